@@ -1,0 +1,280 @@
+#include "platform/sync.h"
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <pthread.h>
+
+namespace plat {
+namespace {
+
+// One lock and one condition for every wait in the process. Never destroyed, so that
+// threads still running at exit can signal and wait safely.
+struct WaitState {
+    std::mutex mutex;
+    std::condition_variable changed;
+};
+
+WaitState& Waits()
+{
+    static WaitState* const state = new WaitState;
+    return *state;
+}
+
+struct NamedSemaphores {
+    std::mutex mutex;
+    std::map<std::wstring, std::weak_ptr<Semaphore>> byName;
+};
+
+NamedSemaphores& Named()
+{
+    static NamedSemaphores* const names = new NamedSemaphores;
+    return *names;
+}
+
+bool ValidCounts(int32_t initialCount, int32_t maximumCount)
+{
+    return maximumCount > 0 && initialCount >= 0 && initialCount <= maximumCount;
+}
+
+} // namespace
+
+std::unique_lock<std::mutex> WaitObject::LockWaits()
+{
+    return std::unique_lock<std::mutex>(Waits().mutex);
+}
+
+void WaitObject::WakeWaiters()
+{
+    Waits().changed.notify_all();
+}
+
+uint32_t WaitForObject(WaitObject* object, uint32_t milliseconds)
+{
+    WaitObject* const list[1] = {object};
+    return WaitForObjects(list, milliseconds);
+}
+
+uint32_t WaitForObjects(std::span<WaitObject* const> objects, uint32_t milliseconds)
+{
+    if (objects.empty() || objects.size() > kMaximumWaitObjects)
+        return kWaitFailed;
+    for (WaitObject* object : objects) {
+        if (!object)
+            return kWaitFailed;
+    }
+    // Time-outs run on the real clock: a test's replacement clock must not stall a wait.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    std::array<uint64_t, kMaximumWaitObjects> tokens{};
+    WaitState& waits = Waits();
+    std::unique_lock<std::mutex> lock(waits.mutex);
+    for (size_t i = 0; i < objects.size(); ++i)
+        tokens[i] = objects[i]->EnterWaitLocked();
+
+    uint32_t result = kWaitTimeout;
+    for (;;) {
+        bool found = false;
+        for (size_t i = 0; i < objects.size(); ++i) {
+            if (objects[i]->IsSignalledForLocked(tokens[i])) {
+                objects[i]->ConsumeForLocked(tokens[i]);
+                result = kWaitObject0 + static_cast<uint32_t>(i);
+                found = true;
+                break;
+            }
+        }
+        if (found || milliseconds == 0)
+            break;
+        if (milliseconds == kInfinite) {
+            waits.changed.wait(lock);
+        } else if (std::chrono::steady_clock::now() >= deadline) {
+            break;
+        } else {
+            waits.changed.wait_until(lock, deadline);
+        }
+    }
+    for (size_t i = 0; i < objects.size(); ++i)
+        objects[i]->LeaveWaitLocked(tokens[i]);
+    return result;
+}
+
+// --- Event ---
+
+Event::Event(bool manualReset, bool initiallySignalled)
+    : manualReset_(manualReset), signalled_(initiallySignalled)
+{
+}
+
+std::shared_ptr<Event> Event::Create(bool manualReset, bool initiallySignalled)
+{
+    return std::make_shared<Event>(manualReset, initiallySignalled);
+}
+
+void Event::Set()
+{
+    {
+        auto lock = LockWaits();
+        signalled_ = true;
+    }
+    WakeWaiters();
+}
+
+void Event::Reset()
+{
+    auto lock = LockWaits();
+    signalled_ = false;
+    pulsePending_ = false;
+}
+
+void Event::Pulse()
+{
+    {
+        auto lock = LockWaits();
+        signalled_ = false;
+        if (manualReset_)
+            ++pulseGeneration_;
+        else if (waiters_ > 0)
+            pulsePending_ = true;
+    }
+    WakeWaiters();
+}
+
+bool Event::IsSet() const
+{
+    auto lock = LockWaits();
+    return signalled_;
+}
+
+bool Event::IsSignalledLocked() const { return signalled_; }
+
+void Event::ConsumeLocked()
+{
+    if (!manualReset_)
+        signalled_ = false;
+}
+
+uint64_t Event::EnterWaitLocked()
+{
+    ++waiters_;
+    return pulseGeneration_;
+}
+
+bool Event::IsSignalledForLocked(uint64_t token) const
+{
+    if (signalled_)
+        return true;
+    return manualReset_ ? token != pulseGeneration_ : pulsePending_;
+}
+
+void Event::ConsumeForLocked(uint64_t /*token*/)
+{
+    if (manualReset_)
+        return;
+    if (signalled_)
+        signalled_ = false;
+    else
+        pulsePending_ = false;
+}
+
+void Event::LeaveWaitLocked(uint64_t /*token*/)
+{
+    --waiters_;
+    // A pulse nobody took (its waiter was released by another object) does not linger.
+    if (waiters_ == 0)
+        pulsePending_ = false;
+}
+
+// --- Semaphore ---
+
+Semaphore::Semaphore(int32_t initialCount, int32_t maximumCount)
+    : maximum_(maximumCount), count_(initialCount)
+{
+}
+
+std::shared_ptr<Semaphore> Semaphore::Create(int32_t initialCount, int32_t maximumCount)
+{
+    if (!ValidCounts(initialCount, maximumCount))
+        return nullptr;
+    return std::make_shared<Semaphore>(initialCount, maximumCount);
+}
+
+std::shared_ptr<Semaphore> Semaphore::CreateNamed(const std::wstring& name, int32_t initialCount,
+                                                  int32_t maximumCount)
+{
+    if (name.empty())
+        return Create(initialCount, maximumCount);
+    NamedSemaphores& names = Named();
+    std::lock_guard<std::mutex> lock(names.mutex);
+    auto found = names.byName.find(name);
+    if (found != names.byName.end()) {
+        if (auto existing = found->second.lock())
+            return existing;
+        names.byName.erase(found);
+    }
+    auto created = Create(initialCount, maximumCount);
+    if (!created)
+        return nullptr;
+    // Entries of semaphores that are gone are dropped here, so the table stays small.
+    for (auto it = names.byName.begin(); it != names.byName.end();)
+        it = it->second.expired() ? names.byName.erase(it) : std::next(it);
+    names.byName.emplace(name, created);
+    return created;
+}
+
+bool Semaphore::Release(int32_t count, int32_t* previousCount)
+{
+    if (count <= 0)
+        return false;
+    {
+        auto lock = LockWaits();
+        if (static_cast<int64_t>(count_) + count > maximum_)
+            return false;
+        if (previousCount)
+            *previousCount = count_;
+        count_ += count;
+    }
+    WakeWaiters();
+    return true;
+}
+
+int32_t Semaphore::Count() const
+{
+    auto lock = LockWaits();
+    return count_;
+}
+
+bool Semaphore::IsSignalledLocked() const { return count_ > 0; }
+
+void Semaphore::ConsumeLocked() { --count_; }
+
+// --- ThreadLocalSlot ---
+
+static_assert(sizeof(pthread_key_t) <= sizeof(unsigned), "pthread key does not fit the slot");
+
+ThreadLocalSlot::ThreadLocalSlot()
+{
+    pthread_key_t key{};
+    if (pthread_key_create(&key, nullptr) == 0) {
+        key_ = static_cast<unsigned>(key);
+        valid_ = true;
+    }
+}
+
+ThreadLocalSlot::~ThreadLocalSlot()
+{
+    if (valid_)
+        pthread_key_delete(static_cast<pthread_key_t>(key_));
+}
+
+void* ThreadLocalSlot::Get() const
+{
+    return valid_ ? pthread_getspecific(static_cast<pthread_key_t>(key_)) : nullptr;
+}
+
+void ThreadLocalSlot::Set(void* value)
+{
+    if (valid_)
+        pthread_setspecific(static_cast<pthread_key_t>(key_), value);
+}
+
+} // namespace plat

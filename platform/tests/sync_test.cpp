@@ -1,0 +1,228 @@
+#include "platform/sync.h"
+
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace {
+
+using plat::kWaitFailed;
+using plat::kWaitObject0;
+using plat::kWaitTimeout;
+
+TEST(Sync, AutoAndManualResetEvents)
+{
+    struct Case {
+        bool manual;
+        uint32_t second; // result of a second wait after one Set
+    };
+    const Case cases[] = {{false, kWaitTimeout}, {true, kWaitObject0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.manual);
+        auto event = plat::Event::Create(c.manual, false);
+        EXPECT_EQ(plat::WaitForObject(event.get(), 0), kWaitTimeout);
+        event->Set();
+        EXPECT_EQ(plat::WaitForObject(event.get(), 0), kWaitObject0);
+        EXPECT_EQ(plat::WaitForObject(event.get(), 0), c.second);
+        EXPECT_EQ(event->IsSet(), c.manual);
+        event->Reset();
+        EXPECT_EQ(plat::WaitForObject(event.get(), 0), kWaitTimeout);
+    }
+    EXPECT_TRUE(plat::Event::Create(false, true)->IsSet());
+}
+
+TEST(Sync, WaitAnyReturnsTheFirstSignalledIndexAndConsumesOnlyIt)
+{
+    auto a = plat::Event::Create(false, false);
+    auto b = plat::Event::Create(false, false);
+    auto c = plat::Event::Create(false, false);
+    plat::WaitObject* const list[] = {a.get(), b.get(), c.get()};
+    c->Set();
+    b->Set();
+    EXPECT_EQ(plat::WaitForObjects(list, 0), kWaitObject0 + 1);
+    EXPECT_TRUE(c->IsSet()); // untouched by the wait that took b
+    EXPECT_EQ(plat::WaitForObjects(list, 0), kWaitObject0 + 2);
+    EXPECT_EQ(plat::WaitForObjects(list, 0), kWaitTimeout);
+}
+
+TEST(Sync, BadWaitsFail)
+{
+    auto event = plat::Event::Create(true, true);
+    plat::WaitObject* const withNull[] = {event.get(), nullptr};
+    EXPECT_EQ(plat::WaitForObjects(withNull, 0), kWaitFailed);
+    EXPECT_EQ(plat::WaitForObjects({}, 0), kWaitFailed);
+    EXPECT_EQ(plat::WaitForObject(nullptr, 0), kWaitFailed);
+    std::vector<plat::WaitObject*> tooMany(plat::kMaximumWaitObjects + 1, event.get());
+    EXPECT_EQ(plat::WaitForObjects(tooMany, 0), kWaitFailed);
+}
+
+class FrozenClock final : public plat::ITimeSource {
+public:
+    uint64_t PerformanceCounter() override { return 0; }
+    uint64_t PerformanceFrequency() override { return 1000; }
+    uint64_t MonotonicMilliseconds() override { return 0; }
+    void Sleep(uint32_t) override {}
+};
+
+TEST(Sync, TimeOutRunsOnRealTimeEvenWithAReplacedClock)
+{
+    FrozenClock frozen;
+    plat::SetTimeSource(&frozen);
+    auto event = plat::Event::Create(false, false);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(plat::WaitForObject(event.get(), 30), kWaitTimeout);
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(30));
+    plat::SetTimeSource(nullptr);
+}
+
+// Waits until pred holds, at most about two seconds.
+template <typename Pred>
+bool Eventually(Pred pred)
+{
+    for (int i = 0; i < 400 && !pred(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return pred();
+}
+
+TEST(Sync, AutoResetEventWakesExactlyOneOfTwoWaiters)
+{
+    auto event = plat::Event::Create(false, false);
+    std::atomic<int> woken{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 2; ++i) {
+        waiters.emplace_back([&] {
+            if (plat::WaitForObject(event.get(), 5000) == kWaitObject0)
+                ++woken;
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    event->Set();
+    EXPECT_TRUE(Eventually([&] { return woken == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(woken, 1);
+    EXPECT_FALSE(event->IsSet()); // taken by the waiter
+    event->Set();
+    for (auto& t : waiters)
+        t.join();
+    EXPECT_EQ(woken, 2);
+}
+
+TEST(Sync, PulseReleasesCurrentWaitersAndLeavesTheEventReset)
+{
+    for (bool manual : {true, false}) {
+        SCOPED_TRACE(manual);
+        auto event = plat::Event::Create(manual, false);
+        event->Pulse(); // nobody waits: nothing is kept
+        EXPECT_EQ(plat::WaitForObject(event.get(), 0), kWaitTimeout);
+
+        std::atomic<int> woken{0};
+        std::vector<std::thread> waiters;
+        for (int i = 0; i < 2; ++i) {
+            waiters.emplace_back([&] {
+                if (plat::WaitForObject(event.get(), 500) == kWaitObject0)
+                    ++woken;
+            });
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        event->Pulse();
+        for (auto& t : waiters)
+            t.join();
+        EXPECT_EQ(woken, manual ? 2 : 1);
+        EXPECT_FALSE(event->IsSet());
+    }
+}
+
+TEST(Sync, SemaphoreCounts)
+{
+    struct Bad {
+        int32_t initial, maximum;
+    };
+    for (const Bad& bad : {Bad{0, 0}, Bad{-1, 1}, Bad{2, 1}, Bad{0, -5}})
+        EXPECT_EQ(plat::Semaphore::Create(bad.initial, bad.maximum), nullptr) << bad.initial << "/" << bad.maximum;
+
+    auto sem = plat::Semaphore::Create(1, 2);
+    ASSERT_NE(sem, nullptr);
+    EXPECT_EQ(plat::WaitForObject(sem.get(), 0), kWaitObject0);
+    EXPECT_EQ(plat::WaitForObject(sem.get(), 0), kWaitTimeout);
+    int32_t previous = -1;
+    EXPECT_TRUE(sem->Release(2, &previous));
+    EXPECT_EQ(previous, 0);
+    EXPECT_FALSE(sem->Release(1)); // would exceed the maximum
+    EXPECT_FALSE(sem->Release(0));
+    EXPECT_EQ(sem->Count(), 2);
+}
+
+TEST(Sync, NamedSemaphoresOfOneNameAreOneObject)
+{
+    auto first = plat::Semaphore::CreateNamed(L"QueueSemaphore", 1, 1);
+    auto second = plat::Semaphore::CreateNamed(L"QueueSemaphore", 0, 5); // counts ignored
+    auto other = plat::Semaphore::CreateNamed(L"queuesemaphore", 1, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, other);
+
+    EXPECT_EQ(plat::WaitForObject(first.get(), 0), kWaitObject0);
+    std::atomic<uint32_t> result{0xAAAA};
+    std::thread blocked([&] { result = plat::WaitForObject(second.get(), 2000); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(result, 0xAAAAu); // still blocked
+    EXPECT_TRUE(first->Release());
+    blocked.join();
+    EXPECT_EQ(result, kWaitObject0);
+
+    first.reset();
+    second.reset();
+    auto fresh = plat::Semaphore::CreateNamed(L"QueueSemaphore", 0, 1);
+    EXPECT_EQ(fresh->Count(), 0); // the old one was gone: created anew
+}
+
+TEST(Sync, CriticalSectionIsReentrantAndExcludesOthers)
+{
+    plat::CriticalSection cs;
+    cs.Enter();
+    cs.Enter();
+    bool otherGot = true;
+    std::thread([&] { otherGot = cs.TryEnter(); }).join();
+    EXPECT_FALSE(otherGot);
+    cs.Leave();
+    cs.Leave();
+    std::thread([&] {
+        otherGot = cs.TryEnter();
+        if (otherGot)
+            cs.Leave();
+    }).join();
+    EXPECT_TRUE(otherGot);
+}
+
+TEST(Sync, InterlockedReturnNewValues)
+{
+    std::atomic<int32_t> v{5};
+    EXPECT_EQ(plat::InterlockedIncrement(v), 6);
+    EXPECT_EQ(plat::InterlockedDecrement(v), 5);
+    EXPECT_EQ(plat::InterlockedExchange(v, 9), 5);
+    EXPECT_EQ(v, 9);
+}
+
+TEST(Sync, ThreadLocalSlotHoldsOneValuePerThread)
+{
+    plat::ThreadLocalSlot slot;
+    int mine = 1, theirs = 2;
+    EXPECT_EQ(slot.Get(), nullptr);
+    slot.Set(&mine);
+    void* seenAtStart = &mine;
+    void* seenAfterSet = nullptr;
+    std::thread([&] {
+        seenAtStart = slot.Get();
+        slot.Set(&theirs);
+        seenAfterSet = slot.Get();
+    }).join();
+    EXPECT_EQ(seenAtStart, nullptr);
+    EXPECT_EQ(seenAfterSet, &theirs);
+    EXPECT_EQ(slot.Get(), &mine);
+}
+
+} // namespace
