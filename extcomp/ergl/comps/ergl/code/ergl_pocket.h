@@ -1,0 +1,17 @@
+#pragma once
+// The device variant of the library instance, the one the system creates.
+#include "extcomp/ergl/comps/ergl/code/ergl.h"
+
+class eRGL_PocketInstance : public eRGL_Instance {
+public:
+    eRGL_PocketInstance() = default;
+    ~eRGL_PocketInstance() override = default;
+
+    bool QueryFlag() override;
+    uint32_t QueryValue1() override;
+    uint32_t QueryValue2() override;
+    uint32_t QueryPair(uint32_t* first, uint32_t* second) override;
+    void Init() override;
+    void Exit() override;
+    virtual uint32_t IsDevice();
+};
