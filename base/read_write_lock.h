@@ -1,0 +1,60 @@
+#pragma once
+// Guards an opened data set: any number of readers, or one writer. The writer may take the
+// write lock again and may read without waiting. Time-outs in milliseconds, -1 = none.
+#include <cstdint>
+#include <memory>
+#include "platform/sync.h"
+
+class ReadWriteLock {
+public:
+    ReadWriteLock();
+    ~ReadWriteLock();
+    ReadWriteLock(const ReadWriteLock&) = delete;
+    ReadWriteLock& operator=(const ReadWriteLock&) = delete;
+
+    // 1 when held, 0 on time-out (nothing changed then; do not unlock).
+    int LockRead(int32_t timeoutMs = -1);
+    void UnlockRead();
+    int LockWrite(int32_t timeoutMs = -1);
+    void UnlockWrite();
+
+    // Snapshots for diagnosis and tests.
+    int32_t Readers() const;
+    int32_t Writers() const;
+
+private:
+    void Enter();
+    void Leave();
+    // Waits for the free event with the time left; false on time-out. Called without the guard.
+    bool WaitFree(int32_t timeoutMs, uint64_t startMs);
+
+    int32_t readers_ = 0;          // read locks held or waited for; guarded by guard_
+    int32_t writers_ = 0;          // depth of the owner's write lock; guarded by guard_
+    uint32_t owner_ = 0xFFFFFFFFu; // thread holding the write lock; guarded by guard_
+    int32_t busy_ = 0;             // threads inside guard_, informational; guarded by guard_
+    mutable plat::CriticalSection guard_;
+    std::shared_ptr<plat::Event> freeEvent_; // manual reset: set when the lock became free
+};
+
+// Holds a read lock for a scope (taken without time-out).
+class ReadLockGuard {
+public:
+    explicit ReadLockGuard(ReadWriteLock& lock) : lock_(lock) { lock_.LockRead(-1); }
+    ~ReadLockGuard() { lock_.UnlockRead(); }
+    ReadLockGuard(const ReadLockGuard&) = delete;
+    ReadLockGuard& operator=(const ReadLockGuard&) = delete;
+
+private:
+    ReadWriteLock& lock_;
+};
+
+class WriteLockGuard {
+public:
+    explicit WriteLockGuard(ReadWriteLock& lock) : lock_(lock) { lock_.LockWrite(-1); }
+    ~WriteLockGuard() { lock_.UnlockWrite(); }
+    WriteLockGuard(const WriteLockGuard&) = delete;
+    WriteLockGuard& operator=(const WriteLockGuard&) = delete;
+
+private:
+    ReadWriteLock& lock_;
+};
