@@ -1,0 +1,30 @@
+#include "base/worker_thread.h"
+
+#include "base/component_error.h"
+
+CNavWorkerThread::CNavWorkerThread() : event_(plat::Event::Create(false, false)) {}
+
+CNavWorkerThread::~CNavWorkerThread() = default; // dropping the handle lets the job run on
+
+bool CNavWorkerThread::Start(JobFunction job, void* userData)
+{
+    if (job == nullptr)
+        return false;
+    thread_ = plat::Thread::Start([job, userData]() -> uint32_t {
+        const uint32_t result = job(userData);
+        ClearComponentError(); // no error record outlives the job
+        return result;
+    });
+    threadId_ = thread_ ? thread_->Id() : 0;
+    return threadId_ != 0;
+}
+
+bool CNavWorkerThread::Join(uint32_t milliseconds, uint32_t* exitCode)
+{
+    if (!thread_)
+        return false;
+    if (!thread_->Join(milliseconds, exitCode))
+        return false;
+    thread_.reset();
+    return true;
+}
