@@ -1,0 +1,138 @@
+#include "base/sha1.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kInitialState[5] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u};
+
+inline uint32_t Rol(uint32_t v, int bits)
+{
+    return (v << bits) | (v >> (32 - bits));
+}
+
+inline uint32_t LoadBigEndian(const uint8_t* p)
+{
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+
+// Through a volatile pointer, so that the compiler cannot drop the wipe of dead storage.
+void Wipe(void* data, size_t size)
+{
+    volatile uint8_t* p = static_cast<volatile uint8_t*>(data);
+    while (size-- > 0)
+        *p++ = 0;
+}
+
+} // namespace
+
+Sha1::Sha1() : digest_{}, countLow_(0), countHigh_(0), buffer_{}
+{
+    std::memcpy(state_, kInitialState, sizeof(state_));
+}
+
+Sha1::~Sha1() = default;
+
+void Sha1::Transform(const uint8_t* block)
+{
+    // The schedule lives in this call's own storage, so several objects may hash at once.
+    uint32_t w[16];
+    for (int i = 0; i < 16; ++i)
+        w[i] = LoadBigEndian(block + 4 * i);
+    uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3], e = state_[4];
+
+    auto next = [&w](int i) {
+        const uint32_t v = Rol(w[(i + 13) & 15] ^ w[(i + 8) & 15] ^ w[(i + 2) & 15] ^ w[i & 15], 1);
+        w[i & 15] = v;
+        return v;
+    };
+    auto step = [&](uint32_t f, uint32_t k, uint32_t word) {
+        const uint32_t t = Rol(a, 5) + f + e + k + word;
+        e = d;
+        d = c;
+        c = Rol(b, 30);
+        b = a;
+        a = t;
+    };
+
+    for (int i = 0; i < 16; ++i)
+        step((b & c) | (~b & d), 0x5A827999u, w[i]);
+    for (int i = 16; i < 20; ++i)
+        step((b & c) | (~b & d), 0x5A827999u, next(i));
+    for (int i = 20; i < 40; ++i)
+        step(b ^ c ^ d, 0x6ED9EBA1u, next(i));
+    for (int i = 40; i < 60; ++i)
+        step((b & c) | (b & d) | (c & d), 0x8F1BBCDCu, next(i));
+    for (int i = 60; i < 80; ++i)
+        step(b ^ c ^ d, 0xCA62C1D6u, next(i));
+
+    state_[0] += a;
+    state_[1] += b;
+    state_[2] += c;
+    state_[3] += d;
+    state_[4] += e;
+}
+
+bool Sha1::Update(const void* data, int64_t length)
+{
+    if (data == nullptr || length < 0)
+        return false;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    size_t size = static_cast<size_t>(length);
+    size_t used = (countLow_ >> 3) & 63;
+
+    const uint64_t bits = static_cast<uint64_t>(length) << 3;
+    const uint32_t oldLow = countLow_;
+    countLow_ += static_cast<uint32_t>(bits);
+    if (countLow_ < oldLow)
+        ++countHigh_;
+    countHigh_ += static_cast<uint32_t>(static_cast<uint64_t>(length) >> 29);
+
+    if (used > 0) {
+        const size_t take = size < 64 - used ? size : 64 - used;
+        std::memcpy(buffer_ + used, bytes, take);
+        used += take;
+        bytes += take;
+        size -= take;
+        if (used < 64)
+            return true;
+        Transform(buffer_);
+    }
+    while (size >= 64) {
+        Transform(bytes);
+        bytes += 64;
+        size -= 64;
+    }
+    if (size > 0)
+        std::memcpy(buffer_, bytes, size);
+    return true;
+}
+
+bool Sha1::Final(uint8_t* out)
+{
+    if (out == nullptr)
+        return false;
+    uint8_t length[8];
+    for (int i = 0; i < 4; ++i) {
+        length[i] = static_cast<uint8_t>(countHigh_ >> (24 - 8 * i));
+        length[4 + i] = static_cast<uint8_t>(countLow_ >> (24 - 8 * i));
+    }
+    static const uint8_t kPadding[64] = {0x80};
+    const size_t used = (countLow_ >> 3) & 63;
+    const size_t padLength = used < 56 ? 56 - used : 120 - used;
+    Update(kPadding, static_cast<int64_t>(padLength));
+    Update(length, 8);
+    for (int i = 0; i < 5; ++i) {
+        digest_[4 * i] = static_cast<uint8_t>(state_[i] >> 24);
+        digest_[4 * i + 1] = static_cast<uint8_t>(state_[i] >> 16);
+        digest_[4 * i + 2] = static_cast<uint8_t>(state_[i] >> 8);
+        digest_[4 * i + 3] = static_cast<uint8_t>(state_[i]);
+    }
+    std::memcpy(out, digest_, kDigestSize);
+    Wipe(state_, sizeof(state_));
+    Wipe(&countLow_, sizeof(countLow_));
+    Wipe(&countHigh_, sizeof(countHigh_));
+    Wipe(buffer_, sizeof(buffer_));
+    return true;
+}
