@@ -233,20 +233,23 @@ private:
 Limbs PowModOdd(const Limbs& base, const Limbs& exponent, const Limbs& m)
 {
     Montgomery mont(m);
-    // Four exponent bits per step.
-    Limbs table[16];
+    // Four exponent bits per step for long (private) exponents; for short public ones such
+    // as 65537 the table would cost more than it saves.
+    const int width = exponent.size() > 2 ? 4 : 1;
+    const uint32_t mask = (1u << width) - 1;
+    std::vector<Limbs> table(size_t{1} << width);
     table[0] = mont.ToForm(Limbs{1});
     table[1] = mont.ToForm(base);
-    for (int i = 2; i < 16; ++i)
+    for (size_t i = 2; i < table.size(); ++i)
         mont.Mul(table[i - 1], table[1], table[i]);
     Limbs acc = table[0];
     Limbs tmp;
     bool started = false;
-    const size_t windows = exponent.size() * 8;
-    for (size_t w = windows; w-- > 0;) {
-        const uint32_t bits = (exponent[w / 8] >> (4 * (w % 8))) & 0xFu;
+    const size_t perLimb = 32 / static_cast<size_t>(width);
+    for (size_t w = exponent.size() * perLimb; w-- > 0;) {
+        const uint32_t bits = (exponent[w / perLimb] >> (width * (w % perLimb))) & mask;
         if (started) {
-            for (int k = 0; k < 4; ++k) {
+            for (int k = 0; k < width; ++k) {
                 mont.Mul(acc, acc, tmp);
                 acc.swap(tmp);
             }
