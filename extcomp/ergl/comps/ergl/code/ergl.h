@@ -3,6 +3,8 @@
 // memory is obtained. Checks report and go on (ergl_debug.h); creators answer none on failure.
 #include <cstdint>
 
+class eRGL_Screen;
+
 // Pixel format codes stored in every bitmap.
 using eRGL_PixelFormat = uint32_t;
 constexpr eRGL_PixelFormat eRGL_FORMAT_RGB32 = 1;        // 32-bit 0x00RRGGBB, pitch width * 4
@@ -30,6 +32,14 @@ public:
     eRGL_Instance(const eRGL_Instance&) = delete;
     eRGL_Instance& operator=(const eRGL_Instance&) = delete;
 
+    // Off-screen screen (kind 1) over the caller's memory: bufferCount entries of memory, each
+    // may be none. None after a report when the screen cannot be made.
+    virtual eRGL_Screen* CreateScreen(eRGL_PixelFormat format, uint32_t width, uint32_t height, uint32_t bufferCount,
+                                      void* const* memory, bool external);
+    // Screen whose buffers take their memory from the instance; bitsPerPixel 0 = the format's
+    // own. A format without bits per pixel (the device's 6) gives a screen without buffers.
+    virtual eRGL_Screen* CreateScreenForMode(uint32_t kind, eRGL_PixelFormat format, uint32_t width, uint32_t height,
+                                             uint32_t bufferCount, uint32_t bitsPerPixel);
     virtual bool QueryFlag();
     // Result of the function registered under the identifier; 0 when there is none.
     virtual uint32_t CallCallback(uint32_t identifier, uint32_t argument);

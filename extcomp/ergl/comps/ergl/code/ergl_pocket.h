@@ -7,6 +7,9 @@ public:
     eRGL_PocketInstance() = default;
     ~eRGL_PocketInstance() override = default;
 
+    // The device screen (eRGL_DibScreen), so that format 6 can be made.
+    eRGL_Screen* CreateScreen(eRGL_PixelFormat format, uint32_t width, uint32_t height, uint32_t bufferCount,
+                              void* const* memory, bool external) override;
     bool QueryFlag() override;
     uint32_t QueryValue1() override;
     uint32_t QueryValue2() override;

@@ -1,0 +1,76 @@
+#pragma once
+// Pixel arithmetic of every writer into an RGB32 or RGB565 bitmap: the blend of one pixel
+// towards another by an 8-bit factor, the bilinear sample of a 2 x 2 block, the conversions
+// between the formats and the native colour encodings. Results are bit-exact; each format has
+// its own precision (RGB32: 7-bit weights, RGB565: 8-bit weights raised to even, A8: plain
+// 8-bit weights). Only the low 8 bits of a factor or fraction count. Callers that want an
+// exact copy at factor 255 store the source themselves: the RGB32 blend stops at 127/128.
+//
+// The format structs are the template parameters of the blit, span and line writers.
+#include <cstdint>
+
+#include "extcomp/ergl/comps/ergl/code/ergl.h"
+
+class eRGL_Bitmap;
+
+// Factor of the alpha blits: the mask value, scaled by the overall alpha unless it is opaque.
+constexpr uint32_t eRGL_CombinedFactor(uint32_t mask, uint32_t alpha)
+{
+    mask &= 0xFF;
+    alpha &= 0xFF;
+    return alpha == 255 ? mask : (mask * alpha) >> 8;
+}
+
+// 32-bit 0x00RRGGBB; bits 24-31 survive plain copies and are cleared by every blend.
+struct eRGL_RGB32 {
+    using Pixel = uint32_t;
+    static constexpr eRGL_PixelFormat kFormat = eRGL_FORMAT_RGB32;
+
+    static constexpr Pixel MakeColor(uint32_t r, uint32_t g, uint32_t b)
+    {
+        return ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
+    }
+    static constexpr Pixel ColorFromRGB(uint32_t rgb) { return rgb & 0xFFFFFF; }
+    // Grey of an A8 value.
+    static constexpr Pixel FromA8(uint8_t g) { return g * 0x010101u; }
+    static constexpr Pixel FromRGB32(uint32_t p) { return p; }
+
+    static Pixel BlendPixel(Pixel d, Pixel s, uint32_t factor);
+    static Pixel Bilinear(Pixel p00, Pixel p01, Pixel p10, Pixel p11, uint32_t fx, uint32_t fy);
+    // p addresses the top-left pixel of a 2 x 2 block inside the source (one pitch per row).
+    static Pixel SampleBilinear(const eRGL_Bitmap& source, const Pixel* p, uint32_t fx, uint32_t fy);
+};
+
+// The device's 16-bit word: red bits 11-15, green 5-10, blue 0-4.
+struct eRGL_RGB565 {
+    using Pixel = uint16_t;
+    static constexpr eRGL_PixelFormat kFormat = eRGL_FORMAT_RGB565_DEVICE;
+
+    static constexpr Pixel MakeColor(uint32_t r, uint32_t g, uint32_t b)
+    {
+        return static_cast<Pixel>((((r & 0xFF) >> 3) << 11) | (((g & 0xFF) >> 2) << 5) | ((b & 0xFF) >> 3));
+    }
+    static constexpr Pixel ColorFromRGB(uint32_t rgb) { return MakeColor(rgb >> 16, rgb >> 8, rgb); }
+    static constexpr Pixel FromA8(uint8_t g) { return MakeColor(g, g, g); }
+    // Truncates each channel; bits 24-31 are ignored.
+    static constexpr Pixel FromRGB32(uint32_t p) { return MakeColor(p >> 16, p >> 8, p); }
+
+    static Pixel BlendPixel(Pixel d, Pixel s, uint32_t factor);
+    static Pixel Bilinear(Pixel p00, Pixel p01, Pixel p10, Pixel p11, uint32_t fx, uint32_t fy);
+    static Pixel SampleBilinear(const eRGL_Bitmap& source, const Pixel* p, uint32_t fx, uint32_t fy);
+};
+
+// One byte of coverage or opacity.
+struct eRGL_A8 {
+    using Pixel = uint8_t;
+    static constexpr eRGL_PixelFormat kFormat = eRGL_FORMAT_A8;
+
+    // d + (s - d) * factor / 256, rounded down: 255 stops one step short of the source.
+    static constexpr Pixel BlendPixel(Pixel d, Pixel s, uint32_t factor)
+    {
+        return static_cast<Pixel>((d + (((s - d) * static_cast<int32_t>(factor & 0xFF)) >> 8)) & 0xFF);
+    }
+
+    static Pixel Bilinear(Pixel p00, Pixel p01, Pixel p10, Pixel p11, uint32_t fx, uint32_t fy);
+    static Pixel SampleBilinear(const eRGL_Bitmap& source, const Pixel* p, uint32_t fx, uint32_t fy);
+};
