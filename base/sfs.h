@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/ref_cnt_ptr.h"
+
 // Pointer-sized opaque handle of an open member or plain file.
 using SfsHandle = intptr_t;
 constexpr SfsHandle kSfsInvalidHandle = -1;
@@ -146,6 +148,10 @@ public:
     bool Exists(const std::wstring& name) const;
 
     const std::wstring& GetLastFolder() const { return lastFolder_; }
+
+    // The process-wide shared set of the plain file system (no folder of its own), made on
+    // first use and released at exit.
+    static six::RefCntPtr<SfsArchiveSet> GetDefault();
 
 private:
     std::set<std::wstring> folders_;
