@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tests/sfs_test_fixture.h"
 #include "tools/sfs/sfs_writer.h"
 
 namespace {
@@ -13,21 +14,6 @@ std::vector<uint8_t> Bytes(std::initializer_list<int> list)
     std::vector<uint8_t> out;
     for (int v : list)
         out.push_back(static_cast<uint8_t>(v));
-    return out;
-}
-
-// Text with the repetition of real map and configuration data.
-std::vector<uint8_t> Payload(size_t size, uint32_t seed = 1)
-{
-    std::vector<uint8_t> out;
-    uint32_t x = seed;
-    while (out.size() < size) {
-        x = x * 1103515245u + 12345u;
-        const std::string line = "Street_" + std::to_string((x >> 8) % 977) + ";Town=" +
-                                 std::to_string((x >> 4) % 31) + ";Type=" + std::to_string(x % 7) + "\r\n";
-        out.insert(out.end(), line.begin(), line.end());
-    }
-    out.resize(size);
     return out;
 }
 
@@ -105,13 +91,13 @@ TEST(SfsLzss, RefusesOutputPastTheBlock)
 
 TEST(SfsDeflateFrame, EdgeCases)
 {
-    const std::vector<uint8_t> data = Payload(5000);
+    const std::vector<uint8_t> data = SfsTestPayload(5000);
     std::vector<uint8_t> deflated = Bytes({8, 0});
     const auto stream = sfswriter::EncodeDeflate(data.data(), data.size());
     deflated.insert(deflated.end(), stream.begin(), stream.end());
     std::vector<uint8_t> cut(deflated.begin(), deflated.end() - 10);
     std::vector<uint8_t> tooLong = Bytes({8, 0});
-    const std::vector<uint8_t> big = Payload(kSfsBlockSize + 1);
+    const std::vector<uint8_t> big = SfsTestPayload(kSfsBlockSize + 1);
     const auto bigStream = sfswriter::EncodeDeflate(big.data(), big.size());
     tooLong.insert(tooLong.end(), bigStream.begin(), bigStream.end());
     std::vector<uint8_t> copyTooLong = Bytes({0, 0});
@@ -152,7 +138,7 @@ TEST(SfsLzss, WriterEncodingRoundTrips)
         x = x * 1664525u + 1013904223u;
         b = static_cast<uint8_t>(x >> 24);
     }
-    for (const std::vector<uint8_t>& data : {Payload(kSfsBlockSize), Payload(1234, 5), zeros, noise}) {
+    for (const std::vector<uint8_t>& data : {SfsTestPayload(kSfsBlockSize), SfsTestPayload(1234, 5), zeros, noise}) {
         const auto payload = sfswriter::EncodeLzss(data.data(), data.size());
         std::vector<uint8_t> out(kSfsBlockSize);
         ASSERT_EQ(SfsLzssDecode(payload.data(), payload.size(), out.data(), out.size()),
