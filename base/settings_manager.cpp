@@ -1,0 +1,422 @@
+#include "base/settings_manager.h"
+
+#include <tinyxml.h>
+
+#include <mutex>
+
+#include "appcore/command_factory.h"
+#include "appcore/settings_category.h"
+#include "base/service_slot.h"
+#include "extcomp/gui/core/gui_command_handler.h"
+#include "navmgmt/map_view_manager.h"
+#include "platform/file.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr const char* kProduct = "QX";
+constexpr const char* kVersion = "6.0";
+constexpr const wchar_t* kUserDataFile = L"/UserData.xml";
+// Written beside the target and moved over it in one step.
+constexpr const wchar_t* kTempSuffix = L".tmp";
+// A "UserData.xml" that cannot be used is kept under this name before it is rebuilt.
+constexpr const wchar_t* kDamagedSuffix = L".bad";
+
+// Whole file into the document; false (document empty) for a missing, empty or damaged file.
+bool ReadDocumentFile(TiXmlDocument& document, const std::wstring& path)
+{
+    document.Clear();
+    document.ClearError();
+    auto file = plat::File::Open(path, plat::Access::Read, plat::Disposition::OpenExisting);
+    if (!file)
+        return false;
+    const int64_t size = file->Size();
+    if (size <= 0)
+        return false;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const int64_t n = file->Read(bytes.data() + got, bytes.size() - got);
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    if (got != bytes.size())
+        return false;
+    document.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (document.Error()) {
+        document.Clear();
+        document.ClearError();
+        return false;
+    }
+    return true;
+}
+
+// Writes a new file and moves it over the old one, so the old file stays whole until the
+// new one is complete on disk.
+bool WriteDocumentFile(const TiXmlDocument& document, const std::wstring& path)
+{
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    const std::string& text = printer.Str();
+    const std::wstring temp = path + kTempSuffix;
+    bool ok = false;
+    {
+        auto file = plat::File::Open(temp, plat::Access::Write, plat::Disposition::CreateAlways);
+        if (!file)
+            return false;
+        ok = file->Write(text.data(), text.size()) == static_cast<int64_t>(text.size()) && file->Flush();
+    }
+    ok = ok && plat::ReplaceFile(temp, path);
+    if (!ok)
+        plat::DeleteFile(temp);
+    return ok;
+}
+
+const std::string* TextOf(TiXmlElement* root, const char* name)
+{
+    TiXmlElement* element = root ? root->FirstChildElement(name) : nullptr;
+    TiXmlNode* first = element ? element->FirstChild() : nullptr;
+    TiXmlText* text = first ? first->ToText() : nullptr;
+    return text ? &text->ValueStr() : nullptr;
+}
+
+// "Settings" with Product "QX" and Version "6.0".
+bool IsOwnDocument(TiXmlDocument& document)
+{
+    TiXmlElement* root = document.RootElement();
+    if (!root || root->ValueStr() != "Settings")
+        return false;
+    const std::string* product = TextOf(root, "Product");
+    const std::string* version = TextOf(root, "Version");
+    return product && version && *product == kProduct && *version == kVersion;
+}
+
+void BuildMinimalDocument(TiXmlDocument& document)
+{
+    document.Clear();
+    document.ClearError();
+    document.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
+    auto* root = new TiXmlElement("Settings");
+    auto* product = new TiXmlElement("Product");
+    product->LinkEndChild(new TiXmlText(kProduct));
+    auto* version = new TiXmlElement("Version");
+    version->LinkEndChild(new TiXmlText(kVersion));
+    root->LinkEndChild(product);
+    root->LinkEndChild(version);
+    document.LinkEndChild(root);
+}
+
+struct InstanceState {
+    std::mutex lock;
+    six::RefCntPtr<CSettingsManager> instance;
+    bool released = false;
+};
+
+InstanceState& Instance()
+{
+    static InstanceState state;
+    return state;
+}
+
+} // namespace
+
+// --- singleton ---
+
+six::RefCntPtr<CSettingsManager> CSettingsManager::GetInstance()
+{
+    InstanceState& state = Instance();
+    std::lock_guard<std::mutex> lock(state.lock);
+    if (!state.instance && !state.released)
+        state.instance = six::RefCntPtr<CSettingsManager>(new CSettingsManager);
+    return state.instance;
+}
+
+void CSettingsManager::ReleaseInstance()
+{
+    six::RefCntPtr<CSettingsManager> last;
+    {
+        InstanceState& state = Instance();
+        std::lock_guard<std::mutex> lock(state.lock);
+        state.released = true;
+        last.Swap(state.instance);
+    }
+    // The store, when this was its last holder, goes outside the instance lock.
+}
+
+CSettingsManager::CSettingsManager()
+{
+    for (auto& document : m_documents)
+        document = std::make_unique<TiXmlDocument>();
+}
+
+CSettingsManager::~CSettingsManager() = default;
+
+// --- folders ---
+
+void CSettingsManager::SetBasePath(const std::wstring& path)
+{
+    std::lock_guard<plat::CriticalSection> lock(m_lock);
+    m_basePath = path;
+}
+
+std::wstring CSettingsManager::GetBasePath() const
+{
+    std::lock_guard<plat::CriticalSection> lock(m_lock);
+    return m_basePath;
+}
+
+std::wstring CSettingsManager::GetSettingsPath() const
+{
+    std::lock_guard<plat::CriticalSection> lock(m_lock);
+    return m_settingsPath;
+}
+
+std::wstring CSettingsManager::GetUserSettingsPath() const
+{
+    std::lock_guard<plat::CriticalSection> lock(m_lock);
+    return m_userSettingsPath;
+}
+
+std::wstring CSettingsManager::GetSoundPath() const
+{
+    std::lock_guard<plat::CriticalSection> lock(m_lock);
+    return m_soundPath;
+}
+
+std::wstring CSettingsManager::ResolvePath(const std::wstring& text) const
+{
+    if (!text.empty() && text[0] == L'.') {
+        std::lock_guard<plat::CriticalSection> lock(m_lock);
+        return m_basePath + text.substr(1);
+    }
+    return text;
+}
+
+std::wstring CSettingsManager::UserFile(const std::wstring& name) const
+{
+    return m_userSettingsPath + name;
+}
+
+// --- documents ---
+
+TiXmlDocument* CSettingsManager::Document(int32_t index) const
+{
+    if (index < 0 || index >= kSettingsDocumentCount)
+        return nullptr;
+    return m_documents[index].get();
+}
+
+bool CSettingsManager::IsDocumentLoaded(int32_t index) const
+{
+    std::lock_guard<plat::CriticalSection> lock(m_lock);
+    return index >= 0 && index < kSettingsDocumentCount && m_loaded[index];
+}
+
+int32_t CSettingsManager::GetLoadStatus() const
+{
+    std::lock_guard<plat::CriticalSection> lock(m_lock);
+    return m_loadStatus;
+}
+
+void CSettingsManager::ClearDocument(int32_t index)
+{
+    m_documents[index]->Clear();
+    m_documents[index]->ClearError();
+    m_loaded[index] = false;
+}
+
+bool CSettingsManager::CheckDocumentVersion(int32_t index)
+{
+    std::wstring product, version;
+    const bool found = GetString(index, L"/Settings/Product", product) &&
+                       GetString(index, L"/Settings/Version", version);
+    return found && version == L"6.0" && product == L"QX";
+}
+
+bool CSettingsManager::LoadChecked(int32_t index, const std::wstring& path)
+{
+    m_loaded[index] = false;
+    if (!ReadDocumentFile(*m_documents[index], path))
+        return false;
+    if (!CheckDocumentVersion(index)) {
+        ClearDocument(index);
+        return false;
+    }
+    m_loaded[index] = true;
+    return true;
+}
+
+bool CSettingsManager::LoadWithFallbacks(int32_t index, const wchar_t* stem)
+{
+    for (const wchar_t* extension : {L".xml", L".old", L".default"}) {
+        if (LoadChecked(index, m_userSettingsPath + L"/" + stem + extension))
+            return true;
+    }
+    ClearDocument(index);
+    return false;
+}
+
+void CSettingsManager::LoadUserData()
+{
+    const std::wstring path = UserFile(kUserDataFile);
+    if (LoadChecked(kSettingsUserData, path))
+        return;
+    // The user's file is moved aside before a fresh one takes its name; when it cannot be
+    // moved, the fresh document stays in memory only and is never written over it.
+    bool keepAside = true;
+    if (plat::GetFileAttributes(path) != plat::kAttrInvalid)
+        keepAside = plat::ReplaceFile(path, path + kDamagedSuffix);
+    BuildMinimalDocument(*m_documents[kSettingsUserData]);
+    m_loaded[kSettingsUserData] = keepAside;
+    if (keepAside)
+        WriteDocumentFile(*m_documents[kSettingsUserData], path); // a failed write is not fatal
+}
+
+int32_t CSettingsManager::LoadPaths()
+{
+    std::lock_guard<plat::CriticalSection> lock(m_lock);
+    m_loadStatus = kSettingsLoadRunning;
+    m_settingsPath = ResolvePath(L"./Settings");
+    if (!LoadChecked(kSettingsApplicationPaths, m_settingsPath + L"/ApplicationSettingsPathes.xml")) {
+        m_loadStatus = -5;
+        return -5;
+    }
+    std::wstring userFolder = L"./Settings";
+    GetString(kSettingsApplicationPaths, L"/Settings/UserSettings", userFolder);
+    m_userSettingsPath = ResolvePath(userFolder);
+    std::wstring soundFolder = L"./Sound";
+    GetString(kSettingsApplicationPaths, L"/Settings/Sound", soundFolder);
+    m_soundPath = ResolvePath(soundFolder);
+    m_loadStatus = kSettingsLoaded;
+    return kSettingsLoaded;
+}
+
+int32_t CSettingsManager::LoadSettings()
+{
+    std::lock_guard<plat::CriticalSection> lock(m_lock);
+    m_loadStatus = kSettingsLoadRunning;
+    if (!LoadChecked(kSettingsApplication, m_settingsPath + L"/ApplicationSettings.xml")) {
+        m_loadStatus = -4;
+        return -4;
+    }
+    LoadUserData();
+    if (!LoadWithFallbacks(kSettingsUser, L"UserSettings")) {
+        m_loadStatus = -1;
+        return -1;
+    }
+    if (!LoadWithFallbacks(kSettingsLanguage, L"UserSettingsLanguage")) {
+        m_loadStatus = -2;
+        return -2;
+    }
+    m_loadStatus = kSettingsLoaded;
+    return kSettingsLoaded;
+}
+
+int32_t CSettingsManager::LoadOrientationSettings()
+{
+    std::lock_guard<plat::CriticalSection> lock(m_lock);
+    m_loadStatus = kSettingsLoadRunning;
+    if (!LoadWithFallbacks(kSettingsOrientation, L"UserSettingsOrientation")) {
+        m_loadStatus = -3;
+        return -3;
+    }
+    m_loadStatus = kSettingsLoaded;
+    return kSettingsLoaded;
+}
+
+// --- saving ---
+
+bool CSettingsManager::WriteDocument(int32_t index, const wchar_t* fileName)
+{
+    return WriteDocumentFile(*m_documents[index], UserFile(fileName));
+}
+
+void CSettingsManager::BackUpIfValid(const wchar_t* stem)
+{
+    // Only a file that would load replaces the backup: a damaged main file over a good
+    // backup would leave nothing to fall back on if the save stopped half-way.
+    const std::wstring main = m_userSettingsPath + L"/" + stem + L".xml";
+    TiXmlDocument probe;
+    if (!ReadDocumentFile(probe, main) || !IsOwnDocument(probe))
+        return;
+    plat::CopyFile(main, m_userSettingsPath + L"/" + stem + L".old", false); // failure ignored
+}
+
+int32_t CSettingsManager::SaveUserSettings()
+{
+    std::lock_guard<plat::CriticalSection> lock(m_lock);
+    BackUpIfValid(L"UserSettingsLanguage");
+    BackUpIfValid(L"UserSettings");
+    BackUpIfValid(L"UserSettingsOrientation");
+    // A document whose load failed holds nothing of the user's: its file stays as it is.
+    if (m_loaded[kSettingsUserData] && !WriteDocument(kSettingsUserData, kUserDataFile))
+        return kSettingsUserDataNotWritten;
+    if (m_loaded[kSettingsUser] && !WriteDocument(kSettingsUser, L"/UserSettings.xml"))
+        return -1;
+    if (m_loaded[kSettingsLanguage] && !WriteDocument(kSettingsLanguage, L"/UserSettingsLanguage.xml"))
+        return -2;
+    if (m_loaded[kSettingsOrientation] &&
+        !WriteDocument(kSettingsOrientation, L"/UserSettingsOrientation.xml"))
+        return -3;
+    return kSettingsSaved;
+}
+
+bool CSettingsManager::SaveUserData()
+{
+    std::lock_guard<plat::CriticalSection> lock(m_lock);
+    if (!m_loaded[kSettingsUserData])
+        return true;
+    return !WriteDocument(kSettingsUserData, kUserDataFile);
+}
+
+int32_t CSettingsManager::RestoreDefaults()
+{
+    std::lock_guard<plat::CriticalSection> lock(m_lock);
+    m_loadStatus = kSettingsLoadRunning;
+    const struct {
+        int32_t index;
+        const wchar_t* file;
+        int32_t failure;
+    } defaults[] = {
+        {kSettingsUser, L"/UserSettings.default", -1},
+        {kSettingsLanguage, L"/UserSettingsLanguage.default", -2},
+        {kSettingsOrientation, L"/UserSettingsOrientation.default", -3},
+    };
+    for (const auto& d : defaults) {
+        if (!LoadChecked(d.index, UserFile(d.file))) {
+            m_loadStatus = d.failure;
+            return d.failure;
+        }
+    }
+    if (auto mapView = ServiceSlot<IMapViewManager>::Get())
+        mapView->ApplyAutoZoomSettings();
+    SaveUserSettings();
+    auto handler = ServiceSlot<IGuiCommandHandler>::Get();
+    auto commands = ServiceSlot<ICommandFactory>::Get();
+    if (handler && commands) {
+        if (auto reset = commands->MakeDeviceResetCommand())
+            handler->AddCommand(std::move(reset));
+    }
+    m_loadStatus = kSettingsLoaded;
+    return kSettingsLoaded;
+}
+
+int32_t CSettingsManager::ReloadDocuments()
+{
+    std::lock_guard<plat::CriticalSection> lock(m_lock);
+    for (int32_t i = 0; i < kSettingsDocumentCount; ++i)
+        ClearDocument(i);
+    LoadPaths();
+    LoadOrientationSettings();
+    LoadSettings();
+    return m_loadStatus;
+}
+
+bool CSettingsManager::ReloadAndApply()
+{
+    std::lock_guard<plat::CriticalSection> lock(m_lock);
+    if (ReloadDocuments() == kSettingsLoadRunning)
+        return false;
+    return ApplySettings();
+}

@@ -1,0 +1,288 @@
+#pragma once
+// Recording stand-ins for the services that the settings store and the demo player reach,
+// and a temporary device root with helpers to lay out settings files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "appcore/command_factory.h"
+#include "appcore/nav_app_core.h"
+#include "appcore/poi_overmap_data.h"
+#include "appcore/settings_category.h"
+#include "base/service_slot.h"
+#include "extcomp/gui/core/gfx_wrap.h"
+#include "extcomp/gui/core/gui_command_handler.h"
+#include "navilib/navilib_core.h"
+#include "navmgmt/map_view_manager.h"
+#include "navmgmt/nav_session_state.h"
+#include "navmgmt/search_session_manager.h"
+#include "platform/device_services.h"
+#include "platform/file.h"
+
+namespace settings_test {
+
+struct FakeSpeech : IAppFunctionality {
+    int32_t language = 0;
+    int32_t distanceUnit = -7;
+    int32_t volume = -1;
+    int32_t outputMode = -1;
+    int speedDependent = -1; // -1 never set
+    int mute = -1;
+    int stops = 0;
+    SpeedVolumeTable table;
+    std::vector<std::pair<std::wstring, std::wstring>> played; // sound, archive
+    int32_t GetLanguage() override { return language; }
+    void SetDistanceUnit(int32_t unit) override { distanceUnit = unit; }
+    int32_t GetDistanceUnit() override { return distanceUnit; }
+    void PlaySoundFile(const wchar_t* name, const std::wstring& archive) override
+    {
+        if (name)
+            played.emplace_back(name, archive);
+    }
+    void SetVolume(int32_t percent) override { volume = percent; }
+    void SetSpeedDependentVolume(bool on) override { speedDependent = on; }
+    void SetSpeedVolumeTable(const SpeedVolumeTable& t) override { table = t; }
+    void SetOutputMode(int32_t mode) override { outputMode = mode; }
+    void StopOutput() override { ++stops; }
+    void SetMute(bool on) override { mute = on; }
+};
+
+struct FakeTmc : ITmcManager {
+    std::vector<std::vector<int32_t>> calls;
+    int32_t ControlTuner(int32_t command, int32_t a, int32_t b) override
+    {
+        calls.push_back({command, a, b});
+        return 0;
+    }
+};
+
+struct FakeMapControl : IMapControl {
+    bool night = false;
+    bool IsNightDisplay() override { return night; }
+};
+
+struct FakeMaps : IMapFunctionality {
+    std::vector<MapListEntry> entries;
+    std::vector<std::wstring> removed;
+    int32_t GetMapList(int32_t, std::vector<MapListEntry>& out) override
+    {
+        out.insert(out.end(), entries.begin(), entries.end());
+        return static_cast<int32_t>(out.size());
+    }
+    bool RemoveMapListEntry(const MapListEntry& entry) override
+    {
+        removed.push_back(entry.path);
+        return true;
+    }
+};
+
+struct FakeCore : INaviLibCore {
+    std::shared_ptr<FakeSpeech> speech = std::make_shared<FakeSpeech>();
+    std::shared_ptr<FakeTmc> tmc = std::make_shared<FakeTmc>();
+    std::shared_ptr<FakeMapControl> mapControl = std::make_shared<FakeMapControl>();
+    std::shared_ptr<FakeMaps> maps = std::make_shared<FakeMaps>();
+    std::shared_ptr<IAppFunctionality> GetAppFunctionality() override { return speech; }
+    std::shared_ptr<ITmcManager> GetTMCManager(bool) override { return tmc; }
+    std::shared_ptr<IMapControl> GetMapControl(bool) override { return mapControl; }
+    std::shared_ptr<IMapFunctionality> GetMapFunctionality() override { return maps; }
+};
+
+struct FakeAppCore : INavAppCore {
+    std::vector<LanguageSelection> languages;
+    void SetLanguage(const LanguageSelection& s) override { languages.push_back(s); }
+};
+
+struct FakeSearch : ISearchSessionManager {
+    int loads = 0;
+    void LoadNearbySearchSettings() override { ++loads; }
+};
+
+struct FakeMapView : IMapViewManager {
+    int autoZoom = 0;
+    int schematic = 0;
+    void ApplyAutoZoomSettings() override { ++autoZoom; }
+    void LoadSchematicSettings() override { ++schematic; }
+};
+
+struct FakeCommand : IGuiCommand {
+    std::wstring what;
+    explicit FakeCommand(std::wstring w) : what(std::move(w)) {}
+    void Do() override {}
+};
+
+struct FakeHandler : IGuiCommandHandler {
+    std::vector<std::wstring> posted;
+    void AddCommand(std::unique_ptr<IGuiCommand> command) override
+    {
+        posted.push_back(static_cast<FakeCommand*>(command.get())->what);
+    }
+};
+
+struct FakeCommands : ICommandFactory {
+    std::unique_ptr<IGuiCommand> MakeDeviceResetCommand() override
+    {
+        return std::make_unique<FakeCommand>(L"reset");
+    }
+    std::unique_ptr<IGuiCommand> MakeStoreGlobalPropertyCommand(bool flag) override
+    {
+        return std::make_unique<FakeCommand>(flag ? L"property 1" : L"property 0");
+    }
+    std::unique_ptr<IGuiCommand> MakeDemoInactivityCommand(int32_t ms) override
+    {
+        return std::make_unique<FakeCommand>(L"inactivity " + std::to_wstring(ms));
+    }
+};
+
+struct FakeGfx : IGfxWrap {
+    int32_t width = 320;
+    int32_t height = 240;
+    int32_t GetScreenWidth() override { return width; }
+    int32_t GetScreenHeight() override { return height; }
+};
+
+struct FakeSession : INavSessionState {
+    std::vector<std::map<std::wstring, std::wstring>> table;
+    std::vector<std::map<std::wstring, std::wstring>> GetBatteryTable() override { return table; }
+};
+
+struct FakeCategory : ISettingsCategory {
+    int32_t kind;
+    int fills = 0;
+    std::vector<bool> finishes;
+    explicit FakeCategory(int32_t k) : kind(k) {}
+    bool FillPage(CDialogPage*) override
+    {
+        ++fills;
+        return true;
+    }
+    int32_t GetKind() const override { return kind; }
+    void Finish(bool applied) override { finishes.push_back(applied); }
+};
+
+struct FakeCategories : ISettingsCategoryFactory {
+    int created = 0;
+    int refreshed = 0;
+    six::RefCntPtr<ISettingsCategory> CreateCategory(int32_t kind) override
+    {
+        ++created;
+        return six::RefCntPtr<ISettingsCategory>(new FakeCategory(kind));
+    }
+    void RefreshOptionItems(ISettingsCategory&, CDialogPage*) override { ++refreshed; }
+};
+
+struct FakeDevice : plat::IDeviceServices {
+    std::vector<std::pair<uint32_t, uint32_t>> brightness;
+    std::vector<bool> hours24;
+    void SetBrightness(uint32_t value, uint32_t maximum) override { brightness.emplace_back(value, maximum); }
+    void Set24Hours(bool on) override { hours24.push_back(on); }
+};
+
+struct FakePois : IPoiOvermapData {
+    std::vector<std::wstring> requested;
+    std::vector<std::wstring> released;
+    uintptr_t GetImage(const std::wstring& path) override
+    {
+        requested.push_back(path);
+        return path.find(L"missing") == std::wstring::npos ? 100 + requested.size() : 0;
+    }
+    bool ReleaseImage(const std::wstring& path) override
+    {
+        released.push_back(path);
+        return true;
+    }
+};
+
+// Every slot installed with a fresh fake; everything cleared again at the end.
+struct Services {
+    std::shared_ptr<FakeCore> core = std::make_shared<FakeCore>();
+    std::shared_ptr<FakeAppCore> appCore = std::make_shared<FakeAppCore>();
+    std::shared_ptr<FakeSearch> search = std::make_shared<FakeSearch>();
+    std::shared_ptr<FakeMapView> mapView = std::make_shared<FakeMapView>();
+    std::shared_ptr<FakeHandler> handler = std::make_shared<FakeHandler>();
+    std::shared_ptr<FakeCommands> commands = std::make_shared<FakeCommands>();
+    std::shared_ptr<FakeGfx> gfx = std::make_shared<FakeGfx>();
+    std::shared_ptr<FakeSession> session = std::make_shared<FakeSession>();
+    std::shared_ptr<FakeCategories> categories = std::make_shared<FakeCategories>();
+    std::shared_ptr<FakePois> pois = std::make_shared<FakePois>();
+    FakeDevice device;
+
+    Services()
+    {
+        ServiceSlot<INaviLibCore>::InstallObject(core);
+        ServiceSlot<INavAppCore>::InstallObject(appCore);
+        ServiceSlot<ISearchSessionManager>::InstallObject(search);
+        ServiceSlot<IMapViewManager>::InstallObject(mapView);
+        ServiceSlot<IGuiCommandHandler>::InstallObject(handler);
+        ServiceSlot<ICommandFactory>::InstallObject(commands);
+        ServiceSlot<IGfxWrap>::InstallObject(gfx);
+        ServiceSlot<INavSessionState>::InstallObject(session);
+        ServiceSlot<ISettingsCategoryFactory>::InstallObject(categories);
+        ServiceSlot<IPoiOvermapData>::InstallObject(pois);
+        plat::SetDeviceServices(&device);
+    }
+    ~Services()
+    {
+        ServiceSlot<INaviLibCore>::Clear();
+        ServiceSlot<INavAppCore>::Clear();
+        ServiceSlot<ISearchSessionManager>::Clear();
+        ServiceSlot<IMapViewManager>::Clear();
+        ServiceSlot<IGuiCommandHandler>::Clear();
+        ServiceSlot<ICommandFactory>::Clear();
+        ServiceSlot<IGfxWrap>::Clear();
+        ServiceSlot<INavSessionState>::Clear();
+        ServiceSlot<ISettingsCategoryFactory>::Clear();
+        ServiceSlot<IPoiOvermapData>::Clear();
+        plat::SetDeviceServices(nullptr);
+    }
+};
+
+// A fresh device root for one test; the program lives in "/App".
+struct DeviceRoot {
+    std::filesystem::path root;
+    explicit DeviceRoot(const std::string& name)
+    {
+        root = std::filesystem::temp_directory_path() /
+               ("settings_test_" + name + "_" + std::to_string(std::random_device{}()) + "_" +
+                std::to_string(std::random_device{}()));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "App" / "Settings");
+        previous = plat::GetDeviceRoot();
+        plat::SetDeviceRoot(root);
+    }
+    ~DeviceRoot()
+    {
+        plat::SetDeviceRoot(previous);
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    // rel is relative to the root, with "/".
+    void Write(const std::string& rel, const std::string& content) const
+    {
+        const auto path = root / rel;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << content;
+    }
+    std::string Read(const std::string& rel) const
+    {
+        std::ifstream in(root / rel, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bool Exists(const std::string& rel) const { return std::filesystem::exists(root / rel); }
+
+    std::filesystem::path previous;
+};
+
+// A settings document of this product with extra content inside the root.
+inline std::string Doc(const std::string& inner, const char* version = "6.0", const char* product = "QX")
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<Settings><Product>") + product +
+           "</Product><Version>" + version + "</Version>" + inner + "</Settings>";
+}
+
+} // namespace settings_test
