@@ -41,6 +41,7 @@ public:
     const std::wstring& GetName() const override { return name_; }
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
+    // Rounded up: a last partial page counts and reads zero-filled past the file's end.
     virtual uint32_t GetPageCount() const = 0;
     virtual void SetPageCount(uint32_t count) = 0;
     // The block that holds the page, through the block cache. Empty (with a component error
