@@ -98,13 +98,39 @@ void SetText(TiXmlElement* element, const std::wstring& value)
         text->SetValue(Narrow(value));
 }
 
+// Only names the parser reads back are created: one bad key must not make the saved
+// document unreadable.
+bool IsXmlName(const std::wstring& name)
+{
+    if (name.empty())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const wchar_t c = name[i];
+        const bool letter = (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_' || c == L':' || c >= 0x80;
+        const bool other = (c >= L'0' && c <= L'9') || c == L'.' || c == L'-';
+        if (!letter && !(i > 0 && other))
+            return false;
+    }
+    return true;
+}
+
+// nullptr for a name that cannot be written.
 TiXmlElement* NewElement(const std::wstring& name, const std::wstring& attributeName,
                          const std::wstring& attributeValue)
 {
+    if (!IsXmlName(name))
+        return nullptr;
     auto* element = new TiXmlElement(Narrow(name));
-    // An attribute without a name would make the saved file unreadable.
-    if (!attributeValue.empty() && !attributeName.empty())
+    if (!attributeValue.empty() && IsXmlName(attributeName))
         element->SetAttribute(Narrow(attributeName), Narrow(attributeValue));
+    return element;
+}
+
+TiXmlElement* NewTextElement(const std::wstring& name, const std::wstring& text)
+{
+    TiXmlElement* element = NewElement(name, {}, {});
+    if (element)
+        element->LinkEndChild(new TiXmlText(Narrow(text)));
     return element;
 }
 
@@ -308,7 +334,7 @@ bool XmlPath::Resolve(TiXmlElement* start, const wchar_t* key, bool create)
     if (!create || !parent || m_last.isMap)
         return false;
     for (size_t s = failedAt; s < m_steps.size(); ++s) {
-        if (m_steps[s].name.empty())
+        if (!IsXmlName(m_steps[s].name))
             return false; // nothing half-built for a step that cannot be named
     }
     TiXmlElement* made = nullptr;
@@ -444,9 +470,11 @@ bool XmlPath::WriteList(size_t count, SetFn set, MakeFn make)
             set(i, m_matches[i]);
             kept.push_back(m_matches[i]);
         } else if (i < count) {
-            if (!parent || m_last.name.empty())
-                return false;
-            TiXmlElement* element = make(i);
+            TiXmlElement* element = parent ? make(i) : nullptr;
+            if (!element) {
+                ok = false;
+                break;
+            }
             parent->LinkEndChild(element);
             kept.push_back(element);
         } else {
@@ -470,7 +498,8 @@ bool XmlPath::WriteStringList(const std::vector<std::wstring>& values)
         values.size(), [&](size_t i, TiXmlElement* e) { SetText(e, values[i]); },
         [&](size_t i) {
             TiXmlElement* e = NewListElement();
-            e->LinkEndChild(new TiXmlText(Narrow(values[i])));
+            if (e)
+                e->LinkEndChild(new TiXmlText(Narrow(values[i])));
             return e;
         });
 }
@@ -548,22 +577,20 @@ bool XmlPath::WriteMapList(const std::vector<XmlStringMap>& values)
         values.size(),
         [&](size_t i, TiXmlElement* e) {
             for (const auto& [name, value] : values[i]) {
-                if (TiXmlElement* child = e->FirstChildElement(Narrow(name))) {
+                if (TiXmlElement* child = e->FirstChildElement(Narrow(name)))
                     SetText(child, value);
-                } else {
-                    auto* made = new TiXmlElement(Narrow(name));
-                    made->LinkEndChild(new TiXmlText(Narrow(value)));
+                else if (TiXmlElement* made = NewTextElement(name, value))
                     e->LinkEndChild(made);
-                }
             }
         },
         [&](size_t i) {
             TiXmlElement* e = NewListElement();
+            if (!e)
+                return e;
             e->LinkEndChild(new TiXmlText(""));
             for (const auto& [name, value] : values[i]) {
-                auto* made = new TiXmlElement(Narrow(name));
-                made->LinkEndChild(new TiXmlText(Narrow(value)));
-                e->LinkEndChild(made);
+                if (TiXmlElement* made = NewTextElement(name, value))
+                    e->LinkEndChild(made);
             }
             return e;
         });

@@ -53,6 +53,24 @@ TEST(XmlPathTest, ParsesEveryStepForm)
     }
 }
 
+TEST(XmlPathTest, KeysOutsideTheGrammarLeaveASavableDocument)
+{
+    const wchar_t* keys[] = {L"/Settings/[2]", L"/Settings/A[", L"/Settings/A@", L"/Settings/A@x", L"/Settings/A@x='v",
+                             L"/Settings/@='v'", L"/Settings/A&", L"/Settings/&@&", L"/Settings/A]b", L"/Settings/A[-1]"};
+    for (const wchar_t* key : keys) {
+        Doc d("<Settings><A x=\"v\">1</A></Settings>");
+        int32_t value = -9;
+        XmlPath::GetInt(d.Root(), key, value);
+        XmlPath::SetInt(d.Root(), key, 5);
+        XmlPath::SetStringList(d.Root(), key, {L"p", L"q"});
+        XmlPath::SetMapList(d.Root(), L"/Settings/A", {{{L"a b", L"1"}, {L"c", L"2"}}, {{L"<d>", L"3"}}});
+        const std::string printed = d.Print();
+        TiXmlDocument again;
+        again.Parse(printed.c_str(), nullptr, TIXML_ENCODING_UTF8);
+        EXPECT_FALSE(again.Error()) << printed;
+    }
+}
+
 TEST(XmlPathTest, LeadingSlashOptionalAndRootNameChecked)
 {
     Doc d("<Settings><Orientation>2</Orientation></Settings>");
