@@ -37,9 +37,6 @@ int ReadWriteLock::LockRead(int32_t timeoutMs)
     ++readers_;
     // A waiting reader keeps its count, so writers arriving meanwhile cannot take the lock.
     while (writers_ != 0 && owner_ != self) {
-        // The event may still be set by a release that did not free the lock (the writer's
-        // own UnlockRead): the lock is held, so clear it, else this wait would spin.
-        freeEvent_->Reset();
         Leave();
         if (!WaitFree(timeoutMs, start)) {
             Enter();
@@ -57,7 +54,9 @@ int ReadWriteLock::LockRead(int32_t timeoutMs)
 void ReadWriteLock::UnlockRead()
 {
     Enter();
-    if (readers_ > 0 && --readers_ == 0)
+    // The write owner's own last read leaves the lock held: signalling then would only make
+    // every waiter spin on a set event until the owner lets go.
+    if (readers_ > 0 && --readers_ == 0 && writers_ == 0)
         freeEvent_->Set();
     Leave();
 }
@@ -73,7 +72,6 @@ int ReadWriteLock::LockWrite(int32_t timeoutMs)
         return 1;
     }
     while (readers_ + writers_ != 0) {
-        freeEvent_->Reset(); // not free now; whoever frees it sets the event under the guard
         Leave();
         if (!WaitFree(timeoutMs, start))
             return 0;
