@@ -21,6 +21,25 @@ struct Loaded {
     std::vector<uint8_t> alpha;
 };
 
+// Pixels of an RGB32, respectively A8, bitmap row after row.
+inline std::vector<uint32_t> Rgb32Pixels(const eRGL_Bitmap* bitmap)
+{
+    std::vector<uint32_t> out(size_t{bitmap->width} * bitmap->height);
+    for (uint32_t y = 0; y < bitmap->height; ++y)
+        std::memcpy(&out[size_t{y} * bitmap->width], static_cast<const uint8_t*>(bitmap->pixels) + y * bitmap->pitch,
+                    bitmap->width * 4);
+    return out;
+}
+
+inline std::vector<uint8_t> A8Pixels(const eRGL_Bitmap* bitmap)
+{
+    std::vector<uint8_t> out(size_t{bitmap->width} * bitmap->height);
+    for (uint32_t y = 0; y < bitmap->height; ++y)
+        std::memcpy(&out[size_t{y} * bitmap->width], static_cast<const uint8_t*>(bitmap->pixels) + y * bitmap->pitch,
+                    bitmap->width);
+    return out;
+}
+
 class ErimgTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -40,24 +59,6 @@ protected:
         if (screen != nullptr)
             screen->Release();
         eRGL_ReleaseInstance();
-    }
-
-    static std::vector<uint32_t> Rgb32Pixels(const eRGL_Bitmap* bitmap)
-    {
-        std::vector<uint32_t> out(size_t{bitmap->width} * bitmap->height);
-        for (uint32_t y = 0; y < bitmap->height; ++y)
-            std::memcpy(&out[size_t{y} * bitmap->width], static_cast<const uint8_t*>(bitmap->pixels) + y * bitmap->pitch,
-                        bitmap->width * 4);
-        return out;
-    }
-
-    static std::vector<uint8_t> A8Pixels(const eRGL_Bitmap* bitmap)
-    {
-        std::vector<uint8_t> out(size_t{bitmap->width} * bitmap->height);
-        for (uint32_t y = 0; y < bitmap->height; ++y)
-            std::memcpy(&out[size_t{y} * bitmap->width], static_cast<const uint8_t*>(bitmap->pixels) + y * bitmap->pitch,
-                        bitmap->width);
-        return out;
     }
 
     // eRImg_LoadImageWithAlpha into RGB32 and A8 at the picture's own size.
