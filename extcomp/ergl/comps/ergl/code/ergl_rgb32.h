@@ -42,6 +42,8 @@ public:
     void SetViewport(uint32_t width, uint32_t height, int32_t nearZ, int32_t farZ, int32_t fovX,
                      int32_t fovY) override;
     int32_t DrawChar(char character, int32_t x, int32_t y, uint32_t colour) override;
+    // The polygon fill (ergl_polydraw).
+    void DrawPolygonStrided(void* points, uint32_t count, uint32_t stride, uint32_t flags, uint32_t colour) override;
 
 private:
     uint32_t memoryWidth_;

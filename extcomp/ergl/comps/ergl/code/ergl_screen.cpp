@@ -7,6 +7,7 @@
 #include "extcomp/ergl/comps/ergl/code/ergl_pocket.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_rgb32.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_rgb565.h"
+#include "extcomp/ergl/comps/ergl/code/ergl_texture.h"
 
 namespace {
 constexpr const char* kSource = "ergl_screen";
@@ -111,6 +112,26 @@ eRGL_Bitmap* eRGL_DibScreen::CreateBitmap(eRGL_PixelFormat bitmapFormat, uint32_
     if (bitmapFormat == eRGL_FORMAT_RGB565_DEVICE)
         return new (std::nothrow) eRGL_BitmapRGB565(this, w, h, external, memory);
     return eRGL_Screen::CreateBitmap(bitmapFormat, w, h, external, memory);
+}
+
+eRGL_Texture* eRGL_Screen::CreateTexture(eRGL_PixelFormat textureFormat, uint32_t w, uint32_t h, uint32_t lastLevel)
+{
+    auto* texture = new (std::nothrow) eRGL_Texture(this, textureFormat, w, h, lastLevel);
+    if (texture != nullptr && !texture->IsValid()) {
+        delete texture;
+        return nullptr;
+    }
+    return texture;
+}
+
+eRGL_LinePattern* eRGL_Screen::CreateLinePattern(const uint32_t* colours, uint32_t count, eRGL_Bitmap* target)
+{
+    // A ramp needs a key colour to start from and one to ease to (the same key serves).
+    if (colours == nullptr || count == 0) {
+        eRGL_REPORT_AT(kSource, 240, "line pattern without key colours");
+        return nullptr;
+    }
+    return new (std::nothrow) eRGL_LinePattern(colours, count, target != nullptr ? *target : *this);
 }
 
 eRGL_Bitmap* eRGL_Screen::GetDrawBuffer() const { return buffers_[drawIndex_]; }

@@ -15,12 +15,18 @@ struct eRGL_TextureGradients {
     int32_t uBase, duDx, duDy;
     int32_t vBase, dvDx, dvDy;
     int32_t wBase, dwDx, dwDy;
+    // Level-0 size of the texture the values were computed for: the flat and 3D frames scale
+    // with it, and changing the texture clears no render state.
+    uint32_t textureWidth, textureHeight;
 };
 
 // Entries of a screen's buffer table; a screen holds fewer (at most 7).
 constexpr uint32_t eRGL_SCREEN_BUFFER_TABLE = 8;
 // Screen kind of the off-screen screens; the device screen shows other kinds in a window.
 constexpr uint32_t eRGL_SCREEN_OFFSCREEN = 1;
+
+class eRGL_LinePattern;
+class eRGL_Texture;
 
 class eRGL_Screen : public eRGL_Bitmap {
 public:
@@ -85,6 +91,13 @@ public:
     // Formats 3 and 4 are reported; others give none.
     virtual eRGL_Bitmap* CreateBitmap(eRGL_PixelFormat format, uint32_t width, uint32_t height, bool external,
                                       void* memory);
+    // Levels 0 to lastLevel, each width x height made by CreateBitmap; none when the texture
+    // is not valid (after its report). The caller deletes the texture.
+    virtual eRGL_Texture* CreateTexture(eRGL_PixelFormat format, uint32_t width, uint32_t height,
+                                        uint32_t lastLevel);
+    // The colour ramp of count 0x00RRGGBB key colours in the native colours of the target (none:
+    // this screen). None after a report without key colours. The caller deletes the pattern.
+    virtual eRGL_LinePattern* CreateLinePattern(const uint32_t* colours, uint32_t count, eRGL_Bitmap* target);
     eRGL_Bitmap* GetDrawBuffer() const;
     eRGL_Bitmap* GetDisplayBuffer() const;
     // An index at or beyond the count is reported ("illegal bufferindex %d") and changes
