@@ -2,12 +2,32 @@
 // What the node accessors and link iterators need of the routing graph: per level the
 // record at a packed position and the level's end position, and the levels by number.
 #include <cstdint>
+#include <memory>
 
-// A record's address and the bytes from there to the end of its page.
+// Keeps the bytes of a page alive while a record read from it is in use: a paged level
+// recycles its page buffers, and a record must never see another page's bytes appear
+// under it (another node opened on the same thread, or the route search and the map
+// matcher reading the same level). Empty for bytes that live as long as their level.
+using KwaPagePin = std::shared_ptr<const uint8_t[]>;
+
+// A record's address, the bytes from there to the end of its page, and the pin that keeps
+// them valid.
 struct KwaRecordSpan {
     const uint8_t* data = nullptr;
     uint32_t size = 0;
+    KwaPagePin pin = {};
     explicit operator bool() const { return data != nullptr; }
+};
+
+// The 12-byte coordinate record of a node, copied out of the level's companion data.
+struct KwaCoordRecord {
+    uint8_t bytes[12] = {};
+    // Little-endian word i (0 to 2).
+    uint32_t Word(uint32_t i) const
+    {
+        const uint8_t* p = bytes + 4 * i;
+        return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+    }
 };
 
 class KwaGraphLevel {
@@ -15,15 +35,15 @@ public:
     virtual ~KwaGraphLevel() = default;
     // The record at the packed position in the working layout; empty when the page holds no
     // records (not readable, damaged) or the offset lies outside the page. The bytes stay
-    // valid while the level keeps the page.
+    // valid while the span's pin (or a copy of it) is held.
     virtual KwaRecordSpan NodeAt(uint32_t packedPosition) = 0;
     // Packed position just behind the level's last record.
     virtual uint32_t GetEndPosition() const = 0;
     // First link id of the optimized links (-1: none).
     virtual uint32_t GetOptimizationStart() const = 0;
     virtual bool HasStreetAttributes() const = 0;
-    // The 12-byte coordinate record of the node, nullptr when the level has none.
-    virtual const uint8_t* NodeCoordRecord(const uint8_t* record) = 0;
+    // The node's coordinate record; false when the level has none for it.
+    virtual bool NodeCoordRecord(const uint8_t* record, KwaCoordRecord& out) = 0;
     // The node's position in degrees.
     virtual void NodePosition(const uint8_t* record, uint32_t packedPosition, float& x, float& y) = 0;
 };

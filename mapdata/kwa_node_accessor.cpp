@@ -17,7 +17,7 @@ KwaNodeRecord KwaSingleNodeCursor::Load(KwaGraphLevel& level, uint32_t position)
         return record;
     const KwaRecordSpan span = level.NodeAt(position);
     if (span)
-        record.Parse(span.data, span.size);
+        record.Parse(span);
     return record;
 }
 
@@ -56,9 +56,12 @@ KwaNodeAccessor::KwaNodeAccessor(KwaGraph& graph, std::unique_ptr<KwaNodeCursor>
 
 KwaNodeAccessor::~KwaNodeAccessor() = default;
 
-const uint8_t* KwaNodeAccessor::GetNodeCoordRecord() const
+std::optional<KwaCoordRecord> KwaNodeAccessor::GetNodeCoordRecord() const
 {
-    return IsValid() ? cursor_->GetLevel()->NodeCoordRecord(Record().GetData()) : nullptr;
+    KwaCoordRecord coord;
+    if (!IsValid() || !cursor_->GetLevel()->NodeCoordRecord(Record().GetData(), coord))
+        return std::nullopt;
+    return coord;
 }
 
 bool KwaNodeAccessor::GetPosition(float& x, float& y) const

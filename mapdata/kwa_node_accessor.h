@@ -58,8 +58,8 @@ public:
     KwaNodeAccessor& operator=(const KwaNodeAccessor&) = delete;
 
     bool HasTurnBans() const { return IsValid() && Record().HasTurnBans(); }
-    // The level's 12-byte coordinate record of the node, nullptr when there is none.
-    const uint8_t* GetNodeCoordRecord() const;
+    // A copy of the level's 12-byte coordinate record of the node; none when there is none.
+    std::optional<KwaCoordRecord> GetNodeCoordRecord() const;
     // Degrees; false without a record.
     bool GetPosition(float& x, float& y) const;
     // A new cursor is made when the level differs. False when the level does not exist.

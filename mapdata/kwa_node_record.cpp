@@ -83,6 +83,14 @@ KwaAccessList KwaNodeRecord::ParseAccessList(const uint8_t* list, uint32_t words
     return KwaAccessList(list, count);
 }
 
+bool KwaNodeRecord::Parse(const KwaRecordSpan& span)
+{
+    if (!Parse(span.data, span.size))
+        return false;
+    pin_ = span.pin;
+    return true;
+}
+
 bool KwaNodeRecord::Parse(const uint8_t* data, uint32_t available)
 {
     Reset();

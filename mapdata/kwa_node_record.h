@@ -4,6 +4,7 @@
 // lists, upper-node word and link ids.
 #include <cstdint>
 
+#include "mapdata/kwa_graph.h"
 #include "mapdata/kwa_page.h"
 
 struct KwaNodeRef {
@@ -141,8 +142,14 @@ public:
     // Reads the record at data, `available` bytes before its page ends. False, with no record
     // and a kKwaErrorDamagedData component error, when any part lies outside the page.
     bool Parse(const uint8_t* data, uint32_t available);
+    // The same for a record handed out by a level; the record keeps its page pinned.
+    bool Parse(const KwaRecordSpan& span);
     bool IsValid() const { return data_ != nullptr; }
-    void Reset() { data_ = nullptr; }
+    void Reset()
+    {
+        data_ = nullptr;
+        pin_.reset();
+    }
 
     const uint8_t* GetData() const { return data_; }
     uint32_t GetAvailable() const { return available_; }
@@ -183,6 +190,7 @@ private:
     static KwaAccessList ParseAccessList(const uint8_t* list, uint32_t words);
 
     const uint8_t* data_ = nullptr;
+    KwaPagePin pin_;
     uint32_t available_ = 0;
     uint32_t size_ = 0;
     uint32_t turnBansOffset_ = 0;

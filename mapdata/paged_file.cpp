@@ -1,6 +1,7 @@
 #include "mapdata/paged_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -111,19 +112,49 @@ void CPagedFile::PrependOldest(PagedFilePage* page)
     oldest_ = page;
 }
 
+namespace {
+
+bool NewBuffer(std::shared_ptr<uint8_t[]>& buffer, uint32_t size)
+{
+    uint8_t* raw = new (std::nothrow) uint8_t[size ? size : 1];
+    if (!raw)
+        return false;
+    try {
+        buffer.reset(raw); // frees raw itself when the count cannot be made
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 PagedFilePage* CPagedFile::NewPage()
 {
     auto* page = new (std::nothrow) PagedFilePage;
     if (!page)
         return nullptr;
-    page->data_ = new (std::nothrow) uint8_t[pageSize_ ? pageSize_ : 1];
-    if (!page->data_) {
+    if (!NewBuffer(page->data_, pageSize_)) {
         delete page; // never hand out a page without data
         return nullptr;
     }
     page->size_ = pageSize_;
     ++pageCount_;
     return page;
+}
+
+bool CPagedFile::OwnBuffer(PagedFilePage* page)
+{
+    if (page->data_.use_count() == 1) {
+        // Pins are dropped on any thread; their last reads come before this page is rewritten.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return true;
+    }
+    std::shared_ptr<uint8_t[]> fresh;
+    if (!NewBuffer(fresh, pageSize_))
+        return false;
+    page->data_ = std::move(fresh);
+    return true;
 }
 
 PagedFilePage* CPagedFile::GetPage(uint16_t number)
@@ -153,6 +184,13 @@ PagedFilePage* CPagedFile::GetPage(uint16_t number)
     AppendNewest(page);
 
     if (page->number_ != number) {
+        if (!OwnBuffer(page)) {
+            DropPage(page);
+            Unlink(page);
+            PrependOldest(page);
+            KwaMessageBox(L"No Memory", L"Error");
+            return nullptr;
+        }
         page->number_ = number;
         AddToHash(page);
         if (!ReadPage(page, number)) {
@@ -170,7 +208,7 @@ PagedFilePage* CPagedFile::GetPage(uint16_t number)
 bool CPagedFile::ReadPage(PagedFilePage* page, uint16_t number)
 {
     const uint64_t offset = uint64_t(number) * pageSize_;
-    uint8_t* data = page->data_;
+    uint8_t* data = page->data_.get();
     if (offset < fileSize_) {
         // The last page of a file that ends inside it is read as far as the file goes.
         const uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(pageSize_, fileSize_ - offset));

@@ -1,22 +1,28 @@
 #pragma once
 // A bounded number of fixed-size pages of one routing file in memory, found by page number
 // through a 256-bucket hash and recycled least recently used first. The store has no lock
-// of its own: its level guards the lookups.
+// of its own: its level guards the lookups. Records are read from a page after the lookup,
+// so a page's bytes can be pinned: a pinned buffer is never overwritten, a recycled page
+// reads into a new buffer instead and the pinned one goes with its last pin.
 #include <cstdint>
 #include <memory>
 
 #include "mapdata/kwa_file.h"
+#include "mapdata/kwa_graph.h"
 
 class CPagedFile;
 
 class PagedFilePage {
 public:
-    ~PagedFilePage() { delete[] data_; }
+    ~PagedFilePage() = default;
     PagedFilePage(const PagedFilePage&) = delete;
     PagedFilePage& operator=(const PagedFilePage&) = delete;
 
-    // The page's bytes from offset on; offsets inside a page are 16 bits wide.
-    uint8_t* GetData(uint16_t offset = 0) const { return data_ + offset; }
+    // The page's bytes from offset on; offsets inside a page are 16 bits wide. Valid until
+    // the store's next request unless pinned.
+    uint8_t* GetData(uint16_t offset = 0) const { return data_.get() + offset; }
+    // Keeps the current bytes valid and unchanged while held, whatever the store does.
+    KwaPagePin Pin() const { return data_; }
     uint32_t GetSize() const { return size_; }
     // -1 while the page holds nothing.
     int32_t GetNumber() const { return number_; }
@@ -26,7 +32,7 @@ private:
     PagedFilePage() = default;
 
     int32_t number_ = -1;
-    uint8_t* data_ = nullptr;
+    std::shared_ptr<uint8_t[]> data_;
     uint32_t size_ = 0;
     PagedFilePage* hashNext_ = nullptr;
     PagedFilePage* hashPrev_ = nullptr;
@@ -71,6 +77,8 @@ private:
     void DropPage(PagedFilePage* page);
     bool ReadPage(PagedFilePage* page, uint16_t number);
     PagedFilePage* NewPage();
+    // A buffer of the page's own that no pin shares; false without memory.
+    bool OwnBuffer(PagedFilePage* page);
     void Unlink(PagedFilePage* page);
     void AppendNewest(PagedFilePage* page);
     void PrependOldest(PagedFilePage* page);

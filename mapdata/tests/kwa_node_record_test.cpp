@@ -217,7 +217,7 @@ TEST(KwaNodeAccessor, WalksTheLevelAndMovesBetweenNodesAndLevels)
     ASSERT_TRUE(lower.Node(3)->GetPosition(x, y));
     EXPECT_EQ(x, 7.5f);
     EXPECT_EQ(y, 50.25f);
-    EXPECT_EQ(lower.Node(3)->GetNodeCoordRecord(), nullptr);
+    EXPECT_FALSE(lower.Node(3)->GetNodeCoordRecord());
 }
 
 } // namespace

@@ -21,7 +21,7 @@ public:
     uint32_t GetEndPosition() const override { return endPosition_; }
     uint32_t GetOptimizationStart() const override { return optimizationStart_; }
     bool HasStreetAttributes() const override { return streetAttributes_; }
-    const uint8_t* NodeCoordRecord(const uint8_t*) override { return nullptr; }
+    bool NodeCoordRecord(const uint8_t*, KwaCoordRecord&) override { return false; }
     // The position set for the node, else the largest floats (no position).
     void NodePosition(const uint8_t* record, uint32_t packedPosition, float& x, float& y) override;
 

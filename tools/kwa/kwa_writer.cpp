@@ -176,7 +176,7 @@ bool Build(const Graph& graph, Level& out, std::string* error)
     uint32_t page = 0;
     uint32_t offset = 0;
     for (size_t i = 0; i < count; ++i) {
-        if (offset + sizes[i] > pageSize) {
+        if (offset + sizes[i] > pageSize || (graph.nodes[i].newPage && offset > 0)) {
             ++page;
             offset = 0;
         }

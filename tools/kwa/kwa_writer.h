@@ -51,6 +51,8 @@ struct Node {
     std::optional<uint32_t> upperNode; // packed position on the next higher level
     // Stored with 6-byte link entries where every relative target fits 16 bits.
     bool compact = true;
+    // The record starts a new page (an index cell begins here).
+    bool newPage = false;
 };
 
 // Node i gets the id firstId + i; ids run on without gaps, as stored pages require.
