@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/component_error.h"
 #include "base/settings_manager.h"
 #include "base/tests/settings_fakes.h"
 #include "tools/sfs/sfs_writer.h"
@@ -30,6 +31,8 @@ std::string Config(const std::vector<std::array<std::string, 3>>& frames)
 class DemoPlayerTest : public ::testing::Test {
 protected:
     DemoPlayerTest() : dir("demo") { Configure("./Demo/demo.sfs"); }
+    // Failed mounts leave the archive layer's error on this thread.
+    ~DemoPlayerTest() override { ClearComponentError(); }
 
     void Configure(const std::string& archiveSetting)
     {
