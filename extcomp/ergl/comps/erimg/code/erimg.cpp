@@ -8,6 +8,7 @@
 #include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
 #include "extcomp/ergl/comps/erimg/code/erimg_bmp.h"
 #include "extcomp/ergl/comps/erimg/code/erimg_gif.h"
+#include "extcomp/ergl/comps/erimg/code/erimg_jpeg.h"
 #include "extcomp/ergl/comps/erimg/code/erimg_png.h"
 
 namespace {
@@ -19,6 +20,8 @@ uint64_t g_memoryLimit = eRImg_DefaultMemoryLimit;
 eRImg_Decoder* MakeDecoder(int entry)
 {
     switch (entry) {
+    case eRImg_DecoderJpeg:
+        return new (std::nothrow) eRImg_JpegDecoder;
     case eRImg_DecoderPng:
         return new (std::nothrow) eRImg_PngDecoder;
     case eRImg_DecoderBmp:
@@ -26,7 +29,7 @@ eRImg_Decoder* MakeDecoder(int entry)
     case eRImg_DecoderGif:
         return new (std::nothrow) eRImg_GifDecoder;
     default:
-        return nullptr; // the JPEG entry stays empty until its decoder exists
+        return nullptr;
     }
 }
 
