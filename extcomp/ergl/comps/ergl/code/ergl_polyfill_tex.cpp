@@ -20,7 +20,10 @@ constexpr int32_t kBlendColour = 3;
 // Texture coordinates wrap like the device's 32-bit registers; the texel index only reads
 // bits that survive the wrap.
 constexpr int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-constexpr int32_t Add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+constexpr int32_t Add(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
 constexpr int32_t Mul(int32_t a, int32_t b) { return Wrap(int64_t{a} * b); }
 
 // 1.0 / w in 16.16. A plane seen edge-on (w = 0) has no coordinate there; it reads as 0

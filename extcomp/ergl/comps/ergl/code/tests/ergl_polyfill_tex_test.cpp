@@ -36,6 +36,12 @@ protected:
         return texture;
     }
 
+    // An RGB565 texture of one texel value.
+    eRGL_Texture* Uniform565(uint32_t w, uint32_t h, uint16_t value)
+    {
+        return MakeTexture<uint16_t>(eRGL_FORMAT_RGB565_DEVICE, w, h, [=](uint32_t, uint32_t) { return value; });
+    }
+
     void Use(eRGL_Texture* texture, int32_t mode, int32_t blend)
     {
         States().SetBool(eRGL_RS_TEXTURE_ENABLE, 1);
@@ -105,7 +111,7 @@ TEST_F(TexturedFill, FlatFrameMapsTexelsOntoPixels)
 
 TEST_F(TexturedFill, DegenerateFlatFrameDrawsWithUnitScales)
 {
-    eRGL_Texture* texture = MakeTexture<uint16_t>(eRGL_FORMAT_RGB565_DEVICE, 4, 4, [](uint32_t, uint32_t) { return 7; });
+    eRGL_Texture* texture = Uniform565(4, 4, 7);
     eRGL_Bitmap* b = Make(eRGL_FORMAT_RGB565_DEVICE, 8, 8);
     Fill<uint16_t>(b, 0);
     Use(texture, 1, 0);
@@ -157,7 +163,7 @@ TEST_F(TexturedFill, PerspectiveSpansSubdivideEveryEightPixels)
 
 TEST_F(TexturedFill, PlaneSeenEdgeOnDoesNotDivideByZero)
 {
-    eRGL_Texture* texture = MakeTexture<uint16_t>(eRGL_FORMAT_RGB565_DEVICE, 4, 4, [](uint32_t, uint32_t) { return 9; });
+    eRGL_Texture* texture = Uniform565(4, 4, 9);
     eRGL_Bitmap* b = Make(eRGL_FORMAT_RGB565_DEVICE, 16, 4);
     Fill<uint16_t>(b, 0);
     Use(texture, 2, 0);
@@ -195,7 +201,7 @@ TEST_F(TexturedFill, ColourBlendThroughAnAlphaTexture)
     EXPECT_EQ(At<uint16_t>(b, 3, 1), background) << "10 x 20 < 256";
 
     // A colour texture is reported and read byte by byte all the same.
-    eRGL_Texture* rgb = MakeTexture<uint16_t>(eRGL_FORMAT_RGB565_DEVICE, 4, 1, [](uint32_t, uint32_t) { return 0xFFFF; });
+    eRGL_Texture* rgb = Uniform565(4, 1, 0xFFFF);
     States().SetPointer(eRGL_RS_TEXTURE, rgb);
     States().SetBool(eRGL_RS_ALPHA_ENABLE, 0);
     Fill<uint16_t>(b, background);
@@ -223,8 +229,7 @@ TEST_F(TexturedFill, CopyAddAndAlpha)
     EXPECT_EQ(AddSaturate(eRGL_RGB32::Pixel{0xFF808080}, eRGL_RGB32::Pixel{0x00808001}), 0x00FFFF81u);
     EXPECT_EQ(AddSaturate(eRGL_RGB565::Pixel{0x8410}, eRGL_RGB565::Pixel{0x8410}), 0xFFFF);
     EXPECT_EQ(AddSaturate(eRGL_RGB565::Pixel{0x0841}, eRGL_RGB565::Pixel{0x1082}), 0x18C3);
-    eRGL_Texture* white565 =
-        MakeTexture<uint16_t>(eRGL_FORMAT_RGB565_DEVICE, 2, 2, [](uint32_t, uint32_t) { return 0xFFFF; });
+    eRGL_Texture* white565 = Uniform565(2, 2, 0xFFFF);
     eRGL_Bitmap* b16 = Make(eRGL_FORMAT_RGB565_DEVICE, 4, 4);
     Fill<uint16_t>(b16, 0x1234);
     States().SetPointer(eRGL_RS_TEXTURE, white565);
@@ -271,8 +276,8 @@ TEST_F(TexturedFill, NothingDrawnWithoutAUsableSetUp)
 
 TEST_F(TexturedFill, GradientsFollowTheFrameAndTheTexture)
 {
-    eRGL_Texture* small = MakeTexture<uint16_t>(eRGL_FORMAT_RGB565_DEVICE, 8, 8, [](uint32_t, uint32_t) { return 1; });
-    eRGL_Texture* large = MakeTexture<uint16_t>(eRGL_FORMAT_RGB565_DEVICE, 16, 16, [](uint32_t, uint32_t) { return 2; });
+    eRGL_Texture* small = Uniform565(8, 8, 1);
+    eRGL_Texture* large = Uniform565(16, 16, 2);
     eRGL_Bitmap* b = Make(eRGL_FORMAT_RGB565_DEVICE, 8, 8);
     Use(small, 1, 0);
     Frame({0, 0, 0}, {Fix(8), 0, 0}, {0, Fix(8), 0});
