@@ -96,7 +96,7 @@ eRGL_Bitmap* eRGL_Texture::GetBitmap(uint32_t level)
 
 void eRGL_Texture::UpdateMipmap(uint32_t) {}
 
-const std::array<int32_t, 64> eRGL_PatternWeights = {
+const std::array<int32_t, 64> PatternWeights = {
     0,     0,     0,     0,     0,     0,     0,     0,     0,     0,     0,     1,     3,     5,     10,    17,
     29,    46,    71,    106,   156,   223,   313,   431,   584,   779,   1023,  1325,  1695,  2144,  2679,  3312,
     4053,  4913,  5900,  7023,  8291,  9707,  11278, 13004, 14887, 16924, 19109, 21436, 23893, 26463, 29137, 31890,
@@ -112,7 +112,7 @@ eRGL_LinePattern::eRGL_LinePattern(const uint32_t* keys, uint32_t count, eRGL_Bi
         const auto k = static_cast<uint32_t>(p >> 16);
         const uint32_t current = keys[k] & 0xFFFFFF;
         const uint32_t next = keys[(k + 1) % count] & 0xFFFFFF;
-        const int32_t w = eRGL_PatternWeights[(p >> 10) & 63];
+        const int32_t w = PatternWeights[(p >> 10) & 63];
         uint32_t rgb = 0;
         for (int shift = 16; shift >= 0; shift -= 8) {
             const auto c = static_cast<int32_t>((current >> shift) & 0xFF);

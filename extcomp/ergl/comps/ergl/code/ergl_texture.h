@@ -59,7 +59,7 @@ private:
 };
 
 // The easing curve of the colour ramp: 64 16.16 weights from 0 to 65375.
-extern const std::array<int32_t, 64> eRGL_PatternWeights;
+extern const std::array<int32_t, 64> PatternWeights;
 
 class eRGL_LinePattern {
 public:

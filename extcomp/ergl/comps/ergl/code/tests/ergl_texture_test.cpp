@@ -103,12 +103,16 @@ TEST_F(Textures, TwoKeyPatternEasesThereAndBack)
         EXPECT_EQ(c[511 - i], c[i]) << i;
     for (int i = 0; i < 128; i += 2) {
         EXPECT_EQ(c[i], c[i + 1]) << "each weight serves two entries " << i;
-        const int w = eRGL_PatternWeights[i / 2];
+        const int w = PatternWeights[i / 2];
         EXPECT_EQ(c[i] >> 16, static_cast<uint32_t>((255 * 65536 - 255 * w) >> 16)) << i;
         EXPECT_EQ(c[i] & 0xFF, static_cast<uint32_t>((255 * w) >> 16)) << i;
         EXPECT_EQ(c[128 + i] >> 16, static_cast<uint32_t>((255 * w) >> 16)) << "back toward A " << i;
     }
     EXPECT_EQ(c[127], 0x0000FEu); // the last weight, 65375, stops short of B
+    EXPECT_EQ(PatternWeights[10], 0);
+    EXPECT_EQ(PatternWeights[11], 1);
+    EXPECT_EQ(PatternWeights[32], 4053);
+    EXPECT_EQ(PatternWeights[63], 65375);
     delete pattern;
 
     // The keys go through the target's colours; without a target the screen converts.
