@@ -70,6 +70,9 @@ void eRImg_JpegDecoder::Allocate(std::unique_ptr<T[]>& block, uint64_t count)
         Fail(eRImg_JPEG_NO_MEMORY);
 }
 
+// The coefficient stores are allocated from the other source file.
+template void eRImg_JpegDecoder::Allocate<int16_t>(std::unique_ptr<int16_t[]>&, uint64_t);
+
 // ---- Input -------------------------------------------------------------------------------
 
 bool eRImg_JpegDecoder::Refill()
