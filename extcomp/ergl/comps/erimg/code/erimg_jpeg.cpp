@@ -23,7 +23,6 @@ void eRImg_JpegDecoder::Reset()
     inputEnded_ = false;
     fillerToggle_ = false;
     fillerGiven_ = false;
-    totalRead_ = 0;
     ResetBits();
     opened_ = false;
     progressive_ = false;
@@ -35,7 +34,6 @@ void eRImg_JpegDecoder::Reset()
     for (int slot = 0; slot < 8; ++slot)
         huffman_[slot].present = false;
     scanCount_ = 0;
-    scanStarted_ = false;
     restartInterval_ = 0;
     endOfBandRun_ = 0;
     layout_ = kNone;
@@ -89,7 +87,6 @@ bool eRImg_JpegDecoder::Refill()
         if (got > want || error == CFileBase::kErrorNotOpen || error == CFileBase::kErrorNotReadable)
             Fail(eRImg_JPEG_READ);
         inEnd_ += got;
-        totalRead_ += got;
         // A read that brings nothing ends the input too, so a stream that stops moving
         // cannot hold the decoder in this loop.
         if (error == CFileBase::kErrorEnd || stream_->GetRemaining() == 0 || got == 0)
@@ -450,7 +447,6 @@ bool eRImg_JpegDecoder::StartScan()
     restartsLeft_ = restartInterval_;
     nextRestart_ = 0;
     ResetBits();
-    scanStarted_ = true;
     return true;
 }
 

@@ -168,7 +168,6 @@ private:
     bool inputEnded_ = false;
     bool fillerToggle_ = false;
     bool fillerGiven_ = false; // bytes past the end were handed out
-    uint64_t totalRead_ = 0;
     uint64_t bits_ = 0;        // next bit in bit 63
     int bitCount_ = 0;
     bool markerHit_ = false;   // entropy data ran into a marker; 1-bits until it is handled
@@ -194,7 +193,6 @@ private:
     int approxHigh_ = 0;
     int approxLow_ = 0;
     ScanKind scanKind_ = kSequential;
-    bool scanStarted_ = false; // some entropy-coded data has been reached
     int restartInterval_ = 0;
     int restartsLeft_ = 0;
     int nextRestart_ = 0;

@@ -209,7 +209,7 @@ TEST_F(JpegTest, RowsBeforeABadRestartMarkerAreKept)
     encoding.restartInterval = 2; // 2 MCUs of 4 in a row
     Bytes file = EncodeJpeg(MakePicture(32, 32, 3), encoding);
     const JpegResult whole = DecodeJpeg(file);
-    SetByte(file, 0xD4, 1, 0xD7); // the restart before the third MCU row
+    SetByte(file, 0xD4, 1, 0xD7); // the restart in the middle of the third MCU row
     const JpegResult broken = DecodeJpeg(file);
     ASSERT_TRUE(broken.decoded);
     EXPECT_EQ(broken.error, eRImg_JPEG_RESTART);
