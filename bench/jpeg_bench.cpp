@@ -130,6 +130,12 @@ BENCHMARK(BM_Turbo)->Apply(Pictures);
 int main(int argc, char** argv)
 {
     const bool child = std::getenv("JSIMD_FORCENONE") != nullptr;
+    // The second process gets the same options (repetitions, output format) and its filter.
+    std::string command = std::string("JSIMD_FORCENONE=1 '") + argv[0] + "'";
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind("--benchmark_filter", 0) != 0)
+            command += std::string(" '") + argv[i] + "'";
+    command += " --benchmark_filter=BM_Turbo";
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -137,6 +143,5 @@ int main(int argc, char** argv)
         return 0;
     // libjpeg-turbo once more without SIMD, in a process of its own.
     std::fflush(stdout);
-    const std::string command = std::string("JSIMD_FORCENONE=1 '") + argv[0] + "' --benchmark_filter=BM_Turbo";
     return std::system(command.c_str()) == 0 ? 0 : 1;
 }
