@@ -107,6 +107,20 @@ void AreaLinkTable::GetBackLinks(uint32_t secondTreeOffset, std::vector<Link>& o
     Get(secondTreeOffset, true, out);
 }
 
+void AreaLinkTable::GetLinkedOffsets(uint32_t key, bool backward, std::vector<uint32_t>& out)
+{
+    out.clear();
+    std::lock_guard<plat::CriticalSection> lock(guard_);
+    if (!aid_)
+        return;
+    EnsureWindow(key, backward);
+    const std::vector<Link>& links = backward ? backward_.links : forward_.links;
+    auto it = std::lower_bound(links.begin(), links.end(), key,
+                               [](const Link& link, uint32_t k) { return link.first < k; });
+    for (; it != links.end() && it->first == key; ++it)
+        out.push_back(it->second);
+}
+
 std::vector<AreaLinkTable::Window> AreaLinkTable::GetWindows(bool backward)
 {
     std::lock_guard<plat::CriticalSection> lock(guard_);

@@ -48,6 +48,10 @@ public:
     // The same backwards: {second-tree offset, first-tree offset}.
     void GetBackLinks(uint32_t secondTreeOffset, std::vector<Link>& out);
 
+    // Only the offsets linked to the key itself (the second halves of its pairs), once its
+    // window is loaded: what the area index asks for, without copying the whole cache.
+    void GetLinkedOffsets(uint32_t key, bool backward, std::vector<uint32_t>& out);
+
     // The remembered windows of a direction (for diagnostics and tests).
     std::vector<Window> GetWindows(bool backward);
 
