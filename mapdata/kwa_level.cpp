@@ -177,7 +177,9 @@ KwaRecordSpan KwaLevel::NextRecord(uint32_t& position)
 {
     const KwaRecordSpan span = NodeAt(position);
     position = span ? KwaNextRecordPosition(span.data, span.size, position) : kKwaNoPosition;
-    if (position == kKwaNoPosition)
+    // Behind the last record lie no pages to read (a page past the file's end would be asked
+    // for, and asked again once the store took it as part of the file).
+    if (position == kKwaNoPosition || !KwaPositionBefore(position, endPosition_))
         return {};
     return NodeAt(position);
 }

@@ -79,7 +79,7 @@ public:
     void NodePosition(const uint8_t* record, uint32_t packedPosition, float& x, float& y) override;
 
     // The record that follows the one at position (the next of its page, or the first of the
-    // next page); the position is moved to it. The caller compares it with the end position.
+    // next page); the position is moved to it. Empty at or behind the end position.
     KwaRecordSpan NextRecord(uint32_t& position);
     // The record at a position before the end position, parsed and pinned; none otherwise.
     KwaNodeRecord LoadRecord(uint32_t position);
