@@ -3,7 +3,7 @@
 set -eu
 cd "$(dirname "$0")"
 # The benchmark library and the peers the benchmarks compare with.
-BENCH_PACKAGES="libbenchmark-dev libssl-dev libgmp-dev pkg-config libcairo2-dev libturbojpeg0-dev"
+BENCH_PACKAGES="libbenchmark-dev libssl-dev libgmp-dev pkg-config libcairo2-dev libturbojpeg0-dev libnanoflann-dev"
 missing=""
 for pkg in $BENCH_PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
