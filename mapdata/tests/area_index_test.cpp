@@ -149,14 +149,26 @@ TEST_F(AreaIndexTest, OpenReportsEachMissingFile)
 
 TEST_F(AreaIndexTest, WithoutTheSecondTreeOddKeysNameNothing)
 {
-    std::filesystem::remove(Host(kFolder + L"\\NAreaI.tre"));
-    ASSERT_TRUE(Open());
-    EXPECT_FALSE(index->HasSecondTree());
-    EXPECT_FALSE(index->GetLinkTable().IsOpen());
-    EXPECT_EQ(index->GetAreaType(SKey(S3)), -1);
-    EXPECT_EQ(index->GetAreaName(SKey(S3), nullptr, nullptr), L"");
-    EXPECT_EQ(index->GetAreasOfType(SKey(S3), 10), std::vector<int32_t>{-1});
-    EXPECT_EQ(index->GetAreaType(FKey(F3)), 3);
+    for (bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "file missing" : "page size not positive");
+        PutAll();
+        if (missing) {
+            std::filesystem::remove(Host(kFolder + L"\\NAreaI.tre"));
+        } else {
+            mapmeta::IniText info;
+            info.Set(L"AREAS", L"NAPAGESIZE", -8192);
+            PutIni(kFolder + L"\\Info.rte", info);
+        }
+        ASSERT_TRUE(Open());
+        EXPECT_EQ(LastErrorCode(), AreaIndex::kErrorSecondTree);
+        EXPECT_FALSE(index->HasSecondTree());
+        EXPECT_FALSE(index->GetLinkTable().IsOpen());
+        EXPECT_EQ(index->GetAreaType(SKey(S3)), -1);
+        EXPECT_EQ(index->GetAreaName(SKey(S3), nullptr, nullptr), L"");
+        EXPECT_EQ(index->GetAreasOfType(SKey(S3), 10), std::vector<int32_t>{-1});
+        EXPECT_EQ(index->GetAreaType(FKey(F3)), 3);
+        index.reset();
+    }
 }
 
 TEST_F(AreaIndexTest, CookieAreasByObjectFlags)
