@@ -1,97 +1,83 @@
 #include "base/read_write_lock.h"
 
-#include "platform/clock.h"
+#include <chrono>
 #include "platform/thread.h"
 
-ReadWriteLock::ReadWriteLock() : freeEvent_(plat::Event::Create(true, true)) {}
+// The lock is free for a reader when no other thread writes, and for a writer when nobody
+// else reads or writes. A reader that waits keeps its count, so writers arriving meanwhile
+// cannot overtake it.
+
+ReadWriteLock::ReadWriteLock() = default;
 
 ReadWriteLock::~ReadWriteLock() = default;
 
-void ReadWriteLock::Enter()
+template <class Ready>
+bool ReadWriteLock::WaitUntil(std::unique_lock<std::mutex>& lock, int32_t timeoutMs, Ready ready)
 {
-    guard_.Enter();
-    ++busy_;
-}
-
-void ReadWriteLock::Leave()
-{
-    --busy_;
-    guard_.Leave();
-}
-
-bool ReadWriteLock::WaitFree(int32_t timeoutMs, uint64_t startMs)
-{
-    uint32_t wait = plat::kInfinite;
-    if (timeoutMs >= 0) {
-        const uint64_t elapsed = plat::GetTickCount64() - startMs;
-        wait = elapsed >= static_cast<uint64_t>(timeoutMs) ? 0 : static_cast<uint32_t>(timeoutMs - elapsed);
+    if (timeoutMs < 0) {
+        --busy_;
+        freed_.wait(lock, ready);
+        ++busy_;
+        return true;
     }
-    return plat::WaitForObject(freeEvent_.get(), wait) == plat::kWaitObject0;
+    --busy_;
+    const bool got = freed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+    ++busy_;
+    return got;
 }
 
 int ReadWriteLock::LockRead(int32_t timeoutMs)
 {
-    const uint64_t start = plat::GetTickCount64();
     const uint32_t self = plat::CurrentThreadId();
-    Enter();
+    std::unique_lock lock(guard_);
+    ++busy_;
     ++readers_;
-    // A waiting reader keeps its count, so writers arriving meanwhile cannot take the lock.
-    while (writers_ != 0 && owner_ != self) {
-        Leave();
-        if (!WaitFree(timeoutMs, start)) {
-            Enter();
-            --readers_;
-            Leave();
-            return 0;
-        }
-        Enter();
+    if (!WaitUntil(lock, timeoutMs, [&] { return writers_ == 0 || owner_ == self; })) {
+        --readers_;
+        --busy_;
+        return 0;
     }
-    freeEvent_->Reset();
-    Leave();
+    --busy_;
     return 1;
 }
 
 void ReadWriteLock::UnlockRead()
 {
-    Enter();
-    // The write owner's own last read leaves the lock held: signalling then would only make
-    // every waiter spin on a set event until the owner lets go.
-    if (readers_ > 0 && --readers_ == 0 && writers_ == 0)
-        freeEvent_->Set();
-    Leave();
+    std::unique_lock lock(guard_);
+    if (readers_ > 0 && --readers_ == 0 && writers_ == 0) {
+        lock.unlock();
+        freed_.notify_all();
+    }
 }
 
 int ReadWriteLock::LockWrite(int32_t timeoutMs)
 {
-    const uint64_t start = plat::GetTickCount64();
     const uint32_t self = plat::CurrentThreadId();
-    Enter();
+    std::unique_lock lock(guard_);
+    ++busy_;
     if (writers_ != 0 && owner_ == self) {
         ++writers_;
-        Leave();
+        --busy_;
         return 1;
     }
-    while (readers_ + writers_ != 0) {
-        Leave();
-        if (!WaitFree(timeoutMs, start))
-            return 0;
-        Enter();
+    if (!WaitUntil(lock, timeoutMs, [&] { return readers_ + writers_ == 0; })) {
+        --busy_;
+        return 0;
     }
     ++writers_;
     owner_ = self;
-    freeEvent_->Reset();
-    Leave();
+    --busy_;
     return 1;
 }
 
 void ReadWriteLock::UnlockWrite()
 {
-    Enter();
+    std::unique_lock lock(guard_);
     if (writers_ > 0 && --writers_ == 0) {
         owner_ = 0xFFFFFFFFu;
-        freeEvent_->Set();
+        lock.unlock();
+        freed_.notify_all();
     }
-    Leave();
 }
 
 int32_t ReadWriteLock::Readers() const

@@ -1,9 +1,9 @@
 #pragma once
 // Guards an opened data set: any number of readers, or one writer. The writer may take the
 // write lock again and may read without waiting. Time-outs in milliseconds, -1 = none.
+#include <condition_variable>
 #include <cstdint>
-#include <memory>
-#include "platform/sync.h"
+#include <mutex>
 
 class ReadWriteLock {
 public:
@@ -23,17 +23,17 @@ public:
     int32_t Writers() const;
 
 private:
-    void Enter();
-    void Leave();
-    // Waits for the free event with the time left; false on time-out. Called without the guard.
-    bool WaitFree(int32_t timeoutMs, uint64_t startMs);
+    // Waits on freed_ until ready() holds; false on time-out. The check and the wait are one
+    // step under the guard, so no release between them can be missed.
+    template <class Ready>
+    bool WaitUntil(std::unique_lock<std::mutex>& lock, int32_t timeoutMs, Ready ready);
 
     int32_t readers_ = 0;          // read locks held or waited for; guarded by guard_
     int32_t writers_ = 0;          // depth of the owner's write lock; guarded by guard_
     uint32_t owner_ = 0xFFFFFFFFu; // thread holding the write lock; guarded by guard_
     int32_t busy_ = 0;             // threads inside guard_, informational; guarded by guard_
-    mutable plat::CriticalSection guard_;
-    std::shared_ptr<plat::Event> freeEvent_; // manual reset: set when the lock became free
+    mutable std::mutex guard_;
+    std::condition_variable freed_; // notified whenever the lock may have become free
 };
 
 // Holds a read lock for a scope (taken without time-out).

@@ -115,6 +115,10 @@ void Event::Set()
     {
         auto lock = LockWaits();
         signalled_ = true;
+        // Setting a manual-reset event releases every thread waiting at that moment, even
+        // when it is reset again before they run (as on the device): lock algorithms rely on it.
+        if (manualReset_)
+            ++pulseGeneration_;
     }
     WakeWaiters();
 }

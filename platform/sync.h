@@ -74,7 +74,7 @@ private:
     // All guarded by the wait lock.
     bool signalled_;
     uint32_t waiters_ = 0;
-    uint64_t pulseGeneration_ = 0; // a manual pulse releases waiters that came before it
+    uint64_t pulseGeneration_ = 0; // a manual set or pulse releases waiters that came before it
     bool pulsePending_ = false;    // an auto pulse releases one current waiter
 };
 

@@ -62,6 +62,7 @@ TEST(NavWorkerThread, JobOutlivesItsObjectAndEndsWithClearedError)
 
 TEST(NavWorkerThread, JoinReturnsTheJobResult)
 {
+    ClearComponentError();
     Job job;
     CNavWorkerThread worker;
     ASSERT_TRUE(worker.Start(&RunJob, &job));

@@ -136,6 +136,26 @@ TEST(Sync, PulseReleasesCurrentWaitersAndLeavesTheEventReset)
     }
 }
 
+TEST(Sync, ManualSetReleasesEveryCurrentWaiterEvenWhenResetAtOnce)
+{
+    auto event = plat::Event::Create(true, false);
+    std::atomic<int> woken{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; ++i) {
+        waiters.emplace_back([&] {
+            if (plat::WaitForObject(event.get(), 2000) == kWaitObject0)
+                ++woken;
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    event->Set();
+    event->Reset(); // before the waiters had a chance to run
+    for (auto& t : waiters)
+        t.join();
+    EXPECT_EQ(woken, 3);
+    EXPECT_EQ(plat::WaitForObject(event.get(), 0), kWaitTimeout) << "a later waiter sees the reset";
+}
+
 TEST(Sync, SemaphoreCounts)
 {
     struct Bad {
