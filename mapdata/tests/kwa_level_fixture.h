@@ -85,7 +85,8 @@ protected:
         params.endPosition = files.level.endPosition;
         params.rect = files.rect;
         params.pageSize = files.graph.pageSize;
-        params.separated = true; // positions stay addressable even without the file
+        // Opened as separated: without the companion file the positions come from the engine.
+        params.separated = true;
         params.expandPages = options.stored;
         return params;
     }
