@@ -3,18 +3,7 @@
 set -eu
 cd "$(dirname "$0")"
 
-missing=""
-for pkg in $(grep -v '^#' packages.txt); do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-        missing="$missing $pkg"
-    fi
-done
-if [ -n "$missing" ]; then
-    SUDO=""
-    if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-    $SUDO apt-get update
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing
-fi
+./install_packages.sh $(grep -v '^#' packages.txt)
 
 BUILD_DIR="${BUILD_DIR:-build-sanitize}"
 LAUNCHER=""
