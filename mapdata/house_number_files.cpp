@@ -1,0 +1,211 @@
+#include "mapdata/house_number_files.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/component_error.h"
+#include "base/ifile.h"
+#include "mapdata/map_data_error.h"
+#include "mapdata/page_cursor.h"
+#include "mapdata/table_file.h"
+
+namespace {
+
+constexpr const wchar_t* kFileNames[3] = {L"Hn1Byte.dcr", L"Hn2Byte.dcr", L"Hn3Byte.dcr"};
+constexpr uint32_t kShareReadIndex = 1;
+
+uint32_t ReadLE(const uint8_t* p, uint32_t width)
+{
+    uint32_t value = 0;
+    for (uint32_t i = 0; i < width; ++i)
+        value |= static_cast<uint32_t>(p[i]) << (8 * i);
+    return value;
+}
+
+uint32_t Distance(uint32_t a, uint32_t b)
+{
+    return a > b ? a - b : b - a;
+}
+
+// Schemes 2, 3, 4 and their 10+ forms describe ranges, whose ends must lie within the span.
+bool SchemeHasRange(uint32_t scheme)
+{
+    switch (scheme) {
+    case 2: case 3: case 4: case 12: case 13: case 14:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool PassesSpan(uint32_t scheme, const std::vector<HouseNumber>& list, uint32_t maxSpan)
+{
+    if (!SchemeHasRange(scheme))
+        return true;
+    if (list.size() >= 2 && list[0].number != 0 && list[1].number != 0)
+        return Distance(list[1].number, list[0].number) <= maxSpan;
+    if (list.size() > 3) {
+        const HouseNumber& last = list[list.size() - 1];
+        const HouseNumber& before = list[list.size() - 2];
+        if (last.number != 0 && before.number != 0)
+            return Distance(last.number, before.number) <= maxSpan;
+    }
+    return true;
+}
+
+void Append(std::vector<HouseNumber>& list, uint32_t number, uint16_t letter, bool keepAll)
+{
+    if (keepAll || number != 0)
+        list.push_back(HouseNumber{number, letter});
+}
+
+} // namespace
+
+HouseNumberFiles::HouseNumberFiles(const MapFileCachePtr& cache) : cache_(cache) {}
+
+HouseNumberFiles::~HouseNumberFiles() { Close(); }
+
+bool HouseNumberFiles::Open(const std::wstring& folder, bool archive)
+{
+    Close();
+    if (!cache_)
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        const std::wstring path = folder + L"\\" + kFileNames[i];
+        MapFilePtr file = archive
+                              ? cache_->OpenArchived(path, kFileOpenExisting, kFileAccessRead, kShareReadIndex, kBlockSize)
+                              : cache_->OpenMapped(path, kFileOpenExisting, kFileAccessRead, kShareReadIndex, kBlockSize);
+        if (!file || !file->IsOpen() || file->GetPageSize() != kBlockSize) {
+            if (file && file->IsOpen())
+                cache_->CloseFile(file);
+            if (i < 2) {
+                Close();
+                return false;
+            }
+            break;
+        }
+        files_[i] = file;
+        if (i == 2)
+            hasThird_ = true;
+    }
+    return true;
+}
+
+bool HouseNumberFiles::IsOpen() const
+{
+    const auto open = [](const MapFilePtr& file) { return file && file->IsOpen(); };
+    return open(files_[0]) && open(files_[1]) && (!hasThird_ || open(files_[2]));
+}
+
+void HouseNumberFiles::Close()
+{
+    for (MapFilePtr& file : files_) {
+        if (file && cache_)
+            cache_->CloseFile(file);
+        file.Reset();
+    }
+    hasThird_ = false;
+}
+
+bool HouseNumberFiles::RecordNumber(int32_t objectId, uint32_t& record)
+{
+    if (objectId >= 0 && objectId < 127)
+        return false;
+    const uint32_t id = static_cast<uint32_t>(objectId);
+    record = id - id / 128 - 127;
+    return true;
+}
+
+bool HouseNumberFiles::ReadAt(const MapFilePtr& file, uint64_t offset, uint8_t* out, uint32_t count)
+{
+    while (count > 0) {
+        const uint64_t page = offset / kBlockSize;
+        if (page >= file->GetPageCount())
+            return false;
+        PageCursor cursor(file, static_cast<uint32_t>(page));
+        if (cursor.IsEmpty())
+            return false;
+        const uint32_t inPage = static_cast<uint32_t>(offset % kBlockSize);
+        const uint32_t part = std::min(count, kBlockSize - inPage);
+        std::memcpy(out, cursor.GetPagePointer() + inPage, part);
+        out += part;
+        offset += part;
+        count -= part;
+    }
+    return true;
+}
+
+bool HouseNumberFiles::Find(int32_t objectId, HouseNumberQuery& query, uint32_t maxSpan) const
+{
+    if (!IsOpen()) {
+        query.Reset();
+        RaiseMapDataError(kMapErrorHouseNumbersMissing, kSeverityWarning, L"", __LINE__);
+        return false;
+    }
+    uint32_t record = 0;
+    if (!RecordNumber(objectId, record)) {
+        query.Reset();
+        return false;
+    }
+    // Records of 5, 9 and 13 bytes: a schemes byte, then four numbers 1, 2 or 3 bytes wide.
+    uint8_t bytes[13] = {};
+    uint32_t width = 0;
+    for (uint32_t i = 0; i < 3 && width == 0; ++i) {
+        if (i == 2 && !hasThird_)
+            break;
+        const uint32_t size = 1 + 4 * (i + 1);
+        const uint64_t offset = static_cast<uint64_t>(record) * size;
+        if (ReadAt(files_[i], offset, bytes, 1) && bytes[0] != 0 && ReadAt(files_[i], offset, bytes, size))
+            width = i + 1;
+    }
+    if (width == 0) {
+        query.Reset();
+        return false;
+    }
+    const uint32_t scheme1 = bytes[0] & 0x0F;
+    const uint32_t scheme2 = bytes[0] >> 4;
+    const uint32_t first1 = ReadLE(bytes + 1, width);
+    const uint32_t last1 = ReadLE(bytes + 1 + width, width);
+    const uint32_t first2 = ReadLE(bytes + 1 + 2 * width, width);
+    const uint32_t last2 = ReadLE(bytes + 1 + 3 * width, width);
+    if (Distance(last1, first1) > maxSpan || Distance(last2, first2) > maxSpan) {
+        query.Reset();
+        return false;
+    }
+    query.combinedScheme = 0;
+    query.leftScheme = scheme1;
+    query.rightScheme = scheme2;
+    const bool keepAll = scheme1 > 9 || scheme2 > 9;
+    query.positionMode = keepAll ? 1 : 0;
+    Append(query.leftNumbers, first1, 0, keepAll);
+    Append(query.leftNumbers, last1, 0, keepAll);
+    Append(query.rightNumbers, first2, 0, keepAll);
+    Append(query.rightNumbers, last2, 0, keepAll);
+    return true;
+}
+
+bool FindHouseNumbersInTable(const TableFile& table, int32_t objectId, HouseNumberQuery& query, uint32_t maxSpan)
+{
+    const uint8_t key[4] = {static_cast<uint8_t>(objectId), static_cast<uint8_t>(objectId >> 8),
+                            static_cast<uint8_t>(objectId >> 16), static_cast<uint8_t>(objectId >> 24)};
+    FilteredTableIterator it = table.Find(key, sizeof key, false);
+    if (!it.IsValid() || it.GetRecordSize() < 20) {
+        query.Reset();
+        return false;
+    }
+    for (; it.IsValid(); it.Next()) {
+        const uint8_t* r = it.GetRecord();
+        query.combinedScheme = 0;
+        query.leftScheme = ReadLE(r + 6, 2);
+        query.rightScheme = ReadLE(r + 8, 2);
+        const bool keepAll = query.leftScheme > 9 || query.rightScheme > 9;
+        query.positionMode = keepAll ? 1 : 0;
+        Append(query.leftNumbers, ReadLE(r + 10, 4), r[18], keepAll);
+        Append(query.rightNumbers, ReadLE(r + 14, 4), r[19], keepAll);
+    }
+    if (PassesSpan(query.leftScheme, query.leftNumbers, maxSpan) &&
+        PassesSpan(query.rightScheme, query.rightNumbers, maxSpan))
+        return true;
+    query.Reset();
+    return false;
+}

@@ -1,0 +1,222 @@
+#include "mapdata/house_number_files.h"
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "mapdata/map_data_error.h"
+#include "mapdata/table_file.h"
+#include "mapdata/tests/map_file_fixture.h"
+#include "tools/tables/table_writer.h"
+
+namespace {
+
+using Numbers = std::vector<HouseNumber>;
+
+// Record number r of an id: (leaf block - 1) * 127 + entry.
+int32_t IdOfRecord(uint32_t record)
+{
+    return static_cast<int32_t>((record / 127 + 1) * 128 + record % 127);
+}
+
+struct CompactRecord {
+    uint32_t record;
+    uint8_t schemes;
+    uint32_t numbers[4];
+};
+
+class HouseNumberFilesTest : public MapFileTest {
+protected:
+    void SetUp() override
+    {
+        MapFileTest::SetUp();
+        cache = MapFileCache::Create(256);
+    }
+    // width 1 to 3: Hn1Byte.dcr to Hn3Byte.dcr, sized to hold `records` records.
+    void WriteFile(uint32_t width, uint32_t records, const std::vector<CompactRecord>& content)
+    {
+        const uint32_t size = 1 + 4 * width;
+        std::vector<uint8_t> bytes(static_cast<size_t>(records) * size);
+        for (const CompactRecord& r : content) {
+            uint8_t* p = bytes.data() + static_cast<size_t>(r.record) * size;
+            p[0] = r.schemes;
+            for (int n = 0; n < 4; ++n)
+                for (uint32_t b = 0; b < width; ++b)
+                    p[1 + n * width + b] = static_cast<uint8_t>(r.numbers[n] >> (8 * b));
+        }
+        Put(L"\\Maps\\Hn" + std::to_wstring(width) + L"Byte.dcr", bytes);
+    }
+    MapFileCachePtr cache;
+};
+
+TEST_F(HouseNumberFilesTest, RecordNumbersAndIdsThatWouldWrap)
+{
+    uint32_t r = 0;
+    ASSERT_TRUE(HouseNumberFiles::RecordNumber(129, r));
+    EXPECT_EQ(r, 1u);
+    ASSERT_TRUE(HouseNumberFiles::RecordNumber(255, r));
+    EXPECT_EQ(r, 127u);
+    ASSERT_TRUE(HouseNumberFiles::RecordNumber(257, r));
+    EXPECT_EQ(r, 128u);
+    EXPECT_FALSE(HouseNumberFiles::RecordNumber(0, r));
+    EXPECT_FALSE(HouseNumberFiles::RecordNumber(126, r));
+}
+
+TEST_F(HouseNumberFilesTest, CompactLookupCases)
+{
+    // Record 910 of Hn2Byte.dcr starts at byte 8190 and crosses the first 8 KB block.
+    WriteFile(1, 2000, {{1, 0x21, {2, 8, 1, 9}}, {2, 0xAA, {0, 0, 4, 8}}, {3, 0x11, {0, 0, 4, 8}},
+                        {4, 0x22, {1, 201, 3, 3}}});
+    WriteFile(2, 2000, {{5, 0x12, {1, 301, 2, 2}}, {6, 0x11, {1, 301, 2, 2}}, {910, 0x34, {1000, 1098, 2001, 2099}},
+                        {7, 0x44, {300, 400, 301, 401}}});
+    WriteFile(3, 2000, {{8, 0x55, {70000, 70010, 80000, 80020}}});
+    HouseNumberFiles files(cache);
+    ASSERT_TRUE(files.Open(L"\\Maps", false));
+    ASSERT_TRUE(files.IsOpen());
+    EXPECT_TRUE(files.HasThirdFile());
+
+    struct Case {
+        int32_t id;
+        uint32_t span;
+        bool found;
+        uint32_t scheme1, scheme2;
+        Numbers left, right;
+    } cases[] = {
+        {129, 1000, true, 1, 2, {{2, 0}, {8, 0}}, {{1, 0}, {9, 0}}},
+        {IdOfRecord(2), 1000, true, 10, 10, {{0, 0}, {0, 0}}, {{4, 0}, {8, 0}}}, // scheme 10 keeps zeros
+        {IdOfRecord(3), 1000, true, 1, 1, {}, {{4, 0}, {8, 0}}},
+        {IdOfRecord(4), 200, true, 2, 2, {{1, 0}, {201, 0}}, {{3, 0}, {3, 0}}},
+        {IdOfRecord(5), 200, false, 0, 0, {}, {}}, // span of 300 over 200 (scheme 2)
+        {IdOfRecord(6), 200, false, 0, 0, {}, {}}, // the same with scheme 1: both spans checked always
+        {IdOfRecord(910), 200, true, 4, 3, {{1000, 0}, {1098, 0}}, {{2001, 0}, {2099, 0}}},
+        {IdOfRecord(7), 200, true, 4, 4, {{300, 0}, {400, 0}}, {{301, 0}, {401, 0}}}, // Hn1 record 7 is empty
+        {IdOfRecord(8), 200, true, 5, 5, {{70000, 0}, {70010, 0}}, {{80000, 0}, {80020, 0}}},
+        {IdOfRecord(9), 200, false, 0, 0, {}, {}},      // no numbers anywhere
+        {IdOfRecord(50000), 200, false, 0, 0, {}, {}},  // beyond the files' end
+        {5, 200, false, 0, 0, {}, {}},                  // below 127: no record number
+        {-1, 200, false, 0, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        HouseNumberQuery query;
+        query.leftNumbers.push_back({77, 0}); // a failed lookup resets the query
+        if (c.found)
+            query.Reset();
+        EXPECT_EQ(files.Find(c.id, query, c.span), c.found);
+        EXPECT_EQ(query.leftScheme, c.scheme1);
+        EXPECT_EQ(query.rightScheme, c.scheme2);
+        EXPECT_EQ(query.leftNumbers, c.left);
+        EXPECT_EQ(query.rightNumbers, c.right);
+        EXPECT_EQ(query.positionMode, c.found ? uint32_t(c.scheme1 > 9 || c.scheme2 > 9) : 1u);
+    }
+}
+
+TEST_F(HouseNumberFilesTest, OpenNeedsTheFirstTwoFiles)
+{
+    WriteFile(1, 10, {});
+    HouseNumberFiles files(cache);
+    EXPECT_FALSE(files.Open(L"\\Maps", false));
+    EXPECT_FALSE(files.IsOpen());
+
+    ClearComponentError();
+    HouseNumberQuery query;
+    EXPECT_FALSE(files.Find(129, query, 100));
+    EXPECT_EQ(LastErrorCode(), kMapErrorHouseNumbersMissing);
+    EXPECT_EQ(GetLastComponentError()->GetSeverity(), kSeverityWarning);
+
+    WriteFile(2, 10, {});
+    ASSERT_TRUE(files.Open(L"\\Maps", false));
+    EXPECT_FALSE(files.HasThirdFile());
+    files.Close();
+    EXPECT_FALSE(files.IsOpen());
+}
+
+TEST_F(HouseNumberFilesTest, ConcurrentLookupsOfRecordsAcrossBlocks)
+{
+    // 9-byte records: every 8 KB block boundary cuts one record.
+    std::vector<CompactRecord> content;
+    for (uint32_t r = 0; r < 4000; ++r)
+        content.push_back({r, 0x44, {r + 1, r + 3, r + 2, r + 4}});
+    WriteFile(1, 4000, {});
+    WriteFile(2, 4000, content);
+    HouseNumberFiles files(cache);
+    ASSERT_TRUE(files.Open(L"\\Maps", false));
+
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round) {
+                for (uint32_t r = t; r < 4000; r += 7) {
+                    HouseNumberQuery query;
+                    if (!files.Find(IdOfRecord(r), query, 10) || query.leftNumbers.size() != 2 ||
+                        query.leftNumbers[0].number != r + 1 || query.rightNumbers[1].number != r + 4)
+                        ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+class HouseNumberTableTest : public HouseNumberFilesTest {
+protected:
+    struct Row {
+        int32_t id;
+        uint16_t scheme1, scheme2;
+        uint32_t number1, number2;
+        char letter1 = 0, letter2 = 0;
+    };
+    void OpenTable(const std::vector<Row>& rows)
+    {
+        const std::vector<uint32_t> types = {kFieldInt32, kFieldUInt16, kFieldUInt16, kFieldUInt16,
+                                             kFieldUInt32, kFieldUInt32, kFieldInt8, kFieldInt8};
+        std::vector<tablewriter::Bytes> records;
+        for (const Row& row : rows)
+            records.push_back(tablewriter::RecordBuilder(types)
+                                  .Int(row.id).Int(0).Int(row.scheme1).Int(row.scheme2)
+                                  .Int(row.number1).Int(row.number2).Int(row.letter1).Int(row.letter2)
+                                  .Build());
+        tablewriter::Bytes bytes;
+        ASSERT_TRUE(tablewriter::BuildFsr(types, records, {}, bytes));
+        Put(L"\\Maps\\HouseNumbers.fsr", bytes);
+        ASSERT_TRUE(table.OpenDirect(L"\\Maps\\HouseNumbers.fsr"));
+    }
+    TableFile table;
+};
+
+TEST_F(HouseNumberTableTest, RecordsOfAnObjectAndTheirSpanCheck)
+{
+    OpenTable({
+        {200, 4, 5, 2, 1, 'A', 0}, {200, 4, 5, 10, 3, 0, 'B'},     // two pairs
+        {300, 12, 1, 0, 0},                                        // scheme 12 keeps zeros
+        // Scheme 13 keeps zeros, so the first two entries are not both numbers: the last two
+        // are checked, but only in a list of more than three.
+        {400, 13, 0, 0, 1}, {400, 13, 0, 5, 0}, {400, 13, 0, 7, 0}, {400, 13, 0, 901, 0},
+        {500, 13, 0, 0, 1}, {500, 13, 0, 5, 0}, {500, 13, 0, 907, 0},
+        {600, 2, 2, 1, 2}, {600, 2, 2, 301, 4},                    // first two span 300
+    });
+    struct Case {
+        int32_t id;
+        bool found;
+        Numbers left, right;
+    } cases[] = {
+        {200, true, {{2, 'A'}, {10, 0}}, {{1, 0}, {3, 'B'}}},
+        {300, true, {{0, 0}}, {{0, 0}}},
+        {400, false, {}, {}},
+        {500, true, {{0, 0}, {5, 0}, {907, 0}}, {{1, 0}, {0, 0}, {0, 0}}},
+        {600, false, {}, {}},
+        {700, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        HouseNumberQuery query;
+        EXPECT_EQ(FindHouseNumbersInTable(table, c.id, query, 200), c.found);
+        EXPECT_EQ(query.leftNumbers, c.left);
+        EXPECT_EQ(query.rightNumbers, c.right);
+    }
+}
+
+} // namespace
