@@ -1,30 +1,9 @@
 #include "mapdata/fsx_table.h"
 
-#include <memory>
 #include <new>
 
-#include "base/component_error.h"
-#include "base/csfs_file.h"
-#include "base/win32_file.h"
-
-namespace {
-
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-bool Fail(int32_t code, int32_t severity = kSeverityError)
-{
-    RaiseComponentError(kComponentMapTables, code, severity, L"");
-    return false;
-}
-
-constexpr uint32_t kShareRead = 1;
-
-} // namespace
+#include "base/ifile.h"
+#include "mapdata/table_common.h"
 
 // --- iterator ---
 
@@ -45,11 +24,11 @@ FsxIterator::ReadResult FsxIterator::ReadRecord()
     // A page filled to its last bytes has no room for the closing zero length.
     if (!page || offset_ > pageSize || pageSize - offset_ < 4)
         return ReadResult::PageEnd;
-    const uint32_t length = U32(page + offset_);
+    const uint32_t length = TableRead32(page + offset_);
     if (length == 0)
         return ReadResult::PageEnd;
     if (length > pageSize - offset_ - 4) {
-        Fail(kTableErrorPage);
+        TableFail(kTableErrorPage);
         return ReadResult::Damaged;
     }
     record_ = page + offset_ + 4;
@@ -118,39 +97,27 @@ bool FsxTable::OpenDirect(const std::wstring& path)
 bool FsxTable::ReadHeader(IFile& file)
 {
     uint8_t h[kFsxHeaderSize];
-    if (file.Read(h, sizeof h) != sizeof h || U32(h) != kFsxMagic)
-        return Fail(kTableErrorHeader);
-    if (U32(h + 4) < kFsxFirstVersion)
-        return Fail(kTableErrorVersion);
-    pageSize_ = U16(h + 8);
-    const uint32_t entrySize = U16(h + 10);
-    pageCount_ = U32(h + 12);
-    recordCount_ = U32(h + 16);
-    const uint32_t fieldCount = U16(h + 20);
-    collation_ = U16(h + 150);
+    if (file.Read(h, sizeof h) != sizeof h || TableRead32(h) != kFsxMagic)
+        return TableFail(kTableErrorHeader);
+    if (TableRead32(h + 4) < kFsxFirstVersion)
+        return TableFail(kTableErrorVersion);
+    pageSize_ = TableRead16(h + 8);
+    const uint32_t entrySize = TableRead16(h + 10);
+    pageCount_ = TableRead32(h + 12);
+    recordCount_ = TableRead32(h + 16);
+    const uint32_t fieldCount = TableRead16(h + 20);
+    collation_ = TableRead16(h + 150);
     if (pageSize_ == 0 || fieldCount > kFsxMaxFields || collation_ >= 7 || pageCount_ == UINT32_MAX)
-        return Fail(kTableErrorHeader);
-    fields_ = TableFieldListPtr(new (std::nothrow) TableFieldList);
-    if (!fields_)
-        return Fail(kTableErrorNoMemory);
-    for (uint32_t i = 0; i < fieldCount; ++i) {
-        if (!fields_->Append(U16(h + 22 + 2 * i)))
-            return Fail(kTableErrorHeader);
-    }
+        return TableFail(kTableErrorHeader);
     // Every field of a record takes part in its key, as far as a searched key reaches.
-    fields_->keyFieldCount = static_cast<uint16_t>(fieldCount);
-    if (recordCount_ > 0 && pageCount_ > 0) {
-        if (entrySize == 0 || entrySize > pageSize_)
-            return Fail(kTableErrorHeader);
-        for (const TableField& f : fields_->fields) {
-            if (f.offset < entrySize && f.offset + f.width > entrySize && !IsTextFieldType(f.type))
-                return Fail(kTableErrorHeader);
-        }
-    }
+    if (!ReadTableFields(h + 22, fieldCount, fieldCount, fields_))
+        return false;
+    if (recordCount_ > 0 && pageCount_ > 0 && !CheckDirectoryEntrySize(*fields_, entrySize, pageSize_))
+        return false;
     full_ = BuildKeyComparators(*fields_, collation_, false);
     prefix_ = BuildKeyComparators(*fields_, collation_, true);
     if (!full_ || !prefix_)
-        return Fail(kTableErrorNoMemory);
+        return TableFail(kTableErrorNoMemory);
     if (recordCount_ == 0)
         return true;
     return directory_.Load(file, static_cast<uint64_t>(pageSize_) * (static_cast<uint64_t>(pageCount_) + 1),
@@ -160,37 +127,12 @@ bool FsxTable::ReadHeader(IFile& file)
 bool FsxTable::OpenWith(const std::wstring& path, bool direct)
 {
     Close();
-    if (path.empty())
-        return Fail(kTableErrorNoPath);
-    {
-        std::unique_ptr<IFile> file;
-        if (direct)
-            file.reset(new (std::nothrow) Win32File);
-        else
-            file.reset(new (std::nothrow) CSfsFile);
-        if (!file)
-            return Fail(kTableErrorNoMemory);
-        if (!file->Open(path, kFileAccessRead, kShareRead, kFileOpenExisting, 0))
-            return false;
-        const bool valid = ReadHeader(*file);
-        file->Close();
-        if (!valid) {
-            Reset();
-            return false;
-        }
-    }
-    if (!cache_) {
-        cache_ = MapFileCache::Create((pageSize_ + 1023) / 1024);
-        if (!cache_) {
-            Reset();
-            return Fail(kTableErrorNoMemory);
-        }
-    }
-    MapFilePtr file = direct ? cache_->OpenMapped(path, kFileOpenExisting, kFileAccessRead, kShareRead, pageSize_)
-                             : cache_->OpenArchived(path, kFileOpenExisting, kFileAccessRead, kShareRead, pageSize_);
-    if (!file || file->GetPageSize() != pageSize_) {
+    MapFilePtr file;
+    if (ReadTableHeader(path, direct, [this](IFile& header) { return ReadHeader(header); }))
+        file = OpenTablePages(cache_, path, direct, pageSize_);
+    if (!file) {
         Reset();
-        return Fail(kTableErrorNoCacheFile, kSeverityWarning);
+        return false;
     }
     file->SetPageCount(pageCount_ + 1);
     file_ = file;

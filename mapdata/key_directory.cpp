@@ -3,19 +3,9 @@
 #include <limits>
 #include <new>
 
-#include "base/component_error.h"
 #include "base/ifile.h"
 #include "mapdata/scrambled_page_decoder.h"
-
-namespace {
-
-bool Fail(int32_t code)
-{
-    RaiseComponentError(kComponentMapTables, code, kSeverityError, L"");
-    return false;
-}
-
-} // namespace
+#include "mapdata/table_common.h"
 
 void KeyDirectory::Clear()
 {
@@ -31,14 +21,14 @@ bool KeyDirectory::Load(IFile& file, uint64_t offset, uint32_t entrySize, uint32
     // Checked against the file first, so a damaged count never asks for a huge buffer.
     const uint64_t size = file.GetSize();
     if (offset > std::numeric_limits<int32_t>::max() || length > size || offset > size - length)
-        return Fail(kTableErrorDirectory);
+        return TableFail(kTableErrorDirectory);
     if (file.Seek(static_cast<int32_t>(offset), 0) != offset)
-        return Fail(kTableErrorDirectory);
+        return TableFail(kTableErrorDirectory);
     std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[length > 0 ? length : 1]);
     if (!bytes)
-        return Fail(kTableErrorNoMemory);
+        return TableFail(kTableErrorNoMemory);
     if (length > 0 && file.Read(bytes.get(), static_cast<uint32_t>(length)) != length)
-        return Fail(kTableErrorDirectory);
+        return TableFail(kTableErrorDirectory);
     if (scrambled)
         Descramble({bytes.get(), static_cast<size_t>(length)}, kScrambleFixedSeed);
     bytes_ = std::move(bytes);
@@ -56,15 +46,7 @@ bool KeyDirectory::Search(const uint8_t* key, size_t keyLength, const KeyCompara
     auto compare = [&](uint32_t i) { return CompareKey(comparators, key, keyLength, GetEntry(i), entrySize_); };
     if (compare(0) < 0)
         return false;
-    uint32_t low = 0;
-    uint32_t high = count - 1;
-    while (low < high) {
-        const uint32_t middle = low + (high - low) / 2;
-        if (compare(middle) <= 0)
-            high = middle;
-        else
-            low = middle + 1;
-    }
+    const uint32_t low = FirstNotBelow(count, compare);
     if (low == 0) {
         first = last = 0;
         return true;

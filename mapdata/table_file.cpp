@@ -1,31 +1,10 @@
 #include "mapdata/table_file.h"
 
-#include <memory>
 #include <new>
 
-#include "base/component_error.h"
-#include "base/csfs_file.h"
-#include "base/win32_file.h"
+#include "base/ifile.h"
 #include "mapdata/scrambled_page_decoder.h"
-
-namespace {
-
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-bool Fail(int32_t code, int32_t severity = kSeverityError)
-{
-    RaiseComponentError(kComponentMapTables, code, severity, L"");
-    return false;
-}
-
-constexpr uint32_t kShareRead = 1;
-
-} // namespace
+#include "mapdata/table_common.h"
 
 TableFile::TableFile() = default;
 
@@ -70,53 +49,38 @@ bool TableFile::OpenDirect(const std::wstring& path)
 bool TableFile::ReadHeader(IFile& file)
 {
     uint8_t h[kTableFileHeaderSize];
-    if (file.Read(h, sizeof h) != sizeof h || U32(h + 2) != kTableFileMagic)
-        return Fail(kTableErrorHeader);
-    const uint32_t version = U32(h + 6);
+    if (file.Read(h, sizeof h) != sizeof h || TableRead32(h + 2) != kTableFileMagic)
+        return TableFail(kTableErrorHeader);
+    const uint32_t version = TableRead32(h + 6);
     if (version < kTableFileFirstVersion)
-        return Fail(kTableErrorVersion);
-    pageSize_ = U16(h + 10);
-    recordSize_ = U16(h + 12);
-    const uint32_t keySize = U16(h + 14);
-    recordCount_ = U32(h + 16);
-    const uint32_t fieldCount = U16(h + 26);
-    const uint32_t keyFields = U16(h + 28);
-    scrambled_ = version >= kTableFileScrambleVersion && U16(h + 548) != 0;
+        return TableFail(kTableErrorVersion);
+    pageSize_ = TableRead16(h + 10);
+    recordSize_ = TableRead16(h + 12);
+    const uint32_t keySize = TableRead16(h + 14);
+    recordCount_ = TableRead32(h + 16);
+    const uint32_t fieldCount = TableRead16(h + 26);
+    const uint32_t keyFields = TableRead16(h + 28);
+    scrambled_ = version >= kTableFileScrambleVersion && TableRead16(h + 548) != 0;
 
     // No record fits a page, or the field list overlaps the scrambled flag: not a table.
     if (recordSize_ == 0 || pageSize_ < recordSize_ || fieldCount > kTableFileMaxFields || keyFields > fieldCount)
-        return Fail(kTableErrorHeader);
-    fields_ = TableFieldListPtr(new (std::nothrow) TableFieldList);
-    if (!fields_)
-        return Fail(kTableErrorNoMemory);
-    fields_->keyFieldCount = static_cast<uint16_t>(keyFields);
-    for (uint32_t i = 0; i < fieldCount; ++i) {
-        if (!fields_->Append(U16(h + 30 + 2 * i)))
-            return Fail(kTableErrorHeader);
-    }
+        return TableFail(kTableErrorHeader);
+    if (!ReadTableFields(h + 30, fieldCount, keyFields, fields_))
+        return false;
     if (fields_->GetRecordWidth() > recordSize_)
-        return Fail(kTableErrorHeader);
-    if (recordCount_ > 0 && keyFields > 0) {
-        // Directory entries hold leading key bytes of a record: never more than a record,
-        // and a number they cut could not be compared.
-        if (keySize == 0 || keySize > recordSize_)
-            return Fail(kTableErrorHeader);
-        for (uint32_t i = 0; i < keyFields; ++i) {
-            const TableField& f = fields_->fields[i];
-            if (f.offset < keySize && f.offset + f.width > keySize && !IsTextFieldType(f.type))
-                return Fail(kTableErrorHeader);
-        }
-    }
+        return TableFail(kTableErrorHeader);
+    if (recordCount_ > 0 && keyFields > 0 && !CheckDirectoryEntrySize(*fields_, keySize, recordSize_))
+        return false;
     full_ = BuildKeyComparators(*fields_, kTableFileCollation, false);
     prefix_ = BuildKeyComparators(*fields_, kTableFileCollation, true);
     contains_ = BuildContainsComparators(*fields_);
     if (!full_ || !prefix_ || !contains_)
-        return Fail(kTableErrorNoMemory);
+        return TableFail(kTableErrorNoMemory);
 
     recordsPerPage_ = pageSize_ / recordSize_;
     const uint64_t pages = (static_cast<uint64_t>(recordCount_) + recordsPerPage_ - 1) / recordsPerPage_;
     if (pages + 1 > UINT32_MAX)
-        return Fail(kTableErrorDirectory);
+        return TableFail(kTableErrorDirectory);
     dataPages_ = static_cast<uint32_t>(pages);
     if (recordCount_ == 0)
         return true;
@@ -127,45 +91,19 @@ bool TableFile::ReadHeader(IFile& file)
 bool TableFile::OpenWith(const std::wstring& path, bool direct)
 {
     Close();
-    if (path.empty())
-        return Fail(kTableErrorNoPath);
-    {
-        std::unique_ptr<IFile> file;
-        if (direct)
-            file.reset(new (std::nothrow) Win32File);
-        else
-            file.reset(new (std::nothrow) CSfsFile);
-        if (!file)
-            return Fail(kTableErrorNoMemory);
-        if (!file->Open(path, kFileAccessRead, kShareRead, kFileOpenExisting, 0))
-            return false;
-        const bool valid = ReadHeader(*file);
-        file->Close();
-        if (!valid) {
-            Reset();
-            return false;
-        }
-    }
-    if (!cache_) {
-        cache_ = MapFileCache::Create((pageSize_ + 1023) / 1024);
-        if (!cache_) {
-            Reset();
-            return Fail(kTableErrorNoMemory);
-        }
-    }
-    MapFilePtr file = direct ? cache_->OpenMapped(path, kFileOpenExisting, kFileAccessRead, kShareRead, pageSize_)
-                             : cache_->OpenArchived(path, kFileOpenExisting, kFileAccessRead, kShareRead, pageSize_);
-    // A file the cache already serves in other pages would put records at wrong places.
-    if (!file || file->GetPageSize() != pageSize_) {
+    MapFilePtr file;
+    if (ReadTableHeader(path, direct, [this](IFile& header) { return ReadHeader(header); }))
+        file = OpenTablePages(cache_, path, direct, pageSize_);
+    if (!file) {
         Reset();
-        return Fail(kTableErrorNoCacheFile, kSeverityWarning);
+        return false;
     }
     file->SetPageCount(dataPages_ + 1);
     if (scrambled_) {
         six::RefCntPtr<PageHook> hook(new (std::nothrow) ScrambledPageDecoder(pageSize_, dataPages_));
         if (!hook) {
             Reset();
-            return Fail(kTableErrorNoMemory);
+            return TableFail(kTableErrorNoMemory);
         }
         file->SetHook(hook);
     }
@@ -223,17 +161,8 @@ bool TableFile::LowerBoundInPage(uint32_t dataPage, const uint8_t* key, size_t k
         return false;
     const uint8_t* page = cursor.GetPagePointer();
     auto at = [&](uint32_t i) { return CompareKey(list, key, keyLength, page + static_cast<size_t>(i) * recordSize_, recordSize_); };
-    uint32_t low = 0;
-    uint32_t high = count - 1;
-    while (low < high) {
-        const uint32_t middle = low + (high - low) / 2;
-        if (at(middle) <= 0)
-            high = middle;
-        else
-            low = middle + 1;
-    }
-    index = low;
-    compare = at(low);
+    index = FirstNotBelow(count, at);
+    compare = at(index);
     return true;
 }
 

@@ -192,13 +192,7 @@ TEST_F(FsxTableTest, DamagedFilesGiveClearErrors)
         records.push_back(Record(n, 100));
     const Bytes good = Build(kIdField, records);
 
-    struct Case {
-        const char* what;
-        size_t offset; // 16-bit little-endian value written there
-        uint32_t value;
-        int32_t code;
-    };
-    const Case cases[] = {
+    const HeaderDamage damages[] = {
         {"wrong magic", 0, 0x1234, kTableErrorHeader},
         {"old version", 6, 0, kTableErrorVersion},
         {"page size 0", 8, 0, kTableErrorHeader},
@@ -211,20 +205,8 @@ TEST_F(FsxTableTest, DamagedFilesGiveClearErrors)
         {"directory past the end", 12, 900, kTableErrorDirectory},
         {"huge page count", 14, 0xFFFF, kTableErrorDirectory},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Bytes bad = good;
-        bad[c.offset] = static_cast<uint8_t>(c.value);
-        bad[c.offset + 1] = static_cast<uint8_t>(c.value >> 8);
-        for (bool direct : {false, true}) {
-            FsxTable table(cache);
-            ClearComponentError();
-            const std::wstring path = Write(L"Bad.fsx", bad);
-            EXPECT_FALSE(direct ? table.OpenDirect(path) : table.Open(path));
-            EXPECT_EQ(LastErrorCode(), c.code);
-            EXPECT_FALSE(table.IsOpen());
-        }
-    }
+    ExpectDamagedHeadersRefused<FsxTable>(cache, good, damages,
+                                          [&](const Bytes& bad) { return Write(L"Bad.fsx", bad); });
     FsxTable shortHeader(cache);
     ClearComponentError();
     EXPECT_FALSE(shortHeader.Open(Write(L"Short.fsx", Bytes(good.begin(), good.begin() + 151))));

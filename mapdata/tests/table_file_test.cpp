@@ -402,13 +402,7 @@ TEST_F(TableFileTest, DamagedHeadersAreRefused)
         records.push_back(City(i, "Name"));
     const Bytes good = Build(kCityFields, records);
 
-    struct Case {
-        const char* what;
-        size_t offset; // 16-bit little-endian value written there
-        uint32_t value;
-        int32_t code;
-    };
-    const Case cases[] = {
+    const HeaderDamage damages[] = {
         {"wrong magic", 2, 0x1234, kTableErrorHeader},
         {"version 9021995", 6, 9021995 & 0xFFFF, kTableErrorVersion},
         {"record size 0", 12, 0, kTableErrorHeader},
@@ -423,19 +417,8 @@ TEST_F(TableFileTest, DamagedHeadersAreRefused)
         {"directory past the end", 16, 1000, kTableErrorDirectory},
         {"huge record count", 18, 0xFFFF, kTableErrorDirectory},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Bytes bad = good;
-        bad[c.offset] = static_cast<uint8_t>(c.value);
-        bad[c.offset + 1] = static_cast<uint8_t>(c.value >> 8);
-        for (Access access : {Access::Direct, Access::Plain}) {
-            TableFile table(cache);
-            ClearComponentError();
-            EXPECT_FALSE(Open(table, Write(L"Bad.fsr", bad), access));
-            EXPECT_EQ(LastErrorCode(), c.code);
-            EXPECT_FALSE(table.IsOpen());
-        }
-    }
+    ExpectDamagedHeadersRefused<TableFile>(cache, good, damages,
+                                           [&](const Bytes& bad) { return Write(L"Bad.fsr", bad); });
 
     // A header shorter than 550 bytes, and a directory cut short.
     for (size_t size : {size_t{549}, good.size() - 1}) {
