@@ -213,7 +213,9 @@ bool NameFile::GetRawEntry(int32_t id, std::vector<uint8_t>& out)
     const uint8_t* page = cursor.GetPagePointer();
     const uint32_t size = cursor.GetPageSize();
     const uint32_t start = value & kOffsetMask;
-    for (uint32_t pos = start + 1; pos < size; ++pos) {
+    // From the entry's first byte on: an entry without parts is its end flag alone and takes
+    // nothing of the entry behind it.
+    for (uint32_t pos = start; pos < size; ++pos) {
         if (plat::CodePageToWide(page[pos]) == wchar_t(separators_.end)) {
             out.assign(page + start, page + pos + 1);
             return true;

@@ -128,8 +128,19 @@ TEST_F(NameFileTest, DamagedEntriesAndIdsOutsideTheFileReadNothing)
         endless.insert(endless.end(), {1, 'a', 0});
     const int32_t runaway = writer.AddRaw(endless);
     const int32_t lastGood = writer.Add(L"Zed", 1); // page 1
+    const int32_t empty = writer.AddRaw({'|'});
+    writer.Add(L"Next", 1);
     OpenWith(writer);
     ASSERT_EQ(lastGood, 8192);
+
+    // An entry without parts is an empty name; its raw bytes are its end flag alone.
+    std::wstring name = L"unchanged";
+    EXPECT_TRUE(names.GetName(empty, name));
+    EXPECT_EQ(name, L"");
+    EXPECT_FALSE(names.GetRouteName(empty, name));
+    std::vector<uint8_t> emptyRaw;
+    ASSERT_TRUE(names.GetRawEntry(empty, emptyRaw));
+    EXPECT_EQ(emptyRaw, std::vector<uint8_t>{'|'});
 
     std::wstring out;
     ASSERT_TRUE(names.GetAllNames(cut, out));
