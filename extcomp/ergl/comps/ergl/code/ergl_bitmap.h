@@ -9,6 +9,7 @@
 #include "extcomp/ergl/comps/ergl/code/ergl_math.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_renderstate.h"
 
+class eRGL_Primitive;
 class eRGL_Screen;
 
 // Inclusive pixel rectangle.
@@ -70,6 +71,13 @@ public:
                           int32_t startWidth, int32_t endWidth) = 0;
     // Points 8 bytes apart; the fill may move them (outline growth).
     virtual void DrawPolygon(eRGL_Vec2* points, uint32_t count, uint32_t colour, uint32_t flags) = 0;
+    // Primitive drawing (ergl_primdraw.h): positions through a 3x3 matrix and translation,
+    // then projected; through a 2x2 matrix, drawn flat; or as the primitive holds them.
+    virtual void DrawPrimitive(eRGL_Primitive* primitive, const eRGL_Mat3& matrix, const eRGL_Vec3& translation,
+                               uint32_t flags);
+    virtual void DrawPrimitive2D(eRGL_Primitive* primitive, const eRGL_Mat2& matrix, const eRGL_Vec2& translation,
+                                 uint32_t flags);
+    virtual void DrawPreparedPrimitive(eRGL_Primitive* primitive, uint32_t flags);
     // Reports "DrawDot not implemented" in the base.
     virtual void DrawDot(int32_t x, int32_t y, int32_t radius, uint32_t colour, uint32_t flags);
     // Every pixel, ignoring the clip rectangle.

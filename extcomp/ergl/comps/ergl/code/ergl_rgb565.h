@@ -31,6 +31,16 @@ public:
     void StretchblitColor(eRGL_Bitmap* alphaSource, int32_t sourceWidth, int32_t sourceHeight, int32_t sourceX,
                           int32_t sourceY, int32_t width, int32_t height, int32_t x, int32_t y, uint32_t colour,
                           uint32_t flags, uint8_t alpha) override;
+    // Rotation blits (ergl_rotate).
+    void Rotblit(eRGL_Bitmap* source, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY, int32_t x,
+                 int32_t y, int32_t angle, uint32_t flags, int32_t zoomX, int32_t zoomY, int32_t pivotX,
+                 int32_t pivotY, uint8_t alpha) override;
+    void RotblitAlpha(eRGL_Bitmap* source, eRGL_Bitmap* alphaBitmap, int32_t width, int32_t height, int32_t sourceX,
+                      int32_t sourceY, int32_t x, int32_t y, int32_t angle, uint32_t flags, int32_t zoomX,
+                      int32_t zoomY, int32_t pivotX, int32_t pivotY, uint8_t alpha) override;
+    void RotblitColor(eRGL_Bitmap* alphaSource, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY,
+                      int32_t x, int32_t y, uint32_t colour, int32_t angle, uint32_t flags, int32_t zoomX,
+                      int32_t zoomY, int32_t pivotX, int32_t pivotY, uint8_t alpha) override;
     // Lines are not drawn yet.
     void DrawLine(const eRGL_Vec2& from, const eRGL_Vec2& to, uint32_t colour, uint32_t flags, int32_t startWidth,
                   int32_t endWidth) override;

@@ -26,6 +26,7 @@ constexpr uint32_t eRGL_SCREEN_BUFFER_TABLE = 8;
 constexpr uint32_t eRGL_SCREEN_OFFSCREEN = 1;
 
 class eRGL_LinePattern;
+class eRGL_Primitive;
 class eRGL_Texture;
 
 class eRGL_Screen : public eRGL_Bitmap {
@@ -71,6 +72,11 @@ public:
     void DrawLine(const eRGL_Vec2& from, const eRGL_Vec2& to, uint32_t colour, uint32_t flags, int32_t startWidth,
                   int32_t endWidth) override;
     void DrawPolygon(eRGL_Vec2* points, uint32_t count, uint32_t colour, uint32_t flags) override;
+    void DrawPrimitive(eRGL_Primitive* primitive, const eRGL_Mat3& matrix, const eRGL_Vec3& translation,
+                       uint32_t flags) override;
+    void DrawPrimitive2D(eRGL_Primitive* primitive, const eRGL_Mat2& matrix, const eRGL_Vec2& translation,
+                         uint32_t flags) override;
+    void DrawPreparedPrimitive(eRGL_Primitive* primitive, uint32_t flags) override;
     void DrawDot(int32_t x, int32_t y, int32_t radius, uint32_t colour, uint32_t flags) override;
     void Clear(uint32_t colour) override;
     void FillRect(int32_t width, int32_t height, int32_t x, int32_t y, uint32_t colour, uint32_t flags) override;
@@ -98,6 +104,9 @@ public:
     // The colour ramp of count 0x00RRGGBB key colours in the native colours of the target (none:
     // this screen). None after a report without key colours. The caller deletes the pattern.
     virtual eRGL_LinePattern* CreateLinePattern(const uint32_t* colours, uint32_t count, eRGL_Bitmap* target);
+    // A primitive of the format word (ergl_primitive.h) for vertexCount vertices, remembering this
+    // screen; the caller releases it (eRGL_ReleasePrimitive). None without memory.
+    virtual eRGL_Primitive* CreatePrimitive(uint32_t format, uint32_t vertexCount);
     eRGL_Bitmap* GetDrawBuffer() const;
     eRGL_Bitmap* GetDisplayBuffer() const;
     // An index at or beyond the count is reported ("illegal bufferindex %d") and changes
