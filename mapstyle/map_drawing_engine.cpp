@@ -1,0 +1,209 @@
+#include "mapstyle/map_drawing_engine.h"
+
+#include <new>
+
+#include "base/component_error.h"
+#include "base/path_functions.h"
+#include "mapdata/map_level_profile.h"
+
+namespace {
+
+void RaiseEngineError(int32_t code, int32_t severity)
+{
+    RaiseComponentError(kComponentMapStyles, code, severity, L"");
+}
+
+} // namespace
+
+MapDrawingEngine::MapDrawingEngine(MapFileCachePtr cache, LevelDatasetFactory datasets, LevelStyleFactory styles)
+    : levels_(std::move(cache), std::move(datasets), std::move(styles))
+{
+    if (!levels_.GetCache())
+        RaiseEngineError(kMapStyleNoCache, kSeverityError);
+    else
+        RaiseEngineError(kMapStyleOk, kSeverityInformation);
+}
+
+MapDrawingEngine::~MapDrawingEngine()
+{
+    Close();
+}
+
+const ComponentError* MapDrawingEngine::GetLastError()
+{
+    return GetLastComponentError();
+}
+
+bool MapDrawingEngine::Open(const std::wstring& mapPath, int32_t openMode)
+{
+    bool changed = false;
+    bool result = false;
+    {
+        WriteLockGuard guard(lock_);
+        result = OpenLocked(mapPath, openMode, changed);
+    }
+    // Listeners are told outside the lock, so they may call back from any thread.
+    if (changed)
+        NotifyListeners(GetClosedListeners());
+    if (result && changed)
+        NotifyListeners(GetOpenedListeners());
+    return result;
+}
+
+bool MapDrawingEngine::OpenLocked(const std::wstring& mapPath, int32_t profileNumber, bool& changed)
+{
+    if (levels_.GetLevelCount() > 1 && levels_.GetProfilePath() == mapPath)
+        return true; // open already
+    CloseLocked();
+    changed = true;
+
+    if (IsMapFile(mapPath, false) || IsOvmFile(mapPath, false)) {
+        archives_ = SfsArchiveSet::GetDefault();
+        if (!archives_ || !archives_->Mount(mapPath))
+            return false;
+    } else {
+        archives_.Reset();
+    }
+
+    MapLevelProfile profile(mapPath, profileNumber, archives_.Get());
+    levels_.SetProfilePath(profile.GetProfilePath());
+    daySkyPath_ = profile.GetDayBitmap();
+    nightSkyPath_ = profile.GetNightBitmap();
+
+    while (profile.ReadNextLevel()) {
+        if (!levels_.AddLevel(profile.GetDatasetPath(), profile.GetDayStyle(), profile.GetNightStyle(),
+                              static_cast<float>(profile.GetResolution()), profile.GetIndexCacheSize(),
+                              profile.GetDataCacheSize(), mapPath)) {
+            RaiseEngineError(kMapStyleOpenFailed, kSeverityError);
+            levels_.Reset();
+            return false;
+        }
+    }
+    const MapLevelPtr first = levels_.GetLevel(0);
+    if (profile.GetLevelCount() == 0 || !first || !first->dataset || !first->dataset->IsOpen()) {
+        RaiseEngineError(kMapStyleOpenFailed, kSeverityError);
+        levels_.Reset();
+        return false;
+    }
+
+    if (!profile.GetIsoArchive().empty()) {
+        // A map opened by its profile file has no archive set to mount the archive into.
+        if (!archives_ || !archives_->Mount(profile.GetIsoArchive()))
+            RaiseEngineError(kMapStyleOverview, kSeverityWarning);
+    }
+
+    RaiseEngineError(kMapStyleOk, kSeverityInformation);
+    return true;
+}
+
+bool MapDrawingEngine::IsOpen()
+{
+    ReadLockGuard guard(lock_);
+    return levels_.IsOpen();
+}
+
+void MapDrawingEngine::CloseLocked()
+{
+    skyMode_ = -1;
+    levels_.Reset();
+}
+
+void MapDrawingEngine::Close()
+{
+    {
+        WriteLockGuard guard(lock_);
+        CloseLocked();
+    }
+    NotifyListeners(GetClosedListeners());
+}
+
+bool MapDrawingEngine::LoadLandmarks(const std::wstring&)
+{
+    WriteLockGuard guard(lock_);
+    if (!levels_.IsOpen())
+        return false;
+    const MapLevelPtr first = levels_.GetLevel(0);
+    // Landmarks are placed in the European coordinate system only.
+    if (first->dataset->GetCoordinateSystem() != 0)
+        return false;
+    return false; // no landmark list yet
+}
+
+bool MapDrawingEngine::Draw(const six::IntfPtr<MapLayer>&, float, MapDrawListener*)
+{
+    ReadLockGuard guard(lock_);
+    return false;
+}
+
+void MapDrawingEngine::FindObject(MapDrawer::MapObjectPtr& out, const GeoRect&, float, int32_t)
+{
+    ReadLockGuard guard(lock_);
+    out.Reset();
+}
+
+six::IntfPtr<IRetrievalEngine>& MapDrawingEngine::GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out,
+                                                                     float resolution, float* levelResolution)
+{
+    ReadLockGuard guard(lock_);
+    out.Reset();
+    if (!levels_.IsOpen()) {
+        RaiseEngineError(kMapStyleNotOpen, kSeverityWarning);
+        return out;
+    }
+    const MapLevelPtr level = levels_.SelectLevel(resolution);
+    if (levelResolution)
+        *levelResolution = level->resolution;
+    out = level->dataset->GetRetrievalEngine();
+    return out;
+}
+
+std::wstring MapDrawingEngine::GetStyleFile(float resolution, bool night)
+{
+    ReadLockGuard guard(lock_);
+    if (!levels_.IsOpen()) {
+        RaiseEngineError(kMapStyleNotOpen, kSeverityWarning);
+        return {};
+    }
+    return levels_.GetStyleFile(resolution, night);
+}
+
+bool MapDrawingEngine::SetNightStyle(float resolution, bool night)
+{
+    ReadLockGuard guard(lock_);
+    if (!levels_.IsOpen()) {
+        RaiseEngineError(kMapStyleNotOpen, kSeverityWarning);
+        return false;
+    }
+    return levels_.SetNight(resolution, night);
+}
+
+bool MapDrawingEngine::LoadStyleConfiguration(const wchar_t* path)
+{
+    ReadLockGuard guard(lock_);
+    return levels_.ApplyStylePack(path);
+}
+
+bool MapDrawingEngine::DrawPolyline(const std::vector<GeoPoint>&, int32_t)
+{
+    ReadLockGuard guard(lock_);
+    return false; // only inside a drawing pass
+}
+
+bool MapDrawingEngine::HighlightObjects(const uint32_t*, int32_t, int32_t, int32_t)
+{
+    ReadLockGuard guard(lock_);
+    return false; // only inside a drawing pass
+}
+
+six::RefCntPtr<MapDrawingEngine> CreateMapDrawingEngine(const MapFileCachePtr& cache, LevelDatasetFactory datasets,
+                                                        LevelStyleFactory styles)
+{
+    return six::RefCntPtr<MapDrawingEngine>(
+        new (std::nothrow) MapDrawingEngine(cache, std::move(datasets), std::move(styles)));
+}
+
+six::RefCntPtr<MapDrawingEngine> CreateMapDrawingEngine(uint32_t cacheKB, LevelDatasetFactory datasets,
+                                                        LevelStyleFactory styles)
+{
+    return CreateMapDrawingEngine(MapFileCache::Create(cacheKB), std::move(datasets), std::move(styles));
+}

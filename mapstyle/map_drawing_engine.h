@@ -1,0 +1,70 @@
+#pragma once
+// The reader behind the map drawer: opens a map from its level profile (beside the map or
+// inside its ".map" archive), holds its levels with their data sets and styles, and hands
+// out a level's data set as the navigation server's retrieval engine. All of its state is
+// guarded by one reader-writer lock: the drawing thread reads while the interface and the
+// navigation server open, close and query the map.
+#include <cstdint>
+#include <string>
+
+#include "base/read_write_lock.h"
+#include "base/ref_cnt_ptr.h"
+#include "base/sfs.h"
+#include "mapdata/map_drawer.h"
+#include "mapdata/map_file_cache.h"
+#include "mapstyle/level_set.h"
+
+// Error codes of the engine (component 8).
+enum MapStyleErrorCode : int32_t {
+    kMapStyleOk = 0,
+    kMapStyleNoCache = 2,
+    kMapStyleNotOpen = 3,
+    kMapStyleOpenFailed = 6,
+    kMapStyleOverview = 11,
+};
+
+class MapDrawingEngine : public MapDrawer::IMapDrawerCore {
+public:
+    MapDrawingEngine(MapFileCachePtr cache, LevelDatasetFactory datasets, LevelStyleFactory styles);
+    ~MapDrawingEngine() override;
+
+    const wchar_t* GetVersion() override { return L"6.1.3"; }
+    const ComponentError* GetLastError() override;
+    // openMode: the device profile, 0 "PDA_Profile", 1 "SP_Profile", 2 "WIN_Profile".
+    bool Open(const std::wstring& mapPath, int32_t openMode) override;
+    bool IsOpen() override;
+    void Close() override;
+    bool LoadLandmarks(const std::wstring& mapPath) override;
+    bool HasLandmarks() override { return false; }
+    void UnloadLandmarks() override {}
+    bool Draw(const six::IntfPtr<MapLayer>& layer, float resolution, MapDrawListener* listener) override;
+    void FindObject(MapDrawer::MapObjectPtr& out, const GeoRect& rect, float resolution, int32_t typeLimit) override;
+    six::IntfPtr<IRetrievalEngine>& GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out, float resolution,
+                                                       float* levelResolution) override;
+    std::wstring GetStyleFile(float resolution, bool night) override;
+    bool SetNightStyle(float resolution, bool night) override;
+    bool LoadStyleConfiguration(const wchar_t* path) override;
+    bool DrawPolyline(const std::vector<GeoPoint>& points, int32_t style) override;
+    bool HighlightObjects(const uint32_t* ids, int32_t count, int32_t mode, int32_t style) override;
+
+    const std::wstring& GetDaySkyPath() const { return daySkyPath_; }
+    const std::wstring& GetNightSkyPath() const { return nightSkyPath_; }
+
+private:
+    bool OpenLocked(const std::wstring& mapPath, int32_t profile, bool& changed);
+    void CloseLocked();
+
+    MapLevelSet levels_;
+    six::RefCntPtr<SfsArchiveSet> archives_; // the map's and the overview archive, or none
+    int32_t skyMode_ = -1;                   // -1 none, 1 day picture, 0 night picture
+    std::wstring daySkyPath_;
+    std::wstring nightSkyPath_;
+    ReadWriteLock lock_;
+};
+
+// An engine over the cache (component error 8, 2 when there is none, else 8, 0).
+six::RefCntPtr<MapDrawingEngine> CreateMapDrawingEngine(const MapFileCachePtr& cache, LevelDatasetFactory datasets,
+                                                        LevelStyleFactory styles = {});
+// An engine over a cache of its own of that many KB.
+six::RefCntPtr<MapDrawingEngine> CreateMapDrawingEngine(uint32_t cacheKB, LevelDatasetFactory datasets,
+                                                        LevelStyleFactory styles = {});
