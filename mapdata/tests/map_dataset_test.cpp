@@ -1,0 +1,378 @@
+#include "mapdata/map_dataset.h"
+
+#include <atomic>
+#include <thread>
+
+#include "mapdata/map_data_error.h"
+#include "mapdata/tests/map_file_fixture.h"
+#include "tools/mapgen/map_writer.h"
+#include "tools/tables/table_writer.h"
+
+namespace {
+
+using mapgen::MapFileOptions;
+using mapgen::MapFiles;
+
+constexpr uint32_t kSpan = 1000;
+
+class MapDatasetTest : public MapFileTest {
+protected:
+    void SetUp() override
+    {
+        MapFileTest::SetUp();
+        town = mapgen::MakeTown(7, 60);
+        cache = MapFileCache::Create(1024);
+    }
+    MapFiles Build(const MapFileOptions& options = {})
+    {
+        MapFiles files;
+        std::string error;
+        EXPECT_TRUE(mapgen::BuildMapFiles(town, options, files, &error)) << error;
+        return files;
+    }
+    // The folder's level profile: the map path to open.
+    std::wstring WriteFolder(const MapFiles& files, const std::wstring& folder = L"\\Maps\\Town")
+    {
+        std::string error;
+        EXPECT_TRUE(mapgen::WriteMapFolder(files, Host(folder), &error)) << error;
+        return folder + L"\\Town.lvl";
+    }
+    static tablewriter::Bytes Signposts()
+    {
+        tablewriter::Bytes bytes;
+        EXPECT_TRUE(tablewriter::BuildFsx(
+            {kFieldInt32}, {tablewriter::RecordBuilder({kFieldInt32}).Int(1).Tail(tablewriter::Bytes(40, 'A')).Build()},
+            {}, bytes));
+        return bytes;
+    }
+    // The road with house numbers on both sides and its index.
+    size_t NumberedRoad() const
+    {
+        for (size_t r = 0; r < town.roads.size(); ++r)
+            if (town.roads[r].left.scheme && town.roads[r].right.scheme)
+                return r;
+        return 0;
+    }
+
+    mapgen::RoadNetwork town;
+    MapFileCachePtr cache;
+};
+
+TEST_F(MapDatasetTest, NewDataSetIsClosed)
+{
+    MapDataset dataset(cache);
+    EXPECT_FALSE(dataset.IsOpen());
+    GeoRect rect{1, 1, 1, 1};
+    dataset.GetBoundingRect(rect);
+    EXPECT_EQ(rect.x1 + rect.y1 + rect.x2 + rect.y2, 0.0f);
+    MapTableFlags flags = 1;
+    dataset.GetTableFlags(flags);
+    EXPECT_EQ(flags, 0u);
+    MapInformation info;
+    dataset.GetMapInformation(info, nullptr);
+    EXPECT_TRUE(info.name.empty());
+    EXPECT_EQ(info.coordRegion, -1);
+    EXPECT_EQ(info.byteOrder, -1);
+    EXPECT_STREQ(dataset.GetVersion(), L"6.3.8");
+}
+
+TEST_F(MapDatasetTest, OpensTheGeneratedTownAndLooksUp)
+{
+    const MapFiles files = Build();
+    const std::wstring mapPath = WriteFolder(files);
+    MapDataset dataset(cache);
+    int opened = 0, closed = 0;
+    struct Counter : ListenerTarget {
+        int* count;
+        void Hit() { ++*count; }
+    } onOpen, onClose;
+    onOpen.count = &opened;
+    onClose.count = &closed;
+    ASSERT_TRUE(ConnectListener(dataset.GetOpenedListeners(), &onOpen, &Counter::Hit));
+    ASSERT_TRUE(ConnectListener(dataset.GetClosedListeners(), &onClose, &Counter::Hit));
+
+    ASSERT_TRUE(dataset.Open(mapPath, 0));
+    EXPECT_TRUE(dataset.IsOpen());
+    EXPECT_TRUE(dataset.IsRoadMap());
+    EXPECT_EQ(dataset.GetPath(), L"\\Maps\\Town\\Town");
+    EXPECT_EQ(opened, 1);
+
+    MapTableFlags flags = 0;
+    dataset.GetTableFlags(flags);
+    EXPECT_EQ(flags, uint32_t(kTablePoiDescriptions | kTableCountries | kTableFederalStates | kTableHouseNumbers |
+                              kTableEntryPoints | kTableLaneConnectivity | kTableTimeZones));
+    MapInformation info;
+    dataset.GetMapInformation(info, nullptr);
+    EXPECT_EQ(info.name, L"Town");
+    EXPECT_EQ(info.mapId, L"TOWN-1");
+    EXPECT_EQ(info.coordRegion, 0);
+    GeoRect rect;
+    dataset.GetBoundingRect(rect);
+    EXPECT_NEAR(rect.x1, 13.4, 0.01);
+    EXPECT_NEAR(rect.y2, 52.5, 0.02);
+
+    // House numbers, postal code and area of a numbered road.
+    const size_t r = NumberedRoad();
+    const int32_t roadId = files.roadIds[r];
+    HouseNumberQuery query;
+    ASSERT_TRUE(dataset.FindHouseNumbers(roadId, query, kSpan));
+    EXPECT_EQ(query.leftScheme, town.roads[r].left.scheme);
+    EXPECT_EQ(query.leftNumbers, (std::vector<HouseNumber>{{town.roads[r].left.first, 0}, {town.roads[r].left.last, 0}}));
+    std::wstring postalCode;
+    ASSERT_TRUE(dataset.GetPostalCode(roadId, 0, postalCode));
+    EXPECT_EQ(postalCode, plat::CodePageToWide(town.cities[town.roads[r].city].postalCode));
+    const int32_t cityKey = dataset.GetTables().GetAreaIndex().GetCookieArea(roadId, 1);
+    EXPECT_EQ(cityKey, files.cityAreaKeys[town.roads[r].city]);
+
+    TimeZoneInfoPtr zone;
+    ASSERT_TRUE(dataset.GetTimeZone(cityKey, zone));
+    EXPECT_EQ(zone->GetName(), "CET");
+    EXPECT_EQ(zone->GetValue(), 4);
+
+    std::vector<EntryPoint> points;
+    ASSERT_TRUE(dataset.GetEntryPoints(files.poiIds[2], points)); // a parking place: two entry points
+    EXPECT_EQ(points.size(), town.pois[2].entryPoints.size());
+
+    const mapgen::LaneLink& link = town.laneLinks.front();
+    std::vector<LaneConnectivityPtr> lanes;
+    ASSERT_TRUE(dataset.GetLaneConnectivity(files.roadIds[link.fromRoad], lanes));
+    ASSERT_EQ(lanes.size(), 1u);
+    EXPECT_EQ(lanes[0]->GetToId(), files.roadIds[link.toRoad]);
+    EXPECT_EQ(lanes[0]->GetLaneMask(2), 1u);
+
+    ElementTypeNodeList types;
+    dataset.GetTables().GetElementTypes().BuildTypeTree({}, types);
+    EXPECT_EQ(types.size(), town.types.size());
+    EXPECT_TRUE(dataset.GetTables().AreSignTablesLoaded());
+    EXPECT_EQ(dataset.GetTables().GetSignTables().GetSignEnum(102).value, 2);
+
+    std::vector<JunctionViewEntry> views;
+    ClearComponentError();
+    EXPECT_FALSE(dataset.GetJunctionViews(1, views));
+    EXPECT_EQ(LastErrorCode(), kMapErrorJunctionViewsMissing);
+
+    dataset.Close();
+    EXPECT_FALSE(dataset.IsOpen());
+    EXPECT_EQ(closed, 1);
+    dataset.Close(); // a closed data set notifies all the same
+    EXPECT_EQ(closed, 2);
+    // The information of a map that is not open is read from beside its path.
+    MapInformation other;
+    dataset.GetMapInformation(other, &mapPath);
+    EXPECT_EQ(other.name, L"Town");
+}
+
+TEST_F(MapDatasetTest, SharedArchiveStaysMountedUntilTheLastDataSetCloses)
+{
+    std::string error;
+    ASSERT_TRUE(mapgen::WriteMapArchive(Build(), Host(L"\\Maps\\Town.map"), &error)) << error;
+    const size_t r = NumberedRoad();
+    const int32_t roadId = Build().roadIds[r];
+    MapDataset first(cache), second(cache);
+    ASSERT_TRUE(first.Open(L"\\Maps\\Town.map", 0));
+    ASSERT_TRUE(second.Open(L"\\Maps\\Town.map", 0));
+    EXPECT_EQ(MapArchiveMount::UserCount(L"\\Maps\\Town.map"), 2);
+
+    first.Close();
+    EXPECT_EQ(MapArchiveMount::UserCount(L"\\Maps\\Town.map"), 1);
+    // The second data set still reads its archive members.
+    cache->ClearAll();
+    HouseNumberQuery query;
+    EXPECT_TRUE(second.FindHouseNumbers(roadId, query, kSpan));
+    EXPECT_EQ(ReadMapInformation(L"\\Maps\\MapInfo.txt").name, L"Town"); // a member of the archive
+
+    second.Close();
+    EXPECT_EQ(MapArchiveMount::UserCount(L"\\Maps\\Town.map"), 0);
+    EXPECT_FALSE(MapArchiveMount::AnyMounted());
+    EXPECT_EQ(ReadMapInformation(L"\\Maps\\MapInfo.txt").name, L"");
+}
+
+TEST_F(MapDatasetTest, VersionMismatchesCloseTheirTable)
+{
+    struct Case {
+        const wchar_t* key;
+        int32_t value;
+        MapTableBit bit;
+        int32_t warning;
+    } cases[] = {
+        {L"PoiInfoVersion", 0, kTablePoiDescriptions, kMapErrorPoiDescriptionsVersion},
+        {L"EntryPointsVersion", 1, kTableEntryPoints, kMapErrorEntryPointsVersion},
+        {L"DcrHousenumberVersion", 2, kTableHouseNumbers, kMapErrorHouseNumbersVersion},
+        {L"LaneInfoVersion", 1, kTableLaneConnectivity, kMapErrorLaneVersion},
+        {L"TimezoneInfoVersion", 3, kTableTimeZones, kMapErrorTimeZonesVersion},
+        {L"CountriesVersion", 1, kTableCountries, kMapErrorCountriesVersion},
+        {L"FederalStatesVersion", 1, kTableFederalStates, kMapErrorFederalStatesVersion},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::wstring(c.key));
+        MapFileOptions options;
+        options.fileVersions = {{c.key, c.value}};
+        const std::wstring path = WriteFolder(Build(options));
+        MapDataset dataset(cache);
+        ClearComponentError();
+        ASSERT_TRUE(dataset.Open(path, 0));
+        EXPECT_EQ(LastErrorCode(), c.warning);
+        MapTableFlags flags = 0;
+        dataset.GetTableFlags(flags);
+        EXPECT_EQ(flags & c.bit, 0u);
+    }
+}
+
+TEST_F(MapDatasetTest, SignpostGenerationsAndHouseNumberVersions)
+{
+    struct Case {
+        int32_t numSegm;
+        bool signposts;
+    } cases[] = {{0, true}, {3, false}};
+    for (const Case& c : cases) {
+        MapFileOptions options;
+        options.signpostNumSegm = c.numSegm;
+        options.fileVersions = {{L"SignPostVersion", 0}};
+        MapFiles files = Build(options);
+        files.Set(L"SignpostInfo.fsx", Signposts());
+        MapDataset dataset(cache);
+        ClearComponentError();
+        ASSERT_TRUE(dataset.Open(WriteFolder(files), 0));
+        MapTableFlags flags = 0;
+        dataset.GetTableFlags(flags);
+        EXPECT_EQ((flags & kTableSignposts) != 0, c.signposts) << c.numSegm;
+        EXPECT_EQ(dataset.GetTables().IsFirstGenerationSignposts(), c.numSegm == 0);
+        if (!c.signposts) {
+            EXPECT_EQ(LastErrorCode(), kMapErrorSignpostsVersion);
+        }
+    }
+
+    // The house number table with another version is closed although the compact files
+    // stay open; the bit is cleared all the same.
+    MapFileOptions options;
+    options.houseNumberTable = true;
+    options.fileVersions = {{L"FsrHousenumberVersion", 1}};
+    MapFiles files = Build(options);
+    for (const wchar_t* name : {L"Hn1Byte.dcr", L"Hn2Byte.dcr"})
+        files.Set(name, Build().Find(name)->bytes);
+    MapDataset dataset(cache);
+    ASSERT_TRUE(dataset.Open(WriteFolder(files, L"\\Maps\\Other"), 0));
+    EXPECT_EQ(LastErrorCode(), kMapErrorHouseNumbersVersion);
+    MapTableFlags flags = 0;
+    dataset.GetTableFlags(flags);
+    EXPECT_EQ(flags & kTableHouseNumbers, 0u);
+    EXPECT_FALSE(dataset.GetTables().GetHouseNumberTable().IsOpen());
+    EXPECT_TRUE(dataset.GetTables().GetHouseNumberFiles().IsOpen());
+}
+
+TEST_F(MapDatasetTest, ImportRuleRefusesTheMap)
+{
+    struct Case {
+        const wchar_t* version;
+        const wchar_t* project;
+        int32_t error;
+    } cases[] = {{L"4.1.0", L"", kMapErrorImportVersion}, {L"6.3.8", L"Other", kMapErrorProjectName}};
+    for (const Case& c : cases) {
+        MapFileOptions options;
+        options.mapImportVersion = c.version;
+        options.projectName = c.project;
+        MapDataset dataset(cache);
+        ClearComponentError();
+        EXPECT_FALSE(dataset.Open(WriteFolder(Build(options)), 0));
+        EXPECT_EQ(LastErrorCode(), c.error);
+        EXPECT_FALSE(dataset.IsOpen());
+    }
+}
+
+TEST_F(MapDatasetTest, MissingOrDamagedTablesFailTheOpenAndLeaveItClosed)
+{
+    const auto damaged = [](tablewriter::Bytes bytes) {
+        bytes.resize(100); // a header cut short
+        return bytes;
+    };
+    struct Case {
+        const wchar_t* file;
+        bool remove;
+        int32_t error;
+    } cases[] = {
+        {L"Cookie2Plz.fsr", true, kMapErrorPostalCodes},
+        {L"Cookie2Plz.fsr", false, kMapErrorPostalCodes},
+        {L"Cookie2Country.fsr", true, kMapErrorCountryCookies},
+        {L"ETypeI.fsr", false, kMapErrorTypeTable},
+        {L"ETypeP.fsr", true, kMapErrorTypeChildren},
+        {L"Cookie2AreaId.fsr", true, AreaIndex::kErrorCookieTable},
+        {L"EAreaI.tre", true, AreaIndex::kErrorFirstTree},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::wstring(c.file) + (c.remove ? L" missing" : L" damaged"));
+        MapFiles files = Build();
+        if (c.remove)
+            files.Remove(c.file);
+        else
+            files.Set(c.file, damaged(files.Find(c.file)->bytes));
+        std::filesystem::remove_all(Host(L"\\Maps\\Town"));
+        MapDataset dataset(cache);
+        ClearComponentError();
+        EXPECT_FALSE(dataset.Open(WriteFolder(files), 0));
+        EXPECT_EQ(LastErrorCode(), c.error);
+        EXPECT_EQ(GetLastComponentError()->GetComponent(), kComponentMapDatabase);
+        EXPECT_FALSE(dataset.IsOpen());
+        cache->ClearAll();
+    }
+
+    // Optional tables only leave their bit clear; a level profile without levels is error 3.
+    MapFiles files = Build();
+    files.Remove(L"TimeZone.fsx");
+    files.Set(L"LaneConnectivity.fsx", damaged(files.Find(L"LaneConnectivity.fsx")->bytes));
+    std::filesystem::remove_all(Host(L"\\Maps\\Town"));
+    MapDataset dataset(cache);
+    ASSERT_TRUE(dataset.Open(WriteFolder(files), 0));
+    MapTableFlags flags = 0;
+    dataset.GetTableFlags(flags);
+    EXPECT_EQ(flags & (kTableTimeZones | kTableLaneConnectivity), 0u);
+    EXPECT_FALSE(dataset.Open(L"\\Maps\\Town\\Nothing.lvl", 0));
+    EXPECT_EQ(LastErrorCode(), kMapErrorNoLevel);
+    EXPECT_TRUE(dataset.IsOpen());
+}
+
+TEST_F(MapDatasetTest, PoiDescriptionDataSetOpensLight)
+{
+    MapFileOptions options;
+    options.kind = 3;
+    const MapFiles files = Build(options);
+    MapDataset dataset(cache);
+    ASSERT_TRUE(dataset.Open(WriteFolder(files), 0));
+    MapTableFlags flags = 0;
+    dataset.GetTableFlags(flags);
+    EXPECT_EQ(flags, uint32_t(kTablePoiDescriptions));
+    EXPECT_FALSE(dataset.IsRoadMap());
+}
+
+TEST_F(MapDatasetTest, ConcurrentLookups)
+{
+    const MapFiles files = Build();
+    MapDataset dataset(cache);
+    ASSERT_TRUE(dataset.Open(WriteFolder(files), 0));
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) {
+                for (size_t r = t; r < town.roads.size(); r += 3) {
+                    const mapgen::Road& road = town.roads[r];
+                    HouseNumberQuery query;
+                    const bool numbered = road.left.scheme != 0;
+                    if (dataset.FindHouseNumbers(files.roadIds[r], query, kSpan) != numbered ||
+                        (numbered && query.rightNumbers.back().number != road.right.last))
+                        ++wrong;
+                    std::wstring code;
+                    if (!dataset.GetPostalCode(files.roadIds[r], 0, code) ||
+                        code != plat::CodePageToWide(town.cities[road.city].postalCode))
+                        ++wrong;
+                    if (dataset.GetTables().GetSignTables().GetSignEnum(103).value != 3)
+                        ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+} // namespace

@@ -1,0 +1,482 @@
+#include "tools/mapgen/map_writer.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "mapdata/table_field_list.h"
+#include "platform/text.h"
+#include "tools/mapgen/object_files.h"
+#include "tools/mapmeta/map_meta_writer.h"
+#include "tools/sfs/sfs_writer.h"
+#include "tools/tables/table_writer.h"
+
+namespace mapgen {
+
+namespace {
+
+using tablewriter::RecordBuilder;
+
+constexpr uint32_t kPostalSlots = 64;
+constexpr int32_t kCountryType = 10;
+constexpr int32_t kStateType = 8;
+constexpr int32_t kCityType = 3;
+constexpr int32_t kNamedAreaType = 20;
+constexpr int32_t kGroupingType = 21;
+// Object flags: the area through the cookie table, column 0; postal code slot 0.
+constexpr uint32_t kObjectFlags = 1;
+
+bool Fail(std::string* error, const std::string& why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+std::wstring Wide(const std::string& text)
+{
+    return plat::CodePageToWide(text);
+}
+
+void Put32(Bytes& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void Put16(Bytes& out, uint16_t v)
+{
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+Bytes TextZ(const std::string& text)
+{
+    Bytes out(text.begin(), text.end());
+    out.push_back(0);
+    return out;
+}
+
+float Degrees(int32_t microDegrees)
+{
+    return static_cast<float>(microDegrees * 1e-6);
+}
+
+class Writer {
+public:
+    Writer(const RoadNetwork& net, const MapFileOptions& options, MapFiles& out, std::string* error)
+        : net_(net), options_(options), out_(out), error_(error)
+    {
+    }
+
+    bool Run()
+    {
+        out_ = MapFiles();
+        ObjectFilesResult objects;
+        if (!BuildObjectFiles(net_, options_.kind, kObjectFlags, objects, error_))
+            return false;
+        out_.roadIds = objects.roadIds;
+        out_.poiIds = objects.poiIds;
+        const std::wstring base = Wide(net_.name);
+        for (MapFile& file : objects.files)
+            out_.files.push_back(std::move(file));
+        Add(base + L".lvl", LevelProfile());
+        Add(L"MapInfo.txt", MapInfo());
+        if (!Fsx(L"POIDescription.fsx", PoiDescriptions()))
+            return false;
+        if (options_.kind != 2)
+            return true;
+        return ElementTypes() && Areas() && PostalCodes() && Countries() && HouseNumbers() && EntryPoints() &&
+               TimeZones() && Lanes() && Signs();
+    }
+
+private:
+    void Add(const std::wstring& name, Bytes bytes) { out_.files.push_back({name, std::move(bytes)}); }
+
+    bool Fsr(const std::wstring& name, const std::vector<uint32_t>& types, std::vector<Bytes> records,
+             const tablewriter::FsrOptions& options = {})
+    {
+        Bytes bytes;
+        std::string why;
+        if (!tablewriter::BuildFsr(types, std::move(records), options, bytes, &why))
+            return Fail(error_, plat::WideToUtf8(name) + ": " + why);
+        Add(name, std::move(bytes));
+        return true;
+    }
+
+    bool Fsx(const std::wstring& name, std::vector<Bytes> records)
+    {
+        Bytes bytes;
+        std::string why;
+        tablewriter::FsxOptions options;
+        options.pageSize = 4096;
+        if (!tablewriter::BuildFsx({kFieldInt32}, std::move(records), options, bytes, &why))
+            return Fail(error_, plat::WideToUtf8(name) + ": " + why);
+        Add(name, std::move(bytes));
+        return true;
+    }
+
+    // A lookup table ends in a record keyed behind the last object.
+    int32_t SentinelKey() const
+    {
+        int32_t last = 0;
+        for (int32_t id : out_.roadIds)
+            last = std::max(last, id);
+        for (int32_t id : out_.poiIds)
+            last = std::max(last, id);
+        return last + 1;
+    }
+
+    // Objects in id order with the city each lies in.
+    std::vector<std::pair<int32_t, int32_t>> ObjectsByCity() const
+    {
+        std::vector<std::pair<int32_t, int32_t>> list;
+        for (size_t r = 0; r < net_.roads.size(); ++r)
+            list.push_back({out_.roadIds[r], net_.roads[r].city});
+        for (size_t p = 0; p < net_.pois.size(); ++p)
+            list.push_back({out_.poiIds[p], net_.pois[p].city});
+        std::sort(list.begin(), list.end());
+        return list;
+    }
+
+    Bytes LevelProfile() const
+    {
+        mapmeta::LevelProfileContent profile;
+        mapmeta::ProfileLevel level;
+        level.dataset = Wide(net_.name);
+        level.resolution = 1000;
+        profile.levels.push_back(level);
+        return mapmeta::LevelProfileText(profile).Bytes();
+    }
+
+    Bytes MapInfo() const
+    {
+        mapmeta::MapInfoContent info = mapmeta::AcceptedMapInfo();
+        info.name = Wide(net_.name);
+        info.mapId = Wide(net_.mapId);
+        info.produced = L"2024-01-01";
+        info.provider = L"Generated";
+        info.coord = L"E";
+        info.bytes = L"LittleEndian";
+        info.signpostNumSegm = options_.signpostNumSegm;
+        info.mapImportVersion = options_.mapImportVersion;
+        info.postImportVersion = options_.mapImportVersion;
+        info.postImportProjectName = options_.projectName;
+        info.fileVersions = {{L"PoiInfoVersion", 1}, {L"JunctionViewVersion", 2}, {L"SignPostVersion", 1},
+                             {L"MapAidVersion", 1}};
+        for (const auto& [key, value] : options_.fileVersions) {
+            const auto same = [&key](const auto& entry) { return entry.first == key; };
+            info.fileVersions.erase(std::remove_if(info.fileVersions.begin(), info.fileVersions.end(), same),
+                                    info.fileVersions.end());
+            info.fileVersions.push_back({key, value});
+        }
+        return mapmeta::MapInfoText(info).Bytes();
+    }
+
+    std::vector<Bytes> PoiDescriptions() const
+    {
+        std::vector<Bytes> records;
+        for (size_t p = 0; p < net_.pois.size(); ++p)
+            records.push_back(RecordBuilder({kFieldInt32}).Int(out_.poiIds[p]).Tail(TextZ(net_.pois[p].description)).Build());
+        return records;
+    }
+
+    bool ElementTypes()
+    {
+        const std::vector<uint32_t> types = {kFieldInt16, kFieldInt16, kFieldText64};
+        std::vector<Bytes> records;
+        Bytes children;
+        for (const ElementType& type : net_.types) {
+            records.push_back(RecordBuilder(types).Int(type.id).Int(type.parent).Text(type.name).Build());
+            if (type.children.empty())
+                continue;
+            Put32(children, static_cast<uint32_t>(type.id));
+            Put32(children, static_cast<uint32_t>(type.children.size()));
+            for (int16_t child : type.children)
+                Put32(children, static_cast<uint32_t>(child));
+        }
+        Add(L"ETypeP.fsr", std::move(children));
+        return Fsr(L"ETypeI.fsr", types, std::move(records));
+    }
+
+    bool Areas()
+    {
+        // First tree: the country, its state, the cities. Second tree: a grouping root with
+        // one named area per city, linked to the city of the first tree.
+        std::vector<mapmeta::AreaNode> first, second;
+        const IntRect bounds = net_.Bounds();
+        mapmeta::AreaNode country;
+        country.type = kCountryType;
+        country.rect = GeoRect::FromMicroDegrees(bounds);
+        country.name = std::to_string(net_.countryNumber);
+        first.push_back(country);
+        mapmeta::AreaNode state = country;
+        state.type = kStateType;
+        state.parent = 0;
+        state.name = std::to_string(net_.stateNumber);
+        first.push_back(state);
+        mapmeta::AreaNode root;
+        root.type = kGroupingType;
+        root.rect = country.rect;
+        root.name = net_.country;
+        second.push_back(root);
+        for (const City& city : net_.cities) {
+            mapmeta::AreaNode node;
+            node.type = kCityType;
+            node.parent = 1;
+            node.rect = GeoRect::FromMicroDegrees(city.rect);
+            node.name = city.name;
+            first.push_back(node);
+            mapmeta::AreaNode named = node;
+            named.type = kNamedAreaType;
+            named.parent = 0;
+            named.link = static_cast<int>(first.size() - 1);
+            second.push_back(named);
+        }
+        const mapmeta::AreaTreeFiles trees = mapmeta::BuildAreaTrees(first, second);
+        if (trees.first.bytes.empty() || trees.second.bytes.empty())
+            return Fail(error_, "area trees: a record larger than a page");
+        std::vector<mapmeta::AreaLink> links;
+        for (size_t c = 0; c < net_.cities.size(); ++c) {
+            links.push_back({trees.first.offsets[c + 2], trees.second.offsets[c + 1]});
+            out_.cityAreaKeys.push_back(static_cast<int32_t>(trees.first.offsets[c + 2] * 2));
+        }
+        mapmeta::AreaLinkFiles linkFiles = mapmeta::BuildAreaLinkFiles(links, 64);
+        Add(L"EAreaI.tre", trees.first.bytes);
+        Add(L"NAreaI.tre", trees.second.bytes);
+        Add(L"map.aid", std::move(linkFiles.aid));
+        Add(L"map_nam.aid", std::move(linkFiles.namAid));
+        Add(L"mapaid.idx", std::move(linkFiles.index));
+
+        // Cookie table: runs of objects of one city.
+        const std::vector<uint32_t> types = {kFieldUInt32, kFieldUInt32};
+        std::vector<Bytes> records;
+        int32_t lastCity = -1;
+        for (const auto& [id, city] : ObjectsByCity()) {
+            if (city == lastCity)
+                continue;
+            lastCity = city;
+            records.push_back(RecordBuilder(types).Int(id).Int(out_.cityAreaKeys[city]).Build());
+        }
+        tablewriter::FsrOptions options;
+        options.sentinel = RecordBuilder(types).Int(SentinelKey()).Int(0).Build();
+        return Fsr(L"Cookie2AreaId.fsr", types, std::move(records), options);
+    }
+
+    bool PostalCodes()
+    {
+        std::vector<uint32_t> types = {kFieldInt32};
+        types.insert(types.end(), kPostalSlots, kFieldText16);
+        std::vector<Bytes> records;
+        int32_t lastCity = -1;
+        for (const auto& [id, city] : ObjectsByCity()) {
+            if (city == lastCity)
+                continue;
+            lastCity = city;
+            records.push_back(RecordBuilder(types).Int(id).Text(net_.cities[city].postalCode).Build());
+        }
+        tablewriter::FsrOptions options;
+        options.pageSize = 8192;
+        options.sentinel = RecordBuilder(types).Int(SentinelKey()).Build();
+        return Fsr(L"Cookie2Plz.fsr", types, std::move(records), options);
+    }
+
+    bool Countries()
+    {
+        const std::vector<uint32_t> cookieTypes = {kFieldInt32, kFieldUInt16, kFieldUInt16};
+        tablewriter::FsrOptions options;
+        options.sentinel = RecordBuilder(cookieTypes).Int(SentinelKey()).Build();
+        const int32_t firstId = ObjectsByCity().empty() ? 0 : ObjectsByCity().front().first;
+        if (!Fsr(L"Cookie2Country.fsr", cookieTypes,
+                 {RecordBuilder(cookieTypes).Int(firstId).Int(net_.countryNumber).Int(net_.stateNumber).Build()},
+                 options))
+            return false;
+        const std::vector<uint32_t> types = {kFieldUInt16, kFieldUInt16, kFieldText64};
+        return Fsr(L"Countries.fsr", types,
+                   {RecordBuilder(types).Int(net_.countryNumber).Int(0).Text(net_.country).Build()}) &&
+               Fsr(L"FederalStates.fsr", types,
+                   {RecordBuilder(types).Int(net_.stateNumber).Int(net_.countryNumber).Text(net_.state).Build()});
+    }
+
+    bool HouseNumbers()
+    {
+        struct Entry {
+            int32_t id;
+            const Road* road;
+        };
+        std::vector<Entry> entries;
+        for (size_t r = 0; r < net_.roads.size(); ++r) {
+            const Road& road = net_.roads[r];
+            if (road.left.scheme != 0 || road.right.scheme != 0)
+                entries.push_back({out_.roadIds[r], &road});
+        }
+        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+        if (options_.houseNumberTable) {
+            const std::vector<uint32_t> types = {kFieldInt32,  kFieldUInt16, kFieldUInt16, kFieldUInt16,
+                                                 kFieldUInt32, kFieldUInt32, kFieldInt8,   kFieldInt8};
+            std::vector<Bytes> records;
+            for (const Entry& e : entries) {
+                const Road& road = *e.road;
+                for (int end = 0; end < 2; ++end)
+                    records.push_back(RecordBuilder(types)
+                                          .Int(e.id).Int(0).Int(road.left.scheme).Int(road.right.scheme)
+                                          .Int(end ? road.left.last : road.left.first)
+                                          .Int(end ? road.right.last : road.right.first).Int(0).Int(0)
+                                          .Build());
+            }
+            tablewriter::FsrOptions options;
+            options.sort = false; // already in key order, the pairs of a road in order
+            return Fsr(L"HouseNumbers.fsr", types, std::move(records), options);
+        }
+        // Compact files: record number id - id / 128 - 127, the numbers in the narrowest file.
+        uint32_t records = 1;
+        for (const Entry& e : entries)
+            records = std::max(records, static_cast<uint32_t>(e.id - e.id / 128 - 127) + 1);
+        Bytes files[3];
+        bool third = false;
+        for (uint32_t w = 1; w <= 3; ++w)
+            files[w - 1].assign(static_cast<size_t>(records) * (1 + 4 * w), 0);
+        for (const Entry& e : entries) {
+            const Road& road = *e.road;
+            const uint32_t numbers[4] = {road.left.first, road.left.last, road.right.first, road.right.last};
+            const uint32_t top = *std::max_element(numbers, numbers + 4);
+            const uint32_t width = top < 0x100 ? 1 : top < 0x10000 ? 2 : 3;
+            if (top >= 0x1000000 || road.left.scheme > 15 || road.right.scheme > 15)
+                return Fail(error_, "house numbers beyond the compact files");
+            third = third || width == 3;
+            const uint32_t r = static_cast<uint32_t>(e.id - e.id / 128 - 127);
+            uint8_t* p = files[width - 1].data() + static_cast<size_t>(r) * (1 + 4 * width);
+            p[0] = static_cast<uint8_t>(road.left.scheme | road.right.scheme << 4);
+            for (int n = 0; n < 4; ++n)
+                for (uint32_t b = 0; b < width; ++b)
+                    p[1 + n * width + b] = static_cast<uint8_t>(numbers[n] >> (8 * b));
+        }
+        Add(L"Hn1Byte.dcr", std::move(files[0]));
+        Add(L"Hn2Byte.dcr", std::move(files[1]));
+        if (third)
+            Add(L"Hn3Byte.dcr", std::move(files[2]));
+        return true;
+    }
+
+    bool EntryPoints()
+    {
+        const std::vector<uint32_t> types = {kFieldInt32, kFieldFloat, kFieldFloat};
+        std::vector<Bytes> records;
+        for (size_t p = 0; p < net_.pois.size(); ++p)
+            for (const IntPoint& at : net_.pois[p].entryPoints)
+                records.push_back(
+                    RecordBuilder(types).Int(out_.poiIds[p]).Real(Degrees(at.x)).Real(Degrees(at.y)).Build());
+        return Fsr(L"EntryPoints.fsr", types, std::move(records));
+    }
+
+    bool TimeZones()
+    {
+        std::vector<Bytes> records;
+        for (size_t c = 0; c < net_.cities.size(); ++c) {
+            Bytes tail = {net_.cities[c].zoneValue, 0};
+            const Bytes name = TextZ(net_.cities[c].timeZone);
+            tail.insert(tail.end(), name.begin(), name.end());
+            records.push_back(RecordBuilder({kFieldInt32}).Int(out_.cityAreaKeys[c]).Tail(tail).Build());
+        }
+        return Fsx(L"TimeZone.fsx", std::move(records));
+    }
+
+    bool Lanes()
+    {
+        std::vector<Bytes> records;
+        for (const LaneLink& link : net_.laneLinks) {
+            Bytes tail;
+            Put32(tail, static_cast<uint32_t>(out_.roadIds[link.toRoad]));
+            Put16(tail, 0);
+            Put16(tail, static_cast<uint16_t>(link.fromLanes));
+            Put16(tail, static_cast<uint16_t>(link.toLanes));
+            tail.resize(tail.size() + 12, 0);
+            const Bytes text = TextZ(link.text);
+            tail.insert(tail.end(), text.begin(), text.end());
+            records.push_back(RecordBuilder({kFieldInt32}).Int(out_.roadIds[link.fromRoad]).Tail(tail).Build());
+        }
+        return Fsx(L"LaneConnectivity.fsx", std::move(records));
+    }
+
+    bool Signs()
+    {
+        const std::string cookies = "1\t101|102\r\n2\t103\r\n";
+        const std::string signs = "101\t1|1\r\n102\t2|0\r\n103\t3|1\r\n";
+        Add(L"adas\\Cookie2Sign.txt", Bytes(cookies.begin(), cookies.end()));
+        Add(L"adas\\Sign2Enum.txt", Bytes(signs.begin(), signs.end()));
+        return true;
+    }
+
+    const RoadNetwork& net_;
+    const MapFileOptions& options_;
+    MapFiles& out_;
+    std::string* error_;
+};
+
+} // namespace
+
+int32_t ObjectIdAt(uint32_t position)
+{
+    return static_cast<int32_t>((position / 127 + 1) * 128 + position % 127);
+}
+
+MapFile* MapFiles::Find(const std::wstring& name)
+{
+    for (MapFile& file : files)
+        if (plat::CompareNoCase(file.name, name) == 0)
+            return &file;
+    return nullptr;
+}
+
+bool MapFiles::Remove(const std::wstring& name)
+{
+    const auto same = [&name](const MapFile& file) { return plat::CompareNoCase(file.name, name) == 0; };
+    const auto end = std::remove_if(files.begin(), files.end(), same);
+    const bool removed = end != files.end();
+    files.erase(end, files.end());
+    return removed;
+}
+
+void MapFiles::Set(const std::wstring& name, Bytes bytes)
+{
+    if (MapFile* file = Find(name))
+        file->bytes = std::move(bytes);
+    else
+        files.push_back({name, std::move(bytes)});
+}
+
+bool BuildMapFiles(const RoadNetwork& network, const MapFileOptions& options, MapFiles& out, std::string* error)
+{
+    return Writer(network, options, out, error).Run();
+}
+
+bool WriteMapFolder(const MapFiles& files, const std::filesystem::path& hostFolder, std::string* error)
+{
+    for (const MapFile& file : files.files) {
+        std::wstring relative = file.name;
+        std::replace(relative.begin(), relative.end(), L'\\', L'/');
+        const std::filesystem::path path = hostFolder / plat::WideToUtf8(relative);
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        if (!sfswriter::WriteHostFile(path, file.bytes))
+            return Fail(error, "cannot write " + path.string());
+    }
+    return true;
+}
+
+bool WriteMapArchive(const MapFiles& files, const std::filesystem::path& hostArchive, std::string* error)
+{
+    std::vector<sfswriter::Member> members;
+    for (const MapFile& file : files.files)
+        members.push_back({file.name, file.bytes});
+    const sfswriter::Archive archive = sfswriter::Build(members);
+    if (archive.bytes.empty())
+        return Fail(error, "archive members collide");
+    std::error_code ec;
+    std::filesystem::create_directories(hostArchive.parent_path(), ec);
+    if (!sfswriter::WriteHostFile(hostArchive, archive.bytes))
+        return Fail(error, "cannot write " + hostArchive.string());
+    return true;
+}
+
+} // namespace mapgen

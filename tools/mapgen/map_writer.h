@@ -1,0 +1,60 @@
+#pragma once
+// Turns a road network into the files of one map data set folder: information file, level
+// profile, element types, areas, postal codes, countries, house numbers, entry points, time
+// zones, lane connectivity, POI descriptions and sign tables, and the object index with its
+// names. Files are built in memory first, so tests can leave out or damage any of them
+// before they are written to a folder or packed into a map archive.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/mapgen/road_network.h"
+
+namespace mapgen {
+
+using Bytes = std::vector<uint8_t>;
+
+struct MapFileOptions {
+    uint32_t kind = 2;              // object index kind: 2 a full map, 3 POI descriptions only
+    bool houseNumberTable = false;  // "HouseNumbers.fsr" instead of the compact ".dcr" files
+    int32_t signpostNumSegm = 0;
+    // FileVersions keys set after the generator's own (a later entry of a key wins).
+    std::vector<std::pair<std::wstring, int32_t>> fileVersions;
+    std::wstring mapImportVersion = L"6.3.8"; // also PostImport/Version
+    std::wstring projectName;                 // PostImport/ProjectName
+};
+
+struct MapFile {
+    std::wstring name; // relative to the map folder, "\" between folders
+    Bytes bytes;
+};
+
+struct MapFiles {
+    std::vector<MapFile> files;
+    std::vector<int32_t> roadIds; // object id of each road, in network order
+    std::vector<int32_t> poiIds;
+    std::vector<int32_t> cityAreaKeys; // area key of each city (first tree)
+
+    // Names compare without letter case; null when absent.
+    MapFile* Find(const std::wstring& name);
+    bool Remove(const std::wstring& name);
+    // Replaces or adds.
+    void Set(const std::wstring& name, Bytes bytes);
+};
+
+// The level profile is "<name>.lvl" with one level, the data set "<name>" beside it; the map
+// path to open is that profile (or the archive).
+bool BuildMapFiles(const RoadNetwork& network, const MapFileOptions& options, MapFiles& out,
+                   std::string* error = nullptr);
+// Writes every file under the host folder (made when missing), each through a temporary file.
+bool WriteMapFolder(const MapFiles& files, const std::filesystem::path& hostFolder, std::string* error = nullptr);
+// Packs every file into one map archive (".map").
+bool WriteMapArchive(const MapFiles& files, const std::filesystem::path& hostArchive, std::string* error = nullptr);
+
+// Object id of the object at that position of the object index's leaves (127 per leaf, leaves
+// from block 1 on).
+int32_t ObjectIdAt(uint32_t position);
+
+} // namespace mapgen

@@ -1,0 +1,48 @@
+// mapgen: writes the data set folder (or map archive) of a synthetic town.
+//   mapgen <host folder> [--seed N] [--segments N] [--archive] [--house-table]
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tools/mapgen/map_writer.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: mapgen <folder> [--seed N] [--segments N] [--archive] [--house-table]\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    uint32_t seed = 1;
+    uint32_t segments = 200;
+    bool archive = false;
+    mapgen::MapFileOptions options;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--seed" && i + 1 < argc)
+            seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else if (arg == "--segments" && i + 1 < argc)
+            segments = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else if (arg == "--archive")
+            archive = true;
+        else if (arg == "--house-table")
+            options.houseNumberTable = true;
+        else {
+            std::fprintf(stderr, "unknown argument: %s\n", arg.c_str());
+            return 2;
+        }
+    }
+    const mapgen::RoadNetwork town = mapgen::MakeTown(seed, segments);
+    mapgen::MapFiles files;
+    std::string error;
+    bool ok = mapgen::BuildMapFiles(town, options, files, &error);
+    if (ok)
+        ok = archive ? mapgen::WriteMapArchive(files, std::filesystem::path(folder) / (town.name + ".map"), &error)
+                     : mapgen::WriteMapFolder(files, folder, &error);
+    if (!ok) {
+        std::fprintf(stderr, "mapgen: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%zu roads, %zu POIs, %zu files\n", town.roads.size(), town.pois.size(), files.files.size());
+    return 0;
+}

@@ -1,0 +1,52 @@
+#include "tools/mapgen/object_files.h"
+
+#include "platform/text.h"
+#include "tools/objects/object_writer.h"
+
+namespace mapgen {
+
+bool BuildObjectFiles(const RoadNetwork& network, uint32_t kind, uint32_t flags, ObjectFilesResult& out,
+                      std::string* error)
+{
+    objectwriter::NameFileWriter names;
+    std::vector<int32_t> streetNames;
+    for (const Street& street : network.streets)
+        streetNames.push_back(names.Add(plat::CodePageToWide(street.name)));
+
+    std::vector<objectwriter::ObjectSpec> objects;
+    for (const Road& road : network.roads) {
+        objectwriter::ObjectSpec spec;
+        spec.points = road.points;
+        spec.typeCode = static_cast<uint16_t>(road.type);
+        spec.attribute = static_cast<uint8_t>(road.oneWay ? 1 : 0);
+        spec.typeLetter = 'l';
+        spec.flags = flags;
+        spec.link = road.street >= 0 ? streetNames[road.street] : -1;
+        objects.push_back(std::move(spec));
+    }
+    for (const Poi& poi : network.pois) {
+        objectwriter::ObjectSpec spec;
+        spec.points = {poi.at};
+        spec.typeCode = static_cast<uint16_t>(poi.type);
+        spec.typeLetter = 't';
+        spec.flags = flags;
+        spec.link = names.Add(plat::CodePageToWide(poi.name));
+        objects.push_back(std::move(spec));
+    }
+
+    objectwriter::IndexOptions options;
+    options.kind = kind;
+    options.mapNumber = 1;
+    objectwriter::IndexFiles files;
+    if (!objectwriter::BuildObjectIndex(objects, options, files, error))
+        return false;
+    out.roadIds.assign(files.ids.begin(), files.ids.begin() + network.roads.size());
+    out.poiIds.assign(files.ids.begin() + network.roads.size(), files.ids.end());
+    const std::wstring base = plat::CodePageToWide(network.name);
+    out.files.push_back({base + L".rid", std::move(files.rid)});
+    out.files.push_back({base + L".dat", std::move(files.dat)});
+    out.files.push_back({base + L".nam", names.GetBytes()});
+    return true;
+}
+
+} // namespace mapgen

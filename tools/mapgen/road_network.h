@@ -1,0 +1,116 @@
+#pragma once
+// The description of a map from which the map generator writes a data set folder: roads with
+// their geometry, class, street, driving direction and house numbers; the cities and postal
+// areas they lie in; points of interest; the element types of the map. Independent of the
+// file formats: the writers turn it into files.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/geo.h"
+
+namespace mapgen {
+
+// Element type ids (and object type codes) of the generated maps.
+enum TypeId : int16_t {
+    kTypeRoads = 1,
+    kTypeArterial = 2,
+    kTypeRing = 3,
+    kTypeStreet = 4,
+    kTypeRamp = 5,
+    kTypeRoundabout = 6,
+    kTypePois = 10,
+    kTypeFuel = 11,
+    kTypeRestaurant = 12,
+    kTypeParking = 13,
+    kTypeAreas = 20,
+    kTypeCityArea = 21,
+};
+
+struct ElementType {
+    int16_t id = 0;
+    int16_t parent = 0; // 0: top level
+    std::string name;
+    std::vector<int16_t> children;
+};
+
+// House numbers of one side of a road: a scheme (0 none, 2 even, 3 odd, 4 all, ...) and the
+// first and last number along the road's direction.
+struct HouseNumberRange {
+    uint8_t scheme = 0;
+    uint32_t first = 0;
+    uint32_t last = 0;
+};
+
+struct Road {
+    std::vector<IntPoint> points; // micro-degrees, multiples of 10
+    int16_t type = kTypeStreet;
+    int32_t street = -1;          // index into RoadNetwork::streets; -1 unnamed
+    bool oneWay = false;          // drivable only in the direction of its points
+    int16_t lanes = 1;            // per direction
+    HouseNumberRange left;        // side 1
+    HouseNumberRange right;       // side 2
+    int32_t city = 0;             // index into RoadNetwork::cities
+};
+
+struct Street {
+    std::string name;
+    int32_t city = 0;
+};
+
+struct City {
+    std::string name;
+    std::string postalCode;
+    IntRect rect;
+    std::string timeZone = "CET";
+    uint8_t zoneValue = 4; // quarter hours east of UTC
+};
+
+struct Poi {
+    IntPoint at;
+    int16_t type = kTypeFuel;
+    std::string name;
+    std::string description;
+    int32_t city = 0;
+    std::vector<IntPoint> entryPoints;
+};
+
+// A connection between two roads with the lanes that lead from one to the other.
+struct LaneLink {
+    int32_t fromRoad = 0; // index into RoadNetwork::roads
+    int32_t toRoad = 0;
+    int16_t fromLanes = 1;
+    int16_t toLanes = 1;
+    std::string text; // "|LAC|1/1;..."
+};
+
+struct RoadNetwork {
+    std::string name = "Town";
+    std::string mapId = "TOWN-1";
+    std::string country = "Testland";
+    uint16_t countryNumber = 49;
+    std::string state = "Teststate";
+    uint16_t stateNumber = 1;
+    std::vector<ElementType> types;
+    std::vector<City> cities;
+    std::vector<Street> streets;
+    std::vector<Road> roads;
+    std::vector<Poi> pois;
+    std::vector<LaneLink> laneLinks;
+
+    // Of every road and POI point; all zero when there are none.
+    IntRect Bounds() const;
+};
+
+// The element types above with their tree.
+std::vector<ElementType> StandardElementTypes();
+
+// A synthetic town, the same for the same seed and size: a grid of named streets (every fifth
+// line an arterial road), one-way streets, a roundabout at the central crossing of arterials,
+// a ring road with exits around the grid, house numbers (odd left, even right, rising along
+// each street), cities with their postal codes (one per quarter of the grid, more for large
+// towns) and a few points of interest with entry points. segments: the number of road
+// segments wanted, from a few (at least a 3 x 3 grid) to 100,000 and more.
+RoadNetwork MakeTown(uint32_t seed, uint32_t segments);
+
+} // namespace mapgen

@@ -1,0 +1,298 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+#include "tools/mapgen/road_network.h"
+
+namespace mapgen {
+
+namespace {
+
+constexpr int32_t kOriginX = 13400000; // micro-degrees
+constexpr int32_t kOriginY = 52500000;
+constexpr int32_t kStepX = 1400;       // about 95 m at this latitude
+constexpr int32_t kStepY = 900;        // about 100 m
+constexpr int kRingOffset = 2;         // grid steps between the grid and the ring road
+
+const char* const kSyllables[] = {"Ash", "Bel", "Cor", "Dun", "El",  "Fen", "Gar", "Hol", "Ivy", "Jun", "Kel", "Lin",
+                                  "Mor", "Nor", "Oak", "Pem", "Quin", "Ros", "Sal", "Tor", "Ul",  "Ver", "Wil", "Yar"};
+constexpr int kSyllableCount = sizeof kSyllables / sizeof kSyllables[0];
+const char* const kEndings[] = {"ton", "ford", "wood", "ley", "field"};
+constexpr int kEndingCount = sizeof kEndings / sizeof kEndings[0];
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return text;
+}
+
+// Distinct for the first 24 * 24 * 5 numbers.
+std::string BaseName(uint32_t number)
+{
+    const uint32_t k = number % (kSyllableCount * kSyllableCount * kEndingCount);
+    return std::string(kSyllables[k % kSyllableCount]) + Lower(kSyllables[(k / kSyllableCount) % kSyllableCount]) +
+           kEndings[k / (kSyllableCount * kSyllableCount)];
+}
+
+int32_t Round10(double v)
+{
+    return static_cast<int32_t>(std::lround(v / 10.0)) * 10;
+}
+
+class TownBuilder {
+public:
+    TownBuilder(uint32_t seed, uint32_t segments) : seed_(seed), random_(seed)
+    {
+        n_ = std::max(3, static_cast<int>(std::lround(std::sqrt(segments / 2.0))));
+        center_ = n_ / 2;
+        citiesPerAxis_ = std::max(2, (n_ + 19) / 20);
+    }
+
+    RoadNetwork Build(uint32_t segments)
+    {
+        net_.types = StandardElementTypes();
+        MakeCities();
+        MakeGrid();
+        MakeRoundabout();
+        MakeRing();
+        MakePois(std::max<uint32_t>(3, segments / 500));
+        return std::move(net_);
+    }
+
+private:
+    IntPoint Node(int i, int j) const { return {kOriginX + i * kStepX, kOriginY + j * kStepY}; }
+    bool IsArterial(int line) const { return (line - center_) % 5 == 0; }
+    int CityOf(int i, int j) const
+    {
+        const auto axis = [this](int v) { return std::clamp(v, 0, n_ - 1) * citiesPerAxis_ / n_; };
+        return axis(j) * citiesPerAxis_ + axis(i);
+    }
+    uint32_t Next(uint32_t bound) { return static_cast<uint32_t>(random_() % bound); }
+
+    void MakeCities()
+    {
+        for (int cy = 0; cy < citiesPerAxis_; ++cy) {
+            for (int cx = 0; cx < citiesPerAxis_; ++cx) {
+                City city;
+                const int index = cy * citiesPerAxis_ + cx;
+                city.name = BaseName(seed_ * 7 + 1000 + index);
+                char code[16];
+                std::snprintf(code, sizeof code, "%05d", 10000 + index * 10 + static_cast<int>(seed_ % 10));
+                city.postalCode = code;
+                const int i0 = cx * n_ / citiesPerAxis_, i1 = (cx + 1) * n_ / citiesPerAxis_ - 1;
+                const int j0 = cy * n_ / citiesPerAxis_, j1 = (cy + 1) * n_ / citiesPerAxis_ - 1;
+                city.rect = {Node(i0, j0).x, Node(i0, j0).y, Node(i1, j1).x, Node(i1, j1).y};
+                net_.cities.push_back(city);
+            }
+        }
+    }
+
+    int32_t AddStreet(const std::string& name, int city)
+    {
+        net_.streets.push_back({name, city});
+        return static_cast<int32_t>(net_.streets.size() - 1);
+    }
+
+    // Where a grid segment meets the central crossing it ends on the roundabout instead.
+    IntPoint GridPoint(int i, int j, int towardI, int towardJ) const
+    {
+        IntPoint p = Node(i, j);
+        if (i == center_ && j == center_) {
+            p.x += (towardI - i) * kRoundaboutX;
+            p.y += (towardJ - j) * kRoundaboutY;
+        }
+        return p;
+    }
+
+    void MakeGrid()
+    {
+        for (int horizontal = 1; horizontal >= 0; --horizontal) {
+            for (int line = 0; line < n_; ++line) {
+                const bool arterial = IsArterial(line);
+                const char* suffix = horizontal ? (arterial ? " Road" : " Street") : (arterial ? " Boulevard" : " Avenue");
+                const int32_t street = AddStreet(BaseName(seed_ + line * 2 + (horizontal ? 0 : 1) + 7) + suffix,
+                                                 horizontal ? CityOf(n_ / 2, line) : CityOf(line, n_ / 2));
+                // Every third street is one-way, the direction alternating.
+                const bool oneWay = !arterial && line % 3 == 1;
+                const bool reversed = oneWay && (line / 3) % 2 == 1;
+                for (int k = 0; k + 1 < n_; ++k) {
+                    const int i0 = horizontal ? k : line, j0 = horizontal ? line : k;
+                    const int i1 = horizontal ? k + 1 : line, j1 = horizontal ? line : k + 1;
+                    Road road;
+                    road.points = {GridPoint(i0, j0, i1, j1), GridPoint(i1, j1, i0, j0)};
+                    road.type = arterial ? kTypeArterial : kTypeStreet;
+                    road.street = street;
+                    road.oneWay = oneWay;
+                    road.lanes = arterial ? 2 : 1;
+                    road.city = CityOf((i0 + i1) / 2, (j0 + j1) / 2);
+                    road.left = {3, static_cast<uint32_t>(1 + 20 * k), static_cast<uint32_t>(19 + 20 * k)};
+                    road.right = {2, static_cast<uint32_t>(2 + 20 * k), static_cast<uint32_t>(20 + 20 * k)};
+                    if (reversed) {
+                        std::reverse(road.points.begin(), road.points.end());
+                        std::swap(road.left.first, road.left.last);
+                        std::swap(road.right.first, road.right.last);
+                        std::swap(road.left, road.right);
+                    }
+                    net_.roads.push_back(road);
+                }
+            }
+        }
+    }
+
+    void MakeRoundabout()
+    {
+        const IntPoint c = Node(center_, center_);
+        const int32_t street = AddStreet(BaseName(seed_ + 4000) + " Circle", CityOf(center_, center_));
+        // Counter-clockwise from east: each quarter from one arm to the next, through its middle.
+        for (int q = 0; q < 4; ++q) {
+            Road road;
+            for (int s = 0; s <= 2; ++s) {
+                const double angle = (q * 2 + s) * 3.14159265358979 / 4;
+                road.points.push_back({c.x + Round10(kRoundaboutX * std::cos(angle)),
+                                       c.y + Round10(kRoundaboutY * std::sin(angle))});
+            }
+            road.type = kTypeRoundabout;
+            road.street = street;
+            road.oneWay = true;
+            road.city = CityOf(center_, center_);
+            net_.roads.push_back(road);
+        }
+    }
+
+    void MakeRing()
+    {
+        const int lo = -kRingOffset, hi = n_ - 1 + kRingOffset;
+        const int32_t street = AddStreet(BaseName(seed_ + 5000) + " Ring", 0);
+        // Ring nodes where grid lines meet the ring, walked counter-clockwise from the
+        // south-west corner.
+        std::vector<std::pair<int, int>> nodes;
+        nodes.push_back({lo, lo});
+        for (int i = 0; i < n_; ++i)
+            nodes.push_back({i, lo});
+        nodes.push_back({hi, lo});
+        for (int j = 0; j < n_; ++j)
+            nodes.push_back({hi, j});
+        nodes.push_back({hi, hi});
+        for (int i = n_ - 1; i >= 0; --i)
+            nodes.push_back({i, hi});
+        nodes.push_back({lo, hi});
+        for (int j = n_ - 1; j >= 0; --j)
+            nodes.push_back({lo, j});
+        std::vector<int32_t> endingAt(nodes.size());
+        for (size_t k = 0; k < nodes.size(); ++k) {
+            const auto [i0, j0] = nodes[k];
+            const auto [i1, j1] = nodes[(k + 1) % nodes.size()];
+            Road road;
+            road.points = {Node(i0, j0), Node(i1, j1)};
+            road.type = kTypeRing;
+            road.street = street;
+            road.lanes = 2;
+            road.city = CityOf(i0, j0);
+            net_.roads.push_back(road);
+            endingAt[(k + 1) % nodes.size()] = static_cast<int32_t>(net_.roads.size() - 1);
+        }
+        // Exits: a ramp from the ring to each end of every arterial line.
+        for (size_t k = 0; k < nodes.size(); ++k) {
+            const auto [i, j] = nodes[k];
+            int gi = i, gj = j;
+            if (i == lo || i == hi) {
+                if (j < 0 || j >= n_ || !IsArterial(j))
+                    continue;
+                gi = i == lo ? 0 : n_ - 1;
+            } else {
+                if (!IsArterial(i))
+                    continue;
+                gj = j == lo ? 0 : n_ - 1;
+            }
+            Road ramp;
+            ramp.points = {Node(i, j), Node(gi, gj)};
+            ramp.type = kTypeRamp;
+            ramp.city = CityOf(gi, gj);
+            net_.roads.push_back(ramp);
+            net_.laneLinks.push_back({endingAt[k], static_cast<int32_t>(net_.roads.size() - 1), 2, 1, "|LAC|1/1;2/1"});
+        }
+    }
+
+    void MakePois(uint32_t count)
+    {
+        static const int16_t kinds[] = {kTypeFuel, kTypeRestaurant, kTypeParking};
+        static const char* const kindNames[] = {"Fuel", "Diner", "Parking"};
+        for (uint32_t p = 0; p < count; ++p) {
+            const int i = static_cast<int>(Next(static_cast<uint32_t>(n_ - 1)));
+            const int j = static_cast<int>(Next(static_cast<uint32_t>(n_ - 1)));
+            Poi poi;
+            const IntPoint node = Node(i, j);
+            poi.at = {node.x + kStepX / 2, node.y + kStepY / 3};
+            poi.type = kinds[p % 3];
+            poi.name = BaseName(seed_ + 6000 + p) + " " + kindNames[p % 3];
+            poi.description = "Open daily; " + std::to_string(10 + p % 50) + " places";
+            poi.city = CityOf(i, j);
+            poi.entryPoints = {{poi.at.x, node.y}};
+            if (poi.type == kTypeParking)
+                poi.entryPoints.push_back({node.x, poi.at.y});
+            net_.pois.push_back(poi);
+        }
+    }
+
+    static constexpr int32_t kRoundaboutX = 300;
+    static constexpr int32_t kRoundaboutY = 200;
+
+    uint32_t seed_;
+    std::mt19937 random_;
+    int n_ = 3;
+    int center_ = 1;
+    int citiesPerAxis_ = 2;
+    RoadNetwork net_;
+};
+
+} // namespace
+
+std::vector<ElementType> StandardElementTypes()
+{
+    return {
+        {kTypeRoads, 0, "Roads", {kTypeArterial, kTypeRing, kTypeStreet, kTypeRamp, kTypeRoundabout}},
+        {kTypeArterial, kTypeRoads, "Arterial road", {}},
+        {kTypeRing, kTypeRoads, "Ring road", {}},
+        {kTypeStreet, kTypeRoads, "Street", {}},
+        {kTypeRamp, kTypeRoads, "Ramp", {}},
+        {kTypeRoundabout, kTypeRoads, "Roundabout", {}},
+        {kTypePois, 0, "Points of interest", {kTypeFuel, kTypeRestaurant, kTypeParking}},
+        {kTypeFuel, kTypePois, "Fuel station", {}},
+        {kTypeRestaurant, kTypePois, "Restaurant", {}},
+        {kTypeParking, kTypePois, "Parking", {}},
+        {kTypeAreas, 0, "Areas", {kTypeCityArea}},
+        {kTypeCityArea, kTypeAreas, "City", {}},
+    };
+}
+
+IntRect RoadNetwork::Bounds() const
+{
+    bool any = false;
+    IntRect r;
+    const auto add = [&](const IntPoint& p) {
+        if (!any) {
+            r = {p.x, p.y, p.x, p.y};
+            any = true;
+            return;
+        }
+        r.left = std::min(r.left, p.x);
+        r.bottom = std::min(r.bottom, p.y);
+        r.right = std::max(r.right, p.x);
+        r.top = std::max(r.top, p.y);
+    };
+    for (const Road& road : roads)
+        for (const IntPoint& p : road.points)
+            add(p);
+    for (const Poi& poi : pois)
+        add(poi.at);
+    return r;
+}
+
+RoadNetwork MakeTown(uint32_t seed, uint32_t segments)
+{
+    return TownBuilder(seed, segments).Build(segments);
+}
+
+} // namespace mapgen
