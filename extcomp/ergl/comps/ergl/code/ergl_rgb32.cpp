@@ -130,8 +130,6 @@ void eRGL_BitmapRGB32::StretchblitColor(eRGL_Bitmap* mask, int32_t sw, int32_t s
         eRGL_StretchColorPixels<Fmt>(*this, *mask, span, flags, colour, alpha);
 }
 
-void eRGL_BitmapRGB32::DrawLine(const eRGL_Vec2&, const eRGL_Vec2&, uint32_t, uint32_t, int32_t, int32_t) {}
-
 void eRGL_BitmapRGB32::DrawPolygon(eRGL_Vec2* points, uint32_t count, uint32_t colour, uint32_t flags)
 {
     DrawPolygonStrided(points, count, sizeof(eRGL_Vec2), flags, colour);

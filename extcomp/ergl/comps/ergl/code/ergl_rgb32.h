@@ -39,11 +39,13 @@ public:
     void RotblitColor(eRGL_Bitmap* alphaSource, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY,
                       int32_t x, int32_t y, uint32_t colour, int32_t angle, uint32_t flags, int32_t zoomX,
                       int32_t zoomY, int32_t pivotX, int32_t pivotY, uint8_t alpha) override;
-    // Lines are not drawn yet.
+    // The line entry (ergl_linedraw).
     void DrawLine(const eRGL_Vec2& from, const eRGL_Vec2& to, uint32_t colour, uint32_t flags, int32_t startWidth,
                   int32_t endWidth) override;
     // DrawPolygonStrided with stride 8.
     void DrawPolygon(eRGL_Vec2* points, uint32_t count, uint32_t colour, uint32_t flags) override;
+    // The dot drawer (ergl_dot).
+    void DrawDot(int32_t x, int32_t y, int32_t radius, uint32_t colour, uint32_t flags) override;
     void Clear(uint32_t colour) override;
     void FillRect(int32_t width, int32_t height, int32_t x, int32_t y, uint32_t colour, uint32_t flags) override;
     uint32_t ColorFromRGB(uint32_t rgb) override;

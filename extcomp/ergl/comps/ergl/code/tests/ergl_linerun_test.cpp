@@ -1,0 +1,184 @@
+// The run writers of the line rasteriser and the thin stencils, on both pixel formats and
+// both run directions.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "extcomp/ergl/comps/ergl/code/ergl_linerun.h"
+#include "extcomp/ergl/comps/ergl/code/tests/ergl_line_fixture.h"
+
+namespace {
+
+constexpr uint32_t kBack = 0x203040;
+constexpr uint32_t kInk = 0xF0E0D0;
+
+struct RunCase {
+    const char* name;
+    int writer; // 0 fill, 1 cap, 2 bounded
+    int mode;
+    double top, bottom;
+    double distance, step, limit;
+    std::vector<int> states; // rows 0.. of the run
+};
+
+class LineRuns : public ErglLines {
+protected:
+    // Rows 0..15 of column 10 (x-major runs; row 10 for y-major ones) against the states.
+    template <class Dst>
+    static void ExpectRun(eRGL_Bitmap* b, const std::vector<int>& states, bool xMajor = true)
+    {
+        using P = typename Dst::Pixel;
+        const P back = static_cast<P>(Dst::FromRGB32(kBack)), ink = static_cast<P>(Dst::FromRGB32(kInk));
+        for (int r = 0; r < 16; ++r) {
+            const int state = r < static_cast<int>(states.size()) ? states[r] : kLeft;
+            const P actual = xMajor ? At<P>(b, 10, r) : At<P>(b, r, 10);
+            EXPECT_EQ(actual, (Expected<Dst>(back, ink, state))) << "row " << r;
+        }
+    }
+
+    template <class Dst, bool XMajor>
+    void RunTable(eRGL_PixelFormat format);
+};
+
+template <class Dst, bool XMajor>
+void LineRuns::RunTable(eRGL_PixelFormat format)
+{
+    using P = typename Dst::Pixel;
+    const int L = kLeft, S = kStored;
+    const RunCase cases[] = {
+        {"anti-aliased fill 3.25..7.75", 0, 1, 3.25, 7.75, 0, 0, 0, {L, L, L, 191, S, S, S, 192, L}},
+        {"filtered fill 3.0..7.0", 0, 2, 3.0, 7.0, 0, 0, 0, {L, L, L, 93, 255, S, S, 99, 5, L}},
+        {"hard fill 3.5..6.2", 0, 0, 3.5, 6.2, 0, 0, 0, {L, L, L, S, S, S, S, L}},
+        // A run inside one pixel.
+        {"hard fill in one pixel", 0, 0, 5.25, 5.75, 0, 0, 0, {L, L, L, L, L, S, L}},
+        {"anti-aliased fill in one pixel", 0, 1, 5.25, 5.75, 0, 0, 0, {}},
+        {"filtered fill in one pixel", 0, 2, 5.25, 5.75, 0, 0, 0, {L, L, L, L, L, 53, L}},
+        // Filtered cap in one pixel: its first two rows (distances 2.0 and 3.0).
+        {"filtered cap in one pixel", 1, 2, 5.25, 5.75, 2.25, 1.0, 0, {L, L, L, L, L, 53, 239, L}},
+        // frac8(bottom) = 0: the last pixel is left by fill and bounded writers alike.
+        {"anti-aliased fill ending on a whole row", 0, 1, 3.5, 7.0, 0, 0, 0, {L, L, L, 127, S, S, S, L}},
+        {"anti-aliased bounded ending on a whole row", 2, 1, 3.5, 7.0, 10.5, 0, 20, {L, L, L, 127, 255, 255, 255, L}},
+        // Distances 0 .. 4 per row with the end cap at 3.0: d = 0 is outside, d = limit inside
+        // for the hard writer and of weight 0 for the anti-aliased one.
+        {"hard bounded at both caps", 2, 0, 0.0, 4.0, 0.0, 1.0, 3.0, {L, S, S, S, L}},
+        {"anti-aliased bounded at both caps", 2, 1, 0.0, 4.5, 0.0, 1.0, 3.0, {L, 255, 255, L, L}},
+        // Cap weights: rows at distances -0.5, 0.5, 1.5 (cov 0, 128, 255).
+        {"hard cap", 1, 0, 2.0, 4.9, -0.5, 1.0, 0, {L, L, L, S, S, L}},
+        {"anti-aliased cap", 1, 1, 2.0, 4.5, -0.5, 1.0, 0, {L, L, L, 128, 128, L}},
+        {"filtered cap", 1, 2, 2.0, 6.0, -0.5, 1.0, 0, {L, L, L, 128, 255, 255, 99, 5, L}},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        eRGL_Bitmap* b = Make(format, 16, 16);
+        Fill<P>(b, static_cast<P>(Dst::FromRGB32(kBack)));
+        const P ink = static_cast<P>(Dst::FromRGB32(kInk));
+        const int32_t major = Fix(10.5), top = Fix(c.top), bottom = Fix(c.bottom);
+        const int32_t d = Fix(c.distance), step = Fix(c.step), limit = Fix(c.limit);
+        auto run = [&](auto runs) {
+            using R = decltype(runs);
+            if (c.writer == 0)
+                R::FillRun(*b, major, top, bottom, ink, 15);
+            else if (c.writer == 1)
+                R::CapRun(*b, major, top, bottom, d, step, ink, 15);
+            else
+                R::BoundedRun(*b, major, top, bottom, d, step, limit, 0, ink);
+        };
+        if (c.mode == 0)
+            run(eRGL_LineRuns<Dst, XMajor, eRGL_EDGE_HARD>{});
+        else if (c.mode == 1)
+            run(eRGL_LineRuns<Dst, XMajor, eRGL_EDGE_ANTIALIAS>{});
+        else
+            run(eRGL_LineRuns<Dst, XMajor, eRGL_EDGE_FILTERED>{});
+        ExpectRun<Dst>(b, c.states, XMajor);
+    }
+}
+
+TEST_F(LineRuns, WritersTableRGB32Columns) { RunTable<eRGL_RGB32, true>(eRGL_FORMAT_RGB32); }
+TEST_F(LineRuns, WritersTableRGB32Rows) { RunTable<eRGL_RGB32, false>(eRGL_FORMAT_RGB32); }
+TEST_F(LineRuns, WritersTableRGB565Columns) { RunTable<eRGL_RGB565, true>(eRGL_FORMAT_RGB565_DEVICE); }
+
+TEST_F(LineRuns, FilteredRowAfterTheRunStaysWithinItsBound)
+{
+    eRGL_Bitmap* b = Make(eRGL_FORMAT_RGB32, 16, 16);
+    Fill<uint32_t>(b, kBack);
+    using R = eRGL_LineRuns<eRGL_RGB32, true, eRGL_EDGE_FILTERED>;
+    // The run ends on row 7, which is the last row allowed: rows 8 stay untouched.
+    R::FillRun(*b, Fix(10), Fix(3), Fix(7), kInk, 7);
+    R::CapRun(*b, Fix(11), Fix(3), Fix(7), Fix(5), 0, kInk, 7);
+    R::CapRun(*b, Fix(12), Fix(7.25), Fix(7.5), Fix(5), 0, kInk, 7);
+    EXPECT_NE(At<uint32_t>(b, 10, 7), kBack);
+    EXPECT_EQ(At<uint32_t>(b, 10, 8), kBack);
+    EXPECT_EQ(At<uint32_t>(b, 11, 8), kBack);
+    EXPECT_NE(At<uint32_t>(b, 12, 7), kBack);
+    EXPECT_EQ(At<uint32_t>(b, 12, 8), kBack);
+}
+
+TEST_F(LineRuns, PatternCoordinateWrapsAtSixteenBits)
+{
+    eRGL_Bitmap* b = Make(eRGL_FORMAT_RGB32, 16, 16);
+    Fill<uint32_t>(b, 0);
+    std::vector<uint32_t> table(256);
+    for (uint32_t i = 0; i < 256; ++i)
+        table[i] = 0x010000 * i + 7;
+    eRGL_LinePatternState s;
+    s.table = table.data();
+    s.offset = 0x7FF80; // entry 255 of the eighth period
+    s.rowStep = 0x80;   // half an entry per row
+    s.scale = 0;
+    eRGL_LineRuns<eRGL_RGB32, true, eRGL_EDGE_HARD>::PatternRun(*b, Fix(10), 0, Fix(5), Fix(0.5), 0, Fix(9), 0, s);
+    const uint32_t expected[] = {255, 0, 0, 1, 1, 2};
+    for (int r = 0; r < 6; ++r)
+        EXPECT_EQ(At<uint32_t>(b, 10, r), table[expected[r]]) << r;
+
+    // The scale adds to the coordinate of the first pixel: distance 2.0 at 1/512 is entry 1.
+    Fill<uint32_t>(b, 0);
+    s.offset = 0;
+    s.rowStep = 0;
+    s.scale = 0x80;
+    eRGL_LineRuns<eRGL_RGB32, true, eRGL_EDGE_HARD>::PatternRun(*b, Fix(10), 0, 0, Fix(2), 0, Fix(1000), 0, s);
+    EXPECT_EQ(At<uint32_t>(b, 10, 0), table[1]);
+}
+
+TEST_F(LineRuns, ThinStencils)
+{
+    const int L = kLeft;
+    struct StencilCase {
+        const char* name;
+        int mode;
+        double minor;
+        int rowMin, rowMax;
+        std::vector<int> states;
+    };
+    const StencilCase cases[] = {
+        {"hard", 0, 7.9, 0, 15, {L, L, L, L, L, L, L, kStored, L}},
+        {"anti-aliased at 7.5", 1, 7.5, 0, 15, {L, L, L, L, L, L, L, 127, 128, L}},
+        {"filtered at 7.5", 2, 7.5, 0, 15, {L, L, L, L, L, L, L, 26, 198, 204, 29, L}},
+        // Rows outside the bounds are left: the stencil stays inside the clip window.
+        {"filtered cut at row 8", 2, 7.5, 0, 8, {L, L, L, L, L, L, L, 26, 198, L, L, L}},
+        {"anti-aliased cut above row 8", 1, 7.5, 8, 15, {L, L, L, L, L, L, L, L, 128, L}},
+    };
+    for (const StencilCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        eRGL_Bitmap* b = Make(eRGL_FORMAT_RGB565_DEVICE, 16, 16);
+        const uint16_t back = eRGL_RGB565::FromRGB32(kBack), ink = eRGL_RGB565::FromRGB32(kInk);
+        Fill<uint16_t>(b, back);
+        for (bool xMajor : {true, false}) {
+            Fill<uint16_t>(b, back);
+            auto stencil = [&](auto runs) {
+                decltype(runs)::ThinStencil(*b, Fix(10), Fix(c.minor), ink, c.rowMin, c.rowMax);
+            };
+            if (c.mode == 0)
+                xMajor ? stencil(eRGL_LineRuns<eRGL_RGB565, true, 0>{})
+                       : stencil(eRGL_LineRuns<eRGL_RGB565, false, 0>{});
+            else if (c.mode == 1)
+                xMajor ? stencil(eRGL_LineRuns<eRGL_RGB565, true, 1>{})
+                       : stencil(eRGL_LineRuns<eRGL_RGB565, false, 1>{});
+            else
+                xMajor ? stencil(eRGL_LineRuns<eRGL_RGB565, true, 2>{})
+                       : stencil(eRGL_LineRuns<eRGL_RGB565, false, 2>{});
+            ExpectRun<eRGL_RGB565>(b, c.states, xMajor);
+        }
+    }
+}
+
+} // namespace
