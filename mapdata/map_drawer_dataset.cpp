@@ -1,10 +1,43 @@
 #include "mapdata/map_drawer_dataset.h"
 
+#include "mapdata/map_dataset.h"
+
 namespace MapDrawer::DatasetAccess {
 
-void LinkDrawer(IRetrievalEngine*, IMapDrawer*) {}
-MapFileCachePtr GetFileCache(IRetrievalEngine*) { return {}; }
-bool GetStamp(IRetrievalEngine*, uint32_t&) { return false; }
+namespace {
+
+MapDataset* AsDataset(IRetrievalEngine* engine)
+{
+    return engine ? dynamic_cast<MapDataset*>(engine) : nullptr;
+}
+
+} // namespace
+
+void LinkDrawer(IRetrievalEngine*, IMapDrawer*)
+{
+    // The data set takes no drawer of this interface yet; its queries do not merge overmaps.
+}
+
+MapFileCachePtr GetFileCache(IRetrievalEngine* engine)
+{
+    MapFileCachePtr cache;
+    if (engine)
+        engine->GetFileCache(cache);
+    return cache;
+}
+
+bool GetStamp(IRetrievalEngine* engine, uint32_t& stamp)
+{
+    MapDataset* dataset = AsDataset(engine);
+    if (!dataset || !dataset->IsOpen())
+        return false;
+    // Each open of a data set's object index publishes its stamp; read right after the open
+    // that matters (the map's before an overmap opens, the overmap's after).
+    stamp = MapDataset::GetDatasetStamp();
+    return true;
+}
+
+// Map objects come with the object queries of the data set.
 void CreateObject(IRetrievalEngine*, MapObjectPtr& out, uint32_t) { out.Reset(); }
 void GetObject(IRetrievalEngine*, MapObjectPtr& out, uint32_t) { out.Reset(); }
 uint32_t FindNearestObject(IRetrievalEngine*, const GeoPoint&) { return 0; }
