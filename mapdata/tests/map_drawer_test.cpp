@@ -303,3 +303,25 @@ TEST_F(MapDrawerTest, OvermapRemovedWhileItIsDrawnLivesUntilTheWalkEnds)
 }
 
 } // namespace
+
+namespace {
+
+// Objects of overmaps reach their drawer through its link; once the drawer is gone they are
+// told so instead of calling into freed memory.
+TEST(DrawerLinkTest, AnswersNoDrawerOnceTheDrawerIsGone)
+{
+    six::RefCntPtr<IMapDrawer> drawer = CreateMapDrawer({}, [](const MapFileCachePtr&) {
+        return six::RefCntPtr<IMapDrawerCore>(new FakeMapReader);
+    });
+    ASSERT_TRUE(drawer);
+    DrawerLinkPtr link = static_cast<MapDrawerImpl*>(drawer.Get())->GetLink();
+    bool reached = false;
+    EXPECT_TRUE(link->With([&](MapDrawerImpl& impl) { reached = impl.GetVersion() != nullptr; }));
+    EXPECT_TRUE(reached);
+    drawer.Reset();
+    reached = false;
+    EXPECT_FALSE(link->With([&](MapDrawerImpl&) { reached = true; }));
+    EXPECT_FALSE(reached);
+}
+
+} // namespace
