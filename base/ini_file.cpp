@@ -1,5 +1,7 @@
 #include "base/ini_file.h"
 
+#include <charconv>
+
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -367,13 +369,14 @@ bool IniSetInt(const std::wstring& section, const std::wstring& key, int32_t val
 
 bool IniSetFloat(const std::wstring& section, const std::wstring& key, float value, const std::wstring& path)
 {
-    // "%f" of a large magnitude runs to over 300 characters: size the text first.
-    const int length = std::snprintf(nullptr, 0, "%f", static_cast<double>(value));
-    if (length < 0)
+    // Fixed notation with six decimals, as "%f" in the C locale; float magnitudes need at most
+    // 39 digits before the point, so the buffer cannot be outgrown.
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                      std::chars_format::fixed, 6);
+    if (result.ec != std::errc())
         return false;
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%f", static_cast<double>(value));
-    text.resize(static_cast<size_t>(length));
+    const std::string text(buffer, result.ptr);
     return IniSetString(section, key, plat::CodePageToWide(text), path);
 }
 
