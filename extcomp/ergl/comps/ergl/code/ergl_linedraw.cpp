@@ -81,20 +81,20 @@ Ordered Order(const eRGL_Vec2& from, const eRGL_Vec2& to)
 
 template <class Dst, bool XMajor>
 void WideByMode(eRGL_Bitmap& b, const Ordered& o, const eRGL_LineInk& ink, int32_t width, int32_t delta,
-                uint32_t flags, int32_t rowMax)
+                uint32_t flags, const eRGL_ClipRect& bounds)
 {
     switch (eRGL_EdgeModeOf(flags)) {
     case eRGL_EDGE_HARD:
         SetupWideLine<Dst, XMajor, eRGL_EDGE_HARD>(b, o.major0, o.minor0, o.dMajor, o.dMinor, ink, width, delta,
-                                                    flags, rowMax);
+                                                    flags, bounds);
         break;
     case eRGL_EDGE_ANTIALIAS:
         SetupWideLine<Dst, XMajor, eRGL_EDGE_ANTIALIAS>(b, o.major0, o.minor0, o.dMajor, o.dMinor, ink, width, delta,
-                                                         flags, rowMax);
+                                                         flags, bounds);
         break;
     case eRGL_EDGE_FILTERED:
         SetupWideLine<Dst, XMajor, eRGL_EDGE_FILTERED>(b, o.major0, o.minor0, o.dMajor, o.dMinor, ink, width, delta,
-                                                        flags, rowMax);
+                                                        flags, bounds);
         break;
     }
 }
@@ -128,6 +128,11 @@ void CutWidths(int32_t& w0, int32_t& w1, int32_t t0, int32_t t1)
     if (t0 > 0)
         w0 = start + eRGL_FixMul(change, t0);
 }
+
+// Widths beyond 4096 pixels cover any screen; capping them keeps the reach of the half width
+// and the sums of the walk inside 16.16. A negative width is none.
+constexpr int32_t kMaxWidth = 4096 << 16;
+constexpr int32_t CapWidth(int32_t w) { return w < 0 ? 0 : (w > kMaxWidth ? kMaxWidth : w); }
 
 // Clips p, q (and their widths) against the current clip window; false when nothing is left.
 bool ClipWithWidths(eRGL_Vec2& p, eRGL_Vec2& q, int32_t& w0, int32_t& w1)
@@ -177,9 +182,9 @@ void DispatchWideLine(eRGL_Bitmap& bitmap, const eRGL_Vec2& from, const eRGL_Vec
     const int32_t width = o.swapped ? endWidth : startWidth;
     const int32_t delta = o.swapped ? startWidth - endWidth : endWidth - startWidth;
     if (o.xMajor)
-        WideByMode<Dst, true>(bitmap, o, ink, width, delta, flags, bounds.y1);
+        WideByMode<Dst, true>(bitmap, o, ink, width, delta, flags, bounds);
     else
-        WideByMode<Dst, false>(bitmap, o, ink, width, delta, flags, bounds.x1);
+        WideByMode<Dst, false>(bitmap, o, ink, width, delta, flags, bounds);
 }
 
 template <class Dst>
@@ -215,11 +220,9 @@ void eRGL_DrawLine(eRGL_Bitmap& bitmap, const eRGL_Vec2& from, const eRGL_Vec2& 
         endWidth = startWidth;
 
     // Width rule of the edge mode: a filtered edge spreads, a hard one rounds to pixels.
-    int32_t w0 = startWidth, w1 = endWidth;
     const eRGL_EdgeMode mode = eRGL_EdgeModeOf(flags);
     const int32_t adjust = mode == eRGL_EDGE_FILTERED ? 0x4000 : (mode == eRGL_EDGE_HARD ? -0x8000 : 0);
-    w0 = Wrap(int64_t{w0} + adjust);
-    w1 = Wrap(int64_t{w1} + adjust);
+    int32_t w0 = CapWidth(startWidth) + adjust, w1 = CapWidth(endWidth) + adjust;
     const int32_t W = std::max({w0, w1, eRGL_ONE});
     if (W < 3 * eRGL_ONE) {
         // Too narrow for round caps: the wide walk lengthens the ends instead.

@@ -31,8 +31,8 @@ template <class Dst>
 void DispatchThinLine(eRGL_Bitmap& bitmap, const eRGL_Vec2& from, const eRGL_Vec2& to, uint32_t colour,
                       uint32_t flags, int32_t limitX, int32_t limitY, const eRGL_ClipRect& bounds);
 
-// Orders the line and calls the wide set-up; the band must lie inside the bitmap. The rows
-// after the runs of the filtered writers are kept inside bounds.
+// Orders the line and calls the unclipped wide set-up; the band is promised to lie inside
+// bounds, which also hold the filtered writers' row after each run.
 template <class Dst>
 void DispatchWideLine(eRGL_Bitmap& bitmap, const eRGL_Vec2& from, const eRGL_Vec2& to, const eRGL_LineInk& ink,
                       int32_t startWidth, int32_t endWidth, uint32_t flags, const eRGL_ClipRect& bounds);

@@ -57,6 +57,17 @@ struct eRGL_LinePatternState {
 
 namespace eRGL_LineDetail {
 
+// Distances wrap like the device's registers rather than overflow (a run cut far from its
+// own top carries a far distance).
+constexpr int32_t WrapAdd(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+constexpr int32_t WrapSub(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
 constexpr int32_t Frac8(int32_t v) { return (v >> 8) & 255; }
 constexpr int32_t Frac5(int32_t v) { return Frac8(v) >> 3; }
 // Weight of a pixel at cap distance d > 0.
@@ -86,7 +97,8 @@ struct eRGL_LineRuns {
     // Distance of the first pixel of a run: distance is measured at top + offset.
     static int32_t FirstDistance(int32_t distance, int32_t step, int32_t top, int32_t offset, int32_t first)
     {
-        return distance - eRGL_FixMul(offset + top - (first << 16), step);
+        using namespace eRGL_LineDetail;
+        return WrapSub(distance, eRGL_FixMul(WrapSub(WrapAdd(offset, top), first << 16), step));
     }
 
     // A run that no cap line crosses. rowMax bounds the row that the filtered fill writes
@@ -148,7 +160,7 @@ struct eRGL_LineRuns {
         if constexpr (Mode == eRGL_EDGE_HARD) {
             (void)rowMax;
             Pixel* p = Address(bitmap, major, first);
-            for (int32_t r = first; r <= last; ++r, p = Next(p, bitmap.pitch), d += step)
+            for (int32_t r = first; r <= last; ++r, p = Next(p, bitmap.pitch), d = WrapAdd(d, step))
                 if (d > 0)
                     *p = colour;
         } else if constexpr (Mode == eRGL_EDGE_ANTIALIAS) {
@@ -159,8 +171,8 @@ struct eRGL_LineRuns {
             if (d > 0)
                 Blend(p, colour, std::min(255 - Frac8(top), CapCoverage(d)));
             p = Next(p, bitmap.pitch);
-            d += step;
-            for (int32_t r = first + 1; r < last; ++r, p = Next(p, bitmap.pitch), d += step)
+            d = WrapAdd(d, step);
+            for (int32_t r = first + 1; r < last; ++r, p = Next(p, bitmap.pitch), d = WrapAdd(d, step))
                 if (d > 0)
                     Blend(p, colour, CapCoverage(d));
             if (d > 0)
@@ -174,20 +186,20 @@ struct eRGL_LineRuns {
             if (d > 0)
                 Blend(p, colour, std::min<int32_t>(G[32 + f], CapCoverage(d)));
             p = Next(p, bitmap.pitch);
-            d += step;
+            d = WrapAdd(d, step);
             // Written also when the run lies in one pixel, which may put it past the run.
             if (d > 0 && first + 1 <= rowMax)
                 Blend(p, colour, std::min<int32_t>(G[f], CapCoverage(d)));
             if (last < first + 2)
                 return;
             p = Next(p, bitmap.pitch);
-            d += step;
-            for (int32_t r = first + 2; r < last; ++r, p = Next(p, bitmap.pitch), d += step)
+            d = WrapAdd(d, step);
+            for (int32_t r = first + 2; r < last; ++r, p = Next(p, bitmap.pitch), d = WrapAdd(d, step))
                 if (d > 0)
                     Blend(p, colour, CapCoverage(d));
             if (d > 0)
                 Blend(p, colour, std::min<int32_t>(G[31 - g], CapCoverage(d)));
-            d += step;
+            d = WrapAdd(d, step);
             if (d > 0 && last + 1 <= rowMax)
                 Blend(Next(p, bitmap.pitch), colour, std::min<int32_t>(G[63 - g], CapCoverage(d)));
         }
@@ -198,11 +210,12 @@ struct eRGL_LineRuns {
     static void BoundedRun(eRGL_Bitmap& bitmap, int32_t major, int32_t top, int32_t bottom, int32_t distance,
                            int32_t step, int32_t limit, int32_t offset, Pixel colour)
     {
+        using namespace eRGL_LineDetail;
         const int32_t first = top >> 16, last = bottom >> 16;
         int32_t d = FirstDistance(distance, step, top, offset, first);
         Pixel* p = Address(bitmap, major, first);
         if constexpr (Mode == eRGL_EDGE_HARD) {
-            for (int32_t r = first; r <= last; ++r, p = Next(p, bitmap.pitch), d += step)
+            for (int32_t r = first; r <= last; ++r, p = Next(p, bitmap.pitch), d = WrapAdd(d, step))
                 if (d > 0 && d <= limit)
                     *p = colour;
         } else {
@@ -217,6 +230,7 @@ struct eRGL_LineRuns {
     static void PatternRun(eRGL_Bitmap& bitmap, int32_t major, int32_t top, int32_t bottom, int32_t distance,
                            int32_t step, int32_t limit, int32_t offset, const eRGL_LinePatternState& pattern)
     {
+        using namespace eRGL_LineDetail;
         const int32_t first = top >> 16, last = bottom >> 16;
         int32_t d = FirstDistance(distance, step, top, offset, first);
         // The coordinate wraps every period: kept unsigned so that it may.
@@ -225,7 +239,7 @@ struct eRGL_LineRuns {
         const auto uStep = static_cast<uint32_t>(pattern.rowStep);
         Pixel* p = Address(bitmap, major, first);
         if constexpr (Mode == eRGL_EDGE_HARD) {
-            for (int32_t r = first; r <= last; ++r, p = Next(p, bitmap.pitch), d += step, u += uStep)
+            for (int32_t r = first; r <= last; ++r, p = Next(p, bitmap.pitch), d = eRGL_LineDetail::WrapAdd(d, step), u += uStep)
                 if (d > 0 && d <= limit)
                     *p = static_cast<Pixel>(table[(u >> 8) & 255]);
         } else {
@@ -274,15 +288,15 @@ private:
     {
         using namespace eRGL_LineDetail;
         auto weight = [limit](int32_t dist) -> int32_t {
-            const int32_t e = limit - dist;
+            const int32_t e = WrapSub(limit, dist);
             if (dist <= 0 || e < 0)
                 return 0;
             return dist < eRGL_ONE ? dist >> 8 : (e < eRGL_ONE ? e >> 8 : 255);
         };
         put(p, std::min(255 - Frac8(top), weight(d)));
         p = Next(p, pitch);
-        d += step;
-        for (int32_t r = first + 1; r < last; ++r, p = Next(p, pitch), d += step)
+        d = WrapAdd(d, step);
+        for (int32_t r = first + 1; r < last; ++r, p = Next(p, pitch), d = WrapAdd(d, step))
             put(p, weight(d));
         if (Frac8(bottom) != 0)
             put(p, std::min(Frac8(bottom), weight(d)));

@@ -4,6 +4,21 @@
 
 namespace {
 
+// The walk's sums wrap like the device's 32-bit registers: a band whose width changes a lot
+// over a short line runs its half span far off, and the ranges then keep it in place.
+constexpr int32_t Add(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+constexpr int32_t Sub(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+constexpr int32_t AddSteps(int32_t a, int64_t steps, int32_t step)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(steps * step));
+}
+
 // 8.8 by 8.8 product; wraps like the 32-bit original instead of overflowing.
 constexpr int32_t Mul88(int32_t a, int32_t b) { return static_cast<int32_t>((int64_t{a >> 8} * (b >> 8))); }
 
@@ -17,20 +32,44 @@ struct Cursor {
 
     Cursor(const eRGL_LineWalk& w, const eRGL_LineRecord& r)
         : position(w.first), centre(w.centre), halfSpan(w.halfSpan),
-          distance(eRGL_FixMul(w.centre - r.minor0 - w.halfSpan, r.sin) + eRGL_FixMul(w.first - r.major0, r.cos)),
-          inc(eRGL_FixMul(w.slope, r.sin) + r.cos)
+          distance(Add(eRGL_FixMul(Sub(Sub(w.centre, r.minor0), w.halfSpan), r.sin),
+                       eRGL_FixMul(Sub(w.first, r.major0), r.cos))),
+          inc(Add(eRGL_FixMul(w.slope, r.sin), r.cos))
     {
+        // Positions before the range write nothing: passed in one go.
+        if (position < r.majorRange[0])
+            Advance(w, (int64_t{r.majorRange[0]} - position + 0xFFFF) >> 16);
     }
-    int32_t Top() const { return centre - halfSpan; }
-    int32_t Bottom() const { return centre + halfSpan; }
-    void Advance(const eRGL_LineWalk& w)
+    int32_t Top() const { return Sub(centre, halfSpan); }
+    int32_t Bottom() const { return Add(centre, halfSpan); }
+    void Advance(const eRGL_LineWalk& w, int64_t steps = 1)
     {
-        position += eRGL_ONE;
-        centre += w.slope;
-        halfSpan += w.halfSpanStep;
-        distance += inc;
+        position = AddSteps(position, steps, eRGL_ONE);
+        centre = AddSteps(centre, steps, w.slope);
+        halfSpan = AddSteps(halfSpan, steps, w.halfSpanStep);
+        distance = AddSteps(distance, steps, inc);
     }
 };
+
+// The current run cut to the minor range; false when none of it is left. offset (<= 0) is
+// how far the run's own top lies above the cut one.
+struct Run {
+    int32_t top;
+    int32_t bottom;
+    int32_t offset;
+
+    bool Cut(const Cursor& c, const eRGL_LineRecord& r)
+    {
+        const int32_t runTop = c.Top();
+        bottom = std::min(c.Bottom(), r.minorRange[1]);
+        top = std::max(runTop, r.minorRange[0]);
+        offset = Sub(runTop, top);
+        return top <= bottom;
+    }
+};
+
+// Exclusive end of the positions the walk may reach before `end` (exclusive).
+int32_t EndBefore(int32_t end, const eRGL_LineRecord& r) { return std::min(end, Add(r.majorRange[1], eRGL_ONE)); }
 
 template <class Dst, bool XMajor, int Mode>
 struct Walkers {
@@ -42,60 +81,62 @@ struct Walkers {
     {
         const auto colour = static_cast<Pixel>(ink.colour);
         Cursor c(w, r);
-        for (; c.position <= w.startCapLast; c.Advance(w))
-            Runs::CapRun(b, c.position, c.Top(), c.Bottom(), c.distance, r.sin, colour, r.rowMax);
-        for (; c.position < w.fullEnd; c.Advance(w))
-            Runs::FillRun(b, c.position, c.Top(), c.Bottom(), colour, r.rowMax);
-        if (c.position >= w.end)
+        Run run{};
+        for (const int32_t last = std::min(w.startCapLast, r.majorRange[1]); c.position <= last; c.Advance(w))
+            if (run.Cut(c, r))
+                Runs::CapRun(b, c.position, run.top, run.bottom, Sub(c.distance, eRGL_FixMul(run.offset, r.sin)),
+                             r.sin, colour, r.rowMax);
+        for (const int32_t end = EndBefore(w.fullEnd, r); c.position < end; c.Advance(w))
+            if (run.Cut(c, r))
+                Runs::FillRun(b, c.position, run.top, run.bottom, colour, r.rowMax);
+        const int32_t end = EndBefore(w.end, r);
+        if (c.position >= end)
             return;
-        int32_t endDistance = eRGL_FixMul(c.centre - r.dMinor - r.minor0 - c.halfSpan, -r.sin) +
-                              eRGL_FixMul(c.position - r.dMajor - r.major0, -r.cos);
-        for (; c.position < w.end; c.Advance(w), endDistance -= c.inc)
-            Runs::CapRun(b, c.position, c.Top(), c.Bottom(), endDistance, -r.sin, colour, r.rowMax);
+        const int32_t sin = -r.sin;
+        int32_t endDistance =
+            Add(eRGL_FixMul(Sub(Sub(Sub(c.centre, r.dMinor), r.minor0), c.halfSpan), sin),
+                eRGL_FixMul(Sub(Sub(c.position, r.dMajor), r.major0), -r.cos));
+        for (; c.position < end; c.Advance(w), endDistance = Sub(endDistance, c.inc))
+            if (run.Cut(c, r))
+                Runs::CapRun(b, c.position, run.top, run.bottom, Sub(endDistance, eRGL_FixMul(run.offset, sin)), sin,
+                             colour, r.rowMax);
     }
 
-    // Both caps at every pixel: a band shorter than wide.
+    // Positions first..end inclusive with both caps tested at every pixel.
+    template <class Write>
+    static void WalkBounded(const eRGL_LineWalk& w, const eRGL_LineRecord& r, Write&& write)
+    {
+        const int32_t end = std::min(w.end, r.majorRange[1]);
+        Run run{};
+        for (Cursor c(w, r); c.position <= end; c.Advance(w))
+            if (run.Cut(c, r))
+                write(c.position, run.top, run.bottom, c.distance, run.offset);
+    }
+
+    // A band shorter than wide, and every clipped band: both caps at every pixel.
     static void WalkShort(eRGL_Bitmap& b, const eRGL_LineInk& ink, const eRGL_LineWalk& w, const eRGL_LineRecord& r)
     {
         const auto colour = static_cast<Pixel>(ink.colour);
         const int32_t limit = r.length + eRGL_ONE;
-        for (Cursor c(w, r); c.position <= w.end; c.Advance(w))
-            Runs::BoundedRun(b, c.position, c.Top(), c.Bottom(), c.distance, r.sin, limit, 0, colour);
-    }
-
-    template <class Run>
-    static void WalkInsideRanges(const eRGL_LineWalk& w, const eRGL_LineRecord& r, Run&& run)
-    {
-        const int32_t end = std::min(w.end, r.majorRange[1]);
-        for (Cursor c(w, r); c.position <= end; c.Advance(w)) {
-            if (c.position < r.majorRange[0])
-                continue;
-            const int32_t bottom = std::min(c.Bottom(), r.minorRange[1]);
-            const int32_t offset = std::min(c.Top() - r.minorRange[0], 0);
-            const int32_t top = c.Top() - offset;
-            if (top > bottom)
-                continue;
-            run(c.position, top, bottom, c.distance, offset);
-        }
+        WalkBounded(w, r, [&](int32_t position, int32_t top, int32_t bottom, int32_t distance, int32_t offset) {
+            Runs::BoundedRun(b, position, top, bottom, distance, r.sin, limit, offset, colour);
+        });
     }
 
     static void WalkClipped(eRGL_Bitmap& b, const eRGL_LineInk& ink, const eRGL_LineWalk& w, const eRGL_LineRecord& r)
     {
-        const auto colour = static_cast<Pixel>(ink.colour);
-        const int32_t limit = r.length + eRGL_ONE;
-        WalkInsideRanges(w, r, [&](int32_t position, int32_t top, int32_t bottom, int32_t distance, int32_t offset) {
-            Runs::BoundedRun(b, position, top, bottom, distance, r.sin, limit, offset, colour);
-        });
+        WalkShort(b, ink, w, r);
     }
 
     // Lays the pattern along the line as if drawn from the caller's first point.
     static void SetupPattern(eRGL_LinePatternState& s, const eRGL_LineWalk& w, const eRGL_LineRecord& r)
     {
-        const int32_t inc = eRGL_FixMul(w.slope, r.sin) + r.cos;
+        const int32_t inc = Add(eRGL_FixMul(w.slope, r.sin), r.cos);
         s.rowStep = eRGL_FixMul(r.sin, s.scale);
         const int32_t startMajor = XMajor ? s.start->x : s.start->y;
-        const auto u =
-            static_cast<uint32_t>(eRGL_FixMul((r.major0 - startMajor) & ~0xFFFF, eRGL_FixMul(s.scale, inc)));
+        // The caller's point may lie far outside: the distance wraps like the coordinate does.
+        const int32_t back = Sub(r.major0, startMajor);
+        const auto u = static_cast<uint32_t>(eRGL_FixMul(back & ~0xFFFF, eRGL_FixMul(s.scale, inc)));
         if (s.reversed == 0) {
             s.table = s.colours;
             s.offset = static_cast<int32_t>(u + static_cast<uint32_t>(s.phase));
@@ -106,24 +147,21 @@ struct Walkers {
         }
     }
 
+    // Patterned lines, clipped or not.
     static void WalkPattern(eRGL_Bitmap& b, const eRGL_LineInk& ink, const eRGL_LineWalk& w, const eRGL_LineRecord& r)
     {
         eRGL_LinePatternState& s = *ink.pattern;
         SetupPattern(s, w, r);
         const int32_t limit = r.length + eRGL_ONE;
-        for (Cursor c(w, r); c.position <= w.end; c.Advance(w))
-            Runs::PatternRun(b, c.position, c.Top(), c.Bottom(), c.distance, r.sin, limit, 0, s);
+        WalkBounded(w, r, [&](int32_t position, int32_t top, int32_t bottom, int32_t distance, int32_t offset) {
+            Runs::PatternRun(b, position, top, bottom, distance, r.sin, limit, offset, s);
+        });
     }
 
     static void WalkPatternClipped(eRGL_Bitmap& b, const eRGL_LineInk& ink, const eRGL_LineWalk& w,
                                    const eRGL_LineRecord& r)
     {
-        eRGL_LinePatternState& s = *ink.pattern;
-        SetupPattern(s, w, r);
-        const int32_t limit = r.length + eRGL_ONE;
-        WalkInsideRanges(w, r, [&](int32_t position, int32_t top, int32_t bottom, int32_t distance, int32_t offset) {
-            Runs::PatternRun(b, position, top, bottom, distance, r.sin, limit, offset, s);
-        });
+        WalkPattern(b, ink, w, r);
     }
 };
 
@@ -199,14 +237,19 @@ void PrepareLineWalk(eRGL_Bitmap& bitmap, eRGL_LineRecord& r, int32_t slope, con
 
 template <class Dst, bool XMajor, int Mode>
 void SetupWideLine(eRGL_Bitmap& bitmap, int32_t major0, int32_t minor0, int32_t dMajor, int32_t dMinor,
-                   const eRGL_LineInk& ink, int32_t width, int32_t widthDelta, uint32_t flags, int32_t rowMax)
+                   const eRGL_LineInk& ink, int32_t width, int32_t widthDelta, uint32_t flags,
+                   const eRGL_ClipRect& bounds)
 {
     using W = Walkers<Dst, XMajor, Mode>;
     eRGL_LineRecord r;
     int32_t rel = 0, slope = 0;
     if (!FillRecord(r, major0, minor0, dMajor, dMinor, width, widthDelta, rel, slope))
         return;
-    r.rowMax = rowMax;
+    r.majorRange[0] = (XMajor ? bounds.x0 : bounds.y0) << 16;
+    r.majorRange[1] = (XMajor ? bounds.x1 : bounds.y1) << 16;
+    r.rowMax = XMajor ? bounds.y1 : bounds.x1;
+    r.minorRange[0] = (XMajor ? bounds.y0 : bounds.x0) << 16;
+    r.minorRange[1] = (r.rowMax << 16) | 0xFFFF;
     eRGL_LineWalker walker;
     if ((flags & eRGL_LINE_PATTERN) != 0 && ink.pattern != nullptr)
         walker = W::WalkPattern;
@@ -235,7 +278,8 @@ void SetupWideLineClipped(eRGL_Bitmap& bitmap, int32_t major0, int32_t minor0, i
 
 #define ERGL_WIDE_LINE(Dst, XMajor, Mode)                                                                          \
     template void SetupWideLine<Dst, XMajor, Mode>(eRGL_Bitmap&, int32_t, int32_t, int32_t, int32_t,               \
-                                                   const eRGL_LineInk&, int32_t, int32_t, uint32_t, int32_t);      \
+                                                   const eRGL_LineInk&, int32_t, int32_t, uint32_t,                \
+                                                   const eRGL_ClipRect&);                                          \
     template void SetupWideLineClipped<Dst, XMajor, Mode>(eRGL_Bitmap&, int32_t, int32_t, int32_t, int32_t,        \
                                                           const eRGL_LineInk&, int32_t, int32_t, uint32_t,         \
                                                           const int32_t[2], const int32_t[2]);

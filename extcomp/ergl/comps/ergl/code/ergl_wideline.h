@@ -23,10 +23,12 @@ struct eRGL_LineRecord {
     int32_t cos = 0; // dMajor / length
     int32_t sin = 0; // dMinor / length
     int32_t length = 0;
-    int32_t majorRange[2] = {0, 0}; // clipped lines only: {min, max}
+    // Positions and run extents the walk may write, {min, max}: the clip ranges of a clipped
+    // line; for an unclipped one the bounds it is promised to lie in, kept as a safety net.
+    int32_t majorRange[2] = {0, 0};
     int32_t minorRange[2] = {0, 0};
     // Last run row (pixel) that the filtered writers may touch after a run of an unclipped
-    // band; the band itself is the caller's promise.
+    // band.
     int32_t rowMax = 0;
 };
 
@@ -44,12 +46,15 @@ struct eRGL_LineWalk {
 using eRGL_LineWalker = void (*)(eRGL_Bitmap& bitmap, const eRGL_LineInk& ink, const eRGL_LineWalk& walk,
                                  const eRGL_LineRecord& record);
 
-// A band that needs no clipping (the whole band, with the filtered writers' row after each
-// run up to rowMax, lies inside the bitmap). width is the start width (raised to 1.0),
-// widthDelta the end width minus it. Lines of length 6/65536 or less are dropped.
+// A band that needs no clipping: it lies inside bounds (pixels, inclusive), which stop only
+// the filtered writers' row after each run and, should the band's arithmetic run away (a
+// short line whose width changes a lot), whatever would leave them. width is the start width
+// (raised to 1.0), widthDelta the end width minus it. Lines of length 6/65536 or less are
+// dropped.
 template <class Dst, bool XMajor, int Mode>
 void SetupWideLine(eRGL_Bitmap& bitmap, int32_t major0, int32_t minor0, int32_t dMajor, int32_t dMinor,
-                   const eRGL_LineInk& ink, int32_t width, int32_t widthDelta, uint32_t flags, int32_t rowMax);
+                   const eRGL_LineInk& ink, int32_t width, int32_t widthDelta, uint32_t flags,
+                   const eRGL_ClipRect& bounds);
 
 // The same, writing only major positions inside majorRange and, along each run, pixels from
 // pixel(minorRange[0]) to the one that holds the clamped bottom.

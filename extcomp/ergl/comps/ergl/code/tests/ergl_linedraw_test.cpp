@@ -3,7 +3,9 @@
 // outside the bitmap).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <random>
 #include <vector>
 
@@ -223,6 +225,60 @@ TEST_F(LineDrawing, NoClipFilteredRowAfterTheBandStaysInTheClipRectangle)
         }
         EXPECT_TRUE(onLastRow);
     }
+}
+
+TEST_F(LineDrawing, ShortLinesWhoseWidthChangesALotStayInside)
+{
+    // Drawn as inner pieces without clipping: over a line shorter than a pixel or two, the
+    // half span changes by many pixels per step and keeps changing past the end, beyond the
+    // band. The walk stays within the clip rectangle all the same.
+    eRGL_Bitmap* b = Make(eRGL_FORMAT_RGB565_DEVICE, 640, 640);
+    Fill<uint16_t>(b, 0xA5A5);
+    b->SetClipRect(60, 60, 579, 579);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 600; ++i) {
+        const double x = 310 + 20 * unit(random), y = 310 + 20 * unit(random);
+        const double length = 0.01 + 2 * unit(random), angle = 6.28 * unit(random);
+        double w0 = 0.5 + 1.5 * unit(random), w1 = 20 + 280 * unit(random);
+        if (i % 2 == 0)
+            std::swap(w0, w1);
+        const uint32_t flags = (i % 4) << 16 | (i / 4 % 4);
+        b->DrawLine({Fix(x), Fix(y)}, {Fix(x + length * std::cos(angle)), Fix(y + length * std::sin(angle))}, 0xFFFF,
+                    flags, Fix(w0), Fix(w1));
+    }
+    int outside = 0;
+    for (uint32_t y = 0; y < 640; ++y)
+        for (uint32_t x = 0; x < 640; ++x)
+            if (x < 60 || x > 579 || y < 60 || y > 579)
+                outside += At<uint16_t>(b, x, y) != 0xA5A5 ? 1 : 0;
+    EXPECT_EQ(outside, 0);
+    EXPECT_NE(At<uint16_t>(b, 320, 320), 0xA5A5);
+}
+
+TEST_F(LineDrawing, ExtremeCoordinatesAndWidthsStayInside)
+{
+    // Far points are clamped by the clipper, widths beyond 4096 pixels are drawn as 4096 and
+    // negative ones as none; nothing leaves the clip rectangle and no sum overflows.
+    eRGL_Bitmap* b = Make(eRGL_FORMAT_RGB32, 64, 48);
+    SetPattern(b, 0.0001);
+    Fill<uint32_t>(b, 0xA5A5A5);
+    b->SetClipRect(6, 5, 57, 40);
+    const int32_t coords[] = {INT32_MIN, INT32_MAX, -1, 0, Fix(30), Fix(63), 1 << 30, -(1 << 30), 0x2FFFFFFF};
+    const int32_t widths[] = {0, -5, 1, eRGL_ONE, 3 << 16, 1 << 24, 1 << 28, INT32_MAX, INT32_MIN};
+    std::mt19937 random(9);
+    for (int i = 0; i < 3000; ++i) {
+        const eRGL_Vec2 p{coords[random() % 9], coords[random() % 9]}, q{coords[random() % 9], coords[random() % 9]};
+        const uint32_t flags = (random() % 4) | (random() % 4) << 16 | (random() % 3 == 0 ? 0x38000000u & random() : 0);
+        b->DrawLine(p, q, 0xFFFFFF, flags, widths[random() % 9], widths[random() % 9]);
+        b->DrawDot(coords[random() % 9], coords[random() % 9], widths[random() % 9], 0xFFFFFF, flags);
+    }
+    int outside = 0;
+    for (uint32_t y = 0; y < 48; ++y)
+        for (uint32_t x = 0; x < 64; ++x)
+            if (x < 6 || x > 57 || y < 5 || y > 40)
+                outside += At<uint32_t>(b, x, y) != 0xA5A5A5 ? 1 : 0;
+    EXPECT_EQ(outside, 0);
 }
 
 // Random segments of every kind: widths from thin to wide, changing widths, caps, patterns.

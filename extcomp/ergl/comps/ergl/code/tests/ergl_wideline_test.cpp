@@ -24,7 +24,7 @@ void Wide(eRGL_Bitmap* b, double major0, double minor0, double dMajor, double dM
           double widthDelta = 0, uint32_t flags = 0)
 {
     SetupWideLine<eRGL_RGB32, true, Mode>(*b, Fix(major0), Fix(minor0), Fix(dMajor), Fix(dMinor), eRGL_LineInk{kInk},
-                                          Fix(width), Fix(widthDelta), flags, static_cast<int32_t>(b->height) - 1);
+                                          Fix(width), Fix(widthDelta), flags, b->clip);
 }
 
 template <int Mode = eRGL_EDGE_HARD>
@@ -66,9 +66,9 @@ TEST_F(WideLines, TooShortLinesDrawNothing)
     eRGL_Bitmap* b = Make(eRGL_FORMAT_RGB32, 32, 32);
     Fill<uint32_t>(b, kBack);
     SetupWideLine<eRGL_RGB32, true, eRGL_EDGE_HARD>(*b, Fix(10), Fix(10), 6, 0, eRGL_LineInk{kInk}, Fix(4), 0, 0,
-                                                    31);
+                                                    b->clip);
     SetupWideLine<eRGL_RGB32, false, eRGL_EDGE_ANTIALIAS>(*b, Fix(10), Fix(10), 4, 4, eRGL_LineInk{kInk}, Fix(4), 0,
-                                                          0, 31);
+                                                          0, b->clip);
     EXPECT_TRUE(Changed<uint32_t>(b, kBack).empty());
 }
 
