@@ -5,6 +5,7 @@
 #include "extcomp/ergl/comps/ergl/code/ergl.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_bitmap.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_debug.h"
+#include "extcomp/ergl/comps/ergl/code/ergl_linerun.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_polydraw.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_primitive.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_projection.h"
@@ -14,11 +15,6 @@
 namespace {
 
 constexpr const char* kSource = "ergl_bitmap";
-
-// Line flags of DrawLine.
-constexpr uint32_t kCapStart = 0x1;
-constexpr uint32_t kCapEnd = 0x2;
-constexpr uint32_t kLinePattern = 0x8000000;
 
 // Margin of the depth range (raw 16.16 units).
 constexpr int32_t kDepthMargin = 6;
@@ -297,7 +293,7 @@ void PrimitiveDraw::Run(uint32_t mode, const eRGL_Mat3* m3, const eRGL_Vec3* t3,
     width_ = states_.GetInt(eRGL_RS_LINE_WIDTH);
     patterned_ = states_.GetBool(eRGL_RS_LINE_PATTERN_ENABLE);
     if (patterned_)
-        lineFlags_ |= kLinePattern;
+        lineFlags_ |= eRGL_LINE_PATTERN;
     radius_ = states_.GetInt(eRGL_RS_DOT_RADIUS);
 
     if (!PrepareVertices(mode, m3, t3, m2, t2))
@@ -472,12 +468,12 @@ void PrimitiveDraw::Polylines(uint32_t code)
         uint32_t lineFlags = lineFlags_;
         if (!patterned_) {
             if (joinsAround) {
-                lineFlags |= kCapEnd;
+                lineFlags |= eRGL_LINE_CAPEND;
             } else {
                 if (first && (flags_ & eRGL_DRAWPRIM_CAP_FIRST) != 0)
-                    lineFlags |= kCapStart;
+                    lineFlags |= eRGL_LINE_CAPSTART;
                 if ((flags_ & (last ? eRGL_DRAWPRIM_CAP_LAST : eRGL_DRAWPRIM_JOINS)) != 0)
-                    lineFlags |= kCapEnd;
+                    lineFlags |= eRGL_LINE_CAPEND;
             }
         }
         const eRGL_Vec3 pa = Vertex(a), pb = Vertex(b);
@@ -498,7 +494,7 @@ void PrimitiveDraw::Polylines(uint32_t code)
             continue;
         }
         if (joinsAround && !patterned_ && result == 3)
-            lineFlags |= kCapStart;
+            lineFlags |= eRGL_LINE_CAPSTART;
         int32_t s = 0;
         if (patterned_) {
             s = eRGL_FixMul(states_.GetInt(eRGL_RS_LINE_PATTERN_SCALE), h);
