@@ -10,6 +10,7 @@
 namespace {
 
 std::atomic<uint32_t> g_datasetStamp{0};
+std::atomic<uint32_t> g_lastGeneration{0};
 
 } // namespace
 
@@ -124,11 +125,14 @@ bool MapDataset::OpenWith(const std::wstring& basePath, int32_t indexCacheBlocks
         CloseFiles();
         return false;
     }
+    if (index_.IsOpen())
+        generation_ = ++g_lastGeneration;
     return index_.IsOpen();
 }
 
 void MapDataset::CloseFiles()
 {
+    generation_ = 0;
     if (index_.IsOpen()) {
         if (nameFile_)
             nameFile_->Close();

@@ -14,9 +14,13 @@
 #include "mapdata/map_archive_mount.h"
 #include "mapdata/name_file.h"
 #include "mapdata/object_index.h"
+#include "mapdata/object_shape.h"
 #include "mapdata/retrieval_engine.h"
 
+namespace MapDrawer {
 class IMapDrawer;
+}
+using MapDrawer::IMapDrawer;
 
 class MapDataset : public IRetrievalEngine {
 public:
@@ -42,8 +46,40 @@ public:
     void GetTableFlags(MapTableFlags& out) override { out = flags_.load(); }
     void GetMapInformation(MapInformation& out, const std::wstring* path) override;
 
+    // IAreaRetrieval
+    void GetAreasOfType(std::vector<int32_t>& out, int32_t areaKey, int32_t type) override;
+    void GetAreaName(std::wstring& out, int32_t areaKey) override;
+    void GetAreaRect(GeoRect& out, int32_t areaKey) override;
+    int32_t GetAreaType(int32_t areaKey) override;
+
     // IObjectRetrieval
+    void QueryObjects(ObjectIteratorPtr& out, const GeoRect& rect, int32_t first, int32_t end) override;
+    void QueryObjectCursor(ObjectCursorPtr& out, const GeoRect& rect, int32_t first, int32_t end) override;
+    bool SearchAlongPolylines(const Polylines& polylines, int32_t radius, int32_t side, const TypeCodes& types,
+                              std::vector<PolylineHit>& out) override;
     bool GetJunctionViews(int32_t key, std::vector<JunctionViewEntry>& out) override;
+    void GetObject(MapObjectPtr& out, int32_t id) override;
+
+    // Object operations without a lock of their own. Ids 0 and -1 name no object.
+    void CreateObject(MapObjectPtr& out, int32_t id);
+    // The first object (not of types 900-999 or 1100 and above, with a name link) whose centre
+    // lies within 200 m, else the nearest within 4000 m; 0 when none.
+    int32_t FindNearestObject(const GeoPoint& point);
+    // False for no object or a map that is not a road map.
+    bool GetObjectAttributeWord(int32_t id, uint32_t& out);
+    void CreateLayerObject(ObjectShapePtr& out, int32_t id);
+    // -1 when not a road map.
+    int32_t GetObjectAreaKey(int32_t id);
+    int32_t GetAreaKeyOfAttributes(int32_t id, const ObjectAttributes& attributes);
+    // False (and empty) when not a road map or no postal code covers the object.
+    bool GetObjectPostalCode(int32_t id, std::wstring& out);
+    // The country number of the first "Cookie2Country.fsr" record whose key is not below the
+    // id; 0 when there is none or the table is closed.
+    uint16_t FindByKey(int32_t id);
+
+    // Every open gets a number of its own, 0 while closed: what was handed out in one open
+    // can tell that the data set has been closed since.
+    uint32_t GetGeneration() const { return generation_.load(); }
 
     // Opens from the data set's base path (folder and name, an extension is cut). No lock:
     // the caller holds the write lock or owns the data set alone. On any failure the data set
@@ -96,6 +132,7 @@ private:
     bool roadMap_ = false;
     bool overmap_ = false;
     uint32_t mapNumber_ = 0;
+    std::atomic<uint32_t> generation_{0};
     ObjectIndex index_;
     MapDatasetTables tables_;
 };

@@ -12,15 +12,24 @@
 #include "mapdata/map_dataset_tables.h"
 #include "mapdata/map_file_cache.h"
 #include "mapdata/map_info.h"
+#include "mapdata/object_retrieval.h"
 
 class IElementTypeRetrieval {
 public:
     virtual ~IElementTypeRetrieval() = default;
 };
 
+// Area keys: -1 and -2 name no area.
 class IAreaRetrieval {
 public:
     virtual ~IAreaRetrieval() = default;
+    // On a road map the areas of the type the area lies in; otherwise {-1}.
+    virtual void GetAreasOfType(std::vector<int32_t>& out, int32_t areaKey, int32_t type) = 0;
+    virtual void GetAreaName(std::wstring& out, int32_t areaKey) = 0;
+    // All zero when unknown.
+    virtual void GetAreaRect(GeoRect& out, int32_t areaKey) = 0;
+    // -1 for no area.
+    virtual int32_t GetAreaType(int32_t areaKey) = 0;
 };
 
 // Holds the lists of listeners told when the data set has opened and when it has closed.
@@ -39,8 +48,17 @@ public:
     IObjectRetrieval(const IObjectRetrieval&) = delete;
     IObjectRetrieval& operator=(const IObjectRetrieval&) = delete;
 
+    // The objects meeting the rectangle whose type code lies in [first, end) when first < end;
+    // all of them otherwise. Empty while closed (unless overmaps answer).
+    virtual void QueryObjects(ObjectIteratorPtr& out, const GeoRect& rect, int32_t first, int32_t end) = 0;
+    virtual void QueryObjectCursor(ObjectCursorPtr& out, const GeoRect& rect, int32_t first, int32_t end) = 0;
+    // The objects whose centre lies within radius metres of the polylines, each with its
+    // nearest hit; side: PolylineSide.
+    virtual bool SearchAlongPolylines(const Polylines& polylines, int32_t radius, int32_t side,
+                                      const TypeCodes& types, std::vector<PolylineHit>& out) = 0;
     // The views of a junction; warning 41 without the junction view table.
     virtual bool GetJunctionViews(int32_t key, std::vector<JunctionViewEntry>& out) = 0;
+    virtual void GetObject(MapObjectPtr& out, int32_t id) = 0;
 
     ListenerSlot& GetOpenedListeners() { return opened_; }
     ListenerSlot& GetClosedListeners() { return closed_; }

@@ -1,0 +1,79 @@
+#pragma once
+// One object of a map data set (a road, an area, a point of interest) as the data set hands
+// it out: a copy of its shape record and the answers about it, most of them asked of the data
+// set by the object's id. Name, postal code and area key are fetched on first use.
+//
+// The object belongs to one open of its data set: once that data set is closed (and perhaps
+// reopened with another map) every operation that would read the data set answers as for an
+// unknown object instead of reading the new map with the old id. The lazily fetched fields
+// are guarded, so one object may be shared between threads.
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/geo.h"
+#include "base/ref_cnt_ptr.h"
+#include "mapdata/house_number.h"
+#include "mapdata/lane_connectivity.h"
+#include "mapdata/map_dataset_tables.h"
+#include "mapdata/name_file.h"
+#include "mapdata/object_retrieval.h"
+#include "mapdata/shape_record.h"
+#include "mapdata/time_zone_info.h"
+
+class MapDataset;
+
+class MapObject {
+public:
+    // Only the data set makes objects; generation: the data set's open they belong to.
+    MapObject(MapDataset* dataset, uint32_t generation, const ShapeRecord& record);
+    virtual ~MapObject() = default;
+    MapObject(const MapObject&) = delete;
+    MapObject& operator=(const MapObject&) = delete;
+
+    virtual int32_t GetObjectId() const { return id_; }
+    virtual uint8_t GetAttributeByte() const { return Attributes().attribute; }
+    virtual int32_t GetTypeGroup() const { return ObjectTypeGroup(Attributes()); }
+    // Empty when the object has no name or its data set's open has ended.
+    virtual std::wstring GetName();
+    virtual void GetBoundingRect(GeoRect& out) const { out = GeoRect::FromMicroDegrees(rect_); }
+    virtual int16_t GetPointCount() const { return record_.points ? record_.pointCount : int16_t(0); }
+    // index within 0 .. GetPointCount() - 1.
+    virtual void GetPoint(GeoPoint& out, int32_t index) const;
+    virtual uint16_t GetTypeCode() const { return Attributes().typeCode; }
+    // Type -1: the object's own area key.
+    virtual void GetAreasOfType(std::vector<int32_t>& out, int32_t type);
+    virtual std::wstring GetPostalCode();
+    virtual bool GetNameParts(std::vector<std::wstring>& out);
+    virtual bool GetRoadNumbers(std::vector<std::wstring>& out);
+    virtual bool GetAllNameWords(std::vector<std::wstring>& out);
+    virtual bool GetNameWords(std::vector<NameWord>& out, bool filtered, bool baseNamesOnly);
+    virtual uint32_t GetAttributeWord() const { return MakeAttributeWord(Attributes().flags); }
+    virtual bool GetLaneConnectivity(std::vector<LaneConnectivityPtr>& out);
+    virtual bool GetEntryPoints(std::vector<EntryPoint>& out);
+    virtual bool GetPoints(std::vector<GeoPoint>& out) const;
+    // Metres.
+    virtual double GetLength() const;
+    virtual bool FindHouseNumbers(HouseNumberQuery& query, uint32_t maxSpan);
+    virtual uint16_t GetCountryNumber();
+    virtual int32_t GetAreaKey();
+
+    const ShapeRecord& GetShapeRecord() const { return record_; }
+    // Whether the data set is still in the open the object was made in.
+    bool IsCurrent() const;
+
+protected:
+    const ObjectAttributes& Attributes() const;
+
+private:
+    ShapeRecord record_;
+    std::mutex lazyLock_; // name_, postalCode_, areaKey_
+    std::wstring name_{L"@"};
+    std::wstring postalCode_{L"@"};
+    int32_t areaKey_ = 0;
+    int32_t id_ = 0;
+    MapDataset* dataset_;
+    uint32_t generation_;
+    IntRect rect_;
+};
