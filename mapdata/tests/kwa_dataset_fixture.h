@@ -1,0 +1,95 @@
+#pragma once
+// The generated town with its routing data set written under a device root of its own, and
+// the town's roads standing in for the map objects behind the retrieval engine.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/component_error.h"
+#include "mapdata/kwa_dataset.h"
+#include "platform/file.h"
+#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/routing_gen.h"
+
+class TownLinks final : public KwaMapLinks {
+public:
+    bool IsOpen() override { return true; }
+    bool GetLinkGeometry(uint32_t id, std::vector<GeoPoint>& points) override
+    {
+        const auto it = roads.find(id);
+        if (it == roads.end())
+            return false;
+        points.clear();
+        for (const IntPoint& p : it->second->points)
+            points.push_back(MicroDegreesToDegrees(p));
+        return true;
+    }
+    bool GetLinkAttributes(uint32_t id, uint32_t& word, uint32_t& typeCode) override
+    {
+        const auto it = roads.find(id);
+        if (it == roads.end())
+            return false;
+        word = 0x80000000u; // a bit the route flags keep
+        typeCode = uint32_t(it->second->type);
+        return true;
+    }
+    std::map<uint32_t, const mapgen::Road*> roads;
+};
+
+class TownRouting : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        town_ = new mapgen::RoadNetwork(mapgen::MakeTown(3, 400));
+        files_ = new mapgen::MapFiles;
+        std::string error;
+        ASSERT_TRUE(mapgen::BuildMapFiles(*town_, {}, *files_, &error)) << error;
+        ASSERT_TRUE(mapgen::BuildRoutingFiles(*town_, files_->roadIds, {}, *files_, &error)) << error;
+    }
+    static void TearDownTestSuite()
+    {
+        delete town_;
+        delete files_;
+    }
+    void SetUp() override
+    {
+        static std::atomic<int> counter{0};
+        root_ = std::filesystem::temp_directory_path() /
+                ("kwads." + std::to_string(std::random_device{}()) + "." +
+                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "." +
+                 std::to_string(counter++));
+        std::string error;
+        ASSERT_TRUE(mapgen::WriteMapFolder(*files_, root_ / "Town", &error)) << error;
+        previousRoot_ = plat::GetDeviceRoot();
+        plat::SetDeviceRoot(root_);
+        links_ = std::make_shared<TownLinks>();
+        for (size_t r = 0; r < town_->roads.size(); ++r)
+            links_->roads[uint32_t(files_->roadIds[r])] = &town_->roads[r];
+    }
+    void TearDown() override
+    {
+        plat::SetDeviceRoot(previousRoot_);
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    static std::wstring RdPath() { return L"\\Town\\kwa\\Town.rd"; }
+    std::filesystem::path KwaFolder() const { return root_ / "Town" / "kwa"; }
+    six::RefCntPtr<KwaDataset> Open() { return OpenKwaDataset(RdPath(), links_); }
+    static int32_t LastCode()
+    {
+        const ComponentError* e = GetLastComponentError();
+        return e && e->GetComponent() == 13 ? e->GetCode() : 0;
+    }
+
+    static inline mapgen::RoadNetwork* town_ = nullptr;
+    static inline mapgen::MapFiles* files_ = nullptr;
+    std::filesystem::path root_;
+    std::filesystem::path previousRoot_;
+    std::shared_ptr<TownLinks> links_;
+};

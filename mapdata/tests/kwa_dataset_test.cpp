@@ -1,0 +1,108 @@
+#include <fstream>
+
+#include "mapdata/kwa_level_in_memory.h"
+#include "mapdata/tests/kwa_dataset_fixture.h"
+#include "platform/memory.h"
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+} // namespace
+
+TEST_F(TownRouting, OpensFourLevelsWithTheirDescription)
+{
+    auto set = Open();
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->GetLevelCount(), 4u);
+    EXPECT_TRUE(set->HasC2kwa());
+    EXPECT_FALSE(set->IsAmericasOrAustralia());
+    EXPECT_TRUE(set->GetEngineAdapter());
+    // the top level of four is held in memory whatever its size
+    EXPECT_NE(dynamic_cast<KwaLevelInMemory*>(set->GetLevel(3)), nullptr);
+    const GeoRect bounds = set->GetLevelRect(0);
+    EXPECT_LT(bounds.x1, bounds.x2);
+    EXPECT_GT(set->GetLevelCrossings(0), set->GetLevelCrossings(3));
+    EXPECT_EQ(set->GetLevelCrossings(4), 0u);
+    EXPECT_EQ(set->GetLevelRect(7).x2, 0.0f);
+    EXPECT_EQ(set->AdjustCaches(2, false), 4u);
+}
+
+TEST_F(TownRouting, PathsAndDescriptionsThatDoNotOpen)
+{
+    struct Case {
+        std::wstring path;
+        std::string from, to; // change to the description, none when from is empty
+        int32_t code;         // 0: null without a routing error check
+    };
+    const std::string rd = ReadFile(KwaFolder() / "Town.rd");
+    const Case cases[] = {
+        {L"\\Town\\kwa\\Town", "", "", 0},
+        {L"\\Town\\kwa\\Town.Rd", "", "", 0},
+        {L"\\Town\\kwa\\Town.rD", "", "", 0},
+        {L"\\Town\\kwa\\Missing.MAP", "", "", 35},
+        {L"\\Town\\kwa\\Missing.Map", "", "", 35},
+        {RdPath(), "Format=0", "Format=1", 12},
+        {RdPath(), "Format=0\r\n", "", 12},
+        {RdPath(), "Maps=4", "Maps=0", 34},
+        {RdPath(), "Maps=4", "Maps=5", 34},
+        {RdPath(), "Name=Town2.kwa", "Name=Gone.kwa", 8},
+        {RdPath(), "[General]\r\n", "[General]\r\nO2SFsr=Gone.fsr\r\n", 9},
+        {RdPath(), "[General]\r\n", "[General]\r\nS2OFsr=Gone.fsr\r\n", 10},
+    };
+    for (const Case& c : cases) {
+        WriteFile(KwaFolder() / "Town.rd", c.from.empty() ? rd : Replace(rd, c.from, c.to));
+        ClearComponentError();
+        EXPECT_FALSE(OpenKwaDataset(c.path, links_)) << c.to;
+        if (c.code != 0) {
+            EXPECT_EQ(LastCode(), c.code) << c.to;
+        }
+    }
+    WriteFile(KwaFolder() / "Town.rd", Replace(rd, "C2KWA=C2KWA.dat", "C2KWA=C2KWA.dat\r\nReduced KWA tree=1"));
+    EXPECT_FALSE(Open());
+    // the upper-case extension opens like the lower-case one
+    WriteFile(KwaFolder() / "Town.RD", rd);
+    EXPECT_TRUE(OpenKwaDataset(L"\\Town\\kwa\\Town.RD", links_));
+}
+
+TEST(KwaCacheSize, FreeMemoryInKilobytesLimited)
+{
+    struct Case {
+        uint64_t available;
+        uint32_t percent;
+        uint32_t kb;
+    };
+    const Case cases[] = {
+        {100ull << 20, 40, 4096},
+        {2ull << 20, 40, 1536},
+        {8ull << 20, 40, 3276},
+        // kilobytes times percent passes 32 bits here; the budget must not wrap to a small one
+        {256ull << 30, 40, 4096},
+        {(4ull << 30) * 25 + (512ull << 10), 100, 4096},
+    };
+    const uint64_t cap = plat::GetAvailableMemoryCap();
+    plat::SetAvailableMemoryCap(0);
+    for (const Case& c : cases) {
+        plat::SetAvailableMemoryOverride(c.available);
+        EXPECT_EQ(KwaDataset::ComputeCacheSizeKb(c.percent), c.kb) << c.available;
+    }
+    plat::SetAvailableMemoryOverride(0);
+    plat::SetAvailableMemoryCap(cap);
+}

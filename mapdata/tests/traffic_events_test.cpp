@@ -1,0 +1,135 @@
+#include "mapdata/tests/kwa_dataset_fixture.h"
+
+namespace {
+
+// A two-way road of the town with its id, its start, and iterators on it at both ends.
+struct TwoWay {
+    uint32_t id = 0;
+    GeoPoint start;
+};
+
+TwoWay FindTwoWay(const mapgen::RoadNetwork& town, const std::vector<int32_t>& ids, size_t skip = 0)
+{
+    for (size_t r = 0; r < town.roads.size(); ++r)
+        if (!town.roads[r].oneWay && town.roads[r].points.front().x != town.roads[r].points.back().x &&
+            skip-- == 0)
+            return TwoWay{uint32_t(ids[r]), MicroDegreesToDegrees(town.roads[r].points.front())};
+    return {};
+}
+
+// Iterator on the link leaving the road's start node (forward) or its end node (reverse).
+bool LinkAt(KwaDataset& set, const TwoWay& road, bool reverse, KwaLinkIterator& out)
+{
+    LinkCandidate c;
+    c.queryX = road.start.x;
+    c.queryY = road.start.y;
+    c.linkId = road.id;
+    c.radius = 100;
+    if (!set.LocateLink(c))
+        return false;
+    KwaNodeRef ref;
+    ref.page = uint16_t(c.packedPosition);
+    ref.offset = uint16_t(c.packedPosition >> 16);
+    auto node = set.GetNode(ref);
+    float x = 0, y = 0;
+    for (out.ResetSimple(*node, 0, 0); out.IsValid(); out.Next())
+        if (out.GetLinkId() == road.id)
+            break;
+    if (!out.IsValid() || !node->GetPosition(x, y))
+        return false;
+    if (x != road.start.x || y != road.start.y)
+        reverse = !reverse; // the node found is the road's end
+    if (!reverse)
+        return true;
+    const uint32_t back = out.GetReverseIndex();
+    node->MoveToTarget(out);
+    out.ResetSimple(*node, back, 0);
+    return out.IsValid();
+}
+
+TrafficEvent EventOn(const TwoWay& road, const uint8_t* record, uint32_t kind)
+{
+    TrafficEvent event;
+    TrafficLocationItem item;
+    item.mapLinkId = road.id;
+    item.x = road.start.x;
+    item.y = road.start.y;
+    event.items.push_back(item);
+    event.record = record;
+    event.kind = kind;
+    return event;
+}
+
+} // namespace
+
+TEST_F(TownRouting, EventsAreFoundByDirectionKind)
+{
+    auto set = Open();
+    ASSERT_TRUE(set);
+    const TwoWay road = FindTwoWay(*town_, files_->roadIds);
+    KwaLinkIterator forward, reverse;
+    ASSERT_TRUE(LinkAt(*set, road, false, forward));
+    ASSERT_TRUE(LinkAt(*set, road, true, reverse));
+    struct Case {
+        uint32_t kind;
+        bool forward[3]; // found asked with kind 0, 1, 2
+        bool reverse[3];
+    };
+    const Case cases[] = {
+        {1, {true, true, false}, {true, false, true}},
+        {2, {true, false, true}, {true, true, false}},
+        {0, {true, true, true}, {true, true, true}},
+    };
+    const uint8_t record[1] = {20};
+    for (const Case& c : cases) {
+        const TrafficEvent event = EventOn(road, record, c.kind);
+        ASSERT_TRUE(set->AddTrafficEvent(event)) << c.kind;
+        for (uint32_t asked = 0; asked < 3; ++asked) {
+            EXPECT_EQ(set->GetTrafficAttribute(forward, asked) == record, c.forward[asked]) << c.kind << asked;
+            EXPECT_EQ(set->GetTrafficAttribute(reverse, asked) == record, c.reverse[asked]) << c.kind << asked;
+        }
+        ASSERT_TRUE(set->RemoveTrafficEvent(event));
+        EXPECT_EQ(set->GetTrafficEntryCount(0), 0u);
+        EXPECT_EQ(set->GetTrafficAttribute(forward, 0), nullptr);
+    }
+}
+
+TEST_F(TownRouting, SlowestEventWinsUntilRemoved)
+{
+    auto set = Open();
+    ASSERT_TRUE(set);
+    const TwoWay road = FindTwoWay(*town_, files_->roadIds);
+    KwaLinkIterator forward;
+    ASSERT_TRUE(LinkAt(*set, road, false, forward));
+    const uint8_t fast[1] = {30}, slow[1] = {10};
+    ASSERT_TRUE(set->AddTrafficEvent(EventOn(road, fast, 0)));
+    ASSERT_TRUE(set->AddTrafficEvent(EventOn(road, slow, 0)));
+    EXPECT_EQ(set->GetTrafficAttribute(forward, 0), slow);
+    ASSERT_TRUE(set->RemoveTrafficEvent(EventOn(road, slow, 0)));
+    EXPECT_EQ(set->GetTrafficAttribute(forward, 0), fast);
+}
+
+TEST_F(TownRouting, FailedEventLeavesNothingBehind)
+{
+    auto set = Open();
+    ASSERT_TRUE(set);
+    const TwoWay road = FindTwoWay(*town_, files_->roadIds);
+    KwaLinkIterator forward;
+    ASSERT_TRUE(LinkAt(*set, road, false, forward));
+    const uint8_t record[1] = {0};
+    TrafficEvent event = EventOn(road, record, 1);
+    // placed after the good item (farther from 0, 0), on no road of the graph
+    TrafficLocationItem bad;
+    bad.mapLinkId = 1;
+    bad.x = road.start.x + 1;
+    bad.y = road.start.y + 1;
+    event.items.push_back(bad);
+    EXPECT_FALSE(set->AddTrafficEvent(event));
+    for (uint16_t level = 0; level < 3; ++level)
+        EXPECT_EQ(set->GetTrafficEntryCount(level), 0u) << level;
+    EXPECT_EQ(set->GetTrafficAttribute(forward, 0), nullptr);
+
+    TrafficEvent empty;
+    empty.record = record;
+    EXPECT_FALSE(set->AddTrafficEvent(empty));
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Memory the process may still use: what the machine has available, capped at a configured
+// value, so budgets computed from it stay within 32 bits of kilobytes on large machines.
+#include <cstdint>
+
+namespace plat {
+
+// MemAvailable of the machine, capped at the cap below; 0 when it cannot be read.
+uint64_t AvailableMemoryBytes();
+// 0 removes the cap. Default: 64 MB, the most the handheld the data was made for could offer.
+void SetAvailableMemoryCap(uint64_t bytes);
+uint64_t GetAvailableMemoryCap();
+// Replaces the machine's figure (tests); 0 goes back to reading it.
+void SetAvailableMemoryOverride(uint64_t bytes);
+
+} // namespace plat

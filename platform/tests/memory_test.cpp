@@ -1,0 +1,22 @@
+#include <gtest/gtest.h>
+
+#include "platform/memory.h"
+
+TEST(Memory, MachineFigureIsCappedAndOverridable)
+{
+    const uint64_t oldCap = plat::GetAvailableMemoryCap();
+    plat::SetAvailableMemoryCap(0);
+    const uint64_t real = plat::AvailableMemoryBytes();
+    EXPECT_GT(real, 0u);
+    plat::SetAvailableMemoryCap(1024 * 1024);
+    EXPECT_EQ(plat::AvailableMemoryBytes(), real < 1024 * 1024 ? real : 1024 * 1024);
+
+    // Figures beyond 32 bits pass through unharmed when uncapped.
+    plat::SetAvailableMemoryOverride(64ull << 30);
+    plat::SetAvailableMemoryCap(0);
+    EXPECT_EQ(plat::AvailableMemoryBytes(), 64ull << 30);
+    plat::SetAvailableMemoryCap(100ull << 20);
+    EXPECT_EQ(plat::AvailableMemoryBytes(), 100ull << 20);
+    plat::SetAvailableMemoryOverride(0);
+    plat::SetAvailableMemoryCap(oldCap);
+}
