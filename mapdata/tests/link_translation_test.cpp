@@ -1,4 +1,9 @@
+#include <fstream>
 #include <thread>
+
+#include "mapdata/table_field_list.h"
+#include "tools/kwa/kwa_level_writer.h"
+#include "tools/tables/table_writer.h"
 
 #include "mapdata/tests/kwa_dataset_fixture.h"
 
@@ -115,4 +120,117 @@ TEST_F(TownRouting, ConcurrentLookupsThroughTheC2kwaFileAgree)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(mismatches.load(), 0);
+}
+
+namespace {
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The optimized link 1000000/1000001 of level 2 over the map links 11, 12, 13 (start points
+// p0, p1, p2) ending at p3; written as an O2SFsr table of the given fields and an S2OFsr table.
+void WriteOptimizedTables(const std::filesystem::path& folder, const std::vector<uint32_t>& o2sTypes)
+{
+    std::vector<tablewriter::Bytes> o2s;
+    const uint32_t maps[4] = {11, 12, 13, 0};
+    for (uint32_t k = 0; k < 4; ++k) {
+        tablewriter::RecordBuilder record(o2sTypes);
+        record.Int(1000000).Int(maps[k]);
+        if (o2sTypes.size() > 2)
+            record.Real(10.0 + k).Real(50.0 + k);
+        o2s.push_back(record.Build());
+    }
+    tablewriter::FsrOptions options;
+    options.sort = false; // records of one chain stay in travel order
+    tablewriter::Bytes bytes;
+    ASSERT_TRUE(tablewriter::BuildFsr(o2sTypes, o2s, options, bytes));
+    ASSERT_TRUE(kwawriter::WriteBytes(folder / "O2S.fsr", bytes));
+    const std::vector<uint32_t> s2oTypes = {kFieldUInt32, kFieldUInt32};
+    std::vector<tablewriter::Bytes> s2o;
+    for (uint32_t map : {11u, 12u, 13u})
+        s2o.push_back(tablewriter::RecordBuilder(s2oTypes).Int(map).Int(1000000).Build());
+    ASSERT_TRUE(tablewriter::BuildFsr(s2oTypes, s2o, options, bytes));
+    ASSERT_TRUE(kwawriter::WriteBytes(folder / "S2O.fsr", bytes));
+    std::string rd = ReadText(folder / "Town.rd");
+    rd.replace(rd.find("[General]\r\n"), 11, "[General]\r\nO2SFsr=O2S.fsr\r\nS2OFsr=S2O.fsr\r\n");
+    const size_t map2 = rd.find("[Map 2]");
+    const std::string start = "Optimization start=-1";
+    rd.replace(rd.find(start, map2), start.size(), "Optimization start=1000000");
+    std::ofstream(folder / "Town.rd", std::ios::binary) << rd;
+}
+
+} // namespace
+
+TEST_F(TownRouting, ChainsOfOptimizedLinksInBothDirections)
+{
+    WriteOptimizedTables(KwaFolder(), {kFieldUInt32, kFieldUInt32, kFieldFloat, kFieldFloat});
+    auto set = Open();
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->GetO2sKind(), 2u);
+    struct Case {
+        uint32_t id;
+        uint32_t maps[3];
+        float x[3]; // start points in travel direction
+    };
+    const Case cases[] = {{1000000, {11, 12, 13}, {10, 11, 12}}, {1000001, {13, 12, 11}, {13, 12, 11}}};
+    for (const Case& c : cases) {
+        const std::vector<KwaChainEntry> chain = set->GetChain(c.id);
+        ASSERT_EQ(chain.size(), 3u) << c.id;
+        for (size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(chain[k].linkId, c.id);
+            EXPECT_EQ(chain[k].mapLinkId, c.maps[k]) << c.id << " " << k;
+            EXPECT_FLOAT_EQ(chain[k].x, c.x[k]) << c.id << " " << k;
+            EXPECT_FLOAT_EQ(chain[k].y, c.x[k] + 40) << c.id << " " << k;
+        }
+        EXPECT_TRUE(set->IsMapLinkOf(12, c.id));
+        EXPECT_FALSE(set->IsMapLinkOf(14, c.id));
+    }
+    EXPECT_EQ(set->FirstMapLink(1000001), 13u);
+    EXPECT_EQ(set->FirstMapLink(1000000), 11u);
+    EXPECT_EQ(set->FirstMapLink(4711), 4711u);
+    EXPECT_EQ(set->FirstMapLink(1000002), 0xFFFFFFFFu); // optimized, no chain
+    EXPECT_EQ(set->GetOptimizedLinks(12), (std::vector<uint32_t>{1000000, 1000001}));
+    EXPECT_TRUE(set->GetOptimizedLinks(14).empty());
+    EXPECT_EQ(set->GetLevelOfLink(1000001), 2);
+    EXPECT_EQ(set->GetLevelOfLink(999999), -1);
+    int32_t word = 0;
+    EXPECT_TRUE(set->GetLinkNode(14, 2, word));
+    EXPECT_EQ(word, kTrafficNotOnLevel);
+    // the optimized link is in no graph: its node cannot be found
+    EXPECT_FALSE(set->GetLinkNode(12, 2, word));
+
+    // an optimized input link without map links fails the build
+    RouteItemList route;
+    route.items.emplace_back(1000002, 10.0f, 0, 0, 0, GeoPoint{}, 10.0f);
+    EXPECT_FALSE(set->BuildRoute(route, nullptr, 0, false, false, false));
+    // one with a travel time of 0: its map links get no time instead of a division by zero
+    route.items.assign(1, RouteItem(1000000, 100.0f, 0, 0, 0, GeoPoint{}, 10.0f));
+    route.items[0].time = 0;
+    ASSERT_TRUE(set->BuildRoute(route, nullptr, 0, false, false, false));
+    ASSERT_EQ(route.items.size(), 3u);
+    for (const RouteItem& item : route.items) {
+        EXPECT_EQ(item.time, 0u);
+        EXPECT_EQ(item.sourceLinkId, 1000000u);
+    }
+    EXPECT_FLOAT_EQ(route.items[1].x, 11.0f);
+}
+
+TEST_F(TownRouting, LinkTablesOfOtherLayouts)
+{
+    WriteOptimizedTables(KwaFolder(), {kFieldUInt32, kFieldUInt32});
+    auto set = Open();
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->GetO2sKind(), 1u);
+    const std::vector<KwaChainEntry> chain = set->GetChain(1000000);
+    ASSERT_EQ(chain.size(), 3u);
+    EXPECT_EQ(chain[0].x, kKwaNoCoordinate);
+    EXPECT_EQ(chain[0].linkValue, 0xFFFFFFFFu);
+
+    WriteOptimizedTables(KwaFolder(), {kFieldUInt32, kFieldUInt32, kFieldUInt32});
+    ClearComponentError();
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(LastCode(), 9);
 }
