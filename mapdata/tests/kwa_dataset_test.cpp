@@ -106,3 +106,46 @@ TEST(KwaCacheSize, FreeMemoryInKilobytesLimited)
     plat::SetAvailableMemoryOverride(0);
     plat::SetAvailableMemoryCap(cap);
 }
+
+TEST_F(TownRouting, ArchivedSetsByImportVersion)
+{
+    struct Case {
+        const char* info; // nullptr: no information file
+        int32_t code;     // 0: opens
+    };
+    const Case cases[] = {
+        {"Version=6.0\r\n", 0},   {"Version=5.12\r\n", 0}, {"Version=7.0\r\n", 15},
+        {"Version=6\r\n", 15},    {"", 7},                 {"Version=60.1\r\n", 15},
+        {"Version=6.0\r\nProject=Other\r\n", 16}, {nullptr, 7},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        mapgen::MapFiles archive;
+        for (const mapgen::MapFile& file : files_->files)
+            if (file.name.rfind(L"kwa\\", 0) == 0)
+                archive.Set(file.name.substr(4), file.bytes);
+        if (c.info) {
+            const std::string text = std::string("[KWAImport]\r\n") + c.info;
+            archive.Set(L"MapInfo.txt", mapgen::Bytes(text.begin(), text.end()));
+        }
+        const std::string name = "routing" + std::to_string(number++) + ".map";
+        ASSERT_TRUE(mapgen::WriteMapArchive(archive, root_ / "Town" / name));
+        ClearComponentError();
+        auto set = OpenKwaDataset(L"\\Town\\" + std::wstring(name.begin(), name.end()), links_);
+        EXPECT_EQ(bool(set), c.code == 0) << (c.info ? c.info : "none");
+        if (c.code != 0) {
+            EXPECT_EQ(LastCode(), c.code) << (c.info ? c.info : "none");
+            continue;
+        }
+        // the levels and the C2KWA file are read from the archive
+        ASSERT_TRUE(set);
+        EXPECT_EQ(set->GetLevelCount(), 4u);
+        const GeoPoint start = MicroDegreesToDegrees(town_->roads[0].points.front());
+        LinkCandidate q;
+        q.queryX = start.x;
+        q.queryY = start.y;
+        q.linkId = uint32_t(files_->roadIds[0]);
+        q.radius = 100;
+        EXPECT_TRUE(set->LocateLink(q));
+    }
+}
