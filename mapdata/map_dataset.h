@@ -17,6 +17,10 @@
 #include "mapdata/object_shape.h"
 #include "mapdata/retrieval_engine.h"
 
+class AdasRecord;
+class PoiDescription;
+struct SignpostInfo;
+
 namespace MapDrawer {
 class IMapDrawer;
 }
@@ -104,6 +108,12 @@ public:
     bool GetTimeZone(int32_t key, TimeZoneInfoPtr& out);
     bool GetEntryPoints(int32_t objectId, std::vector<EntryPoint>& out);
     bool GetPostalCode(int32_t objectId, uint32_t attributeFlags, std::wstring& out);
+    // Warning 20 without the signpost table; true when the key has signposts.
+    bool GetSignposts(int32_t key, std::vector<SignpostInfo>& out);
+    // Warning 21 without the POI description table; empty when the key has none.
+    void GetPoiDescription(six::RefCntPtr<PoiDescription>& out, int32_t key);
+    // Empty without a record, or (error 43) for a record whose lengths do not fit it.
+    void GetAdasRecord(six::RefCntPtr<AdasRecord>& out, int32_t key);
 
     // The parts, for the query operations built on them.
     ReadWriteLock& GetLock() { return lock_; }

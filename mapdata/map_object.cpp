@@ -94,6 +94,26 @@ bool MapObject::GetAllNameWords(std::vector<std::wstring>& out)
     return !out.empty();
 }
 
+bool MapObject::GetSignposts(std::vector<SignpostInfo>& out)
+{
+    out.clear();
+    return IsCurrent() && dataset_->GetSignposts(id_, out);
+}
+
+void MapObject::GetAdasRecord(AdasRecordPtr& out)
+{
+    out.Reset();
+    if (IsCurrent())
+        dataset_->GetAdasRecord(out, id_);
+}
+
+void MapObject::GetPoiDescription(PoiDescriptionPtr& out)
+{
+    out.Reset();
+    if (IsCurrent())
+        dataset_->GetPoiDescription(out, id_);
+}
+
 bool MapObject::GetLaneConnectivity(std::vector<LaneConnectivityPtr>& out)
 {
     if (!IsCurrent()) {

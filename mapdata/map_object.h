@@ -14,12 +14,14 @@
 
 #include "base/geo.h"
 #include "base/ref_cnt_ptr.h"
+#include "mapdata/adas.h"
 #include "mapdata/house_number.h"
 #include "mapdata/lane_connectivity.h"
 #include "mapdata/map_dataset_tables.h"
 #include "mapdata/name_file.h"
 #include "mapdata/object_retrieval.h"
 #include "mapdata/shape_record.h"
+#include "mapdata/signposts.h"
 #include "mapdata/time_zone_info.h"
 
 class MapDataset;
@@ -50,13 +52,16 @@ public:
     virtual bool GetAllNameWords(std::vector<std::wstring>& out);
     virtual bool GetNameWords(std::vector<NameWord>& out, bool filtered, bool baseNamesOnly);
     virtual uint32_t GetAttributeWord() const { return MakeAttributeWord(Attributes().flags); }
+    virtual bool GetSignposts(std::vector<SignpostInfo>& out);
     virtual bool GetLaneConnectivity(std::vector<LaneConnectivityPtr>& out);
     virtual bool GetEntryPoints(std::vector<EntryPoint>& out);
     virtual bool GetPoints(std::vector<GeoPoint>& out) const;
     // Metres.
     virtual double GetLength() const;
     virtual bool FindHouseNumbers(HouseNumberQuery& query, uint32_t maxSpan);
+    virtual void GetAdasRecord(AdasRecordPtr& out);
     virtual uint16_t GetCountryNumber();
+    virtual void GetPoiDescription(PoiDescriptionPtr& out);
     virtual int32_t GetAreaKey();
 
     const ShapeRecord& GetShapeRecord() const { return record_; }
