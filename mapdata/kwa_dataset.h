@@ -113,7 +113,8 @@ public:
     // Traffic events.
     bool AddTrafficEvent(const TrafficEvent& event);
     bool RemoveTrafficEvent(const TrafficEvent& event);
-    const uint8_t* GetTrafficAttribute(const KwaLinkIterator& link, uint32_t kind);
+    // The slowest record on the link for the kind; empty when none.
+    std::shared_ptr<const uint8_t[]> GetTrafficAttribute(const KwaLinkIterator& link, uint32_t kind);
     size_t GetTrafficEntryCount(uint16_t level) const;
 
     // Process-wide cache size, KB.
@@ -124,8 +125,9 @@ public:
 private:
     struct TrafficEntry {
         uint32_t kind;
-        const uint8_t* record;
+        std::shared_ptr<const uint8_t[]> record;
     };
+    using TrafficRecord = std::shared_ptr<const uint8_t[]>;
     // Entries of one page by (offset << 6 | link index); equal keys keep their filing order.
     using TrafficPage = std::multimap<uint32_t, TrafficEntry>;
     struct TrafficLevel {
@@ -155,9 +157,9 @@ private:
     void FillAttributes(RouteItem& item);
 
     // Traffic store; the caller holds trafficLock_.
-    bool Attach(uint32_t linkId, six::RefCntPtr<KwaNodeAccessor>& node, const uint8_t* record, uint32_t kind,
+    bool Attach(uint32_t linkId, six::RefCntPtr<KwaNodeAccessor>& node, const TrafficRecord& record, uint32_t kind,
                 bool add, std::vector<TrafficFiling>* journal);
-    void File(const KwaLinkIterator& link, uint16_t level, const uint8_t* record, uint32_t kind,
+    void File(const KwaLinkIterator& link, uint16_t level, const TrafficRecord& record, uint32_t kind,
               std::vector<TrafficFiling>* journal);
     void Unfile(const KwaLinkIterator& link, uint16_t level, const uint8_t* record);
     bool RemoveEntry(uint16_t level, uint16_t page, uint32_t key, const uint8_t* record, const uint32_t* kind);

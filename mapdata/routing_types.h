@@ -3,6 +3,7 @@
 // route items and routes, the progress object of route building, traffic events, and the
 // error helper of the routing data set.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/geo.h"
@@ -100,9 +101,9 @@ struct TrafficLocationItem {
 
 struct TrafficEvent {
     std::vector<TrafficLocationItem> items;
-    // First byte: bits 0-6 speed in units of 2 km/h, 0 closed. Owned by the caller; the store
-    // keeps the pointer until the event is removed.
-    const uint8_t* record = nullptr;
+    // First byte: bits 0-6 speed in units of 2 km/h, 0 closed. Shared with the store, which
+    // holds it until the event is removed, so a later change of the byte takes effect.
+    std::shared_ptr<const uint8_t[]> record;
     uint32_t kind = 0;
 };
 

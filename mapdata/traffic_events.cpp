@@ -24,7 +24,7 @@ bool KindCounts(uint32_t entryKind, uint32_t asked)
 
 } // namespace
 
-void KwaDataset::File(const KwaLinkIterator& link, uint16_t level, const uint8_t* record, uint32_t kind,
+void KwaDataset::File(const KwaLinkIterator& link, uint16_t level, const TrafficRecord& record, uint32_t kind,
                       std::vector<TrafficFiling>* journal)
 {
     const KwaNodeRef target = link.GetTargetRef();
@@ -38,7 +38,7 @@ void KwaDataset::File(const KwaLinkIterator& link, uint16_t level, const uint8_t
     slot->emplace(key, TrafficEntry{stored, record});
     ++traffic_[level].count;
     if (journal)
-        journal->push_back(TrafficFiling{level, target.page, key, stored, record});
+        journal->push_back(TrafficFiling{level, target.page, key, stored, record.get()});
 }
 
 bool KwaDataset::RemoveEntry(uint16_t level, uint16_t page, uint32_t key, const uint8_t* record, const uint32_t* kind)
@@ -48,7 +48,7 @@ bool KwaDataset::RemoveEntry(uint16_t level, uint16_t page, uint32_t key, const 
     TrafficPage& entries = *traffic_[level].pages[page];
     auto [first, last] = entries.equal_range(key);
     for (auto it = first; it != last; ++it) {
-        if ((record && it->second.record != record) || (kind && it->second.kind != *kind))
+        if ((record && it->second.record.get() != record) || (kind && it->second.kind != *kind))
             continue;
         entries.erase(it);
         --traffic_[level].count;
@@ -63,7 +63,7 @@ void KwaDataset::Unfile(const KwaLinkIterator& link, uint16_t level, const uint8
     RemoveEntry(level, target.page, LinkKey(target.offset, link.GetReverseIndex()), record, nullptr);
 }
 
-bool KwaDataset::Attach(uint32_t linkId, six::RefCntPtr<KwaNodeAccessor>& node, const uint8_t* record,
+bool KwaDataset::Attach(uint32_t linkId, six::RefCntPtr<KwaNodeAccessor>& node, const TrafficRecord& record,
                         uint32_t kind, bool add, std::vector<TrafficFiling>* journal)
 {
     if (!node)
@@ -80,7 +80,7 @@ bool KwaDataset::Attach(uint32_t linkId, six::RefCntPtr<KwaNodeAccessor>& node, 
     if (add)
         File(link, level, record, kind, journal);
     else
-        Unfile(link, level, record);
+        Unfile(link, level, record.get());
     if (!node->MoveToTarget(link) || !node->IsValid())
         return false;
     KwaLinkIterator reverse;
@@ -90,11 +90,11 @@ bool KwaDataset::Attach(uint32_t linkId, six::RefCntPtr<KwaNodeAccessor>& node, 
     if (add)
         File(reverse, level, record, SwappedTrafficKind(kind), journal);
     else
-        Unfile(reverse, level, record);
+        Unfile(reverse, level, record.get());
     return true;
 }
 
-const uint8_t* KwaDataset::GetTrafficAttribute(const KwaLinkIterator& link, uint32_t kind)
+std::shared_ptr<const uint8_t[]> KwaDataset::GetTrafficAttribute(const KwaLinkIterator& link, uint32_t kind)
 {
     std::lock_guard<std::mutex> guard(trafficLock_);
     const KwaNodeRef target = link.GetTargetRef();
@@ -103,15 +103,15 @@ const uint8_t* KwaDataset::GetTrafficAttribute(const KwaLinkIterator& link, uint
     const TrafficLevel& level = traffic_[target.level];
     if (target.page >= level.pages.size() || !level.pages[target.page])
         return nullptr;
-    const uint8_t* best = nullptr;
+    const TrafficRecord* best = nullptr;
     auto [first, last] = level.pages[target.page]->equal_range(LinkKey(target.offset, link.GetReverseIndex()));
     for (auto it = first; it != last; ++it) {
         if (!KindCounts(it->second.kind, kind))
             continue;
-        if (!best || TrafficRecordSpeed(it->second.record) < TrafficRecordSpeed(best))
-            best = it->second.record;
+        if (!best || TrafficRecordSpeed(it->second.record.get()) < TrafficRecordSpeed(best->get()))
+            best = &it->second.record;
     }
-    return best;
+    return best ? *best : nullptr;
 }
 
 size_t KwaDataset::GetTrafficEntryCount(uint16_t level) const

@@ -47,7 +47,7 @@ bool LinkAt(KwaDataset& set, const TwoWay& road, bool reverse, KwaLinkIterator& 
     return out.IsValid();
 }
 
-TrafficEvent EventOn(const TwoWay& road, const uint8_t* record, uint32_t kind)
+TrafficEvent EventOn(const TwoWay& road, const std::shared_ptr<const uint8_t[]>& record, uint32_t kind)
 {
     TrafficEvent event;
     TrafficLocationItem item;
@@ -58,6 +58,12 @@ TrafficEvent EventOn(const TwoWay& road, const uint8_t* record, uint32_t kind)
     event.record = record;
     event.kind = kind;
     return event;
+}
+
+std::shared_ptr<const uint8_t[]> Byte(uint8_t value)
+{
+    std::shared_ptr<uint8_t[]> byte(new uint8_t[1]{value});
+    return byte;
 }
 
 } // namespace
@@ -80,7 +86,7 @@ TEST_F(TownRouting, EventsAreFoundByDirectionKind)
         {2, {true, false, true}, {true, true, false}},
         {0, {true, true, true}, {true, true, true}},
     };
-    const uint8_t record[1] = {20};
+    const auto record = Byte(20);
     for (const Case& c : cases) {
         const TrafficEvent event = EventOn(road, record, c.kind);
         ASSERT_TRUE(set->AddTrafficEvent(event)) << c.kind;
@@ -101,7 +107,7 @@ TEST_F(TownRouting, SlowestEventWinsUntilRemoved)
     const TwoWay road = FindTwoWay(*town_, files_->roadIds);
     KwaLinkIterator forward;
     ASSERT_TRUE(LinkAt(*set, road, false, forward));
-    const uint8_t fast[1] = {30}, slow[1] = {10};
+    const auto fast = Byte(30), slow = Byte(10);
     ASSERT_TRUE(set->AddTrafficEvent(EventOn(road, fast, 0)));
     ASSERT_TRUE(set->AddTrafficEvent(EventOn(road, slow, 0)));
     EXPECT_EQ(set->GetTrafficAttribute(forward, 0), slow);
@@ -116,7 +122,7 @@ TEST_F(TownRouting, FailedEventLeavesNothingBehind)
     const TwoWay road = FindTwoWay(*town_, files_->roadIds);
     KwaLinkIterator forward;
     ASSERT_TRUE(LinkAt(*set, road, false, forward));
-    const uint8_t record[1] = {0};
+    const auto record = Byte(0);
     TrafficEvent event = EventOn(road, record, 1);
     // placed after the good item (farther from 0, 0), on no road of the graph
     TrafficLocationItem bad;
