@@ -116,6 +116,11 @@ public:
     // The slowest record on the link for the kind; empty when none.
     std::shared_ptr<const uint8_t[]> GetTrafficAttribute(const KwaLinkIterator& link, uint32_t kind);
     size_t GetTrafficEntryCount(uint16_t level) const;
+    // Without a link id: the nearest level 0 node within 4500 m with an open link; with
+    // one: whether that link near the second position is open.
+    bool IsPassable(PassableQuery& query);
+    // An accessor walking the nodes of the level inside the rectangle; empty without the level.
+    six::RefCntPtr<KwaNodeAccessor> GetNodesInArea(const GeoRect& rect, uint16_t level);
 
     // Process-wide cache size, KB.
     static uint32_t GetCacheSizeKb();
@@ -162,6 +167,8 @@ private:
     void File(const KwaLinkIterator& link, uint16_t level, const TrafficRecord& record, uint32_t kind,
               std::vector<TrafficFiling>* journal);
     void Unfile(const KwaLinkIterator& link, uint16_t level, const uint8_t* record);
+    TrafficRecord Slowest(const KwaLinkIterator& link, uint32_t kind) const;
+    bool NodeIsOpen(const KwaNodeAccessor& node) const;
     bool RemoveEntry(uint16_t level, uint16_t page, uint32_t key, const uint8_t* record, const uint32_t* kind);
     bool PlaceItem(const TrafficLocationItem& item, uint16_t level, const TrafficEvent& event, bool add,
                    PlaceState& state, std::vector<TrafficFiling>* journal);

@@ -107,5 +107,13 @@ struct TrafficEvent {
     uint32_t kind = 0;
 };
 
+// Query of KwaDataset::IsPassable.
+struct PassableQuery {
+    GeoPoint first;  // without a link: the position to find an open node near
+    GeoPoint second; // with a link: where that link is
+    uint32_t linkId = 0xFFFFFFFFu;
+    uint32_t result = 0;
+};
+
 // Speed of an event attribute record, km/h.
 inline uint32_t TrafficRecordSpeed(const uint8_t* record) { return uint32_t(record[0] & 0x7F) * 2; }

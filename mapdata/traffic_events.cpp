@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "mapdata/kwa_area_cursor.h"
 #include "mapdata/kwa_dataset.h"
 
 namespace {
@@ -97,6 +98,11 @@ bool KwaDataset::Attach(uint32_t linkId, six::RefCntPtr<KwaNodeAccessor>& node, 
 std::shared_ptr<const uint8_t[]> KwaDataset::GetTrafficAttribute(const KwaLinkIterator& link, uint32_t kind)
 {
     std::lock_guard<std::mutex> guard(trafficLock_);
+    return Slowest(link, kind);
+}
+
+KwaDataset::TrafficRecord KwaDataset::Slowest(const KwaLinkIterator& link, uint32_t kind) const
+{
     const KwaNodeRef target = link.GetTargetRef();
     if (target.level >= traffic_.size() || traffic_[target.level].count == 0)
         return nullptr;
@@ -321,4 +327,64 @@ bool KwaDataset::RemoveTrafficEvent(const TrafficEvent& event)
 {
     std::lock_guard<std::mutex> guard(trafficLock_);
     return WalkEvent(event, false, nullptr);
+}
+
+six::RefCntPtr<KwaNodeAccessor> KwaDataset::GetNodesInArea(const GeoRect& rect, uint16_t level)
+{
+    KwaLevel* l = GetLevel(level);
+    if (!l)
+        return {};
+    auto cursor = std::make_unique<KwaAreaCursor>(*l, level);
+    cursor->Start(rect, 0, kKwaSelectByRect, false);
+    return six::RefCntPtr<KwaNodeAccessor>(new KwaNodeAccessor(*this, std::move(cursor)));
+}
+
+bool KwaDataset::NodeIsOpen(const KwaNodeAccessor& node) const
+{
+    KwaLinkIterator link;
+    for (link.ResetSimple(node, 0, 0); link.IsValid(); link.Next()) {
+        const TrafficRecord slowest = Slowest(link, 0);
+        if (!slowest || TrafficRecordSpeed(slowest.get()) > 0)
+            return true;
+    }
+    return false;
+}
+
+bool KwaDataset::IsPassable(PassableQuery& query)
+{
+    std::lock_guard<std::mutex> guard(trafficLock_);
+    if (query.linkId != 0xFFFFFFFFu) {
+        GeoRect square;
+        GeoRectAroundPoint(square, query.second, 100);
+        for (auto nodes = GetNodesInArea(square, 0); nodes && nodes->IsValid(); nodes->Next()) {
+            KwaLinkIterator link;
+            if (!FindLink(*nodes, query.linkId, link))
+                continue;
+            const TrafficRecord slowest = Slowest(link, 0);
+            return !slowest || TrafficRecordSpeed(slowest.get()) > 0;
+        }
+        return false;
+    }
+    GeoPoint found{kKwaNoCoordinate, kKwaNoCoordinate};
+    bool any = false;
+    for (int32_t radius = 500; radius <= 5000 && !any; radius += 1000) {
+        GeoRect square;
+        GeoRectAroundPoint(square, query.first, radius);
+        int64_t best = radius;
+        for (auto nodes = GetNodesInArea(square, 0); nodes && nodes->IsValid(); nodes->Next()) {
+            float x = 0, y = 0;
+            if (!nodes->GetPosition(x, y))
+                continue;
+            const int64_t metres = int64_t(FlatDistance(query.first, x, y));
+            if (metres < best && NodeIsOpen(*nodes)) {
+                best = metres;
+                found = GeoPoint{x, y};
+                any = true;
+            }
+        }
+    }
+    query.first = found;
+    query.second = found;
+    query.result = 0;
+    return any;
 }

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "mapdata/tests/kwa_dataset_fixture.h"
 
 namespace {
@@ -138,4 +140,85 @@ TEST_F(TownRouting, FailedEventLeavesNothingBehind)
     TrafficEvent empty;
     empty.record = record;
     EXPECT_FALSE(set->AddTrafficEvent(empty));
+}
+
+TEST_F(TownRouting, PassableNodesAndLinks)
+{
+    auto set = Open();
+    ASSERT_TRUE(set);
+    const TwoWay road = FindTwoWay(*town_, files_->roadIds, 3);
+    PassableQuery query;
+    query.first = road.start;
+    ASSERT_TRUE(set->IsPassable(query));
+    EXPECT_EQ(query.first.x, road.start.x);
+    EXPECT_EQ(query.second.y, road.start.y);
+
+    // close every road at that node
+    KwaLinkIterator link;
+    ASSERT_TRUE(LinkAt(*set, road, false, link));
+    LinkCandidate c;
+    c.queryX = road.start.x;
+    c.queryY = road.start.y;
+    c.linkId = road.id;
+    c.radius = 100;
+    ASSERT_TRUE(set->LocateLink(c));
+    KwaNodeRef ref;
+    ref.page = uint16_t(c.packedPosition);
+    ref.offset = uint16_t(c.packedPosition >> 16);
+    auto node = set->GetNode(ref);
+    const auto closed = Byte(0);
+    std::vector<uint32_t> ids;
+    for (link.ResetSimple(*node, 0, 0); link.IsValid(); link.Next())
+        ids.push_back(link.GetLinkId());
+    for (uint32_t id : ids) {
+        TwoWay at = road;
+        at.id = id;
+        ASSERT_TRUE(set->AddTrafficEvent(EventOn(at, closed, 0))) << id;
+    }
+    query = PassableQuery{};
+    query.first = road.start;
+    ASSERT_TRUE(set->IsPassable(query));
+    EXPECT_FALSE(query.first.x == road.start.x && query.first.y == road.start.y);
+
+    PassableQuery onLink;
+    onLink.second = road.start;
+    onLink.linkId = road.id;
+    EXPECT_FALSE(set->IsPassable(onLink));
+    set->RemoveTrafficEvent(EventOn(road, closed, 0));
+    EXPECT_TRUE(set->IsPassable(onLink));
+
+    PassableQuery far;
+    far.first = GeoPoint{road.start.x + 5, road.start.y + 5};
+    EXPECT_FALSE(set->IsPassable(far));
+    EXPECT_EQ(far.first.x, kKwaNoCoordinate);
+    EXPECT_EQ(far.second.y, kKwaNoCoordinate);
+}
+
+TEST_F(TownRouting, StoreIsSafeToChangeWhileRead)
+{
+    auto set = Open();
+    ASSERT_TRUE(set);
+    const TwoWay a = FindTwoWay(*town_, files_->roadIds, 0), b = FindTwoWay(*town_, files_->roadIds, 5);
+    KwaLinkIterator forward;
+    ASSERT_TRUE(LinkAt(*set, a, false, forward));
+    std::atomic<bool> stop{false};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (const TwoWay& road : {a, b})
+        threads.emplace_back([&, road] {
+            const auto record = Byte(7);
+            for (int i = 0; i < 200; ++i)
+                if (!set->AddTrafficEvent(EventOn(road, record, 1)) || !set->RemoveTrafficEvent(EventOn(road, record, 1)))
+                    ++failures;
+        });
+    threads.emplace_back([&] {
+        while (!stop)
+            set->GetTrafficAttribute(forward, 0);
+    });
+    threads[0].join();
+    threads[1].join();
+    stop = true;
+    threads[2].join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(set->GetTrafficEntryCount(0), 0u);
 }
