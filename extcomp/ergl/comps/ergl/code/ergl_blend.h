@@ -8,6 +8,7 @@
 //
 // The format structs are the template parameters of the blit, span and line writers.
 #include <cstdint>
+#include <type_traits>
 
 #include "extcomp/ergl/comps/ergl/code/ergl.h"
 
@@ -74,3 +75,30 @@ struct eRGL_A8 {
     static Pixel Bilinear(Pixel p00, Pixel p01, Pixel p10, Pixel p11, uint32_t fx, uint32_t fy);
     static Pixel SampleBilinear(const eRGL_Bitmap& source, const Pixel* p, uint32_t fx, uint32_t fy);
 };
+
+// Calls body with a null pointer of the format struct of the source format, when the colour
+// destination Dst reads it: its own, A8 and, for RGB565, RGB32. Not at all for another format.
+template <class Dst, class Body>
+void eRGL_WithSourceFormat(eRGL_PixelFormat format, Body body)
+{
+    if (format == Dst::kFormat)
+        body(static_cast<Dst*>(nullptr));
+    else if (format == eRGL_FORMAT_A8)
+        body(static_cast<eRGL_A8*>(nullptr));
+    else if constexpr (!std::is_same_v<Dst, eRGL_RGB32>) {
+        if (format == eRGL_FORMAT_RGB32)
+            body(static_cast<eRGL_RGB32*>(nullptr));
+    }
+}
+
+// A pixel of a source format Dst reads, as Dst's native pixel.
+template <class Dst, class Src>
+constexpr typename Dst::Pixel eRGL_ConvertPixel(typename Src::Pixel p)
+{
+    if constexpr (std::is_same_v<Src, eRGL_A8>)
+        return Dst::FromA8(p);
+    else if constexpr (std::is_same_v<Src, Dst>)
+        return p;
+    else
+        return Dst::FromRGB32(p);
+}

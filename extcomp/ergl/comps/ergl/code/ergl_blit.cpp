@@ -54,33 +54,6 @@ void Walk(eRGL_Bitmap& destination, const eRGL_Bitmap& source, const eRGL_Bitmap
     }
 }
 
-// Source pixel of format S converted to the destination's native pixel.
-template <class Dst, class S>
-typename Dst::Pixel Convert(S s)
-{
-    if constexpr (std::is_same_v<S, uint8_t>)
-        return Dst::FromA8(s);
-    else if constexpr (std::is_same_v<S, typename Dst::Pixel>)
-        return s;
-    else
-        return Dst::FromRGB32(s);
-}
-
-// Calls body with a null pointer of the source's pixel type.
-template <class Dst, class Body>
-void WithSourceType(eRGL_PixelFormat format, Body body)
-{
-    using P = typename Dst::Pixel;
-    if (format == Dst::kFormat)
-        body(static_cast<P*>(nullptr));
-    else if (format == eRGL_FORMAT_A8)
-        body(static_cast<uint8_t*>(nullptr));
-    else if constexpr (!std::is_same_v<Dst, eRGL_RGB32>) {
-        if (format == eRGL_FORMAT_RGB32)
-            body(static_cast<uint32_t*>(nullptr));
-    }
-}
-
 } // namespace
 
 eRGL_Bitmap* eRGL_PixelSource(eRGL_Bitmap* bitmap)
@@ -158,7 +131,7 @@ template <class Dst>
 bool eRGL_ReadsFormat(eRGL_PixelFormat source)
 {
     bool reads = false;
-    WithSourceType<Dst>(source, [&](auto*) { reads = true; });
+    eRGL_WithSourceFormat<Dst>(source, [&](auto*) { reads = true; });
     return reads;
 }
 
@@ -166,8 +139,9 @@ template <class Dst>
 void eRGL_BlitPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source, const eRGL_BlitRect& rect, uint8_t alpha)
 {
     using P = typename Dst::Pixel;
-    WithSourceType<Dst>(source.format, [&](auto* type) {
-        using S = std::remove_pointer_t<decltype(type)>;
+    eRGL_WithSourceFormat<Dst>(source.format, [&](auto* format) {
+        using Src = std::remove_pointer_t<decltype(format)>;
+        using S = typename Src::Pixel;
         if constexpr (std::is_same_v<S, P>) {
             if (alpha == 255) {
                 // Whole rows, bits 24-31 of RGB32 included; memmove as the rows of one
@@ -180,10 +154,10 @@ void eRGL_BlitPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source, const 
             }
         }
         if (alpha == 255)
-            Walk<P, S>(destination, source, nullptr, rect, [](P& d, S s, uint8_t) { d = Convert<Dst>(s); });
+            Walk<P, S>(destination, source, nullptr, rect, [](P& d, S s, uint8_t) { d = eRGL_ConvertPixel<Dst, Src>(s); });
         else
             Walk<P, S>(destination, source, nullptr, rect,
-                       [alpha](P& d, S s, uint8_t) { d = Dst::BlendPixel(d, Convert<Dst>(s), alpha); });
+                       [alpha](P& d, S s, uint8_t) { d = Dst::BlendPixel(d, eRGL_ConvertPixel<Dst, Src>(s), alpha); });
     });
 }
 
@@ -192,10 +166,11 @@ void eRGL_BlitAlphaPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source, c
                           const eRGL_BlitRect& rect, uint8_t alpha)
 {
     using P = typename Dst::Pixel;
-    WithSourceType<Dst>(source.format, [&](auto* type) {
-        using S = std::remove_pointer_t<decltype(type)>;
+    eRGL_WithSourceFormat<Dst>(source.format, [&](auto* format) {
+        using Src = std::remove_pointer_t<decltype(format)>;
+        using S = typename Src::Pixel;
         Walk<P, S>(destination, source, &alphaBitmap, rect, [alpha](P& d, S s, uint8_t m) {
-            d = Dst::BlendPixel(d, Convert<Dst>(s), eRGL_CombinedFactor(m, alpha));
+            d = Dst::BlendPixel(d, eRGL_ConvertPixel<Dst, Src>(s), eRGL_CombinedFactor(m, alpha));
         });
     });
 }

@@ -2,8 +2,6 @@
 
 #include "extcomp/ergl/comps/ergl/code/ergl_blend.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_polydraw.h"
-#include "extcomp/ergl/comps/ergl/code/ergl_rgb32.h"
-#include "extcomp/ergl/comps/ergl/code/ergl_rgb565.h"
 
 namespace {
 
@@ -188,14 +186,3 @@ void eRGL_DrawDot(eRGL_Bitmap& bitmap, int32_t x, int32_t y, int32_t radius, uin
 
 template void eRGL_DrawDot<eRGL_RGB32>(eRGL_Bitmap&, int32_t, int32_t, int32_t, uint32_t, uint32_t);
 template void eRGL_DrawDot<eRGL_RGB565>(eRGL_Bitmap&, int32_t, int32_t, int32_t, uint32_t, uint32_t);
-
-void eRGL_BitmapRGB32::DrawDot(int32_t x, int32_t y, int32_t radius, uint32_t colour, uint32_t flags)
-{
-    eRGL_DrawDot<eRGL_RGB32>(*this, x, y, radius, colour, flags);
-}
-
-void eRGL_BitmapRGB565::DrawDot(int32_t x, int32_t y, int32_t radius, uint32_t colour, uint32_t flags)
-{
-    // The colour is the low 16 bits.
-    eRGL_DrawDot<eRGL_RGB565>(*this, x, y, radius, colour & 0xFFFF, flags);
-}

@@ -4,8 +4,6 @@
 #include "extcomp/ergl/comps/ergl/code/ergl_lineclip.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_polydraw.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_renderstate.h"
-#include "extcomp/ergl/comps/ergl/code/ergl_rgb32.h"
-#include "extcomp/ergl/comps/ergl/code/ergl_rgb565.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_texture.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_thinline.h"
 
@@ -329,16 +327,3 @@ void eRGL_DrawLine(eRGL_Bitmap& bitmap, const eRGL_Vec2& from, const eRGL_Vec2& 
                                                const eRGL_ClipRect&);
 ERGL_LINE_DRAW(eRGL_RGB32)
 ERGL_LINE_DRAW(eRGL_RGB565)
-
-void eRGL_BitmapRGB32::DrawLine(const eRGL_Vec2& from, const eRGL_Vec2& to, uint32_t colour, uint32_t flags,
-                                int32_t startWidth, int32_t endWidth)
-{
-    eRGL_DrawLine<eRGL_RGB32>(*this, from, to, colour, flags, startWidth, endWidth);
-}
-
-void eRGL_BitmapRGB565::DrawLine(const eRGL_Vec2& from, const eRGL_Vec2& to, uint32_t colour, uint32_t flags,
-                                 int32_t startWidth, int32_t endWidth)
-{
-    // The colour is the low 16 bits.
-    eRGL_DrawLine<eRGL_RGB565>(*this, from, to, colour & 0xFFFF, flags, startWidth, endWidth);
-}

@@ -5,8 +5,6 @@
 #include "extcomp/ergl/comps/ergl/code/ergl_polyfill_aa.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_polyfill_tex.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_renderstate.h"
-#include "extcomp/ergl/comps/ergl/code/ergl_rgb32.h"
-#include "extcomp/ergl/comps/ergl/code/ergl_rgb565.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_scratch.h"
 
 namespace {
@@ -509,16 +507,3 @@ template void eRGL_FillPolygon<eRGL_RGB32>(eRGL_Bitmap&, void*, uint32_t, uint32
 template void eRGL_FillPolygon<eRGL_RGB565>(eRGL_Bitmap&, void*, uint32_t, uint32_t, uint32_t, uint32_t);
 template void FillPolygonSolid<eRGL_RGB32>(eRGL_Bitmap&, const void*, uint32_t, uint32_t, uint32_t, uint8_t);
 template void FillPolygonSolid<eRGL_RGB565>(eRGL_Bitmap&, const void*, uint32_t, uint32_t, uint32_t, uint8_t);
-
-void eRGL_BitmapRGB32::DrawPolygonStrided(void* points, uint32_t count, uint32_t stride, uint32_t flags,
-                                          uint32_t colour)
-{
-    eRGL_FillPolygon<eRGL_RGB32>(*this, points, count, stride, flags, colour);
-}
-
-void eRGL_BitmapRGB565::DrawPolygonStrided(void* points, uint32_t count, uint32_t stride, uint32_t flags,
-                                           uint32_t colour)
-{
-    // The colour is the low 16 bits.
-    eRGL_FillPolygon<eRGL_RGB565>(*this, points, count, stride, flags, colour & 0xFFFF);
-}

@@ -6,10 +6,6 @@
 #include <type_traits>
 
 #include "extcomp/ergl/comps/ergl/code/ergl_blend.h"
-#include "extcomp/ergl/comps/ergl/code/ergl_blit.h"
-#include "extcomp/ergl/comps/ergl/code/ergl_debug.h"
-#include "extcomp/ergl/comps/ergl/code/ergl_rgb32.h"
-#include "extcomp/ergl/comps/ergl/code/ergl_rgb565.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_stretch.h"
 
 namespace {
@@ -240,31 +236,6 @@ void Walk(eRGL_Bitmap& destination, const eRGL_RotateScan& scan, Write write)
     }
 }
 
-// Calls body with a null pointer of the source format's struct.
-template <class Dst, class Body>
-void WithSourceFormat(eRGL_PixelFormat format, Body body)
-{
-    if (format == Dst::kFormat)
-        body(static_cast<Dst*>(nullptr));
-    else if (format == eRGL_FORMAT_A8)
-        body(static_cast<eRGL_A8*>(nullptr));
-    else if constexpr (!std::is_same_v<Dst, eRGL_RGB32>) {
-        if (format == eRGL_FORMAT_RGB32)
-            body(static_cast<eRGL_RGB32*>(nullptr));
-    }
-}
-
-template <class Dst, class Src>
-typename Dst::Pixel Convert(typename Src::Pixel p)
-{
-    if constexpr (std::is_same_v<Src, eRGL_A8>)
-        return Dst::FromA8(p);
-    else if constexpr (std::is_same_v<Src, Dst>)
-        return p;
-    else
-        return Dst::FromRGB32(p);
-}
-
 } // namespace
 
 template <class Dst>
@@ -277,16 +248,16 @@ void eRGL_RotatePixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source, int3
         !Covers(source, w, h, sx, sy))
         return;
     const bool filter = (flags & eRGL_BLIT_BILINEAR) != 0;
-    WithSourceFormat<Dst>(source.format, [&](auto* format) {
+    eRGL_WithSourceFormat<Dst>(source.format, [&](auto* format) {
         using Src = std::remove_pointer_t<decltype(format)>;
         const ClampedSampler<Src> sampler(source, w, h, sx, sy, filter);
         if (alpha == 255) {
             Walk<Dst>(destination, scan, [&](typename Dst::Pixel& d, int64_t u, int64_t v) {
-                d = Convert<Dst, Src>(sampler.At(u, v));
+                d = eRGL_ConvertPixel<Dst, Src>(sampler.At(u, v));
             });
         } else {
             Walk<Dst>(destination, scan, [&](typename Dst::Pixel& d, int64_t u, int64_t v) {
-                d = Dst::BlendPixel(d, Convert<Dst, Src>(sampler.At(u, v)), alpha);
+                d = Dst::BlendPixel(d, eRGL_ConvertPixel<Dst, Src>(sampler.At(u, v)), alpha);
             });
         }
     });
@@ -304,11 +275,11 @@ void eRGL_RotateAlphaPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source,
         return;
     const bool filter = (flags & eRGL_BLIT_BILINEAR) != 0;
     const ClampedSampler<eRGL_A8> mask(alphaBitmap, w, h, sx, sy, filter);
-    WithSourceFormat<Dst>(source.format, [&](auto* format) {
+    eRGL_WithSourceFormat<Dst>(source.format, [&](auto* format) {
         using Src = std::remove_pointer_t<decltype(format)>;
         const ClampedSampler<Src> sampler(source, w, h, sx, sy, filter);
         Walk<Dst>(destination, scan, [&](typename Dst::Pixel& d, int64_t u, int64_t v) {
-            d = Dst::BlendPixel(d, Convert<Dst, Src>(sampler.At(u, v)), eRGL_CombinedFactor(mask.At(u, v), alpha));
+            d = Dst::BlendPixel(d, eRGL_ConvertPixel<Dst, Src>(sampler.At(u, v)), eRGL_CombinedFactor(mask.At(u, v), alpha));
         });
     });
 }
@@ -343,115 +314,3 @@ void eRGL_RotateColorPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& maskBit
 
 ERGL_ROTATE_INSTANCES(eRGL_RGB32)
 ERGL_ROTATE_INSTANCES(eRGL_RGB565)
-
-// The bitmap classes' members: checks, then the loops.
-
-namespace {
-
-constexpr const char* kSource32 = "ergl_bitmaprgb32";
-constexpr const char* kSource565 = "ergl_pocket_bitmap565";
-
-bool IsA8(const eRGL_Bitmap* bitmap) { return bitmap != nullptr && bitmap->format == eRGL_FORMAT_A8; }
-
-struct Lines {
-    int32_t locked, format, alphaLocked, alphaType, alphaFormat, colourLocked, colourType;
-};
-
-// Report positions of the two classes.
-constexpr Lines kLines32{253, 262, 271, 272, 282, 293, 294};
-constexpr Lines kLines565{302, 311, 322, 323, 333, 346, 347};
-
-template <class Dst>
-void Rotate(eRGL_Bitmap& self, const char* source, const Lines& lines, const char* refusal, eRGL_Bitmap* from,
-            int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t x, int32_t y, int32_t angle, uint32_t flags,
-            int32_t zoomX, int32_t zoomY, int32_t pivotX, int32_t pivotY, uint8_t alpha)
-{
-    from = eRGL_PixelSource(from);
-    if (from == nullptr)
-        return;
-    if (!eRGL_ReadsFormat<Dst>(from->format)) {
-        eRGL_ASSERT_AT(source, lines.format, false, "%s", refusal);
-        return;
-    }
-    eRGL_RotatePixels<Dst>(self, *from, w, h, sx, sy, x, y, angle, flags, zoomX, zoomY, pivotX, pivotY, alpha);
-}
-
-template <class Dst>
-void RotateAlpha(eRGL_Bitmap& self, const char* source, const Lines& lines, const char* refusal, eRGL_Bitmap* from,
-                 eRGL_Bitmap* alphaBitmap, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t x, int32_t y,
-                 int32_t angle, uint32_t flags, int32_t zoomX, int32_t zoomY, int32_t pivotX, int32_t pivotY,
-                 uint8_t alpha)
-{
-    eRGL_ASSERT_AT(source, lines.alphaType, IsA8(alphaBitmap), "alpha bitmap is not the right type");
-    from = eRGL_PixelSource(from);
-    alphaBitmap = eRGL_PixelSource(alphaBitmap);
-    if (from == nullptr || alphaBitmap == nullptr)
-        return;
-    if (!eRGL_ReadsFormat<Dst>(from->format)) {
-        eRGL_ASSERT_AT(source, lines.alphaFormat, false, "%s", refusal);
-        return;
-    }
-    eRGL_RotateAlphaPixels<Dst>(self, *from, *alphaBitmap, w, h, sx, sy, x, y, angle, flags, zoomX, zoomY, pivotX,
-                                pivotY, alpha);
-}
-
-} // namespace
-
-void eRGL_BitmapRGB32::Rotblit(eRGL_Bitmap* source, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t x,
-                               int32_t y, int32_t angle, uint32_t flags, int32_t zoomX, int32_t zoomY,
-                               int32_t pivotX, int32_t pivotY, uint8_t alpha)
-{
-    AssertLocked(kSource32, kLines32.locked);
-    Rotate<eRGL_RGB32>(*this, kSource32, kLines32, "blit not supported", source, w, h, sx, sy, x, y, angle, flags,
-                       zoomX, zoomY, pivotX, pivotY, alpha);
-}
-
-void eRGL_BitmapRGB32::RotblitAlpha(eRGL_Bitmap* source, eRGL_Bitmap* alphaBitmap, int32_t w, int32_t h, int32_t sx,
-                                    int32_t sy, int32_t x, int32_t y, int32_t angle, uint32_t flags, int32_t zoomX,
-                                    int32_t zoomY, int32_t pivotX, int32_t pivotY, uint8_t alpha)
-{
-    AssertLocked(kSource32, kLines32.alphaLocked);
-    RotateAlpha<eRGL_RGB32>(*this, kSource32, kLines32, "blit not supported", source, alphaBitmap, w, h, sx, sy, x,
-                            y, angle, flags, zoomX, zoomY, pivotX, pivotY, alpha);
-}
-
-void eRGL_BitmapRGB32::RotblitColor(eRGL_Bitmap* mask, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t x,
-                                    int32_t y, uint32_t colour, int32_t angle, uint32_t flags, int32_t zoomX,
-                                    int32_t zoomY, int32_t pivotX, int32_t pivotY, uint8_t alpha)
-{
-    AssertLocked(kSource32, kLines32.colourLocked);
-    eRGL_ASSERT_AT(kSource32, kLines32.colourType, IsA8(mask), "alpha bitmap is not the right type");
-    if ((mask = eRGL_PixelSource(mask)) != nullptr)
-        eRGL_RotateColorPixels<eRGL_RGB32>(*this, *mask, w, h, sx, sy, x, y, colour, angle, flags, zoomX, zoomY,
-                                           pivotX, pivotY, alpha);
-}
-
-void eRGL_BitmapRGB565::Rotblit(eRGL_Bitmap* source, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t x,
-                                int32_t y, int32_t angle, uint32_t flags, int32_t zoomX, int32_t zoomY,
-                                int32_t pivotX, int32_t pivotY, uint8_t alpha)
-{
-    AssertLocked(kSource565, kLines565.locked);
-    Rotate<eRGL_RGB565>(*this, kSource565, kLines565, "stretchblit not supported", source, w, h, sx, sy, x, y,
-                        angle, flags, zoomX, zoomY, pivotX, pivotY, alpha);
-}
-
-void eRGL_BitmapRGB565::RotblitAlpha(eRGL_Bitmap* source, eRGL_Bitmap* alphaBitmap, int32_t w, int32_t h,
-                                     int32_t sx, int32_t sy, int32_t x, int32_t y, int32_t angle, uint32_t flags,
-                                     int32_t zoomX, int32_t zoomY, int32_t pivotX, int32_t pivotY, uint8_t alpha)
-{
-    AssertLocked(kSource565, kLines565.alphaLocked);
-    RotateAlpha<eRGL_RGB565>(*this, kSource565, kLines565, "stretchblit not supported", source, alphaBitmap, w, h,
-                             sx, sy, x, y, angle, flags, zoomX, zoomY, pivotX, pivotY, alpha);
-}
-
-void eRGL_BitmapRGB565::RotblitColor(eRGL_Bitmap* mask, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t x,
-                                     int32_t y, uint32_t colour, int32_t angle, uint32_t flags, int32_t zoomX,
-                                     int32_t zoomY, int32_t pivotX, int32_t pivotY, uint8_t alpha)
-{
-    AssertLocked(kSource565, kLines565.colourLocked);
-    eRGL_ASSERT_AT(kSource565, kLines565.colourType, IsA8(mask), "alpha bitmap is not the right type");
-    // The colour is the low 16 bits.
-    if ((mask = eRGL_PixelSource(mask)) != nullptr)
-        eRGL_RotateColorPixels<eRGL_RGB565>(*this, *mask, w, h, sx, sy, x, y, colour & 0xFFFF, angle, flags, zoomX,
-                                            zoomY, pivotX, pivotY, alpha);
-}

@@ -91,31 +91,6 @@ void Walk(eRGL_Bitmap& destination, const eRGL_StretchSpan& span, RowFn onRow, P
     }
 }
 
-// Source format traits of a pixel type, for the destination Dst.
-template <class Dst, class Body>
-void WithSourceFormat(eRGL_PixelFormat format, Body body)
-{
-    if (format == Dst::kFormat)
-        body(static_cast<Dst*>(nullptr));
-    else if (format == eRGL_FORMAT_A8)
-        body(static_cast<eRGL_A8*>(nullptr));
-    else if constexpr (!std::is_same_v<Dst, eRGL_RGB32>) {
-        if (format == eRGL_FORMAT_RGB32)
-            body(static_cast<eRGL_RGB32*>(nullptr));
-    }
-}
-
-template <class Dst, class Src>
-typename Dst::Pixel Convert(typename Src::Pixel s)
-{
-    if constexpr (std::is_same_v<Src, eRGL_A8>)
-        return Dst::FromA8(s);
-    else if constexpr (std::is_same_v<Src, Dst>)
-        return s;
-    else
-        return Dst::FromRGB32(s);
-}
-
 } // namespace
 
 bool StretchSetup(const eRGL_Bitmap& source, const eRGL_Bitmap* alphaBitmap, const eRGL_Bitmap& destination,
@@ -195,7 +170,7 @@ void eRGL_StretchPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source, con
 {
     using P = typename Dst::Pixel;
     const bool filter = (flags & eRGL_BLIT_BILINEAR) != 0;
-    WithSourceFormat<Dst>(source.format, [&](auto* type) {
+    eRGL_WithSourceFormat<Dst>(source.format, [&](auto* type) {
         using Src = std::remove_pointer_t<decltype(type)>;
         Sampler<Src> sampler(source, filter);
         uint32_t fy = 0;
@@ -205,10 +180,10 @@ void eRGL_StretchPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source, con
         };
         if (alpha == 255)
             Walk<P>(destination, span, onRow,
-                    [&](P& d, int32_t column, uint32_t fx) { d = Convert<Dst, Src>(sampler.At(column, fx, fy)); });
+                    [&](P& d, int32_t column, uint32_t fx) { d = eRGL_ConvertPixel<Dst, Src>(sampler.At(column, fx, fy)); });
         else
             Walk<P>(destination, span, onRow, [&](P& d, int32_t column, uint32_t fx) {
-                d = Dst::BlendPixel(d, Convert<Dst, Src>(sampler.At(column, fx, fy)), alpha);
+                d = Dst::BlendPixel(d, eRGL_ConvertPixel<Dst, Src>(sampler.At(column, fx, fy)), alpha);
             });
     });
 }
@@ -219,7 +194,7 @@ void eRGL_StretchAlphaPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source
 {
     using P = typename Dst::Pixel;
     const bool filter = (flags & eRGL_BLIT_BILINEAR) != 0;
-    WithSourceFormat<Dst>(source.format, [&](auto* type) {
+    eRGL_WithSourceFormat<Dst>(source.format, [&](auto* type) {
         using Src = std::remove_pointer_t<decltype(type)>;
         Sampler<Src> sampler(source, filter);
         Sampler<eRGL_A8> mask(alphaBitmap, filter);
@@ -233,7 +208,7 @@ void eRGL_StretchAlphaPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source
             },
             [&](P& d, int32_t column, uint32_t fx) {
                 const uint32_t factor = eRGL_CombinedFactor(mask.At(column, fx, fy), alpha);
-                d = Dst::BlendPixel(d, Convert<Dst, Src>(sampler.At(column, fx, fy)), factor);
+                d = Dst::BlendPixel(d, eRGL_ConvertPixel<Dst, Src>(sampler.At(column, fx, fy)), factor);
             });
     });
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "extcomp/ergl/comps/ergl/code/tests/ergl_pixel_fixture.h"
@@ -91,6 +93,91 @@ TEST_F(ErglPixelBitmaps, A8BlitCopiesOrMovesHalfWay)
     mask->BlitColor(source, 2, 1, 0, 0, 1, 1, 0, 0, 255);
     mask->BlitAlpha(source, source, 2, 1, 0, 0, 1, 1, 0, 255);
     EXPECT_EQ(At<uint8_t>(mask, 1, 1), 0xFF);
+}
+
+// Each check of the colour bitmaps reports from its own place: lock, mask type (A8) and source
+// format, for the unscaled, stretching and rotating blits.
+TEST_F(ErglPixelBitmaps, ColourBitmapChecksReportTheirOwnPlaces)
+{
+    using Op = void (*)(eRGL_Bitmap* target, eRGL_Bitmap* source, eRGL_Bitmap* mask);
+    const Op ops[] = {
+        [](eRGL_Bitmap* t, eRGL_Bitmap* s, eRGL_Bitmap*) { t->Blit(s, 2, 2, 0, 0, 0, 0, 0, 255); },
+        [](eRGL_Bitmap* t, eRGL_Bitmap* s, eRGL_Bitmap* m) { t->BlitAlpha(s, m, 2, 2, 0, 0, 0, 0, 0, 255); },
+        [](eRGL_Bitmap* t, eRGL_Bitmap*, eRGL_Bitmap* m) { t->BlitColor(m, 2, 2, 0, 0, 0, 0, 1, 0, 255); },
+        [](eRGL_Bitmap* t, eRGL_Bitmap* s, eRGL_Bitmap*) { t->Stretchblit(s, 2, 2, 0, 0, 4, 4, 0, 0, 0, 255); },
+        [](eRGL_Bitmap* t, eRGL_Bitmap* s, eRGL_Bitmap* m) {
+            t->StretchblitAlpha(s, m, 2, 2, 0, 0, 4, 4, 0, 0, 0, 255);
+        },
+        [](eRGL_Bitmap* t, eRGL_Bitmap*, eRGL_Bitmap* m) {
+            t->StretchblitColor(m, 2, 2, 0, 0, 4, 4, 0, 0, 1, 0, 255);
+        },
+        [](eRGL_Bitmap* t, eRGL_Bitmap* s, eRGL_Bitmap*) {
+            t->Rotblit(s, 2, 2, 0, 0, 0, 0, 0, 0, eRGL_ONE, eRGL_ONE, 0, 0, 255);
+        },
+        [](eRGL_Bitmap* t, eRGL_Bitmap* s, eRGL_Bitmap* m) {
+            t->RotblitAlpha(s, m, 2, 2, 0, 0, 0, 0, 0, 0, eRGL_ONE, eRGL_ONE, 0, 0, 255);
+        },
+        [](eRGL_Bitmap* t, eRGL_Bitmap*, eRGL_Bitmap* m) {
+            t->RotblitColor(m, 2, 2, 0, 0, 0, 0, 1, 0, 0, eRGL_ONE, eRGL_ONE, 0, 0, 255);
+        },
+    };
+    struct Case {
+        eRGL_PixelFormat format;
+        const char* source;
+        const char* scaledRefusal;
+        int32_t lines[9][3]; // lock, mask type, source format (0: no such check)
+    } cases[] = {
+        {eRGL_FORMAT_RGB32,
+         "ergl_bitmaprgb32",
+         "blit not supported",
+         {{67, 0, 98},
+          {108, 109, 134},
+          {145, 146, 0},
+          {163, 0, 184},
+          {195, 196, 219},
+          {231, 232, 0},
+          {253, 0, 262},
+          {271, 272, 282},
+          {293, 294, 0}}},
+        {eRGL_FORMAT_RGB565_DEVICE,
+         "ergl_pocket_bitmap565",
+         "stretchblit not supported",
+         {{73, 0, 116},
+          {124, 125, 158},
+          {165, 166, 0},
+          {181, 0, 220},
+          {229, 230, 268},
+          {280, 281, 0},
+          {302, 0, 311},
+          {322, 323, 333},
+          {346, 347, 0}}},
+    };
+    for (const Case& c : cases) {
+        eRGL_Bitmap* target = Make(c.format, 4, 4);
+        eRGL_Bitmap* source = Make(c.format, 4, 4);
+        eRGL_Bitmap* mask = Make(eRGL_FORMAT_A8, 4, 4);
+        eRGL_Bitmap* unread = Make(c.format, 4, 4);
+        unread->format = eRGL_FORMAT_RGB565; // the generic 16-bit format: no bitmap reads it
+        const auto report = [&](int32_t line, const char* text) {
+            return std::string(c.source) + "(" + std::to_string(line) + ") Assert: " + text;
+        };
+        for (size_t op = 0; op < std::size(ops); ++op) {
+            const int32_t* lines = c.lines[op];
+            SCOPED_TRACE(testing::Message() << c.source << " operation " << op);
+            target->Unlock(0, 0, 0, 0);
+            ops[op](target, source, mask);
+            EXPECT_EQ(LastReport(), report(lines[0], "bitmap not locked"));
+            target->Lock();
+            if (lines[1] != 0) {
+                ops[op](target, source, source);
+                EXPECT_EQ(LastReport(), report(lines[1], "alpha bitmap is not the right type"));
+            }
+            if (lines[2] != 0) {
+                ops[op](target, unread, mask);
+                EXPECT_EQ(LastReport(), report(lines[2], op < 3 ? "blit not supported" : c.scaledRefusal));
+            }
+        }
+    }
 }
 
 } // namespace
