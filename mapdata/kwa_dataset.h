@@ -102,6 +102,8 @@ public:
     // out: packed node position with the page in bits 16-31; -2 when no optimized link of
     // the level holds the map link.
     bool GetLinkNode(uint32_t mapLinkId, uint16_t level, int32_t& out);
+    bool GetJunctionLinks(JunctionQuery& query, uint32_t vehicleMode);
+    bool GetLinkInfo(uint32_t mapLinkId, const GeoPoint& position, JunctionLink& out);
 
     // Route building.
     bool BuildRoute(RouteItemList& route, RouteProgress* progress, uint32_t startPercent, bool shortRoute,
@@ -156,6 +158,9 @@ private:
     bool ReadC2kwa(uint32_t mapLinkId, uint32_t words[2]);
     bool LocateNode(uint32_t linkId, const GeoPoint& position, uint16_t level,
                     six::RefCntPtr<KwaNodeAccessor>& node);
+    // The node of the junction: the known position, else found near the point holding the link.
+    six::RefCntPtr<KwaNodeAccessor> JunctionNode(uint16_t level, uint32_t packedPosition, const GeoPoint& point,
+                                                 uint32_t linkId);
     static bool FindLink(const KwaNodeAccessor& node, uint32_t linkId, KwaLinkIterator& out);
     KwaNodeRef StepAlong(const KwaNodeRef& ref, uint32_t linkId);
     uint32_t LinkLength(const KwaNodeAccessor& node, uint32_t linkId);

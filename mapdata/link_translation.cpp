@@ -268,3 +268,104 @@ bool KwaDataset::GetLinkNode(uint32_t mapLinkId, uint16_t level, int32_t& out)
     out = kTrafficNotOnLevel;
     return true;
 }
+
+namespace {
+
+// Route flag bit from class flag bit, for junction links (both) and link information.
+struct FlagMap {
+    uint32_t routeBit, classBit;
+    bool junction;
+};
+constexpr FlagMap kFlagMap[] = {{0, 3, true},  {1, 4, true},  {2, 5, false}, {3, 6, false}, {4, 7, true},
+                                {6, 8, true},  {7, 9, true},  {8, 10, true},  {28, 11, true}, {29, 12, true}};
+
+uint32_t RouteFlagsFromClass(uint32_t classFlags, bool junction)
+{
+    uint32_t flags = 0;
+    for (const FlagMap& m : kFlagMap)
+        if (!junction || m.junction)
+            flags |= ((classFlags >> m.classBit) & 1u) << m.routeBit;
+    return flags;
+}
+
+} // namespace
+
+six::RefCntPtr<KwaNodeAccessor> KwaDataset::JunctionNode(uint16_t level, uint32_t packedPosition,
+                                                        const GeoPoint& point, uint32_t linkId)
+{
+    KwaLevel* l = GetLevel(level);
+    if (!l)
+        return {};
+    uint32_t position = packedPosition;
+    if (uint16_t(position) == 0xFFFF) {
+        position = kKwaNoPosition;
+        if (level != 0 || !c2kwaFile_) {
+            for (int32_t radius : {10, 10000}) {
+                GeoPoint at = point;
+                position = l->FindNearestNode(at, radius, linkId);
+                if (position != kKwaNoPosition)
+                    break;
+            }
+        } else {
+            uint32_t words[2];
+            ReadC2kwa(linkId, words);
+            if ((words[0] >> 16) != 0xFFFF)
+                position = SwapHalves(words[0]);
+            else if ((words[1] >> 16) != 0xFFFF)
+                position = SwapHalves(words[1]);
+        }
+        if (position == kKwaNoPosition)
+            return {};
+    }
+    KwaNodeRef ref;
+    ref.page = uint16_t(position);
+    ref.offset = uint16_t(position >> 16);
+    ref.level = level;
+    auto node = GetNode(ref);
+    return node && node->IsValid() ? node : six::RefCntPtr<KwaNodeAccessor>();
+}
+
+bool KwaDataset::GetJunctionLinks(JunctionQuery& query, uint32_t vehicleMode)
+{
+    auto node = JunctionNode(query.level, query.packedPosition, GeoPoint{query.x, query.y}, query.entryLinkId);
+    KwaLinkIterator entry;
+    if (!node || !FindLink(*node, query.entryLinkId, entry))
+        return false;
+    std::vector<uint32_t> exits;
+    KwaLinkIterator link;
+    for (link.ResetFiltered(*node, KwaDirection::Leaving, uint32_t(entry.GetIndex()), vehicleMode, nullptr);
+         link.IsValid(); link.Next())
+        if (link.GetLinkId() != query.entryLinkId && link.GetLinkId() != query.otherLinkId)
+            exits.push_back(link.GetLinkId());
+    float x = 0, y = 0;
+    node->GetPosition(x, y);
+    for (link.ResetSimple(*node, 0, 0); link.IsValid(); link.Next()) {
+        const uint32_t id = link.GetLinkId();
+        if (id == query.otherLinkId) {
+            query.otherTarget = link.GetTargetRef();
+            continue;
+        }
+        if (id == query.entryLinkId)
+            continue;
+        const JunctionLink out{x, y, id, 0, 0, RouteFlagsFromClass(link.GetClassFlags(), true)};
+        (std::find(exits.begin(), exits.end(), id) != exits.end() ? query.allowed : query.others).push_back(out);
+    }
+    return true;
+}
+
+bool KwaDataset::GetLinkInfo(uint32_t mapLinkId, const GeoPoint& position, JunctionLink& out)
+{
+    auto node = JunctionNode(0, kKwaNoPosition, position, mapLinkId);
+    KwaLinkIterator link;
+    if (!node || !FindLink(*node, mapLinkId, link))
+        return false;
+    float x = 0, y = 0;
+    node->GetPosition(x, y);
+    KwaLinkIterator car, other;
+    car.ResetSimple(*node, uint32_t(link.GetIndex()), 1);
+    other.ResetSimple(*node, uint32_t(link.GetIndex()), 2);
+    out = JunctionLink{x, y, mapLinkId, 0, 0, RouteFlagsFromClass(link.GetClassFlags(), false)};
+    if (car.GetAccess() != other.GetAccess())
+        out.routeFlags |= 1u << 30;
+    return true;
+}

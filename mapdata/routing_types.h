@@ -107,6 +107,29 @@ struct TrafficEvent {
     uint32_t kind = 0;
 };
 
+// A link of a junction or a link's information.
+struct JunctionLink {
+    float x = 0; // the node's position
+    float y = 0;
+    uint32_t linkId = 0;
+    uint32_t reserved1 = 0;
+    uint32_t reserved2 = 0;
+    uint32_t routeFlags = 0;
+};
+
+// Query of KwaDataset::GetJunctionLinks.
+struct JunctionQuery {
+    float x = 0;
+    float y = 0;
+    uint32_t packedPosition = 0xFFFFFFFFu; // page 0xFFFF: unknown
+    uint16_t level = 0;
+    uint32_t entryLinkId = 0xFFFFFFFFu;
+    uint32_t otherLinkId = 0xFFFFFFFFu;
+    KwaNodeRef otherTarget; // out
+    std::vector<JunctionLink> allowed; // exits the entry link may turn into
+    std::vector<JunctionLink> others;
+};
+
 // Query of KwaDataset::IsPassable.
 struct PassableQuery {
     GeoPoint first;  // without a link: the position to find an open node near

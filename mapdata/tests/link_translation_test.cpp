@@ -234,3 +234,60 @@ TEST_F(TownRouting, LinkTablesOfOtherLayouts)
     EXPECT_FALSE(Open());
     EXPECT_EQ(LastCode(), 9);
 }
+
+TEST_F(TownRouting, JunctionLinksSplitByAllowedExits)
+{
+    auto set = Open();
+    ASSERT_TRUE(set);
+    size_t checked = 0, arrivingOnly = 0;
+    for (size_t r = 0; r < town_->roads.size() && checked < 60; ++r) {
+        const uint32_t id = uint32_t(files_->roadIds[r]);
+        const GeoPoint start = MicroDegreesToDegrees(town_->roads[r].points.front());
+        JunctionQuery q;
+        q.x = start.x;
+        q.y = start.y;
+        q.entryLinkId = id;
+        q.level = 1; // found by position on a level without C2KWA
+        if (town_->roads[r].type == mapgen::kTypeStreet)
+            q.level = 0;
+        ASSERT_TRUE(set->GetJunctionLinks(q, 1)) << r;
+        KwaLinkIterator link;
+        LinkCandidate c;
+        c.queryX = start.x;
+        c.queryY = start.y;
+        c.linkId = id;
+        c.level = q.level;
+        c.radius = 100;
+        ASSERT_TRUE(set->LocateLink(c));
+        ASSERT_TRUE(NodeHolds(*set, c, link));
+        // every other link of the node is listed once, the entry link not at all
+        KwaNodeRef ref;
+        ref.page = uint16_t(c.packedPosition);
+        ref.offset = uint16_t(c.packedPosition >> 16);
+        ref.level = q.level;
+        auto node = set->GetNode(ref);
+        EXPECT_EQ(q.allowed.size() + q.others.size() + 1, node->GetLinkCount()) << r;
+        auto access = [&](uint32_t linkId) {
+            for (link.ResetSimple(*node, 0, 1); link.IsValid(); link.Next())
+                if (link.GetLinkId() == linkId)
+                    return link.GetAccess();
+            return 99u;
+        };
+        for (const JunctionLink& j : q.allowed) {
+            EXPECT_NE(j.linkId, id);
+            EXPECT_TRUE(access(j.linkId) == 1 || access(j.linkId) == 2) << j.linkId;
+        }
+        for (const JunctionLink& j : q.others)
+            arrivingOnly += access(j.linkId) == 3;
+        JunctionLink info;
+        ASSERT_TRUE(set->GetLinkInfo(id, start, info));
+        EXPECT_EQ(info.linkId, id);
+        ++checked;
+    }
+    EXPECT_GT(arrivingOnly, 0u); // one-way streets that cannot be left by are not exits
+    JunctionQuery missing;
+    missing.entryLinkId = 1;
+    EXPECT_FALSE(set->GetJunctionLinks(missing, 1));
+    missing.level = 6;
+    EXPECT_FALSE(set->GetJunctionLinks(missing, 1));
+}
