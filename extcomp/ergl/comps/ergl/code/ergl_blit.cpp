@@ -154,7 +154,8 @@ void eRGL_BlitPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source, const 
             }
         }
         if (alpha == 255)
-            Walk<P, S>(destination, source, nullptr, rect, [](P& d, S s, uint8_t) { d = eRGL_ConvertPixel<Dst, Src>(s); });
+            Walk<P, S>(destination, source, nullptr, rect,
+                       [](P& d, S s, uint8_t) { d = eRGL_ConvertPixel<Dst, Src>(s); });
         else
             Walk<P, S>(destination, source, nullptr, rect,
                        [alpha](P& d, S s, uint8_t) { d = Dst::BlendPixel(d, eRGL_ConvertPixel<Dst, Src>(s), alpha); });

@@ -33,35 +33,16 @@ struct Reports {
     const char* scaledRefusal;
 };
 
-constexpr Reports kReportsRGB32{"ergl_bitmaprgb32",
-                                51,
-                                {67, 0, 98},
-                                {108, 109, 134},
-                                {145, 146, 0},
-                                {163, 0, 184},
-                                {195, 196, 219},
-                                {231, 232, 0},
-                                {253, 0, 262},
-                                {271, 272, 282},
-                                {293, 294, 0},
-                                326,
-                                344,
-                                "blit not supported"};
-
-constexpr Reports kReportsRGB565{"ergl_pocket_bitmap565",
-                                 57,
-                                 {73, 0, 116},
-                                 {124, 125, 158},
-                                 {165, 166, 0},
-                                 {181, 0, 220},
-                                 {229, 230, 268},
-                                 {280, 281, 0},
-                                 {302, 0, 311},
-                                 {322, 323, 333},
-                                 {346, 347, 0},
-                                 0,
-                                 465,
-                                 "stretchblit not supported"};
+constexpr Reports kReportsRGB32{"ergl_bitmaprgb32", 51,
+                                {67, 0, 98},   {108, 109, 134}, {145, 146, 0}, // blits
+                                {163, 0, 184}, {195, 196, 219}, {231, 232, 0}, // stretches
+                                {253, 0, 262}, {271, 272, 282}, {293, 294, 0}, // rotations
+                                326,           344,             "blit not supported"};
+constexpr Reports kReportsRGB565{"ergl_pocket_bitmap565", 57,
+                                 {73, 0, 116},  {124, 125, 158}, {165, 166, 0},
+                                 {181, 0, 220}, {229, 230, 268}, {280, 281, 0},
+                                 {302, 0, 311}, {322, 323, 333}, {346, 347, 0},
+                                 0,             465,             "stretchblit not supported"};
 
 template <class Fmt>
 constexpr const Reports& ReportsOf()

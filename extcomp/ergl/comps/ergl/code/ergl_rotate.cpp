@@ -279,7 +279,8 @@ void eRGL_RotateAlphaPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source,
         using Src = std::remove_pointer_t<decltype(format)>;
         const ClampedSampler<Src> sampler(source, w, h, sx, sy, filter);
         Walk<Dst>(destination, scan, [&](typename Dst::Pixel& d, int64_t u, int64_t v) {
-            d = Dst::BlendPixel(d, eRGL_ConvertPixel<Dst, Src>(sampler.At(u, v)), eRGL_CombinedFactor(mask.At(u, v), alpha));
+            const uint32_t factor = eRGL_CombinedFactor(mask.At(u, v), alpha);
+            d = Dst::BlendPixel(d, eRGL_ConvertPixel<Dst, Src>(sampler.At(u, v)), factor);
         });
     });
 }

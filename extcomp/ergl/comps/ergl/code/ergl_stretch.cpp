@@ -91,6 +91,20 @@ void Walk(eRGL_Bitmap& destination, const eRGL_StretchSpan& span, RowFn onRow, P
     }
 }
 
+// Walk with one sampler: onSample gets each destination pixel and the source's sample for it.
+template <class D, class Src, class SampleFn>
+void WalkSampled(eRGL_Bitmap& destination, const eRGL_StretchSpan& span, Sampler<Src>& sampler, SampleFn onSample)
+{
+    uint32_t fy = 0;
+    Walk<D>(
+        destination, span,
+        [&](int32_t row, uint32_t f) {
+            sampler.SetRow(row);
+            fy = f;
+        },
+        [&](D& d, int32_t column, uint32_t fx) { onSample(d, sampler.At(column, fx, fy)); });
+}
+
 } // namespace
 
 bool StretchSetup(const eRGL_Bitmap& source, const eRGL_Bitmap* alphaBitmap, const eRGL_Bitmap& destination,
@@ -172,18 +186,13 @@ void eRGL_StretchPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source, con
     const bool filter = (flags & eRGL_BLIT_BILINEAR) != 0;
     eRGL_WithSourceFormat<Dst>(source.format, [&](auto* type) {
         using Src = std::remove_pointer_t<decltype(type)>;
+        using S = typename Src::Pixel;
         Sampler<Src> sampler(source, filter);
-        uint32_t fy = 0;
-        auto onRow = [&](int32_t row, uint32_t f) {
-            sampler.SetRow(row);
-            fy = f;
-        };
         if (alpha == 255)
-            Walk<P>(destination, span, onRow,
-                    [&](P& d, int32_t column, uint32_t fx) { d = eRGL_ConvertPixel<Dst, Src>(sampler.At(column, fx, fy)); });
+            WalkSampled<P>(destination, span, sampler, [](P& d, S s) { d = eRGL_ConvertPixel<Dst, Src>(s); });
         else
-            Walk<P>(destination, span, onRow, [&](P& d, int32_t column, uint32_t fx) {
-                d = Dst::BlendPixel(d, eRGL_ConvertPixel<Dst, Src>(sampler.At(column, fx, fy)), alpha);
+            WalkSampled<P>(destination, span, sampler, [alpha](P& d, S s) {
+                d = Dst::BlendPixel(d, eRGL_ConvertPixel<Dst, Src>(s), alpha);
             });
     });
 }
@@ -220,16 +229,8 @@ void eRGL_StretchColorPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& mask, 
     using P = typename Dst::Pixel;
     const P native = static_cast<P>(colour);
     Sampler<eRGL_A8> sampler(mask, (flags & eRGL_BLIT_BILINEAR) != 0);
-    uint32_t fy = 0;
-    Walk<P>(
-        destination, span,
-        [&](int32_t row, uint32_t f) {
-            sampler.SetRow(row);
-            fy = f;
-        },
-        [&](P& d, int32_t column, uint32_t fx) {
-            d = Dst::BlendPixel(d, native, eRGL_CombinedFactor(sampler.At(column, fx, fy), alpha));
-        });
+    WalkSampled<P>(destination, span, sampler,
+                   [&](P& d, uint8_t m) { d = Dst::BlendPixel(d, native, eRGL_CombinedFactor(m, alpha)); });
 }
 
 void eRGL_StretchA8Pixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source, const eRGL_StretchSpan& span,
@@ -239,28 +240,13 @@ void eRGL_StretchA8Pixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source, c
     auto store = [alpha](uint8_t& d, uint8_t value) { d = alpha == 255 ? value : eRGL_A8::BlendPixel(d, value, alpha); };
     if (source.format == eRGL_FORMAT_RGB32) {
         Sampler<eRGL_RGB32> sampler(source, filter);
-        uint32_t fy = 0;
-        Walk<uint8_t>(
-            destination, span,
-            [&](int32_t row, uint32_t f) {
-                sampler.SetRow(row);
-                fy = f;
-            },
-            [&](uint8_t& d, int32_t column, uint32_t fx) {
-                const uint32_t p = sampler.At(column, fx, fy);
-                // Grey level: (R + 2G + B) / 4.
-                store(d, static_cast<uint8_t>((((p >> 16) & 0xFF) + 2 * ((p >> 8) & 0xFF) + (p & 0xFF)) >> 2));
-            });
+        WalkSampled<uint8_t>(destination, span, sampler, [&](uint8_t& d, uint32_t p) {
+            // Grey level: (R + 2G + B) / 4.
+            store(d, static_cast<uint8_t>((((p >> 16) & 0xFF) + 2 * ((p >> 8) & 0xFF) + (p & 0xFF)) >> 2));
+        });
     } else if (source.format == eRGL_FORMAT_A8) {
         Sampler<eRGL_A8> sampler(source, filter);
-        uint32_t fy = 0;
-        Walk<uint8_t>(
-            destination, span,
-            [&](int32_t row, uint32_t f) {
-                sampler.SetRow(row);
-                fy = f;
-            },
-            [&](uint8_t& d, int32_t column, uint32_t fx) { store(d, sampler.At(column, fx, fy)); });
+        WalkSampled<uint8_t>(destination, span, sampler, store);
     }
 }
 
