@@ -65,6 +65,16 @@ bool Refuses(const eRGL_Bitmap& source, int32_t line, const char* refusal)
     return true;
 }
 
+// The pixels a stretch or rotation reads; none when there are none or the format is refused.
+template <class Fmt>
+eRGL_Bitmap* ScaledSource(eRGL_Bitmap* source, int32_t formatLine)
+{
+    source = eRGL_PixelSource(source);
+    if (source == nullptr || Refuses<Fmt>(*source, formatLine, ReportsOf<Fmt>().scaledRefusal))
+        return nullptr;
+    return source;
+}
+
 template <class Fmt>
 void AssertMaskType(const eRGL_Bitmap* mask, int32_t line)
 {
@@ -154,8 +164,7 @@ void eRGL_ColorBitmap<Fmt>::Stretchblit(eRGL_Bitmap* source, int32_t sw, int32_t
 {
     const Checks& checks = ReportsOf<Fmt>().stretch;
     AssertLocked(ReportsOf<Fmt>().source, checks.locked);
-    source = eRGL_PixelSource(source);
-    if (source == nullptr || Refuses<Fmt>(*source, checks.format, ReportsOf<Fmt>().scaledRefusal))
+    if ((source = ScaledSource<Fmt>(source, checks.format)) == nullptr)
         return;
     eRGL_StretchSpan span{};
     if (StretchSetup(*source, nullptr, *this, sw, sh, sx, sy, w, h, x, y, flags, span))
@@ -170,10 +179,8 @@ void eRGL_ColorBitmap<Fmt>::StretchblitAlpha(eRGL_Bitmap* source, eRGL_Bitmap* a
     const Checks& checks = ReportsOf<Fmt>().stretchAlpha;
     AssertLocked(ReportsOf<Fmt>().source, checks.locked);
     AssertMaskType<Fmt>(alphaBitmap, checks.type);
-    source = eRGL_PixelSource(source);
     alphaBitmap = eRGL_PixelSource(alphaBitmap);
-    if (source == nullptr || alphaBitmap == nullptr ||
-        Refuses<Fmt>(*source, checks.format, ReportsOf<Fmt>().scaledRefusal))
+    if (alphaBitmap == nullptr || (source = ScaledSource<Fmt>(source, checks.format)) == nullptr)
         return;
     eRGL_StretchSpan span{};
     if (StretchSetup(*source, alphaBitmap, *this, sw, sh, sx, sy, w, h, x, y, flags, span))
@@ -201,8 +208,7 @@ void eRGL_ColorBitmap<Fmt>::Rotblit(eRGL_Bitmap* source, int32_t w, int32_t h, i
 {
     const Checks& checks = ReportsOf<Fmt>().rotate;
     AssertLocked(ReportsOf<Fmt>().source, checks.locked);
-    source = eRGL_PixelSource(source);
-    if (source == nullptr || Refuses<Fmt>(*source, checks.format, ReportsOf<Fmt>().scaledRefusal))
+    if ((source = ScaledSource<Fmt>(source, checks.format)) == nullptr)
         return;
     eRGL_RotatePixels<Fmt>(*this, *source, w, h, sx, sy, x, y, angle, flags, zoomX, zoomY, pivotX, pivotY, alpha);
 }
@@ -215,10 +221,8 @@ void eRGL_ColorBitmap<Fmt>::RotblitAlpha(eRGL_Bitmap* source, eRGL_Bitmap* alpha
     const Checks& checks = ReportsOf<Fmt>().rotateAlpha;
     AssertLocked(ReportsOf<Fmt>().source, checks.locked);
     AssertMaskType<Fmt>(alphaBitmap, checks.type);
-    source = eRGL_PixelSource(source);
     alphaBitmap = eRGL_PixelSource(alphaBitmap);
-    if (source == nullptr || alphaBitmap == nullptr ||
-        Refuses<Fmt>(*source, checks.format, ReportsOf<Fmt>().scaledRefusal))
+    if (alphaBitmap == nullptr || (source = ScaledSource<Fmt>(source, checks.format)) == nullptr)
         return;
     eRGL_RotateAlphaPixels<Fmt>(*this, *source, *alphaBitmap, w, h, sx, sy, x, y, angle, flags, zoomX, zoomY, pivotX,
                                 pivotY, alpha);
