@@ -1,6 +1,9 @@
 #include <fstream>
 
+#include "mapdata/kwa_engine_links.h"
 #include "mapdata/kwa_level_in_memory.h"
+#include "mapdata/map_dataset.h"
+#include "mapdata/map_file_cache.h"
 #include "mapdata/tests/kwa_dataset_fixture.h"
 #include "platform/memory.h"
 
@@ -148,4 +151,29 @@ TEST_F(TownRouting, ArchivedSetsByImportVersion)
         q.radius = 100;
         EXPECT_TRUE(set->LocateLink(q));
     }
+}
+
+TEST_F(TownRouting, MapLinksComeFromTheMapsObjects)
+{
+    MapFileCachePtr cache = MapFileCache::Create(1024);
+    MapDatasetPtr map = MapDataset::Create(cache);
+    ASSERT_TRUE(map->Open(L"\\Town\\Town.lvl", 0));
+    const six::IntfPtr<IRetrievalEngine> engine(map);
+    auto set = OpenKwaDataset(RdPath(), engine);
+    ASSERT_TRUE(set);
+    auto adapter = set->GetEngineAdapter();
+    ASSERT_TRUE(adapter);
+    EXPECT_TRUE(adapter->IsEngineOpen());
+    for (size_t r = 0; r < town_->roads.size(); r += 7) {
+        std::vector<GeoPoint> points;
+        ASSERT_TRUE(adapter->GetLinkGeometry(uint32_t(files_->roadIds[r]), points)) << r;
+        ASSERT_EQ(points.size(), town_->roads[r].points.size());
+        const GeoPoint first = MicroDegreesToDegrees(town_->roads[r].points.front());
+        EXPECT_NEAR(points.front().x, first.x, 1e-5);
+        EXPECT_NEAR(points.front().y, first.y, 1e-5);
+        uint32_t word = 0, type = 0;
+        ASSERT_TRUE(adapter->GetEngine()->GetLinkAttributes(uint32_t(files_->roadIds[r]), word, type));
+        EXPECT_EQ(type, uint32_t(town_->roads[r].type));
+    }
+    EXPECT_FALSE(OpenKwaDataset(RdPath(), six::IntfPtr<IRetrievalEngine>())->GetEngineAdapter());
 }
