@@ -50,11 +50,20 @@ public:
     void GetTableFlags(MapTableFlags& out) override { out = flags_.load(); }
     void GetMapInformation(MapInformation& out, const std::wstring* path) override;
 
+    // IElementTypeRetrieval
+    void GetElementTypes(ElementTypeNodeList& out, int32_t areaKey) override;
+    void GetElementTypeName(std::wstring& out, int32_t typeId) override;
+    void CollectTypesInArea(TypeCodes& out, int32_t areaKey) override;
+    bool CollectTypesInRect(TypeCodes& types, const GeoRect& rect) override;
+    bool CollectTypesInRectWithPostalCode(TypeCodes& types, const GeoRect& rect, const wchar_t* postalCode) override;
+
     // IAreaRetrieval
     void GetAreasOfType(std::vector<int32_t>& out, int32_t areaKey, int32_t type) override;
     void GetAreaName(std::wstring& out, int32_t areaKey) override;
     void GetAreaRect(GeoRect& out, int32_t areaKey) override;
+    bool CollectRelatedObjects(int32_t areaKey, std::vector<int32_t>& out) override;
     int32_t GetAreaType(int32_t areaKey) override;
+    uint16_t GetFederalStateNumber(int32_t areaKey) override;
 
     // IObjectRetrieval
     void QueryObjects(ObjectIteratorPtr& out, const GeoRect& rect, int32_t first, int32_t end) override;
@@ -80,6 +89,9 @@ public:
     // The country number of the first "Cookie2Country.fsr" record whose key is not below the
     // id; 0 when there is none or the table is closed.
     uint16_t FindByKey(int32_t id);
+    // 0 when the object lies in no area.
+    uint16_t GetObjectFederalState(int32_t id);
+    uint32_t GetLastCookie() { return tables_.GetAreaIndex().GetLastCookie(); }
 
     // Every open gets a number of its own, 0 while closed: what was handed out in one open
     // can tell that the data set has been closed since.
@@ -125,6 +137,11 @@ public:
     static uint32_t GetDatasetStamp();
 
 private:
+    // The work of the slots without their lock.
+    void CollectTypes(TypeCodes& out, int32_t areaKey);
+    bool CollectTypesIn(TypeCodes& types, const GeoRect& rect, const wchar_t* postalCode);
+    uint16_t FederalStateOf(int32_t areaKey);
+
     bool OpenWith(const std::wstring& basePath, int32_t indexCacheBlocks, int32_t dataCacheBlocks,
                   const std::wstring* mapPath, MapArchiveMount& mount);
     void ResetMapInformation();

@@ -171,6 +171,24 @@ uint16_t MapObject::GetCountryNumber()
     return IsCurrent() ? dataset_->FindByKey(id_) : 0;
 }
 
+uint16_t MapObject::GetFederalStateNumber()
+{
+    return IsCurrent() ? dataset_->GetObjectFederalState(id_) : 0;
+}
+
+bool MapObject::GetAreaNamesOfType(int32_t type, std::vector<std::wstring>& out)
+{
+    std::vector<int32_t> keys;
+    GetAreasOfType(keys, type);
+    for (int32_t key : keys) {
+        std::wstring name;
+        if (IsCurrent())
+            dataset_->GetAreaName(name, key);
+        out.push_back(std::move(name));
+    }
+    return !out.empty();
+}
+
 int32_t MapObject::GetAreaKey()
 {
     std::lock_guard<std::mutex> guard(lazyLock_);

@@ -61,6 +61,9 @@ public:
     virtual bool FindHouseNumbers(HouseNumberQuery& query, uint32_t maxSpan);
     virtual void GetAdasRecord(AdasRecordPtr& out);
     virtual uint16_t GetCountryNumber();
+    virtual uint16_t GetFederalStateNumber();
+    // The names of the object's areas of the type; true when there is one.
+    virtual bool GetAreaNamesOfType(int32_t type, std::vector<std::wstring>& out);
     virtual void GetPoiDescription(PoiDescriptionPtr& out);
     virtual int32_t GetAreaKey();
 

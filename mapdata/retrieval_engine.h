@@ -17,6 +17,17 @@
 class IElementTypeRetrieval {
 public:
     virtual ~IElementTypeRetrieval() = default;
+    // The type tree of the types in the area; for key -1 every type, then the overmaps'.
+    virtual void GetElementTypes(ElementTypeNodeList& out, int32_t areaKey) = 0;
+    virtual void GetElementTypeName(std::wstring& out, int32_t typeId) = 0;
+    // The codes of the typed objects of the area; empty for an area without a rectangle.
+    virtual void CollectTypesInArea(TypeCodes& out, int32_t areaKey) = 0;
+    // Adds the codes of the typed objects meeting the rectangle; false (nothing added) for an
+    // all-zero rectangle.
+    virtual bool CollectTypesInRect(TypeCodes& types, const GeoRect& rect) = 0;
+    // As CollectTypesInRect, only objects with that postal code; false also without a text.
+    virtual bool CollectTypesInRectWithPostalCode(TypeCodes& types, const GeoRect& rect,
+                                                  const wchar_t* postalCode) = 0;
 };
 
 // Area keys: -1 and -2 name no area.
@@ -28,8 +39,12 @@ public:
     virtual void GetAreaName(std::wstring& out, int32_t areaKey) = 0;
     // All zero when unknown.
     virtual void GetAreaRect(GeoRect& out, int32_t areaKey) = 0;
+    // False for no area.
+    virtual bool CollectRelatedObjects(int32_t areaKey, std::vector<int32_t>& out) = 0;
     // -1 for no area.
     virtual int32_t GetAreaType(int32_t areaKey) = 0;
+    // The number of the federal state the area lies in; 0 when none.
+    virtual uint16_t GetFederalStateNumber(int32_t areaKey) = 0;
 };
 
 // Holds the lists of listeners told when the data set has opened and when it has closed.

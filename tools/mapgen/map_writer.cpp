@@ -285,7 +285,10 @@ private:
     {
         const std::vector<uint32_t> cookieTypes = {kFieldInt32, kFieldUInt16, kFieldUInt16};
         tablewriter::FsrOptions options;
-        options.sentinel = RecordBuilder(cookieTypes).Int(SentinelKey()).Build();
+        // A record's country holds for the ids from the previous record's key on up to its
+        // own: the sentinel closes the run of every object after the first.
+        options.sentinel =
+            RecordBuilder(cookieTypes).Int(SentinelKey()).Int(net_.countryNumber).Int(net_.stateNumber).Build();
         const int32_t firstId = ObjectsByCity().empty() ? 0 : ObjectsByCity().front().first;
         if (!Fsr(L"Cookie2Country.fsr", cookieTypes,
                  {RecordBuilder(cookieTypes).Int(firstId).Int(net_.countryNumber).Int(net_.stateNumber).Build()},
