@@ -1,3 +1,7 @@
+#include "mapdata/kwa_engine_links.h"
+#include "mapdata/map_dataset.h"
+#include "mapdata/map_file_cache.h"
+#include "mapdata/map_object.h"
 #include "mapdata/tests/kwa_dataset_fixture.h"
 
 namespace {
@@ -170,5 +174,37 @@ TEST_F(TownRouting, ShortCancelledAndReusedRoutes)
         ASSERT_EQ(b.items.size(), same + 1) << same;
         // the kept tail still carries what the first build gave it; a rebuilt one does not
         EXPECT_EQ(!b.items[1].geometry.empty(), same == 5) << same;
+    }
+}
+
+TEST_F(TownRouting, RouteIsDescribedByTheMapsObjects)
+{
+    MapFileCachePtr cache = MapFileCache::Create(1024);
+    MapDatasetPtr map = MapDataset::Create(cache);
+    ASSERT_TRUE(map->Open(L"\\Town\\Town.lvl", 0));
+    auto set = OpenKwaDataset(RdPath(), six::IntfPtr<IRetrievalEngine>(map));
+    ASSERT_TRUE(set);
+    const GeoPoint start = MicroDegreesToDegrees(town_->roads[0].points.front());
+    const std::vector<Step> steps = Walk(*set, uint32_t(files_->roadIds[0]), start, 6);
+    ASSERT_EQ(steps.size(), 6u);
+    RouteItemList route = Input(steps);
+    ASSERT_TRUE(set->BuildRoute(route, nullptr, 0, false, false, true));
+    ASSERT_EQ(route.items.size(), 6u);
+    for (size_t j = 1; j + 1 < route.items.size(); ++j) {
+        const RouteItem& item = route.items[j];
+        MapObjectPtr object;
+        map->GetObject(object, int32_t(item.linkId));
+        ASSERT_TRUE(object) << j;
+        const mapgen::Road& road = *links_->roads.at(item.linkId);
+        if (road.street >= 0) {
+            const std::string& name = town_->streets[size_t(road.street)].name;
+            EXPECT_EQ(object->GetName(), std::wstring(name.begin(), name.end())) << j;
+        }
+        std::vector<GeoPoint> points;
+        ASSERT_TRUE(object->GetPoints(points));
+        ASSERT_EQ(item.geometry.size(), points.size());
+        EXPECT_NEAR(item.geometry.front().x, steps[j].at.x, 1e-5) << j;
+        EXPECT_NEAR(item.geometry.front().y, steps[j].at.y, 1e-5) << j;
+        EXPECT_EQ(item.length, steps[j].length);
     }
 }
