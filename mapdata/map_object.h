@@ -55,9 +55,16 @@ public:
     virtual bool GetSignposts(std::vector<SignpostInfo>& out);
     virtual bool GetLaneConnectivity(std::vector<LaneConnectivityPtr>& out);
     virtual bool GetEntryPoints(std::vector<EntryPoint>& out);
+    // The time zone of the object's federal state or country, refined by its smaller areas
+    // when the zone asks for it.
+    virtual bool GetTimeZone(TimeZoneInfoPtr& out);
     virtual bool GetPoints(std::vector<GeoPoint>& out) const;
     // Metres.
     virtual double GetLength() const;
+    // Whether this road element and the other one meet at a junction of group 1, 2 or 3.
+    virtual bool IsJunctionOfGroup1(int32_t otherId) { return IsJunctionOfGroup(1, otherId); }
+    virtual bool IsJunctionOfGroup2(int32_t otherId) { return IsJunctionOfGroup(2, otherId); }
+    virtual bool IsJunctionOfGroup3(int32_t otherId) { return IsJunctionOfGroup(3, otherId); }
     virtual bool FindHouseNumbers(HouseNumberQuery& query, uint32_t maxSpan);
     virtual void GetAdasRecord(AdasRecordPtr& out);
     virtual uint16_t GetCountryNumber();
@@ -73,6 +80,7 @@ public:
 
 protected:
     const ObjectAttributes& Attributes() const;
+    bool IsJunctionOfGroup(int group, int32_t otherId);
 
 private:
     ShapeRecord record_;

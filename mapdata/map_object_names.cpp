@@ -5,6 +5,8 @@
 
 #include "mapdata/map_dataset.h"
 #include "mapdata/map_object.h"
+#include "mapdata/object_shape.h"
+#include "mapdata/result_set.h"
 
 namespace {
 
@@ -146,4 +148,100 @@ bool MapObject::GetRoadNumbers(std::vector<std::wstring>& out)
     for (std::wstring& number : numbers)
         out.push_back(std::move(number));
     return !out.empty();
+}
+
+bool MapObject::GetTimeZone(TimeZoneInfoPtr& out)
+{
+    if (!IsCurrent())
+        return false;
+    MapTableFlags flags = 0;
+    dataset_->GetTableFlags(flags);
+    if (!(flags & kTableTimeZones))
+        return false;
+    auto lookup = [this](int32_t type, TimeZoneInfoPtr& zone) {
+        std::vector<int32_t> keys;
+        GetAreasOfType(keys, type);
+        for (int32_t key : keys)
+            if (key != -1 && dataset_->GetTimeZone(key, zone))
+                return true;
+        return false;
+    };
+    TimeZoneInfoPtr found;
+    if (!lookup(8, found) && !lookup(10, found))
+        return false;
+    out = found;
+    if (!found->GetFlag())
+        return true;
+    for (const int32_t type : {3, 2, 20}) {
+        TimeZoneInfoPtr finer;
+        if (lookup(type, finer)) {
+            out = finer;
+            break;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+bool SamePoint(const IntPoint& a, const IntPoint& b) { return a.x == b.x && a.y == b.y; }
+
+} // namespace
+
+bool MapObject::IsJunctionOfGroup(int group, int32_t otherId)
+{
+    const int g = 12 + 4 * (group - 1);
+    const auto has = [](uint32_t word, int bit) { return (word >> bit & 1u) != 0; };
+    const uint32_t own = GetAttributeWord();
+    if (!(has(own, g) || has(own, g + 1)) || otherId == 0 || otherId == -1 || !IsCurrent())
+        return false;
+    if (!record_.points || record_.pointCount < 1)
+        return false;
+    ShapeRecord other;
+    if (!dataset_->GetObjectIndex().FindObject(otherId, other) || !other.points || other.pointCount < 1 ||
+        !other.attributes)
+        return false;
+    const uint32_t word = MakeAttributeWord(other.attributes->flags);
+    if (!(has(word, g + 2) || has(word, g + 3)))
+        return false;
+
+    const IntPoint& oFirst = record_.points[0];
+    const IntPoint& oLast = record_.points[record_.pointCount - 1];
+    const IntPoint& pFirst = other.points[0];
+    const IntPoint& pLast = other.points[other.pointCount - 1];
+    IntPoint n;
+    if (SamePoint(pFirst, oFirst))
+        n = pFirst;
+    else if (SamePoint(oFirst, pLast))
+        n = pLast;
+    else if (SamePoint(pFirst, oLast))
+        n = pFirst;
+    else if (SamePoint(oLast, pLast))
+        n = pLast;
+    else
+        return false;
+    const bool atFirst = SamePoint(n, pFirst);
+    if (!has(own, atFirst ? g : g + 1) || !has(word, atFirst ? g + 2 : g + 3))
+        return false;
+
+    // Road elements ending at the point with a role of the group.
+    ResultSetPtr set = dataset_->GetObjectIndex().Query(n.x, n.y, n.x, n.y);
+    const uint32_t count = set ? set->GetCount() : 0;
+    const IntRect at{n.x, n.y, n.x, n.y};
+    int ends = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const ShapeRecord* record = set->GetAt(i);
+        if (!record || !record->attributes || !record->points || record->pointCount < 1 ||
+            !RectOverlaps(record->rect, at) || ObjectTypeGroup(*record->attributes) != 1)
+            continue;
+        const uint32_t w = MakeAttributeWord(record->attributes->flags);
+        if (SamePoint(record->points[0], n)) {
+            if (has(w, g) || has(w, g + 2))
+                ++ends;
+        } else if (SamePoint(record->points[record->pointCount - 1], n)) {
+            if (has(w, g + 1) || has(w, g + 3))
+                ++ends;
+        }
+    }
+    return ends == (group == 3 ? 2 : 3);
 }

@@ -20,7 +20,7 @@ bool BuildObjectFiles(const RoadNetwork& network, uint32_t kind, uint32_t flags,
         spec.typeCode = static_cast<uint16_t>(road.type);
         spec.attribute = static_cast<uint8_t>(road.oneWay ? 1 : 0);
         spec.typeLetter = 'l';
-        spec.flags = flags;
+        spec.flags = flags | road.flags;
         spec.link = road.street >= 0 ? streetNames[road.street] : -1;
         objects.push_back(std::move(spec));
     }

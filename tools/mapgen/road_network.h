@@ -51,6 +51,7 @@ struct Road {
     HouseNumberRange left;        // side 1
     HouseNumberRange right;       // side 2
     int32_t city = 0;             // index into RoadNetwork::cities
+    uint32_t flags = 0;           // object flag bits added to the map's own (junction roles)
 };
 
 struct Street {
