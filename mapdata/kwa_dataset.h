@@ -81,6 +81,17 @@ public:
 
     six::RefCntPtr<KwaNodeAccessor> GetNode(const KwaNodeRef& ref);
     six::RefCntPtr<KwaNodeAccessor> GetUpperNode(six::RefCntPtr<KwaNodeAccessor> node);
+    six::RefCntPtr<KwaLinkIterator> CreateLinkIterator(const KwaNodeAccessor& node, KwaDirection direction,
+                                                       uint32_t entryLink, uint32_t vehicleMode,
+                                                       KwaManoeuvreHistory* history)
+    {
+        return KwaCreateLinkIterator(node, direction, entryLink, vehicleMode, history);
+    }
+    six::RefCntPtr<KwaLinkIterator> CreateSimpleLinkIterator(const KwaNodeAccessor& node, uint32_t startLink,
+                                                             uint32_t vehicleMode)
+    {
+        return KwaCreateSimpleLinkIterator(node, startLink, vehicleMode);
+    }
     uint32_t AdjustCaches(uint32_t topLevel, bool flag);
     GeoRect GetLevelRect(uint16_t level) const;
     uint32_t GetLevelCount() const { return levelCount_; }
