@@ -1,21 +1,23 @@
 // mapgen: writes the data set folder (or map archive) of a synthetic town.
-//   mapgen <host folder> [--seed N] [--segments N] [--archive] [--house-table]
+//   mapgen <host folder> [--seed N] [--segments N] [--archive] [--house-table] [--routing]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/routing_gen.h"
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: mapgen <folder> [--seed N] [--segments N] [--archive] [--house-table]\n");
+        std::fprintf(stderr, "usage: mapgen <folder> [--seed N] [--segments N] [--archive] [--house-table] [--routing]\n");
         return 2;
     }
     const std::string folder = argv[1];
     uint32_t seed = 1;
     uint32_t segments = 200;
     bool archive = false;
+    bool routing = false;
     mapgen::MapFileOptions options;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -25,6 +27,8 @@ int main(int argc, char** argv)
             segments = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         else if (arg == "--archive")
             archive = true;
+        else if (arg == "--routing")
+            routing = true;
         else if (arg == "--house-table")
             options.houseNumberTable = true;
         else {
@@ -36,6 +40,8 @@ int main(int argc, char** argv)
     mapgen::MapFiles files;
     std::string error;
     bool ok = mapgen::BuildMapFiles(town, options, files, &error);
+    if (ok && routing)
+        ok = mapgen::BuildRoutingFiles(town, files.roadIds, {}, files, &error);
     if (ok)
         ok = archive ? mapgen::WriteMapArchive(files, std::filesystem::path(folder) / (town.name + ".map"), &error)
                      : mapgen::WriteMapFolder(files, folder, &error);
