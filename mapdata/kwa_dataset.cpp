@@ -50,9 +50,12 @@ KwaDataset::~KwaDataset()
     CloseLevels();
     if (engineAdapter_)
         engineAdapter_->Detach();
-    archives_.UnmountAll();
+    // an archive with a member still open refuses to unmount: close every member first
     if (c2kwaFile_)
         c2kwaFile_->Close();
+    o2sTable_.Close();
+    s2oTable_.Close();
+    archives_.UnmountAll();
 }
 
 void KwaDataset::CloseLevels()

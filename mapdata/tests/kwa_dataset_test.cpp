@@ -150,6 +150,14 @@ TEST_F(TownRouting, ArchivedSetsByImportVersion)
         q.linkId = uint32_t(files_->roadIds[0]);
         q.radius = 100;
         EXPECT_TRUE(set->LocateLink(q));
+        // closed with the set, the archive is unmounted: a replaced archive is read anew
+        set.Reset();
+        const std::string newer = "[KWAImport]\r\nVersion=7.0\r\n";
+        archive.Set(L"MapInfo.txt", mapgen::Bytes(newer.begin(), newer.end()));
+        ASSERT_TRUE(mapgen::WriteMapArchive(archive, root_ / "Town" / name));
+        ClearComponentError();
+        EXPECT_FALSE(OpenKwaDataset(L"\\Town\\" + std::wstring(name.begin(), name.end()), links_));
+        EXPECT_EQ(LastCode(), 15);
     }
 }
 
