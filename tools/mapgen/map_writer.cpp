@@ -87,7 +87,7 @@ public:
         if (options_.kind != 2)
             return true;
         return ElementTypes() && Areas() && PostalCodes() && Countries() && HouseNumbers() && EntryPoints() &&
-               TimeZones() && Lanes() && Signs();
+               TimeZones() && Lanes() && Signs() && AddressTables();
     }
 
 private:
@@ -399,6 +399,52 @@ private:
             records.push_back(RecordBuilder({kFieldInt32}).Int(out_.roadIds[link.fromRoad]).Tail(tail).Build());
         }
         return Fsx(L"LaneConnectivity.fsx", std::move(records));
+    }
+
+    // The address search's tables: postal codes with the city's rectangle and area key, full
+    // postal codes at the city's centre, the points of interest by number.
+    bool AddressTables()
+    {
+        const std::vector<uint32_t> plz = {kFieldUInt16, kFieldText16, kFieldUInt32, kFieldFloat,
+                                           kFieldFloat,  kFieldFloat,  kFieldFloat};
+        const std::vector<uint32_t> full = {kFieldInt16, kFieldText16, kFieldFloat, kFieldFloat};
+        std::vector<Bytes> postal;
+        std::vector<Bytes> fullPostal;
+        for (size_t c = 0; c < net_.cities.size(); ++c) {
+            const City& city = net_.cities[c];
+            const GeoRect r = GeoRect::FromMicroDegrees(city.rect);
+            postal.push_back(RecordBuilder(plz)
+                                 .Int(net_.countryNumber)
+                                 .Text(city.postalCode)
+                                 .Int(out_.cityAreaKeys[c])
+                                 .Real(r.x1)
+                                 .Real(r.y1)
+                                 .Real(r.x2)
+                                 .Real(r.y2)
+                                 .Build());
+            fullPostal.push_back(RecordBuilder(full)
+                                     .Int(net_.countryNumber)
+                                     .Text(city.postalCode)
+                                     .Real((r.x1 + r.x2) * 0.5f)
+                                     .Real((r.y1 + r.y2) * 0.5f)
+                                     .Build());
+        }
+        const std::vector<uint32_t> poi = {kFieldUInt16, kFieldUInt16, kFieldText64, kFieldInt32, kFieldUInt16};
+        std::vector<Bytes> pois;
+        for (size_t p = 0; p < net_.pois.size(); ++p)
+            pois.push_back(RecordBuilder(poi)
+                               .Int(static_cast<int64_t>(p + 1))
+                               .Int(net_.pois[p].type)
+                               .Text(net_.pois[p].name)
+                               .Int(out_.poiIds[p])
+                               .Int(net_.countryNumber)
+                               .Build());
+        tablewriter::FsrOptions keyed;
+        keyed.keyFieldCount = 2;
+        const std::string rte = "[MAPINFO]\r\nGEOSTREETS=1\r\n";
+        Add(L"Info.rte", Bytes(rte.begin(), rte.end()));
+        return Fsr(L"PLZes.fsr", plz, std::move(postal), keyed) &&
+               Fsr(L"FullPostalCode.fsr", full, std::move(fullPostal), keyed) && Fsr(L"GlobalPois.fsr", poi, std::move(pois));
     }
 
     bool Signs()
