@@ -3,6 +3,7 @@
 #include "mapdata/map_file_cache.h"
 #include "mapdata/map_object.h"
 #include "mapdata/tests/kwa_dataset_fixture.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -207,4 +208,40 @@ TEST_F(TownRouting, RouteIsDescribedByTheMapsObjects)
         EXPECT_NEAR(item.geometry.front().y, steps[j].at.y, 1e-5) << j;
         EXPECT_EQ(item.length, steps[j].length);
     }
+}
+
+TEST(RouteBuildCaches, LevelCachesShrinkAfterBuilding)
+{
+    const auto root = std::filesystem::temp_directory_path() /
+                      ("kwads.caches." + std::to_string(std::random_device{}()));
+    const mapgen::RoadNetwork town = mapgen::MakeTown(4, 12000);
+    mapgen::MapFiles files;
+    ASSERT_TRUE(mapgen::BuildMapFiles(town, {}, files));
+    ASSERT_TRUE(mapgen::BuildRoutingFiles(town, files.roadIds, {}, files));
+    ASSERT_TRUE(mapgen::WriteMapFolder(files, root / "Town"));
+    const auto previousRoot = plat::GetDeviceRoot();
+    plat::SetDeviceRoot(root);
+    const uint64_t cap = plat::GetAvailableMemoryCap();
+    plat::SetAvailableMemoryCap(0);
+    plat::SetAvailableMemoryOverride(2ull << 20); // the smallest cache: level 0 is read page by page
+    {
+        auto set = OpenKwaDataset(L"\\Town\\kwa\\Town.rd", std::shared_ptr<KwaMapLinks>());
+        ASSERT_TRUE(set);
+        KwaLevel* level0 = set->GetLevel(0);
+        ASSERT_TRUE(level0->GetPageStore());
+        set->AdjustCaches(0, false);
+        const uint32_t large = level0->GetPageStore()->GetMaxPages();
+        RouteItemList route;
+        route.items.emplace_back(uint32_t(files.roadIds[0]), 10.0f, 0, 0, 0, GeoPoint{}, 10.0f);
+        ASSERT_TRUE(set->BuildRoute(route, nullptr, 0, false, false, false));
+        const uint32_t after = level0->GetPageStore()->GetMaxPages();
+        EXPECT_LT(after, large);
+        level0->SetCacheSize(384);
+        EXPECT_EQ(level0->GetPageStore()->GetMaxPages(), after);
+    }
+    plat::SetAvailableMemoryOverride(0);
+    plat::SetAvailableMemoryCap(cap);
+    plat::SetDeviceRoot(previousRoot);
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
 }
