@@ -36,10 +36,11 @@ public:
         if (it == roads.end())
             return false;
         word = 0x80000000u; // a bit the route flags keep
-        typeCode = uint32_t(it->second->type);
+        typeCode = typeOverride != 0 ? typeOverride : uint32_t(it->second->type);
         return true;
     }
     std::map<uint32_t, const mapgen::Road*> roads;
+    uint32_t typeOverride = 0; // type code every link reports; 0: the road's own
 };
 
 class TownRouting : public testing::Test {

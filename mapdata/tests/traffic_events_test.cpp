@@ -222,3 +222,29 @@ TEST_F(TownRouting, StoreIsSafeToChangeWhileRead)
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(set->GetTrafficEntryCount(0), 0u);
 }
+
+TEST_F(TownRouting, UpperLevelsHoldOnlyTheirRoadTypes)
+{
+    auto set = Open();
+    ASSERT_TRUE(set);
+    size_t r = 0;
+    while (r < town_->roads.size() && town_->roads[r].type != mapgen::kTypeArterial)
+        ++r;
+    ASSERT_LT(r, town_->roads.size());
+    TwoWay road{uint32_t(files_->roadIds[r]), MicroDegreesToDegrees(town_->roads[r].points.front())};
+    const auto record = Byte(10);
+    // 1040 belongs on level 1, not on level 2; 1010 on both
+    struct Case {
+        uint32_t type;
+        bool level1, level2;
+    };
+    for (const Case& c : {Case{1040, true, false}, Case{1010, true, true}, Case{77, false, false}}) {
+        links_->typeOverride = c.type;
+        ASSERT_TRUE(set->AddTrafficEvent(EventOn(road, record, 0))) << c.type;
+        EXPECT_EQ(set->GetTrafficEntryCount(1) > 0, c.level1) << c.type;
+        EXPECT_EQ(set->GetTrafficEntryCount(2) > 0, c.level2) << c.type;
+        ASSERT_TRUE(set->RemoveTrafficEvent(EventOn(road, record, 0)));
+        for (uint16_t level = 0; level < 3; ++level)
+            EXPECT_EQ(set->GetTrafficEntryCount(level), 0u) << c.type << " " << level;
+    }
+}
