@@ -220,7 +220,8 @@ private:
         root.rect = country.rect;
         root.name = net_.country;
         second.push_back(root);
-        for (const City& city : net_.cities) {
+        for (size_t c = 0; c < net_.cities.size(); ++c) {
+            const City& city = net_.cities[c];
             mapmeta::AreaNode node;
             node.type = kCityType;
             node.parent = 1;
@@ -231,6 +232,12 @@ private:
             named.type = kNamedAreaType;
             named.parent = 0;
             named.link = static_cast<int>(first.size() - 1);
+            // The named area's map object: the city's first road.
+            for (size_t r = 0; r < net_.roads.size() && r < out_.roadIds.size(); ++r)
+                if (net_.roads[r].city == static_cast<int32_t>(c)) {
+                    named.objectId = static_cast<uint32_t>(out_.roadIds[r]);
+                    break;
+                }
             second.push_back(named);
         }
         const mapmeta::AreaTreeFiles trees = mapmeta::BuildAreaTrees(first, second);
@@ -240,6 +247,7 @@ private:
         for (size_t c = 0; c < net_.cities.size(); ++c) {
             links.push_back({trees.first.offsets[c + 2], trees.second.offsets[c + 1]});
             out_.cityAreaKeys.push_back(static_cast<int32_t>(trees.first.offsets[c + 2] * 2));
+            out_.namedAreaKeys.push_back(static_cast<int32_t>(trees.second.offsets[c + 1] * 2 + 1));
         }
         mapmeta::AreaLinkFiles linkFiles = mapmeta::BuildAreaLinkFiles(links, 64);
         Add(L"EAreaI.tre", trees.first.bytes);
@@ -298,7 +306,7 @@ private:
         return Fsr(L"Countries.fsr", types,
                    {RecordBuilder(types).Int(net_.countryNumber).Int(0).Text(net_.country).Build()}) &&
                Fsr(L"FederalStates.fsr", types,
-                   {RecordBuilder(types).Int(net_.stateNumber).Int(net_.countryNumber).Text(net_.state).Build()});
+                   {RecordBuilder(types).Int(net_.stateNumber).Int(0).Text(net_.state).Build()});
     }
 
     bool HouseNumbers()

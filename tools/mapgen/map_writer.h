@@ -36,6 +36,7 @@ struct MapFiles {
     std::vector<int32_t> roadIds; // object id of each road, in network order
     std::vector<int32_t> poiIds;
     std::vector<int32_t> cityAreaKeys; // area key of each city (first tree)
+    std::vector<int32_t> namedAreaKeys; // area key of each city's named area (second tree)
 
     // Names compare without letter case; null when absent.
     MapFile* Find(const std::wstring& name);
