@@ -174,3 +174,25 @@ TEST_F(MapObjectTest, NamesAreFetchedOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MapObjectTest, RoadNumbersOfAGeneratedStreetInTheCountrysOrder)
+{
+    town.countryNumber = 4;
+    size_t r = 0;
+    while (town.roads[r].street < 0)
+        ++r;
+    mapgen::Street& street = town.streets[town.roads[r].street];
+    street.roadNumbers = {"S 6", "A 4", "B 1", "A 21"};
+    Open();
+    MapObjectPtr road = Road(r);
+    std::vector<std::wstring> parts;
+    ASSERT_TRUE(road->GetNameParts(parts));
+    EXPECT_EQ(parts, std::vector<std::wstring>{std::wstring(street.name.begin(), street.name.end())});
+    std::vector<std::wstring> numbers;
+    ASSERT_TRUE(road->GetRoadNumbers(numbers));
+    EXPECT_EQ(numbers, (std::vector<std::wstring>{L"A 4", L"A 21", L"S 6", L"B 1"}));
+}
+
+} // namespace

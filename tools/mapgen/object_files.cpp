@@ -10,8 +10,15 @@ bool BuildObjectFiles(const RoadNetwork& network, uint32_t kind, uint32_t flags,
 {
     objectwriter::NameFileWriter names;
     std::vector<int32_t> streetNames;
-    for (const Street& street : network.streets)
-        streetNames.push_back(names.Add(plat::CodePageToWide(street.name)));
+    const NameSeparators separators;
+    for (const Street& street : network.streets) {
+        std::wstring text;
+        for (const std::string& number : street.roadNumbers)
+            text += wchar_t(separators.routeName) + plat::CodePageToWide(number);
+        if (!text.empty())
+            text += wchar_t(separators.alternateName);
+        streetNames.push_back(names.Add(text + plat::CodePageToWide(street.name)));
+    }
 
     std::vector<objectwriter::ObjectSpec> objects;
     for (const Road& road : network.roads) {

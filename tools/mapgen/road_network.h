@@ -57,6 +57,9 @@ struct Road {
 struct Street {
     std::string name;
     int32_t city = 0;
+    // Road numbers written before the name, each behind the route name separator; the name
+    // then follows behind the alternate name separator.
+    std::vector<std::string> roadNumbers;
 };
 
 struct City {

@@ -91,7 +91,7 @@ private:
 
     int32_t AddStreet(const std::string& name, int city)
     {
-        net_.streets.push_back({name, city});
+        net_.streets.push_back({name, city, {}});
         return static_cast<int32_t>(net_.streets.size() - 1);
     }
 
