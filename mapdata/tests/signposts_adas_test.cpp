@@ -296,3 +296,27 @@ TEST(AdasRecordTest, DamagedLengthsAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SignpostsAdasTest, GeneratedExitsAreSignposted)
+{
+    mapgen::AddExitSignposts(town);
+    ASSERT_FALSE(town.signposts.empty());
+    for (const int32_t numSegm : {0, 1}) {
+        SCOPED_TRACE(numSegm);
+        Open(numSegm, [](mapgen::MapFiles&) {});
+        for (const mapgen::Signpost& sign : town.signposts) {
+            std::vector<SignpostInfo> signs;
+            ASSERT_TRUE(Road(sign.road)->GetSignposts(signs));
+            ASSERT_EQ(signs.size(), 1u);
+            EXPECT_EQ(signs[0].number, sign.number);
+            EXPECT_EQ(signs[0].segment, numSegm == 0 ? 0u : sign.segment);
+            EXPECT_EQ(signs[0].text, std::wstring(sign.text.begin(), sign.text.end()));
+        }
+        dataset->Close();
+        files = {};
+    }
+}
+
+} // namespace

@@ -87,7 +87,7 @@ public:
         if (options_.kind != 2)
             return true;
         return ElementTypes() && Areas() && PostalCodes() && Countries() && HouseNumbers() && EntryPoints() &&
-               TimeZones() && Lanes() && Signs() && AddressTables();
+               TimeZones() && Lanes() && Signs() && AddressTables() && Signposts();
     }
 
 private:
@@ -453,6 +453,33 @@ private:
         Add(L"Info.rte", Bytes(rte.begin(), rte.end()));
         return Fsr(L"PLZes.fsr", plz, std::move(postal), keyed) &&
                Fsr(L"FullPostalCode.fsr", full, std::move(fullPostal), keyed) && Fsr(L"GlobalPois.fsr", poi, std::move(pois));
+    }
+
+    bool Signposts()
+    {
+        if (net_.signposts.empty())
+            return true;
+        const bool first = options_.signpostNumSegm == 0;
+        std::vector<Bytes> records;
+        for (const Signpost& sign : net_.signposts) {
+            Bytes tail;
+            auto put32 = [&tail](uint32_t v) {
+                for (int i = 0; i < 4; ++i)
+                    tail.push_back(static_cast<uint8_t>(v >> (8 * i)));
+            };
+            put32(sign.number);
+            if (!first)
+                put32(sign.segment);
+            for (const std::string* text : {&sign.shortText1, &sign.shortText2}) {
+                Bytes field(text->begin(), text->end());
+                field.resize(10, 0);
+                tail.insert(tail.end(), field.begin(), field.end());
+            }
+            tail.insert(tail.end(), sign.text.begin(), sign.text.end());
+            tail.push_back(0);
+            records.push_back(RecordBuilder({kFieldInt32}).Int(out_.roadIds[sign.road]).Tail(tail).Build());
+        }
+        return Fsx(L"SignpostInfo.fsx", std::move(records));
     }
 
     bool Signs()

@@ -88,6 +88,15 @@ struct LaneLink {
     std::string text; // "|LAC|1/1;..."
 };
 
+// A signpost at a road element (written in the generation "SignpostNumSegm" selects).
+struct Signpost {
+    int32_t road = 0; // index into RoadNetwork::roads
+    uint32_t number = 0;
+    uint32_t segment = 0;
+    std::string shortText1; // at most 10 characters
+    std::string shortText2;
+    std::string text;
+};
 struct RoadNetwork {
     std::string name = "Town";
     std::string mapId = "TOWN-1";
@@ -101,6 +110,7 @@ struct RoadNetwork {
     std::vector<Road> roads;
     std::vector<Poi> pois;
     std::vector<LaneLink> laneLinks;
+    std::vector<Signpost> signposts;
 
     // Of every road and POI point; all zero when there are none.
     IntRect Bounds() const;
@@ -116,5 +126,7 @@ std::vector<ElementType> StandardElementTypes();
 // towns) and a few points of interest with entry points. segments: the number of road
 // segments wanted, from a few (at least a 3 x 3 grid) to 100,000 and more.
 RoadNetwork MakeTown(uint32_t seed, uint32_t segments);
+// Signposts on every exit of the ring road towards the city it leads into.
+void AddExitSignposts(RoadNetwork& network);
 
 } // namespace mapgen

@@ -295,4 +295,16 @@ RoadNetwork MakeTown(uint32_t seed, uint32_t segments)
     return TownBuilder(seed, segments).Build(segments);
 }
 
+void AddExitSignposts(RoadNetwork& network)
+{
+    for (size_t r = 0; r < network.roads.size(); ++r) {
+        const Road& road = network.roads[r];
+        if (road.type != kTypeRamp)
+            continue;
+        const std::string& city = network.cities[road.city].name;
+        network.signposts.push_back({static_cast<int32_t>(r), static_cast<uint32_t>(network.signposts.size() + 1),
+                                     1, "Exit", "Ring", city});
+    }
+}
+
 } // namespace mapgen
