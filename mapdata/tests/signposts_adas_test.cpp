@@ -320,3 +320,40 @@ TEST_F(SignpostsAdasTest, GeneratedExitsAreSignposted)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SignpostsAdasTest, GeneratedAdasRecordsReadBack)
+{
+    mapgen::AdasSpec spec;
+    spec.road = 3;
+    spec.word = 80u | 1u << 19 | 150u << 20 | 1u << 28 | 1u << 31;
+    spec.texts = {{1u | 7u << 2, "Max 80"}};
+    spec.signs = {{9, 102}, {10, 0x8000 | 101}};
+    spec.signCodes = {102, 101};
+    town.adas.push_back(spec);
+    Open(0, [](mapgen::MapFiles&) {});
+    AdasRecordPtr adas;
+    Road(3)->GetAdasRecord(adas);
+    ASSERT_TRUE(adas);
+    EXPECT_EQ(adas->GetBits0To9(), 80);
+    EXPECT_EQ(adas->GetBits20To27(), 50);
+    ASSERT_EQ(adas->GetSignUse().size(), 1u);
+    EXPECT_EQ(adas->GetSignUse()[0].signCode, 101);
+    const auto items = adas->GetSignItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].value, 2); // "Sign2Enum.txt": 102 -> 2|0
+    EXPECT_EQ(items[0].flagByte, 0);
+    EXPECT_EQ(items[1].flag, 1);
+    EXPECT_EQ(items[1].value, 1); // 101 -> 1|1
+    EXPECT_EQ(items[1].flagByte, 1);
+    TextItemCursorPtr texts;
+    adas->GetTextItems(texts);
+    AdasTextItem item;
+    ASSERT_TRUE(texts->Get(item));
+    EXPECT_EQ(item.text, L"Max 80");
+    EXPECT_EQ(item.field2, 7);
+    EXPECT_FALSE(texts->Next());
+}
+
+} // namespace

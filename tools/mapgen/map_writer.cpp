@@ -87,7 +87,7 @@ public:
         if (options_.kind != 2)
             return true;
         return ElementTypes() && Areas() && PostalCodes() && Countries() && HouseNumbers() && EntryPoints() &&
-               TimeZones() && Lanes() && Signs() && AddressTables() && Signposts();
+               TimeZones() && Lanes() && Signs() && AddressTables() && Signposts() && Adas();
     }
 
 private:
@@ -482,9 +482,65 @@ private:
         return Fsx(L"SignpostInfo.fsx", std::move(records));
     }
 
+    bool Adas()
+    {
+        if (net_.adas.empty())
+            return true;
+        std::vector<Bytes> records;
+        for (const AdasSpec& spec : net_.adas) {
+            Bytes tail;
+            auto put16 = [&tail](uint32_t v) {
+                tail.push_back(static_cast<uint8_t>(v));
+                tail.push_back(static_cast<uint8_t>(v >> 8));
+            };
+            auto put32 = [&](uint32_t v) {
+                put16(v & 0xFFFF);
+                put16(v >> 16);
+            };
+            const uint32_t flags = (spec.hasWord ? 1u : 0u) | (spec.texts.empty() ? 0u : 2u) | (spec.signs.empty() ? 0u : 4u);
+            put32(flags);
+            put32(spec.word);
+            if (flags & 2) {
+                Bytes items;
+                for (const auto& [word, text] : spec.texts) {
+                    for (int i = 0; i < 4; ++i)
+                        items.push_back(static_cast<uint8_t>(word >> (8 * i)));
+                    const uint16_t length = static_cast<uint16_t>(text.size() + 1);
+                    items.push_back(static_cast<uint8_t>(length));
+                    items.push_back(static_cast<uint8_t>(length >> 8));
+                    items.insert(items.end(), text.begin(), text.end());
+                    items.insert(items.end(), 3, 0); // the next item starts 8 + length bytes on
+                }
+                if (items.size() + 2 > 96)
+                    return Fail(error_, "ADAS: text items longer than their block");
+                put16(static_cast<uint32_t>(items.size()));
+                tail.insert(tail.end(), items.begin(), items.end());
+                tail.resize(4 + 4 + 96, 0);
+            }
+            if (flags & 4) {
+                put16(static_cast<uint32_t>(spec.signs.size() * 6));
+                for (const auto& [a, b] : spec.signs) {
+                    put16(a);
+                    put16(b);
+                    put16(0);
+                }
+            }
+            records.push_back(RecordBuilder({kFieldInt32}).Int(out_.roadIds[spec.road]).Tail(tail).Build());
+        }
+        return Fsx(L"ADAS.fsx", std::move(records));
+    }
+
     bool Signs()
     {
-        const std::string cookies = "1\t101|102\r\n2\t103\r\n";
+        std::string cookies = "1\t101|102\r\n2\t103\r\n";
+        for (const AdasSpec& spec : net_.adas) {
+            if (spec.signCodes.empty())
+                continue;
+            cookies += std::to_string(out_.roadIds[spec.road]) + "\t";
+            for (size_t i = 0; i < spec.signCodes.size(); ++i)
+                cookies += (i ? "|" : "") + std::to_string(spec.signCodes[i]);
+            cookies += "\r\n";
+        }
         const std::string signs = "101\t1|1\r\n102\t2|0\r\n103\t3|1\r\n";
         Add(L"adas\\Cookie2Sign.txt", Bytes(cookies.begin(), cookies.end()));
         Add(L"adas\\Sign2Enum.txt", Bytes(signs.begin(), signs.end()));

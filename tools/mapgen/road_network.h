@@ -5,6 +5,7 @@
 // file formats: the writers turn it into files.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/geo.h"
@@ -97,6 +98,16 @@ struct Signpost {
     std::string shortText2;
     std::string text;
 };
+// An ADAS record of a road element: the packed word, text items {word, text} and sign items
+// {A, B}; signCodes go to the sign table under the road's id.
+struct AdasSpec {
+    int32_t road = 0;
+    uint32_t word = 0;
+    bool hasWord = true;
+    std::vector<std::pair<uint32_t, std::string>> texts;
+    std::vector<std::pair<uint16_t, uint16_t>> signs;
+    std::vector<uint16_t> signCodes;
+};
 struct RoadNetwork {
     std::string name = "Town";
     std::string mapId = "TOWN-1";
@@ -111,6 +122,7 @@ struct RoadNetwork {
     std::vector<Poi> pois;
     std::vector<LaneLink> laneLinks;
     std::vector<Signpost> signposts;
+    std::vector<AdasSpec> adas;
 
     // Of every road and POI point; all zero when there are none.
     IntRect Bounds() const;
