@@ -228,3 +228,55 @@ AreaEntryPtr GetAreaByKey(MapDataset& dataset, int32_t key)
         entry->SetRect(record.rect);
     return entry;
 }
+
+AreaEntryPtr GetAreaByObject(MapDataset& dataset, int32_t objectId, int32_t language)
+{
+    ShapeRecord shape;
+    if (objectId == 0 || objectId == -1 || !dataset.GetObjectIndex().FindObject(objectId, shape) ||
+        !shape.attributes || !shape.attributes->IsPoint())
+        return {};
+    const ObjectAttributes& a = *shape.attributes;
+    // The entry's parts: length byte, text, code byte; the end flag stands in a length byte.
+    std::vector<uint8_t> raw;
+    if (!dataset.GetNameFile().GetRawEntry(a.link, raw))
+        return {};
+    const uint16_t end = dataset.GetNameFile().GetSeparators().end;
+    std::vector<std::pair<std::wstring, int32_t>> names;
+    for (size_t at = 0; at < raw.size() && raw[at] != end;) {
+        const size_t length = raw[at];
+        if (at + 2 + length > raw.size())
+            break;
+        const char* text = reinterpret_cast<const char*>(raw.data() + at + 1);
+        names.emplace_back(plat::CodePageToWide(std::string_view(text, length)), raw[at + 1 + length]);
+        at += length + 2;
+    }
+    if (names.empty())
+        return {};
+    const bool fromCookies = (a.flags & 1u) != 0;
+    int32_t key;
+    GeoRect rect;
+    if (fromCookies) {
+        key = dataset.GetAreaKeyOfAttributes(objectId, a);
+        if (key == -1 || key == -2)
+            return {};
+        dataset.GetAreaRect(rect, key);
+    } else {
+        key = a.attribute;
+        rect = GeoRect::FromMicroDegrees(shape.rect);
+    }
+    size_t chosen = 0;
+    bool matched = false;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i].second == language) {
+            chosen = i;
+            matched = true;
+            break;
+        }
+    std::wstring label = names[0].first.substr(0, 16);
+    AreaEntryPtr entry(new (std::nothrow) AreaEntry(&dataset, names[chosen].first, objectId, key, label));
+    if (!entry)
+        return {};
+    entry->SetNames(names[0].first, matched ? language : names[0].second, fromCookies);
+    entry->SetRect(rect);
+    return entry;
+}

@@ -63,6 +63,12 @@ public:
     virtual const std::wstring& GetLabel() const { return label_; }
     virtual bool IsFromCookieTable() const { return fromCookies_; }
 
+    void SetNames(std::wstring second, int32_t language, bool fromCookies)
+    {
+        second_ = std::move(second);
+        language_ = language;
+        fromCookies_ = fromCookies;
+    }
     void SetRect(const GeoRect& rect)
     {
         rect_ = rect;
@@ -92,3 +98,6 @@ std::vector<FederalStateEntryPtr> GetFederalStates(MapDataset& dataset, uint16_t
 FederalStateEntryPtr GetFederalState(MapDataset& dataset, uint16_t number, int32_t language);
 // Null for no area, an area that is no place, or (error 8) an odd key without the second tree.
 AreaEntryPtr GetAreaByKey(MapDataset& dataset, int32_t key);
+// The area a point object stands for; null for other objects, unknown ids, objects without
+// names or (cookie areas) without an area.
+AreaEntryPtr GetAreaByObject(MapDataset& dataset, int32_t objectId, int32_t language);

@@ -103,3 +103,21 @@ TEST_F(AddressEntriesTest, WithoutTablesOrSecondTree)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AddressEntriesTest, AreasOfPointObjects)
+{
+    for (size_t p = 0; p < town.pois.size(); ++p) {
+        SCOPED_TRACE(p);
+        AreaEntryPtr area = GetAreaByObject(*dataset, files.poiIds[p], 0);
+        ASSERT_TRUE(area);
+        EXPECT_EQ(area->GetName(), Wide(town.pois[p].name));
+        EXPECT_TRUE(area->IsFromCookieTable()); // the town's objects take their areas from the cookie table
+        EXPECT_EQ(area->GetAreaKey(), files.cityAreaKeys[town.pois[p].city]);
+    }
+    EXPECT_FALSE(GetAreaByObject(*dataset, files.roadIds[0], 0)); // not a point
+    EXPECT_FALSE(GetAreaByObject(*dataset, -1, 0));
+}
+
+} // namespace
