@@ -13,9 +13,10 @@ MapDataset* AsDataset(IRetrievalEngine* engine)
 
 } // namespace
 
-void LinkDrawer(IRetrievalEngine*, IMapDrawer*)
+void LinkDrawer(IRetrievalEngine* engine, IMapDrawer* drawer)
 {
-    // The data set takes no drawer of this interface yet; its queries do not merge overmaps.
+    if (MapDataset* dataset = AsDataset(engine))
+        dataset->SetDrawer(drawer);
 }
 
 MapFileCachePtr GetFileCache(IRetrievalEngine* engine)

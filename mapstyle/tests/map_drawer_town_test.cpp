@@ -54,6 +54,10 @@ TEST_F(MapDrawerTownTest, OpenRetrieveCloseReopen)
         MapFileCachePtr cache;
         engine->GetFileCache(cache);
         EXPECT_TRUE(cache);
+        // The data set knows its drawer, so its queries can merge the overmaps.
+        auto* dataset = dynamic_cast<MapDataset*>(engine.Get());
+        ASSERT_NE(dataset, nullptr);
+        EXPECT_EQ(dataset->GetDrawer(), drawer_.Get());
 
         // A holder of the engine sees the map close and open again.
         drawer_->Close();
