@@ -6,7 +6,7 @@
 #include "base/component_error.h"
 #include "mapdata/map_dataset.h"
 #include "mapdata/map_object.h"
-#include "mapdata/tests/map_file_fixture.h"
+#include "mapdata/tests/town_fixture.h"
 #include "tools/mapgen/map_writer.h"
 
 namespace {
@@ -21,30 +21,9 @@ public:
     int32_t asked = -1;
 };
 
-class AddressEntriesTest : public MapFileTest {
+class AddressEntriesTest : public OpenTownTest {
 protected:
-    void SetUp() override
-    {
-        MapFileTest::SetUp();
-        town = mapgen::MakeTown(7, 60);
-        cache = MapFileCache::Create(1024);
-        dataset = MapDataset::Create(cache);
-        std::string error;
-        ASSERT_TRUE(mapgen::BuildMapFiles(town, {}, files, &error)) << error;
-        ASSERT_TRUE(mapgen::WriteMapFolder(files, Host(L"\\Maps\\Town"), &error)) << error;
-        ASSERT_TRUE(dataset->Open(L"\\Maps\\Town\\Town.lvl", 0));
-    }
-    void TearDown() override
-    {
-        dataset.Reset();
-        MapFileTest::TearDown();
-    }
     static std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-
-    mapgen::RoadNetwork town;
-    mapgen::MapFiles files;
-    MapFileCachePtr cache;
-    MapDatasetPtr dataset;
 };
 
 TEST_F(AddressEntriesTest, CountriesAndStatesByLanguage)

@@ -3,30 +3,14 @@
 #include "base/component_error.h"
 #include "mapdata/map_dataset.h"
 #include "mapdata/map_object.h"
-#include "mapdata/tests/map_file_fixture.h"
+#include "mapdata/tests/town_fixture.h"
 #include "tools/mapgen/map_writer.h"
 #include "tools/tables/table_writer.h"
 
 namespace {
 
-class AreaRetrievalTest : public MapFileTest {
+class AreaRetrievalTest : public OpenTownTest {
 protected:
-    void SetUp() override
-    {
-        MapFileTest::SetUp();
-        town = mapgen::MakeTown(7, 60);
-        cache = MapFileCache::Create(1024);
-        dataset = MapDataset::Create(cache);
-        std::string error;
-        ASSERT_TRUE(mapgen::BuildMapFiles(town, {}, files, &error)) << error;
-        ASSERT_TRUE(mapgen::WriteMapFolder(files, Host(L"\\Maps\\Town"), &error)) << error;
-        ASSERT_TRUE(dataset->Open(L"\\Maps\\Town\\Town.lvl", 0));
-    }
-    void TearDown() override
-    {
-        dataset.Reset();
-        MapFileTest::TearDown();
-    }
     // Codes of the typed objects meeting the rectangle whose area is one of the keys (all
     // when keys is empty) and whose postal code is the one given (any when empty).
     TypeCodes BruteForce(const GeoRect& rect, const std::vector<int32_t>& keys, const std::wstring& postalCode = {})
@@ -47,10 +31,6 @@ protected:
         return codes;
     }
 
-    mapgen::RoadNetwork town;
-    mapgen::MapFiles files;
-    MapFileCachePtr cache;
-    MapDatasetPtr dataset;
 };
 
 TEST_F(AreaRetrievalTest, TypesInAreasAndRectangles)
