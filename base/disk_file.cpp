@@ -117,36 +117,40 @@ uint32_t CDiskFile::Write(const void* buffer, uint32_t count)
     return written;
 }
 
-uint32_t CDiskFile::Write16(const uint16_t* values, uint32_t count)
+// Swapped values go out in chunks through a small buffer: the caller's values stay untouched.
+template <class T>
+uint32_t CDiskFile::WriteSwapped(const T* values, uint32_t count)
 {
     if (!swap_)
-        return Write(values, count * 2);
+        return Write(values, count * sizeof(T));
     uint32_t total = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint16_t v = values[i];
-        Swap16(&v, 1);
-        const uint32_t written = Write(&v, 2);
+    T chunk[256];
+    while (count > 0) {
+        const uint32_t n = std::min<uint32_t>(count, 256);
+        std::memcpy(chunk, values, n * sizeof(T));
+        if constexpr (sizeof(T) == 2)
+            Swap16(chunk, n);
+        else
+            Swap32(chunk, n);
+        const uint32_t bytes = n * sizeof(T);
+        const uint32_t written = Write(chunk, bytes);
         total += written;
-        if (written < 2)
+        if (written < bytes)
             break;
+        values += n;
+        count -= n;
     }
     return total;
 }
 
+uint32_t CDiskFile::Write16(const uint16_t* values, uint32_t count)
+{
+    return WriteSwapped(values, count);
+}
+
 uint32_t CDiskFile::Write32(const uint32_t* values, uint32_t count)
 {
-    if (!swap_)
-        return Write(values, count * 4);
-    uint32_t total = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t v = values[i];
-        Swap32(&v, 1);
-        const uint32_t written = Write(&v, 4);
-        total += written;
-        if (written < 4)
-            break;
-    }
-    return total;
+    return WriteSwapped(values, count);
 }
 
 bool CDiskFile::Seek(int32_t offset, uint32_t origin)

@@ -176,6 +176,26 @@ TEST_F(DiskFile, ReadOnlySeekStaysInsideTheFile)
     EXPECT_EQ(file.GetLastError(), CFileBase::kErrorNotWritable);
 }
 
+TEST_F(DiskFile, LongSwappedWritesKeepTheCallersValues)
+{
+    std::vector<uint16_t> values(600);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<uint16_t>(0x0100 + i);
+    const std::vector<uint16_t> before = values;
+    {
+        CDiskFile file("\\long.bin", CFileBase::kModeWrite | CFileBase::kBigEndian);
+        ASSERT_TRUE(file.IsOpen());
+        EXPECT_EQ(file.Write16(values.data(), 600), 1200u); // more than one chunk
+    }
+    EXPECT_EQ(values, before);
+    const std::string bytes = ReadHost("long.bin");
+    ASSERT_EQ(bytes.size(), 1200u);
+    for (size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(static_cast<uint8_t>(bytes[2 * i]), values[i] >> 8);
+        EXPECT_EQ(static_cast<uint8_t>(bytes[2 * i + 1]), values[i] & 0xFF);
+    }
+}
+
 TEST_F(DiskFile, WritesAndReadsValuesInByteOrder)
 {
     {
