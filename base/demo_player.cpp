@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <string_view>
 
-#include "appcore/poi_overmap_data.h"
+#include "base/services/poi_overmap_data.h"
 #include "base/service_slot.h"
 #include "base/settings_manager.h"
 #include "base/xml_path.h"
-#include "navilib/navilib_core.h"
+#include "base/services/navilib_core.h"
 #include "platform/text.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include <mutex>
 
-#include "appcore/command_factory.h"
-#include "appcore/settings_category.h"
+#include "base/services/command_factory.h"
+#include "base/services/settings_category.h"
 #include "base/service_slot.h"
-#include "extcomp/gui/core/gui_command_handler.h"
-#include "navmgmt/map_view_manager.h"
+#include "base/services/gui_command_handler.h"
+#include "base/services/map_view_manager.h"
 #include "platform/file.h"
 #include "platform/text.h"
 

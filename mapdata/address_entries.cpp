@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "addresssearch/street_index_engine.h"
+#include "mapdata/street_index_engine.h"
 #include "base/component_error.h"
 #include "mapdata/char_tables.h"
 #include "mapdata/map_dataset.h"

@@ -5,8 +5,8 @@
 
 #include "base/component_error.h"
 #include "mapdata/map_drawer_dataset.h"
-#include "mapview/map_draw_listener.h"
-#include "mapview/map_layer.h"
+#include "mapdata/map_draw_listener.h"
+#include "mapdata/map_layer.h"
 #include "platform/text.h"
 
 namespace MapDrawer {

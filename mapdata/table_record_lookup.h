@@ -2,7 +2,7 @@
 // Lookup of a table record by a 16-bit key, read through the street index's record reader.
 #include <cstdint>
 
-#include "addresssearch/table_record_reader.h"
+#include "mapdata/table_record_reader.h"
 
 class TableFile;
 

@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "appcore/command_factory.h"
-#include "appcore/nav_app_core.h"
-#include "appcore/poi_overmap_data.h"
-#include "appcore/settings_category.h"
+#include "base/services/command_factory.h"
+#include "base/services/nav_app_core.h"
+#include "base/services/poi_overmap_data.h"
+#include "base/services/settings_category.h"
 #include "base/service_slot.h"
-#include "extcomp/gui/core/gfx_wrap.h"
-#include "extcomp/gui/core/gui_command_handler.h"
-#include "navilib/navilib_core.h"
-#include "navmgmt/map_view_manager.h"
-#include "navmgmt/nav_session_state.h"
-#include "navmgmt/search_session_manager.h"
+#include "base/services/gfx_wrap.h"
+#include "base/services/gui_command_handler.h"
+#include "base/services/navilib_core.h"
+#include "base/services/map_view_manager.h"
+#include "base/services/nav_session_state.h"
+#include "base/services/search_session_manager.h"
 #include "platform/device_services.h"
 #include "platform/file.h"
 

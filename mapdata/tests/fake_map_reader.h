@@ -6,8 +6,8 @@
 
 #include "base/component_error.h"
 #include "mapdata/map_drawer.h"
-#include "mapview/map_draw_listener.h"
-#include "mapview/map_layer.h"
+#include "mapdata/map_draw_listener.h"
+#include "mapdata/map_layer.h"
 
 class FakeMapReader : public MapDrawer::IMapDrawerCore {
 public:

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "extcomp/gui/core/gui_command_handler.h"
+#include "base/services/gui_command_handler.h"
 
 class ICommandFactory {
 public:

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "base/service_slot.h"
-#include "mapview/map_control.h"
-#include "navilib/map_functionality.h"
-#include "speech/app_functionality.h"
-#include "tmc/tmc_manager.h"
+#include "base/services/map_control.h"
+#include "base/services/map_functionality.h"
+#include "base/services/app_functionality.h"
+#include "base/services/tmc_manager.h"
 
 class INaviLibCore {
 public:

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "appcore/speed_volume_table.h"
+#include "base/services/speed_volume_table.h"
 
 class IAppFunctionality {
 public:
