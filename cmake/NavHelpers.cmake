@@ -1,19 +1,25 @@
-# nav_library(<name> [LINKS <targets...>])
-# One static library from the *.cpp files of the calling folder (not its tests/).
-# Sources are globbed so that adding a file needs no edit here.
+# nav_library(<name> [SOURCES <files...>] [LINKS <targets...>])
+# One static library of the calling folder: its *.cpp files (not its tests/), or only the given
+# SOURCES where the folder also holds a command. Sources are globbed so that adding a file needs
+# no edit here. The folders of the libraries it links are the only folders it may include.
 function(nav_library name)
     cmake_parse_arguments(ARG "" "" "LINKS;SOURCES" ${ARGN})
-    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-    if(NOT srcs AND NOT ARG_SOURCES)
+    if(ARG_SOURCES)
+        set(srcs ${ARG_SOURCES})
+    else()
+        file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    endif()
+    if(NOT srcs)
         # A folder that holds only headers so far.
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
         target_link_libraries(${name} INTERFACE ${ARG_LINKS})
-        return()
+    else()
+        add_library(${name} STATIC ${srcs})
+        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} PUBLIC ${ARG_LINKS})
     endif()
-    add_library(${name} STATIC ${srcs} ${ARG_SOURCES})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+    nav_record_layer(library ${name})
 endfunction()
 
 # nav_test(<name> [LINKS <targets...>])
@@ -28,4 +34,43 @@ function(nav_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES TIMEOUT 120)
+    nav_record_layer(test ${name})
+endfunction()
+
+# Remembers a target and its folder for the layer graph; its links are read once every folder
+# has been configured, so links added after the declaration count too.
+function(nav_record_layer kind name)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL APPEND PROPERTY NAV_LAYER_TARGETS "${kind}|${name}|${folder}")
+endfunction()
+
+# Writes the layer graph, a line per target: "<library|test> <name> <folder> <linked targets...>".
+function(nav_write_layer_graph file)
+    get_property(entries GLOBAL PROPERTY NAV_LAYER_TARGETS)
+    set(text "")
+    foreach(entry IN LISTS entries)
+        string(REPLACE "|" ";" fields "${entry}")
+        list(GET fields 0 kind)
+        list(GET fields 1 name)
+        list(GET fields 2 folder)
+        get_target_property(type ${name} TYPE)
+        if(type STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(links ${name} INTERFACE_LINK_LIBRARIES)
+        else()
+            get_target_property(links ${name} LINK_LIBRARIES)
+        endif()
+        if(NOT links)
+            set(links "")
+        endif()
+        # Only targets of this build can be layer edges; paths and imported libraries are dropped.
+        set(names "")
+        foreach(link IN LISTS links)
+            if(TARGET ${link} AND NOT link MATCHES "::")
+                list(APPEND names ${link})
+            endif()
+        endforeach()
+        string(JOIN " " line ${kind} ${name} ${folder} ${names})
+        string(APPEND text "${line}\n")
+    endforeach()
+    file(CONFIGURE OUTPUT ${file} CONTENT "${text}")
 endfunction()
