@@ -331,6 +331,32 @@ TEST_F(LinkProjectionTest, ObjectWithoutLineShapeUsesItsEntryPoints)
         EXPECT_LT(FlatDistance(record.position, entry.x, entry.y), 1.0) << "entry points lie on streets";
     }
     EXPECT_EQ(projection.GetGivenPoints().size(), town.pois[p].entryPoints.size());
+
+    // a position matched to the object: the same places, without given points
+    PositionInfo fix;
+    fix.gps.longitude = at.x;
+    fix.gps.latitude = at.y;
+    fix.gps.positionValid = 0;
+    fix.gps.hdop = 1.0f;
+    fix.linkNumber = files.poiIds[p];
+    LinkProjection matched(Engine(), fix);
+    ASSERT_EQ(matched.GetCount(), projection.GetCount());
+    EXPECT_EQ(matched.GetKind(), kProjectionEntryPoints);
+    EXPECT_EQ(matched.Begin()[1], projection.Begin()[1]);
+    EXPECT_TRUE(matched.GetGivenPoints().empty());
+    EXPECT_EQ(matched.GetLastSide({at}), kRoadSideUnknown);
+}
+
+TEST_F(LinkProjectionTest, ObjectWithoutShapeOrEntryPointsFallsBackToTheNearestLink)
+{
+    town.pois[0].entryPoints.clear();
+    Open();
+    const GeoPoint at = MicroDegreesToDegrees(town.pois[0].at);
+    LinkProjection projection(Engine(), at, files.poiIds[0]);
+    ASSERT_EQ(projection.GetCount(), 1);
+    EXPECT_EQ(projection.GetKind(), kProjectionNearestLink);
+    EXPECT_NE(projection.GetLink(), -1);
+    EXPECT_NE(projection.GetLink(), files.poiIds[0]);
 }
 
 TEST_F(LinkProjectionTest, SearchResultsAndRoadPositions)
