@@ -84,7 +84,8 @@ private:
     bool FetchLink(int32_t link, MapObjectPtr& object, std::vector<GeoPoint>& shape) const;
     RoutePoint RoutePointNear(const GeoPoint& point) const;
     int32_t FindNearestLink(const GeoPoint& point) const;
-    // The shape of the link of the route's item that the step function moves to.
+    // The side of the record against the link of the route's first item (or its last); index -1
+    // is the last record.
     int32_t SideOfRouteLink(int32_t index, const RouteResult& route, bool last) const;
 
     std::vector<GeoPoint> given_;
