@@ -12,14 +12,16 @@
 
 namespace mapgen {
 
-// Element type ids (and object type codes) of the generated maps.
+// Element type ids (and object type codes) of the generated maps. Roads carry road classes
+// of the map's road range 1001 to 1100, which every reader of roads asks for; the class also
+// says how important the road is (1010 the top class, down to 1080).
 enum TypeId : int16_t {
     kTypeRoads = 1,
-    kTypeArterial = 2,
-    kTypeRing = 3,
-    kTypeStreet = 4,
-    kTypeRamp = 5,
-    kTypeRoundabout = 6,
+    kTypeRing = 1010,
+    kTypeArterial = 1030,
+    kTypeRamp = 1040,
+    kTypeRoundabout = 1050,
+    kTypeStreet = 1070,
     kTypePois = 10,
     kTypeFuel = 11,
     kTypeRestaurant = 12,
@@ -27,6 +29,19 @@ enum TypeId : int16_t {
     kTypeAreas = 20,
     kTypeCityArea = 21,
 };
+
+// The road kinds of the generated maps: the type code each is written with, its element type
+// name, the highest routing level that holds it (0 to 3) and its class in the routing graph.
+struct RoadKind {
+    int16_t type = kTypeStreet;
+    const char* name = "";
+    uint32_t topLevel = 0;
+    uint32_t routingClass = 10;
+};
+// In the order of the element type tree.
+const std::vector<RoadKind>& RoadKinds();
+// The entry of a road type; the street's for a type that is no road kind.
+const RoadKind& RoadKindOf(int16_t type);
 
 struct ElementType {
     int16_t id = 0;

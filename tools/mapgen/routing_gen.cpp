@@ -12,16 +12,7 @@ namespace {
 
 bool OnLevel(int16_t type, uint32_t level)
 {
-    switch (level) {
-    case 0:
-        return true;
-    case 1:
-        return type != kTypeStreet;
-    case 2:
-        return type == kTypeArterial || type == kTypeRing;
-    default:
-        return type == kTypeRing;
-    }
+    return level <= RoadKindOf(type).topLevel;
 }
 
 uint16_t LengthUnits(const Road& road)
@@ -105,18 +96,7 @@ Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 uint32_t RoutingRoadClass(int16_t type)
 {
-    switch (type) {
-    case kTypeRing:
-        return 2;
-    case kTypeArterial:
-        return 4;
-    case kTypeRamp:
-        return 6;
-    case kTypeRoundabout:
-        return 8;
-    default:
-        return 10;
-    }
+    return RoadKindOf(type).routingClass;
 }
 
 bool BuildRoutingFiles(const RoadNetwork& network, const std::vector<int32_t>& roadIds, const RoutingOptions& options,

@@ -249,15 +249,37 @@ private:
 
 } // namespace
 
+const std::vector<RoadKind>& RoadKinds()
+{
+    static const std::vector<RoadKind> kinds = {
+        {kTypeArterial, "Arterial road", 2, 4},
+        {kTypeRing, "Ring road", 3, 2},
+        {kTypeStreet, "Street", 0, 10},
+        {kTypeRamp, "Ramp", 1, 6},
+        {kTypeRoundabout, "Roundabout", 1, 8},
+    };
+    return kinds;
+}
+
+const RoadKind& RoadKindOf(int16_t type)
+{
+    for (const RoadKind& kind : RoadKinds())
+        if (kind.type == type)
+            return kind;
+    static const RoadKind street;
+    return street;
+}
+
 std::vector<ElementType> StandardElementTypes()
 {
-    return {
-        {kTypeRoads, 0, "Roads", {kTypeArterial, kTypeRing, kTypeStreet, kTypeRamp, kTypeRoundabout}},
-        {kTypeArterial, kTypeRoads, "Arterial road", {}},
-        {kTypeRing, kTypeRoads, "Ring road", {}},
-        {kTypeStreet, kTypeRoads, "Street", {}},
-        {kTypeRamp, kTypeRoads, "Ramp", {}},
-        {kTypeRoundabout, kTypeRoads, "Roundabout", {}},
+    std::vector<ElementType> types;
+    ElementType roads{kTypeRoads, 0, "Roads", {}};
+    for (const RoadKind& kind : RoadKinds())
+        roads.children.push_back(kind.type);
+    types.push_back(roads);
+    for (const RoadKind& kind : RoadKinds())
+        types.push_back({kind.type, kTypeRoads, kind.name, {}});
+    std::vector<ElementType> rest = {
         {kTypePois, 0, "Points of interest", {kTypeFuel, kTypeRestaurant, kTypeParking}},
         {kTypeFuel, kTypePois, "Fuel station", {}},
         {kTypeRestaurant, kTypePois, "Restaurant", {}},
@@ -265,6 +287,8 @@ std::vector<ElementType> StandardElementTypes()
         {kTypeAreas, 0, "Areas", {kTypeCityArea}},
         {kTypeCityArea, kTypeAreas, "City", {}},
     };
+    types.insert(types.end(), rest.begin(), rest.end());
+    return types;
 }
 
 IntRect RoadNetwork::Bounds() const

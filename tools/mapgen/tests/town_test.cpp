@@ -43,7 +43,12 @@ TEST(TownTest, NetworkIsConsistent)
         roundabout += road.type == mapgen::kTypeRoundabout;
         ring += road.type == mapgen::kTypeRing;
         ramps += road.type == mapgen::kTypeRamp;
+        // every reader of roads asks for the map's road range
+        EXPECT_GE(road.type, 1001);
+        EXPECT_LE(road.type, 1100);
     }
+    for (const mapgen::Poi& poi : town.pois)
+        EXPECT_TRUE(poi.type < 1001 || poi.type > 1100) << poi.type;
     EXPECT_GT(oneWay, 0);
     EXPECT_EQ(roundabout, 4);
     EXPECT_GT(ring, 0);
