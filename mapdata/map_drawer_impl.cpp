@@ -439,7 +439,7 @@ void MapDrawerImpl::QueryOvermapObjects(ObjectIteratorPtr& out, const ObjectIter
         if (overmap->dataset)
             overmap->dataset->QueryObjects(iterator, rect, first & kOvermapTypeMask, end & kOvermapTypeMask);
         if (iterator)
-            sources.push_back({iterator, overmap, overmap->index});
+            sources.push_back({overmap, iterator, overmap->index});
     }
     out = ObjectIteratorPtr(new (std::nothrow) MergedObjectIterator(own, std::move(sources), link_));
 }
@@ -456,7 +456,7 @@ void MapDrawerImpl::QueryOvermapCursor(ObjectCursorPtr& out, const ObjectCursorP
         if (overmap->dataset)
             overmap->dataset->QueryObjectCursor(cursor, rect, first & kOvermapTypeMask, end & kOvermapTypeMask);
         if (cursor)
-            sources.push_back({cursor, overmap, overmap->index});
+            sources.push_back({overmap, cursor, overmap->index});
     }
     out = ObjectCursorPtr(new (std::nothrow) MergedObjectCursor(own, std::move(sources)));
 }

@@ -10,8 +10,8 @@ namespace MapDrawer {
 // ---- OvermapObject ----
 
 OvermapObject::OvermapObject(MapObjectPtr inner, DrawerLinkPtr drawer, OvermapPtr overmap, uint32_t index)
-    : MapObject(DatasetLinkPtr(), 0, ShapeRecord()), inner_(std::move(inner)), drawer_(std::move(drawer)),
-      overmap_(std::move(overmap)), index_(index)
+    : MapObject(DatasetLinkPtr(), 0, ShapeRecord()), overmap_(std::move(overmap)), inner_(std::move(inner)),
+      drawer_(std::move(drawer)), index_(index)
 {
     ids_.push_back(static_cast<uint32_t>(GetObjectId()));
 }

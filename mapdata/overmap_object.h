@@ -154,9 +154,9 @@ private:
     // The base map's answers at the first point, asked once.
     void LookUp();
 
+    OvermapPtr overmap_; // keeps the overmap's reader and data set; null for the base map
     MapObjectPtr inner_;
     DrawerLinkPtr drawer_;
-    OvermapPtr overmap_; // keeps the overmap's reader and data set; null for the base map
     uint32_t index_;
     std::vector<uint32_t> ids_;
     std::mutex lookupLock_; // the fields below
@@ -172,9 +172,10 @@ private:
 // A data set's own iterator followed by the overmaps' objects, wrapped as overmap objects.
 class MergedObjectIterator final : public ObjectIterator {
 public:
+    // The overmap's entry outlives its iterator.
     struct Source {
-        ObjectIteratorPtr iterator;
         OvermapPtr overmap;
+        ObjectIteratorPtr iterator;
         uint8_t index = 0;
     };
     MergedObjectIterator(ObjectIteratorPtr own, std::vector<Source> sources, DrawerLinkPtr drawer);
@@ -197,8 +198,8 @@ private:
 class MergedObjectCursor final : public ObjectCursor {
 public:
     struct Source {
-        ObjectCursorPtr cursor;
         OvermapPtr overmap;
+        ObjectCursorPtr cursor;
         uint8_t index = 0;
     };
     MergedObjectCursor(ObjectCursorPtr own, std::vector<Source> sources);
