@@ -141,8 +141,11 @@ int32_t OvermapSet::Add(const MapDataReaderFactory& factory, const MapFileCacheP
         return -1;
     }
     overmap->dataset = QueryDataSetObject(*overmap->reader);
-    overmap->addressTables = std::make_shared<TableFileSet>(DatasetAccess::GetFileCache(overmap->dataset.Get()));
-    OpenAddressDatasets(*overmap->addressTables, path, overmap->addressFlags);
+    if (overmap->dataset) {
+        overmap->addressTables =
+            std::make_shared<TableFileSet>(DatasetAccess::GetFileCache(overmap->dataset.Get()));
+        OpenAddressDatasets(*overmap->addressTables, path, overmap->addressFlags);
+    }
     if (checkStamp) {
         uint32_t own = 0;
         if (!DatasetAccess::GetStamp(overmap->dataset.Get(), own) || own != stamp) {

@@ -36,7 +36,6 @@ enum OvermapErrorCode : int32_t {
 // Makes the reader of a map over a file cache; empty when out of memory.
 using MapDataReaderFactory = std::function<six::RefCntPtr<IMapDrawerCore>(const MapFileCachePtr& cache)>;
 
-
 struct Overmap {
     six::RefCntPtr<IMapDrawerCore> reader;
     six::IntfPtr<IRetrievalEngine> dataset; // the reader's first level, held with the entry
