@@ -29,15 +29,21 @@ protected:
     void SetUp() override
     {
         FileTestRoot::SetUp();
-        town_ = mapgen::MakeTown(3, 200);
-        // City 1 reaches over city 0, so the overmap's objects in city 0 lie in both rectangles.
-        town_.cities[1].rect.left = town_.cities[0].rect.left;
-        ASSERT_TRUE(mapgen::BuildMapFiles(town_, {}, townFiles_));
-        ASSERT_TRUE(mapgen::WriteMapFolder(townFiles_, root_ / "Maps" / "Town"));
-
         // The small town lies in the big town's first city; its points of interest are its
         // only area-bound objects.
         over_ = mapgen::MakeTown(5, 20);
+
+        town_ = mapgen::MakeTown(3, 200);
+        // City 1 reaches over city 0, so the overmap's objects in city 0 lie in both rectangles.
+        town_.cities[1].rect.left = town_.cities[0].rect.left;
+        // The town has a point of interest of the overmap's first one's type beside it.
+        mapgen::Poi& beside = town_.pois[0];
+        beside.type = over_.pois[0].type;
+        beside.at = {over_.pois[0].at.x + 100, over_.pois[0].at.y};
+        beside.entryPoints = {beside.at};
+        beside.city = 0;
+        ASSERT_TRUE(mapgen::BuildMapFiles(town_, {}, townFiles_));
+        ASSERT_TRUE(mapgen::WriteMapFolder(townFiles_, root_ / "Maps" / "Town"));
         for (const mapgen::Road& road : over_.roads)
             roadTypes_.insert(static_cast<uint16_t>(road.type));
         for (const mapgen::Poi& poi : over_.pois)
@@ -354,7 +360,8 @@ TEST_F(OvermapTownTest, DataSetQueriesFindTheOvermapsObjects)
         EXPECT_FALSE(inRect.count(TagTypeCode(type, 0))) << type;
 
     // With a postal code: the points of interest whose spot on the map has it. The map's own
-    // points of interest of the same types must not hide the overmap's.
+    // point of interest of the same type must not hide the overmap's (looking the untagged
+    // code up in the set would skip it).
     struct PostalCase {
         std::string code;
         bool pois;
@@ -363,6 +370,7 @@ TEST_F(OvermapTownTest, DataSetQueriesFindTheOvermapsObjects)
                                 PostalCase{town_.cities[3].postalCode, false}}) {
         TypeCodes types;
         ASSERT_TRUE(engine_->CollectTypesInRectWithPostalCode(types, Everywhere(), Wide(c.code).c_str()));
+        EXPECT_EQ(types.count(static_cast<uint16_t>(town_.pois[0].type)) == 1, c.pois) << c.code;
         for (uint16_t type : poiTypes_)
             EXPECT_EQ(types.count(TagTypeCode(type, 0)) == 1, c.pois) << c.code << " " << type;
     }
