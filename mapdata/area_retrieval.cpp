@@ -4,7 +4,7 @@
 #include <new>
 
 #include "mapdata/map_dataset.h"
-#include "mapdata/map_drawer.h"
+#include "mapdata/map_drawer_impl.h"
 #include "mapdata/object_layer.h"
 #include "mapdata/result_set.h"
 
@@ -173,8 +173,12 @@ void MapDataset::CollectTypesInArea(TypeCodes& out, int32_t areaKey)
         if (asked)
             CollectTypes(types, areaKey);
     }
-    if (asked && drawer_ && drawer_->HasOvermaps())
-        drawer_->CollectOvermapTypesInArea(types, areaKey);
+    if (asked) {
+        WithDrawer([&](MapDrawer::MapDrawerImpl& drawer) {
+            if (drawer.HasOvermaps())
+                drawer.CollectOvermapTypesInArea(types, areaKey);
+        });
+    }
     out = std::move(types);
 }
 
@@ -192,9 +196,12 @@ void MapDataset::GetElementTypes(ElementTypeNodeList& out, int32_t areaKey)
         ReadLockGuard guard(lock_);
         tables_.GetElementTypes().BuildTypeTree(filter, out);
     }
-    if (areaKey == -1 && drawer_ && drawer_->HasOvermaps()) {
-        TypeCodes overmapTypes;
-        drawer_->CollectOvermapTypesInArea(overmapTypes, -1);
+    TypeCodes overmapTypes;
+    if (areaKey == -1) {
+        WithDrawer([&](MapDrawer::MapDrawerImpl& drawer) {
+            if (drawer.HasOvermaps())
+                drawer.CollectOvermapTypesInArea(overmapTypes, -1);
+        });
         for (uint32_t code : overmapTypes) {
             ElementTypeNodePtr node(new (std::nothrow) ElementTypeNode);
             if (!node)
@@ -229,12 +236,14 @@ bool MapDataset::CollectTypesIn(TypeCodes& types, const GeoRect& rect, const wch
             types.insert(a.typeCode);
         }
     }
-    if (drawer_ && drawer_->HasOvermaps()) {
+    WithDrawer([&](MapDrawer::MapDrawerImpl& drawer) {
+        if (!drawer.HasOvermaps())
+            return;
         if (postalCode)
-            drawer_->CollectOvermapTypesWithPostalCode(types, rect, postalCode);
+            drawer.CollectOvermapTypesWithPostalCode(types, rect, postalCode);
         else
-            drawer_->CollectOvermapTypesInRect(types, rect);
-    }
+            drawer.CollectOvermapTypesInRect(types, rect);
+    });
     return true;
 }
 

@@ -20,12 +20,19 @@ six::RefCntPtr<MapDataset> MapDataset::Create(const MapFileCachePtr& cache)
 }
 
 MapDataset::MapDataset(const MapFileCachePtr& cache)
-    : cache_(cache), nameFile_(new (std::nothrow) NameFile(cache)), tables_(cache)
+    : cache_(cache), nameFile_(new (std::nothrow) NameFile(cache)), link_(new (std::nothrow) DatasetLink(this)),
+      tables_(cache)
 {
     ResetMapInformation();
 }
 
-MapDataset::~MapDataset() { CloseFiles(); }
+MapDataset::~MapDataset()
+{
+    // Objects, iterators and cursors still held answer as unknown from now on.
+    if (link_)
+        link_->Detach();
+    CloseFiles();
+}
 
 uint32_t MapDataset::GetDatasetStamp() { return g_datasetStamp.load(); }
 
@@ -118,7 +125,10 @@ bool MapDataset::OpenWith(const std::wstring& basePath, int32_t indexCacheBlocks
         }
     }
     mapNumber_ = index_.GetMapNumber();
-    g_datasetStamp = index_.GetCoordinateRegion();
+    stamp_ = index_.GetCoordinateRegion();
+    // An overmap made for another map must not change what the open map's users read.
+    if (!overmap_)
+        g_datasetStamp = stamp_.load();
     bounds_ = index_.GetExtent();
     // A data set whose tables failed is not left half open.
     if (!tablesOpened) {
@@ -133,6 +143,7 @@ bool MapDataset::OpenWith(const std::wstring& basePath, int32_t indexCacheBlocks
 void MapDataset::CloseFiles()
 {
     generation_ = 0;
+    stamp_ = 0;
     if (index_.IsOpen()) {
         if (nameFile_)
             nameFile_->Close();
@@ -189,10 +200,16 @@ void MapDataset::GetMapInformation(MapInformation& out, const std::wstring* path
     out = ReadMapInformation(GetMapInfoPath(StripExtension(*path)));
 }
 
-void MapDataset::SetDrawer(IMapDrawer* drawer)
+void MapDataset::SetDrawer(const MapDrawer::DrawerLinkPtr& drawer)
 {
     WriteLockGuard guard(lock_);
     drawer_ = drawer;
+}
+
+MapDrawer::DrawerLinkPtr MapDataset::GetDrawer()
+{
+    ReadLockGuard guard(lock_);
+    return drawer_;
 }
 
 bool MapDataset::GetJunctionViews(int32_t key, std::vector<JunctionViewEntry>& out)

@@ -12,6 +12,7 @@
 #include "base/read_write_lock.h"
 #include "base/ref_cnt_ptr.h"
 #include "mapdata/map_archive_mount.h"
+#include "mapdata/map_drawer.h"
 #include "mapdata/name_file.h"
 #include "mapdata/object_index.h"
 #include "mapdata/object_shape.h"
@@ -21,10 +22,10 @@ class AdasRecord;
 class PoiDescription;
 struct SignpostInfo;
 
-namespace MapDrawer {
-class IMapDrawer;
-}
-using MapDrawer::IMapDrawer;
+class MapDataset;
+// How objects, iterators and cursors reach their data set: it detaches the link when it goes.
+using DatasetLink = ObjectLink<MapDataset>;
+using DatasetLinkPtr = six::RefCntPtr<DatasetLink>;
 
 class MapDataset : public IRetrievalEngine {
 public:
@@ -105,8 +106,11 @@ public:
     // Closes without locking and without notifying.
     void CloseFiles();
 
-    void SetDrawer(IMapDrawer* drawer);
-    IMapDrawer* GetDrawer() const { return drawer_; }
+    // Under the write lock; empty: unlinks.
+    void SetDrawer(const MapDrawer::DrawerLinkPtr& drawer);
+    MapDrawer::DrawerLinkPtr GetDrawer();
+    // Empty only when it could not be made (out of memory): its objects then know no data set.
+    const DatasetLinkPtr& GetLink() const { return link_; }
     // An overmap keeps its name separators to itself; a base map publishes them when it opens.
     void SetOvermap(bool overmap) { overmap_ = overmap; }
     bool IsRoadMap() const { return roadMap_; }
@@ -133,7 +137,10 @@ public:
     NameFile& GetNameFile() { return *nameFile_; }
     MapDatasetTables& GetTables() { return tables_; }
 
-    // The coordinate region of the object index opened last by any data set.
+    // The coordinate region of this data set's object index, 0 while closed.
+    uint32_t GetStamp() const { return stamp_.load(); }
+    // The coordinate region of the object index opened last by a data set that is not an
+    // overmap (what the map component reads).
     static uint32_t GetDatasetStamp();
 
 private:
@@ -146,6 +153,10 @@ private:
                   const std::wstring* mapPath, MapArchiveMount& mount);
     void ResetMapInformation();
     void Notify(ListenerSlot& slot);
+    // Runs use(drawer) when a drawer is linked and still lives; the link is read under the lock,
+    // the drawer called outside it.
+    template <class Use>
+    bool WithDrawer(Use use);
 
     ReadWriteLock lock_;
     MapArchiveMount mount_;
@@ -153,15 +164,24 @@ private:
     six::RefCntPtr<NameFile> nameFile_;
     std::atomic<MapTableFlags> flags_{0};
     MapInformation info_;
-    IMapDrawer* drawer_ = nullptr;
+    MapDrawer::DrawerLinkPtr drawer_; // guarded by lock_
+    DatasetLinkPtr link_;
     std::wstring path_;
     IntRect bounds_;
     bool roadMap_ = false;
     bool overmap_ = false;
     uint32_t mapNumber_ = 0;
     std::atomic<uint32_t> generation_{0};
+    std::atomic<uint32_t> stamp_{0};
     ObjectIndex index_;
     MapDatasetTables tables_;
 };
 
 using MapDatasetPtr = six::RefCntPtr<MapDataset>;
+
+template <class Use>
+bool MapDataset::WithDrawer(Use use)
+{
+    const MapDrawer::DrawerLinkPtr drawer = GetDrawer();
+    return drawer && drawer->With(use);
+}

@@ -15,6 +15,7 @@
 #include "base/listener_list.h"
 #include "base/ref_cnt_ptr.h"
 #include "base/version_info.h"
+#include "mapdata/object_link.h"
 
 class IRetrievalEngine;
 class MapDrawListener;
@@ -48,6 +49,12 @@ using MapObjectPtr = six::RefCntPtr<MapObject>;
 using ObjectIteratorPtr = six::RefCntPtr<ObjectIterator>;
 using ObjectCursorPtr = six::RefCntPtr<ObjectCursor>;
 using TypeCodeSet = std::set<uint32_t>;
+
+class MapDrawerImpl;
+// How the data set, the overmap objects and the merged queries reach their drawer: the drawer
+// detaches the link when it goes, after which they answer as without a map.
+using DrawerLink = ObjectLink<MapDrawerImpl>;
+using DrawerLinkPtr = six::RefCntPtr<DrawerLink>;
 
 // What the map's reader (the map drawing engine) and the map drawer share. The opened
 // listeners are told at the end of a successful open, the closed ones at the end of a close.

@@ -1,5 +1,6 @@
 #include "mapdata/map_drawer_impl.h"
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 
@@ -7,6 +8,7 @@
 #include "mapdata/map_drawer_dataset.h"
 #include "mapdata/map_draw_listener.h"
 #include "mapdata/map_layer.h"
+#include "mapdata/overmap_object.h"
 #include "platform/text.h"
 
 namespace MapDrawer {
@@ -138,10 +140,15 @@ int32_t OvermapSet::Add(const MapDataReaderFactory& factory, const MapFileCacheP
         ReportOvermapFailure(index);
         return -1;
     }
+    overmap->dataset = QueryDataSetObject(*overmap->reader);
+    if (overmap->dataset) {
+        overmap->addressTables =
+            std::make_shared<TableFileSet>(DatasetAccess::GetFileCache(overmap->dataset.Get()));
+        OpenAddressDatasets(*overmap->addressTables, path, overmap->addressFlags);
+    }
     if (checkStamp) {
         uint32_t own = 0;
-        const six::IntfPtr<IRetrievalEngine> engine = QueryDataSetObject(*overmap->reader);
-        if (!DatasetAccess::GetStamp(engine.Get(), own) || own != stamp) {
+        if (!DatasetAccess::GetStamp(overmap->dataset.Get(), own) || own != stamp) {
             overmap->reader->Close();
             RaiseOvermapError(kOvermapNotFound, kSeverityWarning);
             return -1;
@@ -235,7 +242,7 @@ MapDrawerImpl::~MapDrawerImpl()
     if (link_)
         link_->Detach();
     if (dataset_)
-        DatasetAccess::LinkDrawer(dataset_.Get(), nullptr);
+        DatasetAccess::LinkDrawer(dataset_.Get(), {});
     dataset_.Reset();
     overmaps_.Clear();
     {
@@ -255,12 +262,12 @@ bool MapDrawerImpl::Open(const std::wstring& mapPath, int32_t openMode)
     openMode_ = openMode;
     const bool result = inner_->Open(mapPath, openMode);
     if (dataset_)
-        DatasetAccess::LinkDrawer(dataset_.Get(), nullptr);
+        DatasetAccess::LinkDrawer(dataset_.Get(), {});
     dataset_.Reset();
     if (result) {
         inner_->GetRetrievalEngine(dataset_, 0.0f, nullptr);
         if (dataset_)
-            DatasetAccess::LinkDrawer(dataset_.Get(), this);
+            DatasetAccess::LinkDrawer(dataset_.Get(), link_);
     }
     return result;
 }
@@ -268,7 +275,7 @@ bool MapDrawerImpl::Open(const std::wstring& mapPath, int32_t openMode)
 void MapDrawerImpl::Close()
 {
     if (dataset_)
-        DatasetAccess::LinkDrawer(dataset_.Get(), nullptr);
+        DatasetAccess::LinkDrawer(dataset_.Get(), {});
     dataset_.Reset();
     inner_->Close();
     std::lock_guard<plat::CriticalSection> guard(styleLock_);
@@ -379,9 +386,11 @@ void MapDrawerImpl::RemoveAllOvermaps()
 
 void MapDrawerImpl::WrapOvermapObject(MapObjectPtr& out, const MapObjectPtr& object, uint32_t overmap)
 {
-    (void)object;
-    (void)overmap;
     out.Reset();
+    if (!object)
+        return;
+    const OvermapPtr entry = overmap == kNoOvermap ? OvermapPtr() : overmaps_.Find(overmap);
+    out = MapObjectPtr(new (std::nothrow) OvermapObject(object, link_, entry, overmap));
 }
 
 void MapDrawerImpl::GetObject(MapObjectPtr& out, uint32_t id)
@@ -400,80 +409,181 @@ void MapDrawerImpl::GetOvermapObject(MapObjectPtr& out, uint32_t id)
     if (!overmap)
         return;
     MapObjectPtr inner;
-    DatasetAccess::CreateObject(QueryDataSetObject(*overmap->reader).Get(), inner, id & kOvermapIdMask);
+    DatasetAccess::CreateObject(overmap->dataset.Get(), inner, id & kOvermapIdMask);
     if (inner)
-        WrapOvermapObject(out, inner, overmap->index);
+        out = MapObjectPtr(new (std::nothrow) OvermapObject(inner, link_, overmap, overmap->index));
 }
 
 void MapDrawerImpl::GetWrappedObject(MapObjectPtr& out, uint32_t id)
 {
+    out.Reset();
     MapObjectPtr object;
     GetObject(object, id);
-    if (!object) {
-        out.Reset();
+    if (!object)
+        return;
+    if (!IsOvermapId(id)) {
+        WrapOvermapObject(out, object, kNoOvermap);
         return;
     }
-    WrapOvermapObject(out, object, IsOvermapId(id) ? OvermapOfId(id) : kNoOvermap);
+    // An overmap's object comes wrapped already; the wrapper wraps its inner object.
+    auto* wrapped = dynamic_cast<OvermapObject*>(object.Get());
+    WrapOvermapObject(out, wrapped ? wrapped->GetInner() : object, OvermapOfId(id));
 }
 
-void MapDrawerImpl::QueryOvermapObjects(ObjectIteratorPtr& out, const ObjectIteratorPtr& own, const GeoRect&,
-                                        int32_t, int32_t)
+void MapDrawerImpl::QueryOvermapObjects(ObjectIteratorPtr& out, const ObjectIteratorPtr& own, const GeoRect& rect,
+                                        int32_t first, int32_t end)
 {
-    out = own;
+    const int32_t only = LayerOfTypeCode(first);
+    std::vector<MergedObjectIterator::Source> sources;
+    for (const OvermapPtr& overmap : overmaps_.Snapshot()) {
+        if (only != -1 && overmap->index != only)
+            continue;
+        ObjectIteratorPtr iterator;
+        if (overmap->dataset)
+            overmap->dataset->QueryObjects(iterator, rect, first & kOvermapTypeMask, end & kOvermapTypeMask);
+        if (iterator)
+            sources.push_back({overmap, iterator, overmap->index});
+    }
+    out = ObjectIteratorPtr(new (std::nothrow) MergedObjectIterator(own, std::move(sources), link_));
 }
 
-void MapDrawerImpl::QueryOvermapCursor(ObjectCursorPtr& out, const ObjectCursorPtr& own, const GeoRect&, int32_t,
-                                       int32_t)
+void MapDrawerImpl::QueryOvermapCursor(ObjectCursorPtr& out, const ObjectCursorPtr& own, const GeoRect& rect,
+                                       int32_t first, int32_t end)
 {
-    out = own;
+    const int32_t only = LayerOfTypeCode(first);
+    std::vector<MergedObjectCursor::Source> sources;
+    for (const OvermapPtr& overmap : overmaps_.Snapshot()) {
+        if (only != -1 && overmap->index != only)
+            continue;
+        ObjectCursorPtr cursor;
+        if (overmap->dataset)
+            overmap->dataset->QueryObjectCursor(cursor, rect, first & kOvermapTypeMask, end & kOvermapTypeMask);
+        if (cursor)
+            sources.push_back({overmap, cursor, overmap->index});
+    }
+    out = ObjectCursorPtr(new (std::nothrow) MergedObjectCursor(own, std::move(sources)));
 }
 
-bool MapDrawerImpl::CollectOvermapTypesInArea(TypeCodeSet&, int32_t)
+template <class Keep>
+void MapDrawerImpl::CollectTagged(TypeCodeSet& types, const Overmap& overmap, const GeoRect* rect, Keep keep)
 {
-    return false;
+    std::vector<DatasetAccess::ObjectSummary> objects;
+    DatasetAccess::CollectObjects(overmap.dataset.Get(), rect, objects);
+    for (const DatasetAccess::ObjectSummary& object : objects) {
+        const uint32_t tagged = TagTypeCode(object.typeCode, overmap.index);
+        if (!types.count(tagged) && keep(object))
+            types.insert(tagged);
+    }
 }
 
-bool MapDrawerImpl::CollectOvermapTypesInRect(TypeCodeSet&, const GeoRect&)
+bool MapDrawerImpl::CollectOvermapTypesInArea(TypeCodeSet& types, int32_t areaKey)
 {
+    const std::vector<OvermapPtr> overmaps = overmaps_.Snapshot();
+    if (areaKey == -1) {
+        for (const OvermapPtr& overmap : overmaps)
+            CollectTagged(types, *overmap, nullptr, [](const DatasetAccess::ObjectSummary&) { return true; });
+        return true;
+    }
+    const six::IntfPtr<IRetrievalEngine> base = BaseEngine();
+    if (!base)
+        return false;
+    GeoRect rect;
+    base->GetAreaRect(rect, areaKey);
+    if (rect.x1 == 0 && rect.y1 == 0 && rect.x2 == 0 && rect.y2 == 0)
+        return false;
+    std::vector<int32_t> related;
+    base->CollectRelatedObjects(areaKey, related);
+    std::sort(related.begin(), related.end());
+    related.erase(std::unique(related.begin(), related.end()), related.end());
+    if (related.empty())
+        return false;
+    int32_t last = -1; // the last area key found among the related ones
+    for (const OvermapPtr& overmap : overmaps) {
+        CollectTagged(types, *overmap, &rect, [&](const DatasetAccess::ObjectSummary& object) {
+            if (!object.areaBound)
+                return true;
+            const int32_t key = GetAreaKeyAt(object.centre);
+            if (key != -1 && key == last)
+                return true;
+            if (!std::binary_search(related.begin(), related.end(), key))
+                return false;
+            last = key;
+            return true;
+        });
+    }
     return true;
 }
 
-bool MapDrawerImpl::CollectOvermapTypesWithPostalCode(TypeCodeSet&, const GeoRect&, const wchar_t*)
+bool MapDrawerImpl::CollectOvermapTypesInRect(TypeCodeSet& types, const GeoRect& rect)
 {
+    for (const OvermapPtr& overmap : overmaps_.Snapshot()) {
+        if (!overmap->dataset)
+            continue;
+        TypeCodes own;
+        overmap->dataset->CollectTypesInRect(own, rect);
+        for (uint32_t code : own)
+            types.insert(TagTypeCode(code, overmap->index));
+    }
+    return true;
+}
+
+bool MapDrawerImpl::CollectOvermapTypesWithPostalCode(TypeCodeSet& types, const GeoRect& rect,
+                                                      const wchar_t* postalCode)
+{
+    const std::wstring wanted = postalCode ? postalCode : L"";
+    for (const OvermapPtr& overmap : overmaps_.Snapshot()) {
+        // A code taken already is not looked up again. (Checked tagged: a base map's type of
+        // the same number must not hide the overmap's.)
+        CollectTagged(types, *overmap, &rect, [&](const DatasetAccess::ObjectSummary& object) {
+            std::wstring code;
+            return object.areaBound && GetPostalCodeAt(object.centre, code) && code == wanted;
+        });
+    }
     return true;
 }
 
 int32_t MapDrawerImpl::GetAreaKeyAt(const GeoPoint& point)
 {
-    const six::IntfPtr<IRetrievalEngine> base = BaseEngine();
-    const uint32_t id = DatasetAccess::FindNearestObject(base.Get(), point);
-    return id ? DatasetAccess::GetObjectAreaKey(base.Get(), id) : -1;
+    return DatasetAccess::GetAreaKeyAt(BaseEngine().Get(), point);
 }
 
-bool MapDrawerImpl::GetPostalCodeAt(const GeoPoint& point, wchar_t (&code)[16])
+bool MapDrawerImpl::GetPostalCodeAt(const GeoPoint& point, std::wstring& code)
 {
-    const six::IntfPtr<IRetrievalEngine> base = BaseEngine();
-    const uint32_t id = DatasetAccess::FindNearestObject(base.Get(), point);
-    return id && DatasetAccess::GetObjectPostalCode(base.Get(), id, code);
+    return DatasetAccess::GetPostalCodeAt(BaseEngine().Get(), point, code);
 }
 
 uint16_t MapDrawerImpl::GetCountryAt(const GeoPoint& point)
 {
-    const six::IntfPtr<IRetrievalEngine> base = BaseEngine();
-    const uint32_t id = DatasetAccess::FindNearestObject(base.Get(), point);
-    return id ? DatasetAccess::FindCountry(base.Get(), id) : 0;
+    return DatasetAccess::GetCountryAt(BaseEngine().Get(), point);
 }
 
 int32_t MapDrawerImpl::GetFederalStateAt(const GeoPoint& point)
 {
-    const six::IntfPtr<IRetrievalEngine> base = BaseEngine();
-    const uint32_t id = DatasetAccess::FindNearestObject(base.Get(), point);
-    return id ? DatasetAccess::GetObjectFederalState(base.Get(), id) : 0;
+    return DatasetAccess::GetFederalStateAt(BaseEngine().Get(), point);
 }
 
 void MapDrawerImpl::GetAreasOfType(std::vector<int32_t>& keys, int32_t areaKey, int32_t areaType)
 {
     DatasetAccess::GetAreasOfType(BaseEngine().Get(), keys, areaKey, areaType);
+}
+
+void MapDrawerImpl::GetElementTypeName(std::wstring& out, int32_t typeCode)
+{
+    out.clear();
+    const six::IntfPtr<IRetrievalEngine> base = BaseEngine();
+    if (base)
+        base->GetElementTypeName(out, typeCode);
+}
+
+bool MapDrawerImpl::GetOvermapAddressTables(uint32_t index, std::shared_ptr<TableFileSet>& tables, bool (&flags)[4])
+{
+    tables.reset();
+    const OvermapPtr overmap = overmaps_.Find(index);
+    if (!overmap)
+        return false;
+    tables = overmap->addressTables;
+    std::copy(std::begin(overmap->addressFlags), std::end(overmap->addressFlags), std::begin(flags));
+    return true;
 }
 
 six::RefCntPtr<IMapDrawer> CreateMapDrawer(const MapFileCachePtr& cache, MapDataReaderFactory factory)

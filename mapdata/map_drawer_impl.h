@@ -17,6 +17,7 @@
 
 #include "base/read_write_lock.h"
 #include "base/ref_cnt_ptr.h"
+#include "mapdata/address_tables.h"
 #include "mapdata/map_drawer.h"
 #include "mapdata/map_file_cache.h"
 #include "mapdata/style_holder.h"
@@ -35,40 +36,15 @@ enum OvermapErrorCode : int32_t {
 // Makes the reader of a map over a file cache; empty when out of memory.
 using MapDataReaderFactory = std::function<six::RefCntPtr<IMapDrawerCore>(const MapFileCachePtr& cache)>;
 
-class MapDrawerImpl;
-
-// How the objects of the overmaps reach their drawer: the drawer detaches the link when it
-// goes, after which they answer as objects without a map.
-class DrawerLink {
-public:
-    explicit DrawerLink(MapDrawerImpl* drawer) : drawer_(drawer) {}
-    // Calls use(drawer) while the drawer lives and returns true; false once it is gone.
-    template <class Use>
-    bool With(Use use)
-    {
-        ReadLockGuard guard(lock_);
-        if (!drawer_)
-            return false;
-        use(*drawer_);
-        return true;
-    }
-    // Waits for calls in progress.
-    void Detach()
-    {
-        WriteLockGuard guard(lock_);
-        drawer_ = nullptr;
-    }
-
-private:
-    ReadWriteLock lock_;
-    MapDrawerImpl* drawer_;
-};
-using DrawerLinkPtr = six::RefCntPtr<DrawerLink>;
-
 struct Overmap {
     six::RefCntPtr<IMapDrawerCore> reader;
+    six::IntfPtr<IRetrievalEngine> dataset; // the reader's first level, held with the entry
     std::wstring path;
     uint8_t index = 0;
+    // The address search's tables of the overmap's folder, with the flags of their open
+    // (0 points of interest, 1 postal codes, 2 geographic streets, 3 full postal codes).
+    std::shared_ptr<TableFileSet> addressTables;
+    bool addressFlags[4] = {};
 };
 using OvermapPtr = std::shared_ptr<const Overmap>;
 
@@ -147,12 +123,21 @@ public:
     bool CollectOvermapTypesWithPostalCode(TypeCodeSet& types, const GeoRect& rect,
                                            const wchar_t* postalCode) override;
 
-    // Lookups on the base map at a point (degrees), through its object nearest the point.
+    // Lookups on the base map at a point (degrees), through its object nearest the point;
+    // without a map or an object: -1, false (empty), 0, 0.
     int32_t GetAreaKeyAt(const GeoPoint& point);
-    bool GetPostalCodeAt(const GeoPoint& point, wchar_t (&code)[16]);
+    // At most 15 characters.
+    bool GetPostalCodeAt(const GeoPoint& point, std::wstring& code);
     uint16_t GetCountryAt(const GeoPoint& point);
     int32_t GetFederalStateAt(const GeoPoint& point);
     void GetAreasOfType(std::vector<int32_t>& keys, int32_t areaKey, int32_t areaType);
+    // The base map's name of an element type; empty without a map.
+    void GetElementTypeName(std::wstring& out, int32_t typeCode);
+
+    // The address tables of a loaded overmap and the flags of their open; false (tables
+    // empty) when no overmap has that index. Tables still held when their overmap goes stay
+    // usable: they read through the shared file cache.
+    bool GetOvermapAddressTables(uint32_t index, std::shared_ptr<TableFileSet>& tables, bool (&flags)[4]);
 
     // For the overmap draw pass.
     std::vector<OvermapPtr> SnapshotOvermaps() const { return overmaps_.Snapshot(); }
@@ -161,6 +146,10 @@ public:
 private:
     six::IntfPtr<IRetrievalEngine> BaseEngine();
     void ClearStyleCache();
+    // Adds the tagged codes of the overmap's objects in the rectangle (null: all of them) that
+    // keep(area-bound, centre) accepts.
+    template <class Keep>
+    void CollectTagged(TypeCodeSet& types, const Overmap& overmap, const GeoRect* rect, Keep keep);
 
     six::RefCntPtr<IMapDrawerCore> inner_;
     MapDataReaderFactory factory_;

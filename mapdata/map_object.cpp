@@ -1,21 +1,20 @@
 #include "mapdata/map_object.h"
 
-#include "mapdata/map_dataset.h"
-
 namespace {
 
 const ObjectAttributes kUnknown{};
 
 } // namespace
 
-MapObject::MapObject(MapDataset* dataset, uint32_t generation, const ShapeRecord& record)
-    : record_(record), id_(record.objectId), dataset_(dataset), generation_(generation), rect_(record.rect)
+MapObject::MapObject(DatasetLinkPtr dataset, uint32_t generation, const ShapeRecord& record)
+    : record_(record), id_(record.objectId), dataset_(std::move(dataset)), generation_(generation),
+      rect_(record.rect)
 {
 }
 
 bool MapObject::IsCurrent() const
 {
-    return dataset_ && generation_ != 0 && dataset_->GetGeneration() == generation_;
+    return Read([](MapDataset&) {});
 }
 
 const ObjectAttributes& MapObject::Attributes() const
@@ -29,8 +28,7 @@ std::wstring MapObject::GetName()
     if (!name_.empty() && name_[0] == L'@') {
         // Asked once: an object without a name keeps the empty text.
         std::wstring name;
-        if (IsCurrent())
-            dataset_->GetNameFile().GetAllNames(Attributes().link, name);
+        Read([&](MapDataset& dataset) { dataset.GetNameFile().GetAllNames(Attributes().link, name); });
         name_ = (!name.empty() && name[0] == L'@') ? std::wstring() : name;
     }
     return name_;
@@ -53,11 +51,8 @@ void MapObject::GetAreasOfType(std::vector<int32_t>& out, int32_t type)
         out.push_back(key);
         return;
     }
-    if (!IsCurrent()) {
+    if (!Read([&](MapDataset& dataset) { dataset.GetAreasOfType(out, key, type); }))
         out.push_back(-1);
-        return;
-    }
-    dataset_->GetAreasOfType(out, key, type);
 }
 
 std::wstring MapObject::GetPostalCode()
@@ -65,8 +60,7 @@ std::wstring MapObject::GetPostalCode()
     std::lock_guard<std::mutex> guard(lazyLock_);
     if (!postalCode_.empty() && postalCode_[0] == L'@') {
         std::wstring code;
-        if (IsCurrent())
-            dataset_->GetObjectPostalCode(id_, code);
+        Read([&](MapDataset& dataset) { dataset.GetObjectPostalCode(id_, code); });
         // The buffer of the format holds 16 characters with the terminator.
         if (code.size() > 15)
             code.resize(15);
@@ -77,12 +71,13 @@ std::wstring MapObject::GetPostalCode()
 
 bool MapObject::GetNameWords(std::vector<NameWord>& out, bool filtered, bool baseNamesOnly)
 {
-    if (!IsCurrent())
-        return false;
-    ObjectAttributes attributes;
-    if (!dataset_->GetObjectIndex().GetAttributes(id_, attributes))
-        return false;
-    return dataset_->GetNameFile().GetNameWords(attributes.link, out, filtered, baseNamesOnly);
+    bool result = false;
+    Read([&](MapDataset& dataset) {
+        ObjectAttributes attributes;
+        if (dataset.GetObjectIndex().GetAttributes(id_, attributes))
+            result = dataset.GetNameFile().GetNameWords(attributes.link, out, filtered, baseNamesOnly);
+    });
+    return result;
 }
 
 bool MapObject::GetAllNameWords(std::vector<std::wstring>& out)
@@ -97,40 +92,36 @@ bool MapObject::GetAllNameWords(std::vector<std::wstring>& out)
 bool MapObject::GetSignposts(std::vector<SignpostInfo>& out)
 {
     out.clear();
-    return IsCurrent() && dataset_->GetSignposts(id_, out);
+    bool result = false;
+    Read([&](MapDataset& dataset) { result = dataset.GetSignposts(id_, out); });
+    return result;
 }
 
 void MapObject::GetAdasRecord(AdasRecordPtr& out)
 {
     out.Reset();
-    if (IsCurrent())
-        dataset_->GetAdasRecord(out, id_);
+    Read([&](MapDataset& dataset) { dataset.GetAdasRecord(out, id_); });
 }
 
 void MapObject::GetPoiDescription(PoiDescriptionPtr& out)
 {
     out.Reset();
-    if (IsCurrent())
-        dataset_->GetPoiDescription(out, id_);
+    Read([&](MapDataset& dataset) { dataset.GetPoiDescription(out, id_); });
 }
 
 bool MapObject::GetLaneConnectivity(std::vector<LaneConnectivityPtr>& out)
 {
-    if (!IsCurrent()) {
-        out.clear();
-        return false;
-    }
-    return dataset_->GetLaneConnectivity(id_, out);
+    out.clear();
+    bool result = false;
+    Read([&](MapDataset& dataset) { result = dataset.GetLaneConnectivity(id_, out); });
+    return result;
 }
 
 bool MapObject::GetEntryPoints(std::vector<EntryPoint>& out)
 {
-    if (!dataset_)
-        return false;
-    ReadLockGuard guard(dataset_->GetLock());
-    if (!IsCurrent())
-        return false;
-    return dataset_->GetEntryPoints(id_, out);
+    bool result = false;
+    Read([&](MapDataset& dataset) { result = dataset.GetEntryPoints(id_, out); });
+    return result;
 }
 
 bool MapObject::GetPoints(std::vector<GeoPoint>& out) const
@@ -157,23 +148,28 @@ double MapObject::GetLength() const
 
 bool MapObject::FindHouseNumbers(HouseNumberQuery& query, uint32_t maxSpan)
 {
-    if (!IsCurrent())
-        return false;
-    MapTableFlags flags = 0;
-    dataset_->GetTableFlags(flags);
-    if (!(flags & kTableHouseNumbers))
-        return false;
-    return dataset_->FindHouseNumbers(id_, query, maxSpan);
+    bool result = false;
+    Read([&](MapDataset& dataset) {
+        MapTableFlags flags = 0;
+        dataset.GetTableFlags(flags);
+        if (flags & kTableHouseNumbers)
+            result = dataset.FindHouseNumbers(id_, query, maxSpan);
+    });
+    return result;
 }
 
 uint16_t MapObject::GetCountryNumber()
 {
-    return IsCurrent() ? dataset_->FindByKey(id_) : 0;
+    uint16_t number = 0;
+    Read([&](MapDataset& dataset) { number = dataset.FindByKey(id_); });
+    return number;
 }
 
 uint16_t MapObject::GetFederalStateNumber()
 {
-    return IsCurrent() ? dataset_->GetObjectFederalState(id_) : 0;
+    uint16_t number = 0;
+    Read([&](MapDataset& dataset) { number = dataset.GetObjectFederalState(id_); });
+    return number;
 }
 
 bool MapObject::GetAreaNamesOfType(int32_t type, std::vector<std::wstring>& out)
@@ -182,8 +178,7 @@ bool MapObject::GetAreaNamesOfType(int32_t type, std::vector<std::wstring>& out)
     GetAreasOfType(keys, type);
     for (int32_t key : keys) {
         std::wstring name;
-        if (IsCurrent())
-            dataset_->GetAreaName(name, key);
+        Read([&](MapDataset& dataset) { dataset.GetAreaName(name, key); });
         out.push_back(std::move(name));
     }
     return !out.empty();
@@ -192,7 +187,10 @@ bool MapObject::GetAreaNamesOfType(int32_t type, std::vector<std::wstring>& out)
 int32_t MapObject::GetAreaKey()
 {
     std::lock_guard<std::mutex> guard(lazyLock_);
-    if (areaKey_ == 0)
-        areaKey_ = IsCurrent() ? dataset_->GetObjectAreaKey(id_) : -1;
+    if (areaKey_ == 0) {
+        int32_t key = -1;
+        Read([&](MapDataset& dataset) { key = dataset.GetObjectAreaKey(id_); });
+        areaKey_ = key;
+    }
     return areaKey_;
 }

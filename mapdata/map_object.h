@@ -3,10 +3,11 @@
 // it out: a copy of its shape record and the answers about it, most of them asked of the data
 // set by the object's id. Name, postal code and area key are fetched on first use.
 //
-// The object belongs to one open of its data set: once that data set is closed (and perhaps
-// reopened with another map) every operation that would read the data set answers as for an
-// unknown object instead of reading the new map with the old id. The lazily fetched fields
-// are guarded, so one object may be shared between threads.
+// The object belongs to one open of its data set and reaches it through the data set's link:
+// once that data set is closed (and perhaps reopened with another map) or destroyed, every
+// operation that would read the data set answers as for an unknown object instead of reading
+// the new map with the old id or freed memory. The lazily fetched fields are guarded, so one
+// object may be shared between threads.
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -17,6 +18,7 @@
 #include "mapdata/adas.h"
 #include "mapdata/house_number.h"
 #include "mapdata/lane_connectivity.h"
+#include "mapdata/map_dataset.h"
 #include "mapdata/map_dataset_tables.h"
 #include "mapdata/name_file.h"
 #include "mapdata/object_retrieval.h"
@@ -24,12 +26,10 @@
 #include "mapdata/signposts.h"
 #include "mapdata/time_zone_info.h"
 
-class MapDataset;
-
 class MapObject {
 public:
     // Only the data set makes objects; generation: the data set's open they belong to.
-    MapObject(MapDataset* dataset, uint32_t generation, const ShapeRecord& record);
+    MapObject(DatasetLinkPtr dataset, uint32_t generation, const ShapeRecord& record);
     virtual ~MapObject() = default;
     MapObject(const MapObject&) = delete;
     MapObject& operator=(const MapObject&) = delete;
@@ -79,8 +79,26 @@ public:
     bool IsCurrent() const;
 
 protected:
+    // Runs use(data set) under its read lock while the data set lives in the object's open;
+    // false (use not called) otherwise.
+    template <class Use>
+    bool Read(Use use) const
+    {
+        bool used = false;
+        if (dataset_ && generation_ != 0) {
+            dataset_->With([&](MapDataset& dataset) {
+                ReadLockGuard guard(dataset.GetLock());
+                if (dataset.GetGeneration() == generation_) {
+                    use(dataset);
+                    used = true;
+                }
+            });
+        }
+        return used;
+    }
     const ObjectAttributes& Attributes() const;
     bool IsJunctionOfGroup(int group, int32_t otherId);
+    bool IsJunctionIn(MapDataset& dataset, int group, int32_t otherId);
 
 private:
     ShapeRecord record_;
@@ -89,7 +107,7 @@ private:
     std::wstring postalCode_{L"@"};
     int32_t areaKey_ = 0;
     int32_t id_ = 0;
-    MapDataset* dataset_;
+    DatasetLinkPtr dataset_;
     uint32_t generation_;
     IntRect rect_;
 };

@@ -131,9 +131,10 @@ void SortRoadNumbers(std::vector<std::wstring>& numbers, uint16_t countryNumber)
 bool MapObject::GetNameParts(std::vector<std::wstring>& out)
 {
     const std::wstring name = GetName();
-    if (name.empty() || !dataset_)
+    NameSeparators separators;
+    if (name.empty() || !Read([&](MapDataset& dataset) { separators = dataset.GetNameFile().GetSeparators(); }))
         return false;
-    for (std::wstring& part : SplitNameParts(name, dataset_->GetNameFile().GetSeparators()))
+    for (std::wstring& part : SplitNameParts(name, separators))
         out.push_back(std::move(part));
     return !out.empty();
 }
@@ -141,9 +142,10 @@ bool MapObject::GetNameParts(std::vector<std::wstring>& out)
 bool MapObject::GetRoadNumbers(std::vector<std::wstring>& out)
 {
     const std::wstring name = GetName();
-    if (name.empty() || !dataset_)
+    NameSeparators separators;
+    if (name.empty() || !Read([&](MapDataset& dataset) { separators = dataset.GetNameFile().GetSeparators(); }))
         return false;
-    std::vector<std::wstring> numbers = SplitRoadNumbers(name, dataset_->GetNameFile().GetSeparators());
+    std::vector<std::wstring> numbers = SplitRoadNumbers(name, separators);
     SortRoadNumbers(numbers, GetCountryNumber());
     for (std::wstring& number : numbers)
         out.push_back(std::move(number));
@@ -152,18 +154,19 @@ bool MapObject::GetRoadNumbers(std::vector<std::wstring>& out)
 
 bool MapObject::GetTimeZone(TimeZoneInfoPtr& out)
 {
-    if (!IsCurrent())
-        return false;
     MapTableFlags flags = 0;
-    dataset_->GetTableFlags(flags);
-    if (!(flags & kTableTimeZones))
+    if (!Read([&](MapDataset& dataset) { dataset.GetTableFlags(flags); }) || !(flags & kTableTimeZones))
         return false;
     auto lookup = [this](int32_t type, TimeZoneInfoPtr& zone) {
         std::vector<int32_t> keys;
         GetAreasOfType(keys, type);
-        for (int32_t key : keys)
-            if (key != -1 && dataset_->GetTimeZone(key, zone))
+        bool found = false;
+        for (int32_t key : keys) {
+            if (key != -1)
+                Read([&](MapDataset& dataset) { found = dataset.GetTimeZone(key, zone); });
+            if (found)
                 return true;
+        }
         return false;
     };
     TimeZoneInfoPtr found;
@@ -193,12 +196,22 @@ bool MapObject::IsJunctionOfGroup(int group, int32_t otherId)
     const int g = 12 + 4 * (group - 1);
     const auto has = [](uint32_t word, int bit) { return (word >> bit & 1u) != 0; };
     const uint32_t own = GetAttributeWord();
-    if (!(has(own, g) || has(own, g + 1)) || otherId == 0 || otherId == -1 || !IsCurrent())
+    if (!(has(own, g) || has(own, g + 1)) || otherId == 0 || otherId == -1)
         return false;
     if (!record_.points || record_.pointCount < 1)
         return false;
+    bool result = false;
+    Read([&](MapDataset& dataset) { result = IsJunctionIn(dataset, group, otherId); });
+    return result;
+}
+
+bool MapObject::IsJunctionIn(MapDataset& dataset, int group, int32_t otherId)
+{
+    const int g = 12 + 4 * (group - 1);
+    const auto has = [](uint32_t word, int bit) { return (word >> bit & 1u) != 0; };
+    const uint32_t own = GetAttributeWord();
     ShapeRecord other;
-    if (!dataset_->GetObjectIndex().FindObject(otherId, other) || !other.points || other.pointCount < 1 ||
+    if (!dataset.GetObjectIndex().FindObject(otherId, other) || !other.points || other.pointCount < 1 ||
         !other.attributes)
         return false;
     const uint32_t word = MakeAttributeWord(other.attributes->flags);
@@ -225,7 +238,7 @@ bool MapObject::IsJunctionOfGroup(int group, int32_t otherId)
         return false;
 
     // Road elements ending at the point with a role of the group.
-    ResultSetPtr set = dataset_->GetObjectIndex().Query(n.x, n.y, n.x, n.y);
+    ResultSetPtr set = dataset.GetObjectIndex().Query(n.x, n.y, n.x, n.y);
     const uint32_t count = set ? set->GetCount() : 0;
     const IntRect at{n.x, n.y, n.x, n.y};
     int ends = 0;

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "mapdata/map_dataset.h"
-#include "mapdata/map_drawer.h"
+#include "mapdata/map_drawer_impl.h"
 #include "mapdata/map_object.h"
 #include "mapdata/object_layer.h"
 #include "mapdata/result_set.h"
@@ -48,12 +48,12 @@ GeoPoint GetCenter(const GeoRect& rect)
 namespace {
 
 // Walks a result set's records that meet the rectangle and, when a range applies, whose type
-// code lies in it. Reads through the data set's index only while the data set is still in
-// the open the query was made in; afterwards it is at its end.
+// code lies in it. Reads through the data set's index, under its read lock, only while the
+// data set lives in the open the query was made in; afterwards it is at its end.
 class RecordWalk {
 public:
     RecordWalk(MapDataset* dataset, ResultSetPtr set, const IntRect& rect, int32_t first, int32_t end)
-        : dataset_(dataset), generation_(dataset->GetGeneration()), set_(std::move(set)), rect_(rect),
+        : dataset_(dataset->GetLink()), generation_(dataset->GetGeneration()), set_(std::move(set)), rect_(rect),
           first_(first), end_(end)
     {
         Seek();
@@ -67,15 +67,23 @@ public:
         ++position_;
         Seek();
     }
-    MapDataset* Dataset() const { return dataset_; }
+    const DatasetLinkPtr& Dataset() const { return dataset_; }
     uint32_t Generation() const { return generation_; }
 
 private:
     void Seek()
     {
         record_ = nullptr;
-        if (!set_ || generation_ == 0 || dataset_->GetGeneration() != generation_)
+        if (!set_ || !dataset_ || generation_ == 0)
             return;
+        dataset_->With([this](MapDataset& dataset) {
+            ReadLockGuard guard(dataset.GetLock());
+            if (dataset.GetGeneration() == generation_)
+                SeekIn();
+        });
+    }
+    void SeekIn()
+    {
         const bool filter = TypeRangeApplies(first_, end_);
         for (; position_ < set_->GetCount(); ++position_) {
             const ShapeRecord* record = set_->GetAt(position_);
@@ -88,7 +96,7 @@ private:
         }
     }
 
-    MapDataset* dataset_;
+    DatasetLinkPtr dataset_;
     uint32_t generation_;
     ResultSetPtr set_;
     IntRect rect_;
@@ -179,10 +187,11 @@ void MapDataset::QueryObjects(ObjectIteratorPtr& out, const GeoRect& rect, int32
             own = ObjectIteratorPtr(new (std::nothrow) WalkIterator(RecordWalk(this, set, micro, first, end)));
         }
     }
-    if (drawer_ && drawer_->HasOvermaps())
-        drawer_->QueryOvermapObjects(out, own, rect, first, end);
-    else
-        out = own;
+    out = own;
+    WithDrawer([&](MapDrawer::MapDrawerImpl& drawer) {
+        if (drawer.HasOvermaps())
+            drawer.QueryOvermapObjects(out, own, rect, first, end);
+    });
 }
 
 void MapDataset::QueryObjectCursor(ObjectCursorPtr& out, const GeoRect& rect, int32_t first, int32_t end)
@@ -196,17 +205,19 @@ void MapDataset::QueryObjectCursor(ObjectCursorPtr& out, const GeoRect& rect, in
             own = ObjectCursorPtr(new (std::nothrow) WalkCursor(RecordWalk(this, set, micro, first, end)));
         }
     }
-    if (drawer_ && drawer_->HasOvermaps())
-        drawer_->QueryOvermapCursor(out, own, rect, first, end);
-    else
-        out = own;
+    out = own;
+    WithDrawer([&](MapDrawer::MapDrawerImpl& drawer) {
+        if (drawer.HasOvermaps())
+            drawer.QueryOvermapCursor(out, own, rect, first, end);
+    });
 }
 
 void MapDataset::GetObject(MapObjectPtr& out, int32_t id)
 {
-    if (drawer_ && drawer_->IsOvermapObjectId(static_cast<uint32_t>(id))) {
-        drawer_->GetObject(out, static_cast<uint32_t>(id));
-        return;
+    if (MapDrawer::IsOvermapId(static_cast<uint32_t>(id))) {
+        out.Reset();
+        if (WithDrawer([&](MapDrawer::MapDrawerImpl& drawer) { drawer.GetObject(out, static_cast<uint32_t>(id)); }))
+            return;
     }
     ReadLockGuard guard(lock_);
     CreateObject(out, id);
@@ -221,7 +232,7 @@ void MapDataset::CreateObject(MapObjectPtr& out, int32_t id)
     ShapeRecord record;
     if (!index_.FindObject(id, record))
         return;
-    out = MapObjectPtr(new (std::nothrow) MapObject(this, generation, record));
+    out = MapObjectPtr(new (std::nothrow) MapObject(link_, generation, record));
 }
 
 void MapDataset::CreateLayerObject(ObjectShapePtr& out, int32_t id)
@@ -355,9 +366,12 @@ bool MapDataset::SearchAlongPolylines(const Polylines& polylines, int32_t radius
             const int32_t id = record->objectId;
             TestCentre(chunk, first, id, GetCenter(GeoRect::FromMicroDegrees(record->rect)), radius, side, out);
         }
-        if (drawer_ && drawer_->HasOvermaps()) {
-            ObjectIteratorPtr merged;
-            drawer_->QueryOvermapObjects(merged, ObjectIteratorPtr(), wide, -1, -1);
+        ObjectIteratorPtr merged;
+        WithDrawer([&](MapDrawer::MapDrawerImpl& drawer) {
+            if (drawer.HasOvermaps())
+                drawer.QueryOvermapObjects(merged, ObjectIteratorPtr(), wide, -1, -1);
+        });
+        {
             for (; merged && merged->IsValid(); merged->Next()) {
                 MapObjectPtr object;
                 merged->GetCurrent(object);

@@ -18,6 +18,7 @@ public:
     bool open = false;
     bool failNight = false;
     std::function<void()> onDraw; // runs inside Draw, before the frame
+    MapDrawer::MapObjectPtr found; // what FindObject finds
 
     const wchar_t* GetVersion() override { return L"6.1.3"; }
     const ComponentError* GetLastError() override { return GetLastComponentError(); }
@@ -57,7 +58,7 @@ public:
         listener->OnEnd(target);
         return true;
     }
-    void FindObject(MapDrawer::MapObjectPtr& out, const GeoRect&, float, int32_t) override { out.Reset(); }
+    void FindObject(MapDrawer::MapObjectPtr& out, const GeoRect&, float, int32_t) override { out = found; }
     six::IntfPtr<IRetrievalEngine>& GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out, float, float*) override
     {
         out.Reset();

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "mapdata/map_object.h"
+#include "mapdata/overmap_object.h"
 #include "mapdata/tests/fake_map_reader.h"
 
 using namespace MapDrawer;
@@ -322,6 +324,77 @@ TEST(DrawerLinkTest, AnswersNoDrawerOnceTheDrawerIsGone)
     reached = false;
     EXPECT_FALSE(link->With([&](MapDrawerImpl&) { reached = true; }));
     EXPECT_FALSE(reached);
+}
+
+} // namespace
+
+namespace {
+
+// An object of no data set with an id and a type code.
+MapObjectPtr LooseObject(int32_t id, uint16_t typeCode)
+{
+    ObjectAttributes attributes;
+    attributes.typeCode = typeCode;
+    ShapeRecord record;
+    record.attributes = &attributes;
+    record.objectId = id;
+    return MapObjectPtr(new MapObject(DatasetLinkPtr(), 0, record));
+}
+
+TEST_F(MapDrawerTest, FindObjectAsksTheOvermapsFirstAndTagsWhatTheyFind)
+{
+    made_[0]->found = LooseObject(9, 5);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(drawer_->AddOvermap(L"\\o" + std::to_wstring(i) + L".ovm"), i);
+    MapObjectPtr out;
+    drawer_->FindObject(out, GeoRect{}, 1.0f, 0);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->GetObjectId(), 9); // no overmap found one: the map's, untagged
+    EXPECT_EQ(out->GetTypeCode(), 5);
+
+    // The reader of overmap 3 finds object 7.
+    made_[4]->found = LooseObject(7, 5);
+    drawer_->FindObject(out, GeoRect{}, 1.0f, 0);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(static_cast<uint32_t>(out->GetObjectId()), 0x38000007u);
+    EXPECT_EQ(out->GetTypeCode(), 0x3805);
+    auto* wrapped = dynamic_cast<OvermapObject*>(out.Get());
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_EQ(wrapped->GetOvermapIndex(), 3u);
+    EXPECT_EQ(*wrapped->GetIdList(), std::vector<uint32_t>{0x38000007u});
+
+    // In list order: overmap 1 before overmap 3.
+    made_[2]->found = LooseObject(4, 6);
+    drawer_->FindObject(out, GeoRect{}, 1.0f, 0);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(static_cast<uint32_t>(out->GetObjectId()), TagObjectId(4, 1));
+}
+
+TEST_F(MapDrawerTest, WrappedObjectOfNoMapAnswersAsWithoutAMap)
+{
+    MapObjectPtr wrapped;
+    drawer_->WrapOvermapObject(wrapped, LooseObject(7, 5), 3);
+    ASSERT_TRUE(wrapped);
+    EXPECT_EQ(static_cast<uint32_t>(wrapped->GetObjectId()), 0x38000007u);
+    // The map's reader has no data set: the lookups at the object's point find nothing.
+    EXPECT_EQ(wrapped->GetAreaKey(), -1);
+    EXPECT_EQ(wrapped->GetPostalCode(), L"");
+    EXPECT_EQ(wrapped->GetCountryNumber(), 0);
+    auto* object = dynamic_cast<IOvermapObject*>(wrapped.Get());
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetTypeName(), L"");
+    std::vector<ObjectResultEntryPtr> entries;
+    object->GetResultEntries(entries);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->GetValue(), 0x38000007u);
+    EXPECT_EQ(entries[0]->GetKind(), 3);
+
+    // An id of an overmap that is not loaded gives nothing.
+    MapObjectPtr none;
+    drawer_->GetObject(none, TagObjectId(7, 3));
+    EXPECT_FALSE(none);
+    drawer_->GetWrappedObject(none, TagObjectId(7, 3));
+    EXPECT_FALSE(none);
 }
 
 } // namespace

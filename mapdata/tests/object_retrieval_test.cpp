@@ -267,6 +267,34 @@ TEST_F(ObjectRetrievalTest, ObjectsOfAnEarlierOpenFailCleanly)
     EXPECT_TRUE(fresh->IsCurrent());
 }
 
+// What the data set handed out may outlive the data set itself (a rebuilt drawer drops it).
+TEST_F(ObjectRetrievalTest, ObjectsOfADestroyedDataSetAnswerAsUnknown)
+{
+    MapObjectPtr road;
+    dataset->GetObject(road, files.roadIds[0]);
+    ASSERT_TRUE(road);
+    ObjectIteratorPtr it;
+    dataset->QueryObjects(it, Extent(), -1, -1);
+    ObjectCursorPtr cursor;
+    dataset->QueryObjectCursor(cursor, Extent(), -1, -1);
+    ASSERT_TRUE(it->IsValid() && cursor->IsValid());
+
+    dataset.Reset();
+
+    EXPECT_FALSE(road->IsCurrent());
+    EXPECT_EQ(road->GetName(), L"");
+    EXPECT_EQ(road->GetAreaKey(), -1);
+    EXPECT_EQ(road->GetFederalStateNumber(), 0);
+    std::vector<std::wstring> texts;
+    EXPECT_FALSE(road->GetRoadNumbers(texts));
+    TimeZoneInfoPtr zone;
+    EXPECT_FALSE(road->GetTimeZone(zone));
+    EXPECT_FALSE(road->IsJunctionOfGroup1(files.roadIds[1]));
+    EXPECT_GT(road->GetLength(), 0.0); // its own copy stays readable
+    EXPECT_FALSE(it->Next());
+    EXPECT_FALSE(cursor->MoveNext());
+}
+
 TEST_F(ObjectRetrievalTest, LazyFieldsMayBeSharedBetweenThreads)
 {
     size_t r = 0;

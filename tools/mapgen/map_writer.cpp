@@ -73,7 +73,7 @@ public:
     {
         out_ = MapFiles();
         ObjectFilesResult objects;
-        if (!BuildObjectFiles(net_, options_.kind, kObjectFlags, objects, error_))
+        if (!BuildObjectFiles(net_, options_.kind, kObjectFlags, options_.datasetStamp, objects, error_))
             return false;
         out_.roadIds = objects.roadIds;
         out_.poiIds = objects.poiIds;

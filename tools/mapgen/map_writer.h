@@ -24,6 +24,9 @@ struct MapFileOptions {
     std::vector<std::pair<std::wstring, int32_t>> fileVersions;
     std::wstring mapImportVersion = L"6.3.8"; // also PostImport/Version
     std::wstring projectName;                 // PostImport/ProjectName
+    // The object index's coordinate region, which the data set keeps as its stamp: 0 signed
+    // longitudes, 1 all west, other values all east (the town's read the same with 0 and 2).
+    uint32_t datasetStamp = 0;
 };
 
 struct MapFile {

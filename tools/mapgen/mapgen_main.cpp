@@ -1,5 +1,5 @@
 // mapgen: writes the data set folder (or map archive) of a synthetic town.
-//   mapgen <host folder> [--seed N] [--segments N] [--archive] [--house-table] [--routing]
+//   mapgen <host folder> [--seed N] [--segments N] [--archive] [--house-table] [--routing] [--stamp N]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,7 +10,8 @@
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: mapgen <folder> [--seed N] [--segments N] [--archive] [--house-table] [--routing]\n");
+        std::fprintf(stderr, "usage: mapgen <folder> [--seed N] [--segments N] [--archive] [--house-table] [--routing] "
+                             "[--stamp N]\n");
         return 2;
     }
     const std::string folder = argv[1];
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
             archive = true;
         else if (arg == "--routing")
             routing = true;
+        else if (arg == "--stamp" && i + 1 < argc)
+            options.datasetStamp = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         else if (arg == "--house-table")
             options.houseNumberTable = true;
         else {

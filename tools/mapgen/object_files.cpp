@@ -5,8 +5,8 @@
 
 namespace mapgen {
 
-bool BuildObjectFiles(const RoadNetwork& network, uint32_t kind, uint32_t flags, ObjectFilesResult& out,
-                      std::string* error)
+bool BuildObjectFiles(const RoadNetwork& network, uint32_t kind, uint32_t flags, uint32_t region,
+                      ObjectFilesResult& out, std::string* error)
 {
     objectwriter::NameFileWriter names;
     std::vector<int32_t> streetNames;
@@ -43,6 +43,7 @@ bool BuildObjectFiles(const RoadNetwork& network, uint32_t kind, uint32_t flags,
 
     objectwriter::IndexOptions options;
     options.kind = kind;
+    options.region = region;
     options.mapNumber = 1;
     objectwriter::IndexFiles files;
     if (!objectwriter::BuildObjectIndex(objects, options, files, error))

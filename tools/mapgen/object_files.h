@@ -15,8 +15,8 @@ struct ObjectFilesResult {
     std::vector<int32_t> poiIds;
 };
 
-// flags: the attribute flags of every object.
-bool BuildObjectFiles(const RoadNetwork& network, uint32_t kind, uint32_t flags, ObjectFilesResult& out,
-                      std::string* error);
+// flags: the attribute flags of every object; region: the index's coordinate region.
+bool BuildObjectFiles(const RoadNetwork& network, uint32_t kind, uint32_t flags, uint32_t region,
+                      ObjectFilesResult& out, std::string* error);
 
 } // namespace mapgen
