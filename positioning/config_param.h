@@ -4,6 +4,7 @@
 // and persist (the value is written back to the file and passed on when records merge).
 #include <cstdint>
 #include <string>
+#include <utility>
 
 template <class T>
 class NumberParam {

@@ -139,7 +139,8 @@ bool MapMatcherConfig::Assign(const PosConfigRecord& source)
 SimulationConfig::SimulationConfig(std::wstring name)
     : PosConfigRecord(std::move(name), ConfigType::Simulation),
       // The unset value is the float nearest to -1.0e-10, as the file reader gives it back.
-      speed(PosNames::kSpeed, -1.0e-10f, 101.0f, 0.001f, 1.0f, true), filePosition(L"", INT32_MIN, INT32_MAX, -1, 1, false),
+      speed(PosNames::kSpeed, -1.0e-10f, 101.0f, 0.001f, 1.0f, true),
+      filePosition(L"", INT32_MIN, INT32_MAX, -1, 1, false),
       demoFileName(L"", PosNames::kDemoFileName, 5, 250, false)
 {
     Reset();
@@ -225,7 +226,8 @@ ParserConfig::ParserConfig(std::wstring name)
       autoDetectTimeout(PosNames::kAutoDetectTimeout, -3, 100000001, -2, 60, false)
 {
     for (int32_t i = 0; i < kConfigTextCount; ++i) {
-        const wchar_t* fallback = i == 0 ? PosNames::kDefaultInput1 : i == 1 ? PosNames::kDefaultInput2 : PosNames::kEmpty;
+        const wchar_t* fallback =
+            i == 0 ? PosNames::kDefaultInput1 : i == 1 ? PosNames::kDefaultInput2 : PosNames::kEmpty;
         inputs[i] = TextParam(NumberedKey(PosNames::kInputKeyPrefix, i + 1), fallback, 0, kMaxText, true);
     }
     Reset();

@@ -20,6 +20,7 @@ protected:
         FileTestRoot::SetUp();
         previousProgramFolder_ = plat::GetProgramFolder();
         plat::SetProgramFolder(L"\\Program");
+        std::filesystem::create_directories(root_ / "Program");
     }
     void TearDown() override
     {

@@ -54,8 +54,12 @@ TEST_F(ConfigSectionTest, NumbersReadFromTheFile)
     using Reader = std::function<Observed(const std::string&)>;
     const Reader port = [&](const std::string& l) { return ReadOne<SerialSection>(l, &ConnectionConfig::port); };
     const Reader baud = [&](const std::string& l) { return ReadOne<SerialSection>(l, &ConnectionConfig::baudRate); };
-    const Reader readMode = [&](const std::string& l) { return ReadOne<SerialSection>(l, &ConnectionConfig::readMode); };
-    const Reader gpsMode = [&](const std::string& l) { return ReadOne<MapMatcherSection>(l, &MapMatcherConfig::gpsMode); };
+    const Reader readMode = [&](const std::string& l) {
+        return ReadOne<SerialSection>(l, &ConnectionConfig::readMode);
+    };
+    const Reader gpsMode = [&](const std::string& l) {
+        return ReadOne<MapMatcherSection>(l, &MapMatcherConfig::gpsMode);
+    };
     const Reader oneWay = [&](const std::string& l) {
         return ReadOne<MapMatcherSection>(l, &MapMatcherConfig::ignoreOneWay);
     };
@@ -251,7 +255,9 @@ TEST(ConfigSectionFactory, MakesTheSectionOfTheTypeAndKind)
         six::RefCntPtr<ConfigSection> section;
         bool (*isExpected)(const ConfigSection*);
     };
-    const auto is = []<class T>(T*) { return +[](const ConfigSection* s) { return dynamic_cast<const T*>(s) != nullptr; }; };
+    const auto is = []<class T>(T*) {
+        return +[](const ConfigSection* s) { return dynamic_cast<const T*>(s) != nullptr; };
+    };
     const auto none = +[](const ConfigSection* s) { return s == nullptr; };
     const Case cases[] = {
         {"positioner record", CreateConfigSection(PositionerConfig(L"P")), is((PositionerSection*)nullptr)},
