@@ -25,6 +25,7 @@ enum ComponentNumber : int32_t {
     kComponentTmc = 17,
     kComponentOnboardServer = 102,
     kComponentPositioningSystem = 103,
+    kComponentPosConfigManager = 403,
 };
 
 class ComponentError {
