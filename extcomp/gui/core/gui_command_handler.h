@@ -20,7 +20,8 @@ public:
     // Takes the handler out of the service slot, deletes every command and releases it; a
     // thread that still holds it from the slot keeps it alive but its posts are dropped.
     static void DeleteInstance();
-    // Any thread; null when there is none.
+    // Any thread; null when there is none. Threads that may outlive the handler post
+    // through the service slot, whose holders keep it alive.
     static CGUICommandHandler* GetInstance();
 
     CGUICommandHandler();
