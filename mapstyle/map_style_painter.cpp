@@ -402,32 +402,40 @@ int32_t DrawMapObject(MapLayer* layer, MapObjectView& object, int32_t pass, int3
     return 0;
 }
 
-int32_t ApproxDistance(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+namespace {
+
+// In 64 bits: hundredths of a pixel far off screen overflow 32-bit differences.
+int64_t ApproxDistance64(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
-    // In 64 bits: hundredths of a pixel far off screen overflow 32-bit differences.
     const int64_t dx = std::llabs(static_cast<int64_t>(x1) - x0);
     const int64_t dy = std::llabs(static_cast<int64_t>(y1) - y0);
-    const int64_t d = dx < dy ? dy + dx / 3 : dx + dy / 3;
-    return static_cast<int32_t>(std::min<int64_t>(d, INT32_MAX));
+    return dx < dy ? dy + dx / 3 : dx + dy / 3;
+}
+
+} // namespace
+
+int32_t ApproxDistance(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    return static_cast<int32_t>(std::min<int64_t>(ApproxDistance64(x0, y0, x1, y1), INT32_MAX));
 }
 
 int32_t ApproxDistanceToSegment(int32_t px, int32_t py, int32_t ax, int32_t ay, int32_t bx, int32_t by)
 {
-    // Products of hundredths of a pixel overflow 32 bits; they are taken in 64.
-    const int64_t pxA = static_cast<int64_t>(px) - ax;
-    const int64_t pyA = static_cast<int64_t>(py) - ay;
-    const int64_t pxB = static_cast<int64_t>(px) - bx;
-    const int64_t pyB = static_cast<int64_t>(py) - by;
-    const int64_t abx = static_cast<int64_t>(bx) - ax;
-    const int64_t aby = static_cast<int64_t>(by) - ay;
+    // Differences of hundredths of a pixel need 33 bits and their products 66: the tests are
+    // exact in 128 bits, the distance in double.
+    using Wide = __int128;
+    const Wide pxA = Wide{px} - ax;
+    const Wide pyA = Wide{py} - ay;
+    const Wide pxB = Wide{px} - bx;
+    const Wide pyB = Wide{py} - by;
+    const Wide abx = Wide{bx} - ax;
+    const Wide aby = Wide{by} - ay;
     const bool beforeB = pxB * -abx + pyB * -aby > 0;
     const bool afterA = pyA * aby + pxA * abx > 0;
     if (beforeB && afterA) {
         const double cross = std::fabs(static_cast<double>(pyA) * static_cast<double>(abx) -
                                        static_cast<double>(pxA) * static_cast<double>(aby));
-        const int32_t length = ApproxDistance(bx, by, ax, ay);
-        if (length == 0)
-            return ApproxDistance(px, py, ax, ay);
+        const auto length = static_cast<double>(ApproxDistance64(bx, by, ax, ay));
         return static_cast<int32_t>(std::min(cross / length, static_cast<double>(INT32_MAX)));
     }
     if (beforeB)
