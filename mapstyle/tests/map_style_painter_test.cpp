@@ -295,6 +295,35 @@ TEST_F(MapStylePainterTest, BackgroundDotsAndColouredObjectsReachTheScreen)
     EXPECT_EQ(screen.At(12, 12), screen.Native(0x00E0F0));
 }
 
+TEST_F(MapStylePainterTest, SymbolPicturesDrawWithTheirMaskOrKeyColour)
+{
+    mplwriter::Style style = SmallStyle(7);
+    style.symbols.elements = {PictureSymbol(11, true), PictureSymbol(12, false)};
+    MapStylePainterPtr painter = LoadPainter(style);
+    TestScreen screen(20, 20, {0, 0}, 1.0f);
+    screen.Layer().SetPainter(painter.Get());
+    screen.Layer().BeginMap();
+    const uint16_t background = screen.Native(0x00E0F0);
+
+    // Keyed: every pixel but the key colour's.
+    ASSERT_TRUE(screen.Renderer().DrawBitmap({1000, 1000}, painter->GetSymbol(12)->image.Get(), 0.0f));
+    EXPECT_EQ(screen.At(9, 9), screen.Native(0x0000FF)); // red, as 0x00BBGGRR
+    EXPECT_EQ(screen.At(10, 9), background);
+    EXPECT_EQ(screen.At(9, 10), screen.Native(0x00FF00));
+    EXPECT_EQ(screen.At(10, 10), screen.Native(0xFF0000));
+
+    // Masked: the mask's alpha is its blue channel, so only the blue pixel shows.
+    const SymbolItem* masked = painter->GetSymbol(11);
+    IBitmapContextFPtr withMask = CreateIBitmapContext();
+    ASSERT_TRUE(withMask->AttachBitmap(masked->image->GetBitmap(), false));
+    withMask->SetAlphaMask(masked->mask->GetBitmap());
+    ASSERT_TRUE(screen.Renderer().DrawBitmap({500, 500}, withMask.Get(), 0.0f));
+    EXPECT_EQ(screen.At(4, 4), background);
+    EXPECT_EQ(screen.At(5, 4), background);
+    EXPECT_EQ(screen.At(5, 5), screen.Native(0xFF0000));
+    EXPECT_TRUE(withMask->Clear()); // not owned: the picture and mask stay the symbol's
+}
+
 TEST(ApproxDistanceTest, DistancesStayRightFarOffScreen)
 {
     struct Case {
