@@ -69,7 +69,7 @@ SymbolItem::SymbolItem(const SymbolStyle& element)
 
 void SymbolItem::Draw(MapLayer*, const IntPoint&)
 {
-    // Point symbols and their labels are drawn by a later part of the painter.
+    // Not drawn yet: point symbols and their labels come with the symbol drawing.
 }
 
 FontItem::FontItem(const FontStyle& element)
@@ -232,7 +232,7 @@ void MapStylePainter::FillBackground(MapLayer* layer)
 
 void MapStylePainter::DrawPointObject(MapLayer*, MapObjectView&)
 {
-    // Point symbols and their labels are drawn by a later part of the painter.
+    // Not drawn yet: point symbols and their labels come with the symbol drawing.
 }
 
 bool MapStylePainter::DrawLineObject(MapLayer* layer, MapObjectView& object, int32_t, int32_t)
@@ -326,7 +326,7 @@ bool MapStylePainter::AddCustomStyle(int32_t, MapObjectView& object, uint32_t co
 
 void MapStylePainter::DrawPolyline(MapLayer*, uint16_t, bool, uint8_t, const std::vector<IntPoint>&)
 {
-    // Styled polylines of screen points are drawn by a later part of the painter.
+    // Not drawn yet: styled polylines come with the full line drawing.
 }
 
 bool MapStylePainter::IsShownAtScale(uint16_t typeId, float scale) const
@@ -355,7 +355,7 @@ bool MapStylePainter::IsLineLabelShown(uint16_t typeId, float scale, int32_t lab
 
 void MapStylePainter::DrawDeferredSymbols(MapLayer*)
 {
-    // The symbols themselves are drawn by a later part of the painter; the list ends with
+    // The symbols themselves come with the symbol drawing; the list ends with
     // the frame either way.
     deferredSymbols_.clear();
 }
