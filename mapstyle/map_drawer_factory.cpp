@@ -4,10 +4,11 @@
 
 #include "mapdata/map_drawer_impl.h"
 #include "mapstyle/map_dataset_level.h"
+#include "mapstyle/map_style_painter.h"
 
 six::RefCntPtr<MapDrawingEngine> CreateMapDataReader(const MapFileCachePtr& cache, bool overmap)
 {
-    return CreateMapDrawingEngine(cache, MapDatasetLevels(overmap));
+    return CreateMapDrawingEngine(cache, MapDatasetLevels(overmap), MapStylePainters());
 }
 
 six::RefCntPtr<MapDrawer::IMapDrawer> CreateMapDrawer(const MapFileCachePtr& cache)

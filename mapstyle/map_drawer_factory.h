@@ -8,7 +8,7 @@
 #include "mapdata/map_file_cache.h"
 #include "mapstyle/map_drawing_engine.h"
 
-// The reader of a map over the cache: its levels are map data sets.
+// The reader of a map over the cache: its levels are map data sets drawn by style painters.
 six::RefCntPtr<MapDrawingEngine> CreateMapDataReader(const MapFileCachePtr& cache, bool overmap = false);
 // Empty when out of memory or without a cache.
 six::RefCntPtr<MapDrawer::IMapDrawer> CreateMapDrawer(const MapFileCachePtr& cache);

@@ -25,6 +25,33 @@ public:
         EXPECT_EQ(value, 0);
         ++prepared;
     }
+    // The drawing operations are not reached by the map drawer itself.
+    void SetDayMode(bool) override {}
+    void BeginMap() override {}
+    void SetSkyPicture(const six::RefCntPtr<IBitmapContext>&) override {}
+    void DrawSky() override {}
+    void EndMap() override {}
+    void ClassPassDone(int32_t, bool) override {}
+    void SetNameSource(INameReader*) override {}
+    void SetPainter(MapStylePainter*) override {}
+    MapStylePainter* GetPainter() override { return nullptr; }
+    void SetBackground(bool) override {}
+    MapViewTransform* GetView() override { return nullptr; }
+    float GetScale() override { return 1.0f; }
+    const StyleHolder::Options& GetDrawOptions() override { return holder->GetOptions(); }
+    IntRect GetViewRect() override { return {}; }
+    CMapRenderer* GetRenderer() override { return nullptr; }
+    CMapRenderer* GetLandmarkRenderer() override { return nullptr; }
+    void AddLineLabel(int32_t, const IntPoint*, int32_t, uint16_t) override {}
+    bool AddPointLabel(int32_t, const IntPoint&, int32_t, uint16_t, const FontItem*, uint32_t, uint32_t,
+                       std::vector<std::wstring>&, bool) override
+    {
+        return false;
+    }
+    void AddRoadLabel(int32_t, const IntPoint*, int32_t, int32_t, uint16_t) override {}
+    LineBatcher* GetLineBatcher() override { return nullptr; }
+    eRGL_Screen* GetScreen() override { return nullptr; }
+    eRGL_Primitive* GetPrimitive() override { return nullptr; }
 };
 
 class RecordingListener : public MapDrawListener {

@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "tools/mapgen/object_files.h"
 #include "tools/mapmeta/map_meta_writer.h"
+#include "tools/mplwriter/mpl_writer.h"
 #include "tools/sfs/sfs_writer.h"
 #include "tools/tables/table_writer.h"
 
@@ -81,6 +82,8 @@ public:
         for (MapFile& file : objects.files)
             out_.files.push_back(std::move(file));
         Add(base + L".lvl", LevelProfile());
+        Add(base + L"_Day.mpl", mplwriter::BuildMpl(mplwriter::TownDayStyle()));
+        Add(base + L"_Night.mpl", mplwriter::BuildMpl(mplwriter::TownNightStyle()));
         Add(L"MapInfo.txt", MapInfo());
         if (!Fsx(L"POIDescription.fsx", PoiDescriptions()))
             return false;
@@ -145,6 +148,8 @@ private:
         mapmeta::ProfileLevel level;
         level.dataset = Wide(net_.name);
         level.resolution = 1000;
+        level.dayStyle = Wide(net_.name) + L"_Day.mpl";
+        level.nightStyle = Wide(net_.name) + L"_Night.mpl";
         profile.levels.push_back(level);
         return mapmeta::LevelProfileText(profile).Bytes();
     }

@@ -1,6 +1,7 @@
 #include "extcomp/ergl/comps/erimg/code/erimg.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "base/file_base.h"
@@ -13,6 +14,12 @@
 
 namespace {
 constexpr const char* kSource = "erimg";
+
+std::recursive_mutex& LoadMutex()
+{
+    static std::recursive_mutex mutex; // g_decoders, g_memoryLimit and every decoder's picture
+    return mutex;
+}
 
 eRImg_Decoder* g_decoders[eRImg_DecoderCount] = {};
 uint64_t g_memoryLimit = eRImg_DefaultMemoryLimit;
@@ -169,8 +176,13 @@ bool LoadAttempt(CFileBase* stream, eRGL_Screen* screen, eRGL_Bitmap*& colour, e
 }
 } // namespace
 
+eRImg_LoadLock::eRImg_LoadLock() { LoadMutex().lock(); }
+
+eRImg_LoadLock::~eRImg_LoadLock() { LoadMutex().unlock(); }
+
 void eRImg_Init()
 {
+    eRImg_LoadLock lock;
     for (eRImg_Decoder* decoder : g_decoders)
         if (decoder != nullptr)
             return;
@@ -180,6 +192,7 @@ void eRImg_Init()
 
 void eRImg_Exit()
 {
+    eRImg_LoadLock lock;
     for (eRImg_Decoder*& decoder : g_decoders) {
         delete decoder;
         decoder = nullptr;
@@ -188,12 +201,21 @@ void eRImg_Exit()
 
 eRImg_Decoder* eRImg_GetDecoder(int entry)
 {
+    eRImg_LoadLock lock;
     return entry >= 0 && entry < eRImg_DecoderCount ? g_decoders[entry] : nullptr;
 }
 
-void eRImg_SetMemoryLimit(uint64_t bytes) { g_memoryLimit = bytes; }
+void eRImg_SetMemoryLimit(uint64_t bytes)
+{
+    eRImg_LoadLock lock;
+    g_memoryLimit = bytes;
+}
 
-uint64_t eRImg_GetMemoryLimit() { return g_memoryLimit; }
+uint64_t eRImg_GetMemoryLimit()
+{
+    eRImg_LoadLock lock;
+    return g_memoryLimit;
+}
 
 uint64_t eRImg_BitmapBytes(eRGL_PixelFormat format, uint64_t width, uint64_t height)
 {
@@ -209,6 +231,7 @@ uint64_t eRImg_BitmapBytes(eRGL_PixelFormat format, uint64_t width, uint64_t hei
 
 eRImg_Decoder* eRImg_FindDecoder(CFileBase* stream)
 {
+    eRImg_LoadLock lock;
     if (stream == nullptr)
         return nullptr;
     for (eRImg_Decoder* decoder : g_decoders) {
@@ -224,6 +247,7 @@ eRImg_Decoder* eRImg_FindDecoder(CFileBase* stream)
 eRGL_Bitmap* eRImg_LoadImage(CFileBase* stream, eRGL_Screen* screen, eRGL_PixelFormat format, uint32_t width,
                              uint32_t height, uint32_t flags)
 {
+    eRImg_LoadLock lock;
     eRImg_Decoder* decoder = eRImg_FindDecoder(stream);
     if (decoder == nullptr || !ResolveSize(decoder, width, height))
         return nullptr;
@@ -242,6 +266,7 @@ bool eRImg_LoadImageWithAlpha(CFileBase* stream, eRGL_Screen* screen, eRImg_Bitm
                               eRGL_PixelFormat colourFormat, eRGL_PixelFormat alphaFormat, uint32_t width,
                               uint32_t height, uint32_t flags)
 {
+    eRImg_LoadLock lock;
     if (pair == nullptr)
         return false;
     eRGL_Bitmap* colour = nullptr;
@@ -257,6 +282,7 @@ bool eRImg_LoadImageWithAlpha(CFileBase* stream, eRGL_Screen* screen, eRImg_Bitm
 bool eRImg_DecodeInto(CFileBase* stream, eRGL_Screen* screen, eRGL_Bitmap* colourTarget, eRGL_Bitmap* alphaTarget,
                       uint32_t flags, eRImg_Decoder* decoder)
 {
+    eRImg_LoadLock lock;
     if (decoder == nullptr) {
         decoder = eRImg_FindDecoder(stream);
         if (decoder == nullptr)

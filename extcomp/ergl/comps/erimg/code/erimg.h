@@ -3,7 +3,8 @@
 // bitmaps. The decoders sit in one process-wide table; the first that accepts a stream
 // decodes it into an RGB32 work bitmap of the picture's size, which is then optionally
 // dithered, split into colour and A8 alpha, and blitted (or stretched) into the caller's
-// bitmaps. Nothing here locks: callers serialise their loads.
+// bitmaps. Loads are serialised here, process-wide: the interface thread and drawing threads
+// load pictures, and the table's decoders keep one picture's state each.
 #include <cstdint>
 
 #include "extcomp/ergl/comps/ergl/code/ergl.h"
@@ -28,6 +29,17 @@ constexpr uint32_t eRImg_FLAG_BLIT_MASK = 0xFFFF0000;
 struct eRImg_BitmapPair {
     eRGL_Bitmap* colour = nullptr;
     eRGL_Bitmap* alpha = nullptr;
+};
+
+// The loader's lock, recursive; every operation below takes it. A caller that finds a decoder
+// and then decodes with it holds it across both calls. It is taken inside any lock of the
+// callers, and nothing done under it takes another lock.
+class eRImg_LoadLock {
+public:
+    eRImg_LoadLock();
+    ~eRImg_LoadLock();
+    eRImg_LoadLock(const eRImg_LoadLock&) = delete;
+    eRImg_LoadLock& operator=(const eRImg_LoadLock&) = delete;
 };
 
 // Fills the table when it holds no decoder; a decoder that cannot be made stays an empty

@@ -1,7 +1,7 @@
 #pragma once
 // The picture decoder interface of the image loader. The loader keeps one object of each
 // decoder for the life of its table and reuses it for every load; loads are serialised by
-// their callers, so a decoder holds the state of one picture at a time.
+// the loader's lock (eRImg_LoadLock), so a decoder holds the state of one picture at a time.
 #include <cstdint>
 
 #include "extcomp/ergl/comps/ergl/code/ergl_bitmap.h"

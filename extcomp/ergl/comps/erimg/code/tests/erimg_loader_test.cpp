@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "extcomp/ergl/comps/ergl/code/ergl_debug.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_stretch.h"
@@ -254,4 +256,33 @@ TEST_F(ErimgLoader, MemoryLimit)
 
     eRImg_SetMemoryLimit(eRImg_DefaultMemoryLimit);
     EXPECT_FALSE(Load(Bmp(2, 2, kFour), 100000, 100000).ok);
+}
+
+// The table's decoders keep one picture each: loads from two threads at once are serialised
+// by the loader, so each gets its own picture whole.
+TEST_F(ErimgLoader, LoadsFromTwoThreadsGetTheirOwnPictures)
+{
+    const std::vector<uint32_t> small = {0x102030, 0x405060};
+    std::vector<uint32_t> large(9 * 7);
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<uint32_t>(i * 0x030201);
+    const std::vector<uint8_t> smallFile = Bmp(2, 1, small);
+    const std::vector<uint8_t> largeFile = Bmp(9, 7, large);
+    std::atomic<int> failures{0};
+    auto load = [&](const std::vector<uint8_t>& file, const std::vector<uint32_t>& pixels, uint32_t width) {
+        for (int round = 0; round < 200; ++round) {
+            std::vector<uint8_t> copy = file;
+            CMemoryFile stream(copy.data(), static_cast<uint32_t>(copy.size()), CFileBase::kModeRead);
+            eRGL_Bitmap* bitmap = eRImg_LoadImage(&stream, screen, eRGL_FORMAT_RGB32, 0, 0, 0);
+            if (bitmap == nullptr || bitmap->width != width || Rgb32Pixels(bitmap) != pixels)
+                ++failures;
+            if (bitmap != nullptr)
+                bitmap->Release();
+        }
+    };
+    std::thread first(load, std::cref(smallFile), std::cref(small), 2u);
+    std::thread second(load, std::cref(largeFile), std::cref(large), 9u);
+    first.join();
+    second.join();
+    EXPECT_EQ(failures.load(), 0);
 }

@@ -1,0 +1,449 @@
+#include "mapstyle/map_style_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+#include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
+#include "extcomp/ergl/comps/ergl/code/ergl_texture.h"
+#include "mapdata/map_layer.h"
+#include "mapstyle/map_renderer.h"
+
+namespace {
+
+// Size of the process-wide context whose screen makes symbols and line patterns.
+constexpr int32_t kSharedContextSize = 32;
+
+std::mutex g_sharedLock;        // g_sharedContext, g_sharedHolders
+IBitmapContextFPtr g_sharedContext;
+int32_t g_sharedHolders = 0;
+
+IBitmapContextFPtr AcquireSharedContext()
+{
+    std::lock_guard<std::mutex> guard(g_sharedLock);
+    if (!g_sharedContext)
+        g_sharedContext = CreateIBitmapContext(kSharedContextSize, kSharedContextSize);
+    ++g_sharedHolders;
+    return g_sharedContext;
+}
+
+void ReleaseSharedContext(IBitmapContextFPtr& held)
+{
+    std::lock_guard<std::mutex> guard(g_sharedLock);
+    held.Reset();
+    if (--g_sharedHolders == 0)
+        g_sharedContext.Reset(); // others that still hold it keep it alive
+}
+
+// 0x00BBGGRR to the graphics library's 0x00RRGGBB.
+uint32_t SwapRedBlue(uint32_t colour)
+{
+    return (colour & 0xFF) << 16 | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
+
+bool IsLabelKindOne(int32_t labelKind) { return labelKind == '1' || labelKind == '\n'; }
+
+std::vector<IntPoint> PointsOf(const MapObjectView& object)
+{
+    std::vector<IntPoint> points;
+    const int32_t count = object.GetPointCount();
+    points.reserve(static_cast<size_t>(std::max(count, 0)));
+    for (int32_t i = 0; i < count; ++i)
+        points.push_back(object.GetPoint(i));
+    return points;
+}
+
+} // namespace
+
+SymbolItem::SymbolItem(const SymbolStyle& element)
+{
+    if (!element.image)
+        return;
+    image = element.image;
+    mask = element.mask;
+    width = image->GetWidth();
+    height = image->GetHeight();
+}
+
+void SymbolItem::Draw(MapLayer*, const IntPoint&)
+{
+    // Not drawn yet: point symbols and their labels come with the symbol drawing.
+}
+
+FontItem::FontItem(const FontStyle& element)
+    : height(element.size > 0.0f ? 0 : static_cast<int32_t>(element.size)),
+      weight((element.fontFlags & 1) != 0 ? 700 : 400),
+      italic(static_cast<uint8_t>((element.fontFlags >> 1) & 1)),
+      faceName(element.faceName.substr(0, 32)),
+      textColour(element.textColour),
+      outlineColour(element.outlineColour)
+{
+}
+
+template <class Item>
+template <class Element>
+void StyleItemSet<Item>::Build(const StyleTable<Element>& table)
+{
+    items_.clear();
+    items_.reserve(table.Count());
+    defaultItem = Item(table.defaultElement);
+    minId = 0xFFFFFFFF;
+    maxId = 0;
+    for (const auto& element : table.elements) {
+        minId = std::min<uint32_t>(minId, element->id);
+        maxId = std::max<uint32_t>(maxId, element->id);
+    }
+    index_.assign(static_cast<uint32_t>(maxId - minId + 1), &defaultItem);
+    for (const auto& element : table.elements)
+        items_.emplace_back(*element);
+    for (size_t i = 0; i < items_.size(); ++i)
+        index_[table.elements[i]->id - minId] = &items_[i];
+}
+
+template <class Item>
+const Item& StyleItemSet<Item>::Lookup(uint32_t id) const
+{
+    const Item* item = Get(id);
+    return item != nullptr ? *item : defaultItem;
+}
+
+template <class Item>
+const Item* StyleItemSet<Item>::Get(uint32_t id) const
+{
+    if (id < minId || id > maxId)
+        return nullptr;
+    return index_[id - minId];
+}
+
+const ObjectAttributes& ShapeObjectView::GetAttributes() const
+{
+    static const ObjectAttributes unknown;
+    return record_.attributes != nullptr ? *record_.attributes : unknown;
+}
+
+MapObjectPointIterator::MapObjectPointIterator(const MapObjectView& object)
+    : object_(object), count_(object.GetPointCount())
+{
+    if (count_ > 0)
+        current_ = object.GetPoint(0);
+}
+
+void MapObjectPointIterator::Next()
+{
+    ++position_;
+    if (position_ < count_)
+        current_ = object_.GetPoint(position_);
+}
+
+MapStylePainter::SharedContextHolder::SharedContextHolder() : context(AcquireSharedContext()) {}
+
+MapStylePainter::SharedContextHolder::~SharedContextHolder() { ReleaseSharedContext(context); }
+
+MapStylePainter::MapStylePainter() = default;
+
+MapStylePainter::~MapStylePainter()
+{
+    delete linePattern1100_;
+    delete linePattern1400_;
+}
+
+bool MapStylePainter::Load(const std::wstring& path)
+{
+    eRGL_Screen* screen = shared_.context ? shared_.context->GetSurface() : nullptr;
+    auto style = std::make_unique<CMapStyle>(screen);
+    if (!LoadMapStyle(*style, path))
+        return false;
+
+    ResetWidthCache();
+    lineStyles_.Build(style->lineStyles);
+    symbols_.Build(style->symbols);
+    fonts_.Build(style->fonts);
+    colours_.Build(style->colours);
+    BuildVisibility(*style);
+    backgroundColour_ = style->backgroundColour;
+
+    const LineStyleItem* patterned = GetLineStyle(kPatternLine);
+    if (patterned != nullptr && patterned->style.id != 0xFFFF) {
+        // A style without colour 2130 in its range takes the default colour, as drawing does.
+        const ColourItem& second = colours_.Lookup(kPatternColour);
+        ReplacePattern(linePattern1400_, {patterned->GetColour(), second.GetColour()});
+    }
+    const LineStyleItem* twoPass = GetLineStyle(kTwoPassLine);
+    if (twoPass != nullptr && twoPass->style.id != 0xFFFF) {
+        fillWithoutBorder_ = !twoPass->HasBorder();
+        const uint32_t c1 = twoPass->GetColour();
+        const uint32_t c2 = twoPass->HasBorder() ? twoPass->GetBorderColour() : 0xFFFFFF;
+        ReplacePattern(linePattern1100_, {c2, c2, c1, c1});
+    }
+    return true;
+}
+
+void MapStylePainter::ReplacePattern(eRGL_LinePattern*& pattern, const std::vector<uint32_t>& colours)
+{
+    delete pattern;
+    pattern = nullptr;
+    eRGL_Screen* screen = shared_.context ? shared_.context->GetSurface() : nullptr;
+    if (screen == nullptr)
+        return;
+    std::vector<uint32_t> keys;
+    for (uint32_t colour : colours)
+        keys.push_back(SwapRedBlue(colour));
+    pattern = screen->CreateLinePattern(keys.data(), static_cast<uint32_t>(keys.size()), nullptr);
+}
+
+void MapStylePainter::BuildVisibility(const CMapStyle& style)
+{
+    uint32_t n = 0;
+    n = std::max<uint32_t>(n, symbols_.minId + static_cast<uint32_t>(symbols_.IndexSize()));
+    n = std::max<uint32_t>(n, lineStyles_.minId + static_cast<uint32_t>(lineStyles_.IndexSize()));
+    n = std::max<uint32_t>(n, colours_.minId + static_cast<uint32_t>(colours_.IndexSize()));
+    if (visibility_.entries.size() < n)
+        visibility_.entries.assign(n, VisibilityEntry{});
+    const auto enter = [&](const StyleElement& element, bool symbol) {
+        const float s = element.scaleLimit == 0.0f ? 0.0f : element.scaleLimit; // -0.0 becomes 0.0
+        const float d = element.detailScaleLimit;
+        const VisibilityEntry entry{s, d, 2.0f * d};
+        visibility_.entries[element.id] = entry;
+        if (symbol && IsSpecialLabelTypeId(element.id) && s != 0.0f)
+            visibility_.specialLimits[element.id] = entry;
+    };
+    for (const auto& element : style.symbols.elements)
+        enter(*element, true);
+    for (const auto& element : style.lineStyles.elements)
+        enter(*element, false);
+    for (const auto& element : style.colours.elements)
+        enter(*element, false);
+    for (const VisibilityEntry& entry : visibility_.entries)
+        visibility_.maxScaleLimit = std::max(visibility_.maxScaleLimit, entry.scaleLimit);
+}
+
+void MapStylePainter::FillBackground(MapLayer* layer)
+{
+    eRGL_Screen* screen = layer->GetScreen();
+    if (screen == nullptr)
+        return;
+    const IntRect r = layer->GetViewRect();
+    const uint32_t c = backgroundColour_;
+    screen->FillRect(r.right - r.left, r.bottom - r.top, r.left, r.top,
+                     screen->MakeColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF), 0);
+}
+
+void MapStylePainter::DrawPointObject(MapLayer*, MapObjectView&)
+{
+    // Not drawn yet: point symbols and their labels come with the symbol drawing.
+}
+
+bool MapStylePainter::DrawLineObject(MapLayer* layer, MapObjectView& object, int32_t, int32_t)
+{
+    // Provisional: a plain polyline in the style's colour and width; borders, patterns,
+    // one-way arrows and labels come with the full line drawing.
+    CMapRenderer* renderer = layer->GetRenderer();
+    if (renderer == nullptr)
+        return true;
+    const LineStyleItem* custom = object.GetCustomLineStyle();
+    const LineStyleItem& item = custom != nullptr ? *custom : lineStyles_.Lookup(object.GetTypeId());
+    const std::vector<IntPoint> points = PointsOf(object);
+    renderer->SetLineColour(item.GetColour());
+    renderer->SetLineWidth(std::max<int32_t>(item.GetWidth(), 1));
+    renderer->DrawPolyline(points.data(), static_cast<int32_t>(points.size()), 0);
+    return true;
+}
+
+bool MapStylePainter::DrawAreaObject(MapLayer* layer, MapObjectView& object, MapObjectPointIterator& iterator,
+                                     int32_t, int32_t)
+{
+    // Provisional: the area filled in the style's colour, without its border.
+    CMapRenderer* renderer = layer->GetRenderer();
+    if (renderer == nullptr)
+        return true;
+    const LineStyleItem* custom = object.GetCustomLineStyle();
+    const LineStyleItem& item = custom != nullptr ? *custom : lineStyles_.Lookup(object.GetTypeId());
+    std::vector<IntPoint> points;
+    for (; iterator.HasMore(); iterator.Next())
+        points.push_back(iterator.Current());
+    renderer->SetFillColour(item.GetColour());
+    renderer->FillMapPolygon(points.data(), static_cast<int32_t>(points.size()), 0);
+    return true;
+}
+
+void MapStylePainter::FillColouredObject(MapLayer* layer, MapObjectView& object)
+{
+    CMapRenderer* renderer = layer->GetRenderer();
+    if (renderer == nullptr)
+        return;
+    const ColourItem* custom = object.GetCustomColour();
+    const ColourItem& item = custom != nullptr ? *custom : colours_.Lookup(object.GetTypeId());
+    const std::vector<IntPoint> points = PointsOf(object);
+    renderer->SetFillColour(item.GetColour());
+    renderer->FillMapPolygon(points.data(), static_cast<int32_t>(points.size()), 0);
+}
+
+bool MapStylePainter::DrawDot(MapLayer* layer, const IntPoint& map, int32_t radius, uint32_t colour)
+{
+    CMapRenderer* renderer = layer->GetRenderer();
+    if (renderer != nullptr) {
+        renderer->SetFillColour(colour);
+        renderer->DrawMapDot(map, static_cast<int16_t>(radius), 0x24);
+    }
+    return true;
+}
+
+bool MapStylePainter::AddCustomStyle(int32_t, MapObjectView& object, uint32_t colour, int16_t borderWidth)
+{
+    // The style of the next thousand above the type: its own item when the style has one,
+    // else a new style. It travels with the object; the painter's items and the object's type
+    // stay as they are, so one highlight never restyles other types.
+    const uint32_t id = (object.GetTypeId() / 1000u + 1u) * 1000u;
+    const uint8_t kind = object.GetAttributes().typeLetter;
+    if (kind >= 'l' && kind <= 'p') {
+        LineStyleItem item;
+        if (const LineStyleItem* found = GetLineStyle(static_cast<uint16_t>(id))) {
+            item = *found;
+        } else {
+            item.style.id = static_cast<uint16_t>(id);
+            item.style.aux2 = 100;
+            item.style.scaleLimit = item.style.detailScaleLimit = 10000.0f;
+            item.style.width = 1;
+        }
+        item.hasBorder = true;
+        item.style.borderColour = colour;
+        item.style.borderWidth = borderWidth;
+        object.SetCustomLineStyle(item);
+        return true;
+    }
+    if (kind == 'y') {
+        ColourItem item;
+        if (const ColourItem* found = GetColourStyle(static_cast<uint16_t>(id)))
+            item = *found;
+        item.colour = colour;
+        object.SetCustomColour(item);
+        return true;
+    }
+    return false;
+}
+
+void MapStylePainter::DrawPolyline(MapLayer*, uint16_t, bool, uint8_t, const std::vector<IntPoint>&)
+{
+    // Not drawn yet: styled polylines come with the full line drawing.
+}
+
+bool MapStylePainter::IsShownAtScale(uint16_t typeId, float scale) const
+{
+    return visibility_.Get(typeId).detailScaleLimit > scale;
+}
+
+bool MapStylePainter::IsHiddenAtScale(uint16_t typeId, float scale) const
+{
+    return visibility_.Get(typeId).detailScaleLimit < scale;
+}
+
+bool MapStylePainter::IsLineLabelShown(uint16_t typeId, float scale, int32_t labelKind) const
+{
+    if (IsLabelKindOne(labelKind)) {
+        if (!(scale > 2.0f) || !IsSpecialLabelTypeId(typeId))
+            return false;
+        const auto special = visibility_.specialLimits.find(typeId);
+        const VisibilityEntry& entry =
+            special != visibility_.specialLimits.end() ? special->second : visibility_.Get(typeId);
+        return entry.detailScaleLimit > scale;
+    }
+    return visibility_.Get(typeId).detailScaleLimit > scale && typeId >= 1010 && typeId <= 1030 && scale > 2.0f &&
+           scale < 500.0f;
+}
+
+void MapStylePainter::DrawDeferredSymbols(MapLayer*)
+{
+    // The symbols themselves come with the symbol drawing; the list ends with
+    // the frame either way.
+    deferredSymbols_.clear();
+}
+
+bool CreateMapStylePainter(MapStylePainterPtr& out)
+{
+    out = MapStylePainterPtr(new (std::nothrow) MapStylePainter);
+    return static_cast<bool>(out);
+}
+
+LevelStyleFactory MapStylePainters()
+{
+    return []() -> six::RefCntPtr<ILevelStyle> {
+        MapStylePainterPtr painter;
+        CreateMapStylePainter(painter);
+        return painter;
+    };
+}
+
+bool IsSpecialLabelTypeId(uint32_t typeId)
+{
+    return typeId == 1020 || typeId == 1010 || typeId == 1030 || typeId == 1040;
+}
+
+int32_t DrawMapObject(MapLayer* layer, MapObjectView& object, int32_t pass, int32_t labelKind)
+{
+    MapStylePainter* painter = layer != nullptr ? layer->GetPainter() : nullptr;
+    const ObjectAttributes& attributes = object.GetAttributes();
+    if (painter == nullptr || static_cast<int32_t>(attributes.flags) < 0)
+        return 0;
+    const uint8_t kind = attributes.typeLetter;
+    if (kind == 't') {
+        painter->DrawPointObject(layer, object);
+        return 0;
+    }
+    if (kind >= 'l' && kind <= 'o')
+        return painter->DrawLineObject(layer, object, pass, labelKind) ? 0 : 1;
+    if (kind == 'p') {
+        MapObjectPointIterator points(object);
+        return painter->DrawAreaObject(layer, object, points, pass, labelKind) ? 0 : 1;
+    }
+    if (kind == 'y')
+        painter->FillColouredObject(layer, object);
+    return 0;
+}
+
+namespace {
+
+// In 64 bits: hundredths of a pixel far off screen overflow 32-bit differences.
+int64_t ApproxDistance64(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    const int64_t dx = std::llabs(static_cast<int64_t>(x1) - x0);
+    const int64_t dy = std::llabs(static_cast<int64_t>(y1) - y0);
+    return dx < dy ? dy + dx / 3 : dx + dy / 3;
+}
+
+} // namespace
+
+int32_t ApproxDistance(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    return static_cast<int32_t>(std::min<int64_t>(ApproxDistance64(x0, y0, x1, y1), INT32_MAX));
+}
+
+int32_t ApproxDistanceToSegment(int32_t px, int32_t py, int32_t ax, int32_t ay, int32_t bx, int32_t by)
+{
+    // Differences of hundredths of a pixel need 33 bits and their products 66: the tests are
+    // exact in 128 bits, the distance in double.
+    using Wide = __int128;
+    const Wide pxA = Wide{px} - ax;
+    const Wide pyA = Wide{py} - ay;
+    const Wide pxB = Wide{px} - bx;
+    const Wide pyB = Wide{py} - by;
+    const Wide abx = Wide{bx} - ax;
+    const Wide aby = Wide{by} - ay;
+    const bool beforeB = pxB * -abx + pyB * -aby > 0;
+    const bool afterA = pyA * aby + pxA * abx > 0;
+    if (beforeB && afterA) {
+        const double cross = std::fabs(static_cast<double>(pyA) * static_cast<double>(abx) -
+                                       static_cast<double>(pxA) * static_cast<double>(aby));
+        const auto length = static_cast<double>(ApproxDistance64(bx, by, ax, ay));
+        return static_cast<int32_t>(std::min(cross / length, static_cast<double>(INT32_MAX)));
+    }
+    if (beforeB)
+        return ApproxDistance(px, py, ax, ay);
+    return ApproxDistance(px, py, bx, by);
+}
+
+template class StyleItemSet<LineStyleItem>;
+template class StyleItemSet<SymbolItem>;
+template class StyleItemSet<FontItem>;
+template class StyleItemSet<ColourItem>;

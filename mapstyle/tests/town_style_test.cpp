@@ -1,0 +1,112 @@
+// The generated town's own styles drawn through the stand-in renderer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "base/tests/file_test_root.h"
+#include "mapdata/map_dataset.h"
+#include "mapdata/result_set.h"
+#include "mapstyle/map_drawer_factory.h"
+#include "mapstyle/map_style_painter.h"
+#include "mapstyle/tests/painter_fixture.h"
+#include "tools/mapgen/map_writer.h"
+#include "tools/mplwriter/mpl_writer.h"
+
+namespace {
+
+class TownStyleTest : public FileTestRoot {
+protected:
+    void SetUp() override
+    {
+        FileTestRoot::SetUp();
+        network_ = mapgen::MakeTown(5, 200);
+        mapgen::MapFiles files;
+        ASSERT_TRUE(mapgen::BuildMapFiles(network_, {}, files));
+        ASSERT_TRUE(mapgen::WriteMapFolder(files, root_ / "Maps" / "Town"));
+        engine_ = CreateMapDataReader(MapFileCache::Create(1024));
+        ASSERT_TRUE(engine_);
+        ASSERT_TRUE(engine_->Open(L"\\Maps\\Town\\Town.lvl", 0));
+    }
+    void TearDown() override
+    {
+        engine_.Reset();
+        FileTestRoot::TearDown();
+    }
+
+    // Draws every object of the town in one frame with the style file's painter.
+    void DrawTown(TestScreen& screen, const std::wstring& styleFile, size_t& drawn)
+    {
+        MapStylePainterPtr painter;
+        ASSERT_TRUE(CreateMapStylePainter(painter));
+        ASSERT_TRUE(painter->Load(styleFile));
+        six::IntfPtr<IRetrievalEngine> engine;
+        engine_->GetRetrievalEngine(engine, 0.0f, nullptr);
+        auto* dataset = dynamic_cast<MapDataset*>(engine.Get());
+        ASSERT_NE(dataset, nullptr);
+        ResultSetPtr objects = dataset->GetObjectIndex().Query(network_.Bounds());
+        ASSERT_TRUE(objects);
+
+        StandInMapLayer& layer = screen.Layer();
+        layer.SetPainter(painter.Get());
+        layer.SetDayMode(styleFile.find(L"Night") == std::wstring::npos);
+        layer.BeginMap();
+        drawn = 0;
+        for (uint32_t i = 0; i < objects->GetCount(); ++i) {
+            const ShapeRecord* record = objects->GetAt(i);
+            ASSERT_NE(record, nullptr);
+            ShapeObjectView object(*record);
+            if (DrawMapObject(&layer, object, 0, 0) == 0)
+                ++drawn;
+        }
+        layer.ClassPassDone(0, true);
+        painter->DrawDeferredSymbols(&layer);
+        layer.EndMap();
+        layer.SetPainter(nullptr);
+    }
+
+    TestScreen MakeScreen()
+    {
+        const IntRect b = network_.Bounds();
+        const float span = static_cast<float>(std::max(b.right - b.left, b.top - b.bottom));
+        return TestScreen(160, 160, {(b.left + b.right) / 2, (b.bottom + b.top) / 2}, span / 150.0f);
+    }
+
+    mapgen::RoadNetwork network_;
+    six::RefCntPtr<MapDrawingEngine> engine_;
+};
+
+TEST_F(TownStyleTest, DayStyleDrawsTheRoadsInTheirClassColours)
+{
+    TestScreen screen = MakeScreen();
+    size_t drawn = 0;
+    DrawTown(screen, engine_->GetStyleFile(0.0f, false), drawn);
+    EXPECT_EQ(drawn, network_.roads.size() + network_.pois.size());
+    EXPECT_EQ(screen.Layer().Events(),
+              (std::vector<std::string>{"day", "begin", "pass 0 done", "end"}));
+
+    const mplwriter::Style day = mplwriter::TownDayStyle();
+    EXPECT_GT(screen.Count(day.background), 1000u);
+    for (const mplwriter::Line& line : day.lines.elements) {
+        const bool used = std::any_of(network_.roads.begin(), network_.roads.end(),
+                                      [&](const mapgen::Road& road) { return road.type == line.id; });
+        if (used) {
+            EXPECT_GT(screen.Count(line.colour), 0u) << "road class " << line.id;
+        }
+    }
+}
+
+TEST_F(TownStyleTest, NightStyleIsTheLevelsOtherStyle)
+{
+    const std::wstring night = engine_->GetStyleFile(0.0f, true);
+    EXPECT_NE(night.find(L"Town_Night.mpl"), std::wstring::npos);
+    EXPECT_TRUE(engine_->SetNightStyle(0.0f, true));
+    TestScreen screen = MakeScreen();
+    size_t drawn = 0;
+    DrawTown(screen, night, drawn);
+    const mplwriter::Style style = mplwriter::TownNightStyle();
+    EXPECT_GT(screen.Count(style.background), 1000u);
+    EXPECT_EQ(screen.Count(mplwriter::TownDayStyle().background), 0u);
+    EXPECT_EQ(screen.Layer().Events().front(), "night");
+}
+
+} // namespace

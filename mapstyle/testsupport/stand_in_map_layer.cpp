@@ -1,0 +1,70 @@
+#include "mapstyle/testsupport/stand_in_map_layer.h"
+
+#include "mapstyle/bitmap_context.h"
+#include "mapstyle/map_renderer.h"
+#include "mapstyle/map_style_painter.h"
+
+StandInMapLayer::StandInMapLayer(CMapRenderer* renderer, MapViewTransform* view, eRGL_Screen* screen, float scale,
+                                 const IntRect& viewRect)
+    : renderer_(renderer), view_(view), screen_(screen), scale_(scale), viewRect_(viewRect)
+{
+}
+
+void StandInMapLayer::PrepareOvermapPass(int32_t value) { events_.push_back("overmap " + std::to_string(value)); }
+
+void StandInMapLayer::SetDayMode(bool day)
+{
+    day_ = day;
+    events_.push_back(day ? "day" : "night");
+}
+
+void StandInMapLayer::BeginMap()
+{
+    inFrame_ = true;
+    events_.push_back("begin");
+    if (background_ && painter_ != nullptr)
+        painter_->FillBackground(this);
+}
+
+void StandInMapLayer::SetSkyPicture(const six::RefCntPtr<IBitmapContext>& picture) { sky_ = picture; }
+
+void StandInMapLayer::DrawSky()
+{
+    events_.push_back(sky_ ? "sky" : "sky none");
+    if (sky_ && renderer_ != nullptr)
+        renderer_->DrawBitmap({sky_->GetWidth() * 50, sky_->GetHeight() * 50}, sky_.Get(), 0.0f);
+}
+
+void StandInMapLayer::EndMap()
+{
+    inFrame_ = false;
+    background_ = true; // the next frame fills again unless an overview map draws first
+    events_.push_back("end");
+}
+
+void StandInMapLayer::ClassPassDone(int32_t pass, bool complete)
+{
+    events_.push_back("pass " + std::to_string(pass) + (complete ? " done" : " open"));
+}
+
+void StandInMapLayer::AddLineLabel(int32_t label, const IntPoint* segment, int32_t count, uint16_t typeId)
+{
+    if (segment != nullptr && count > 0)
+        labels_.push_back({label, segment[0], 0, typeId});
+}
+
+bool StandInMapLayer::AddPointLabel(int32_t label, const IntPoint& position, int32_t, uint16_t typeId,
+                                    const FontItem*, uint32_t, uint32_t, std::vector<std::wstring>&, bool blocked)
+{
+    if (blocked)
+        return false;
+    labels_.push_back({label, position, 0, typeId});
+    return true;
+}
+
+void StandInMapLayer::AddRoadLabel(int32_t label, const IntPoint* segment, int32_t count, int32_t labelKind,
+                                   uint16_t typeId)
+{
+    if (segment != nullptr && count > 0)
+        labels_.push_back({label, segment[0], labelKind, typeId});
+}
