@@ -31,9 +31,9 @@ LabelPool& Pool()
     return *pool;
 }
 
-// Thread id -> label -> hop count. Searches run one at a time under the route planner's lock,
-// so the outer map needs no lock of its own; the label pool's lock guards it anyway.
-std::map<uint32_t, std::map<const SearchLabel*, int32_t>>& HopTable()
+// Thread id -> label -> hop count. Searches run one at a time under the route planner's lock;
+// HopLock still guards the outer map so that searches on several threads stay safe.
+std::map<uint32_t, std::map<const SearchLabel*, int32_t>>& HopTable() // guarded by HopLock
 {
     static std::map<uint32_t, std::map<const SearchLabel*, int32_t>> table;
     return table;

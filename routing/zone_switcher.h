@@ -20,8 +20,9 @@ public:
     // damaged; list numbers outside the zones are only reported and skipped.
     bool Read(const std::wstring& path);
     int32_t GetZoneCount() const { return count_; }
-    GeoRect GetInnerRect(int32_t zone) const { return inner_.at(size_t(zone)); }
-    GeoRect GetOuterRect(int32_t zone) const { return outer_.at(size_t(zone)); }
+    // An empty rectangle for a zone outside 0 to N - 1.
+    GeoRect GetInnerRect(int32_t zone) const { return zone >= 0 && zone < count_ ? inner_[size_t(zone)] : GeoRect{}; }
+    GeoRect GetOuterRect(int32_t zone) const { return zone >= 0 && zone < count_ ? outer_[size_t(zone)] : GeoRect{}; }
     // The switch-matrix byte; 0 for zones outside 0 to N - 1.
     uint8_t UsesRect(int32_t from, int32_t to, int32_t zone) const;
     const std::string& GetError() const { return error_; }

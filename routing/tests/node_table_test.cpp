@@ -195,3 +195,58 @@ TEST(NodeTableCursor, StepsBackAlongTheSlotsItWasReachedFrom)
 }
 
 } // namespace
+
+namespace {
+
+// Centre 0 with links 0 to 3 to nodes 1 to 4; node 1 also leads to node 5. A manoeuvre item
+// at the centre bars exit 2 for a vehicle that came from node 5 through node 1.
+kwawriter::Graph Junction()
+{
+    kwawriter::Graph g;
+    g.nodes.resize(6);
+    for (uint32_t l = 0; l < 4; ++l) {
+        g.nodes[0].links.push_back({l + 1, 10, kwawriter::LinkAttributes(2, 5, 0), 100 + l});
+        g.nodes[l + 1].links.push_back({0, 10, kwawriter::LinkAttributes(2, 5, l), 100 + l});
+    }
+    g.nodes[1].links.push_back({5, 10, kwawriter::LinkAttributes(2, 5, 0), 110});
+    g.nodes[5].links.push_back({1, 10, kwawriter::LinkAttributes(2, 5, 1), 110});
+    kwawriter::Extension ext;
+    ext.manoeuvres = {{0, {2, 0, 1}}};
+    g.nodes[0].extension = ext;
+    return g;
+}
+
+TEST(NodeTableCursor, GivesTheLinkIteratorTheSearchsWayBack)
+{
+    TestGraph graph;
+    ASSERT_TRUE(graph.Add(Junction()));
+    auto network = std::make_shared<RoutingNetwork>(graph.graph, std::vector<uint32_t>{6});
+    struct Case {
+        const char* name;
+        uint32_t slotAtNode1;
+        std::vector<uint32_t> exits;
+    };
+    const Case cases[] = {
+        {"came from node 5: exit 2 barred", 1, {1, 3}},
+        {"came back from the centre: allowed", 0, {1, 2, 3}},
+        {"node 1 a seed: allowed", NodeEntry::kNoSlot, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SearchNodeTable table;
+        table.Init(4, 6);
+        table.GetEntry(0)->SetEntrySlot(0);
+        table.GetEntry(1)->SetEntrySlot(c.slotAtNode1);
+        NodeTableCursor cursor(network, table);
+        cursor.Place(graph.Ref(0));
+        RoutingLinkPtr centre = network->GetLink(graph.Ref(0));
+        AdjacentLinkIteratorPtr links = GetAdjacentLinks(*centre, KwaDirection::Leaving, 0, 2, &cursor);
+        ASSERT_TRUE(links);
+        std::vector<uint32_t> exits;
+        for (; links->IsValid(); links->Next())
+            exits.push_back(links->GetLinkId() - 100);
+        EXPECT_EQ(exits, c.exits) << c.name;
+        EXPECT_TRUE(SameLink(cursor.GetLink()->GetLinkRef(), graph.Ref(0))) << c.name; // rewound
+    }
+}
+
+} // namespace

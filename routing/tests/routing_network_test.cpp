@@ -290,6 +290,33 @@ TEST_F(TownNetwork, AvoidanceByteReachesTheLinkCost)
     EXPECT_FALSE(net->GetLinkSpeedByte(*road.link, direction));
 }
 
+class Cancelled final : public RouteProgress {
+public:
+    bool IsCancelled() override { return true; }
+    void SetPercent(uint32_t) override {}
+};
+
+TEST_F(TownNetwork, CompleteRouteAnswersTheRoutesStatus)
+{
+    auto net = OpenNetwork();
+    ASSERT_TRUE(net);
+    RoadLink road;
+    ASSERT_TRUE(FindRoadLink(*net, *town_, files_->roadIds, road));
+    const auto input = [&] {
+        RouteItemList route;
+        route.items.emplace_back(road.id, float(road.link->GetLength()), uint8_t(road.link->GetClass() & 31), 0, 0,
+                                 road.start, 50.0f);
+        return route;
+    };
+    RouteItemList route = input();
+    EXPECT_EQ(net->CompleteRoute(route, nullptr, 0, false, false, true), kRouteUsable);
+    ASSERT_FALSE(route.items.empty());
+    EXPECT_EQ(route.items[0].linkId, road.id);
+    RouteItemList cancelled = input();
+    Cancelled cancel;
+    EXPECT_EQ(net->CompleteRoute(cancelled, &cancel, 0, false, false, true), 0u);
+}
+
 TEST_F(TownNetwork, ZoneFilesOfTheTownAllowTheLevel2ElementsAroundStartAndDestination)
 {
     auto net = OpenNetwork();
