@@ -43,10 +43,7 @@ AdjacentLinkIteratorPtr GetAdjacentLinks(const RoutingLink& link, KwaDirection d
 
 RoutingNetwork::RoutingNetwork(six::RefCntPtr<KwaDataset> data) : data_(std::move(data)), graph_(data_.Get()) {}
 
-RoutingNetwork::RoutingNetwork(KwaGraph& graph, std::vector<uint32_t> linkCounts)
-    : graph_(&graph), linkCounts_(std::move(linkCounts))
-{
-}
+RoutingNetwork::RoutingNetwork(KwaNetwork& graph) : graph_(&graph) {}
 
 RoutingLinkPtr RoutingNetwork::GetLink(const LinkRef& ref) const
 {
@@ -74,16 +71,13 @@ void RoutingNetwork::Configure(uint32_t levelCount, bool reuse)
 
 bool RoutingNetwork::FindLink(LinkCandidate& candidate) { return data_ && data_->LocateLink(candidate); }
 
-uint16_t RoutingNetwork::GetLevelCount() const
-{
-    return data_ ? uint16_t(data_->GetLevelCount()) : uint16_t(linkCounts_.size());
-}
+uint16_t RoutingNetwork::GetLevelCount() const { return uint16_t(graph_->GetLevelCount()); }
 
 uint32_t RoutingNetwork::GetLinkCount(uint16_t level) const
 {
     if (level >= GetLevelCount())
         return 0;
-    return data_ ? data_->GetLevelCrossings(level) : linkCounts_[level];
+    return graph_->GetLevelCrossings(level);
 }
 
 uint32_t RoutingNetwork::CompleteRoute(RouteItemList& route, RouteProgress* progress, uint32_t startPercent,

@@ -5,7 +5,7 @@
 // else, so the search always reads the real data:
 //
 //   search                              routing data set
-//   RoutingNetwork                      KwaDataset (or a KwaGraph of written pages in tests)
+//   RoutingNetwork                      KwaDataset (KwaNetwork: also a graph held in memory)
 //   OpenRoutingNetwork                  OpenKwaDataset (retrieval engine form)
 //   GetLink / GetUpperLink              GetNode / GetUpperNode
 //   Configure                           AdjustCaches
@@ -146,9 +146,10 @@ class RoutingNetwork {
 public:
     // Over an opened routing data set.
     explicit RoutingNetwork(six::RefCntPtr<KwaDataset> data);
-    // Over levels of written pages (hand-made graphs); linkCounts gives each level's node
-    // record count. The operations that need the whole data set answer empty or false.
-    RoutingNetwork(KwaGraph& graph, std::vector<uint32_t> linkCounts);
+    // Over a graph held in memory (hand-made graphs, which must outlive the network): the
+    // operations that need the whole data set (position lookup, route completion, avoidances,
+    // junctions, road identity of optimized links) answer empty or false.
+    explicit RoutingNetwork(KwaNetwork& graph);
 
     RoutingLinkPtr GetLink(const LinkRef& ref) const;
     RoutingLinkPtr GetUpperLink(const RoutingLink& link) const;
@@ -172,8 +173,7 @@ public:
 
 private:
     six::RefCntPtr<KwaDataset> data_;
-    KwaGraph* graph_;
-    std::vector<uint32_t> linkCounts_;
+    KwaNetwork* graph_;
 };
 
 using RoutingNetworkPtr = std::shared_ptr<RoutingNetwork>;

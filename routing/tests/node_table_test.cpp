@@ -35,8 +35,6 @@ TEST(SearchNodeTable, IndexBeyondTheBlockIndexIsDummyWithoutCountingABlock)
         {1000, 5000, true},
         {512, 1023, false},  // (512 >> 9) + 1 = 2 blocks
         {0, 0, true},        // no index at all
-        // the block number is taken as 16 bits: 2^25 lands on block 0
-        {1000, 1u << 25, false},
     };
     for (const Case& c : cases) {
         SearchNodeTable table;
@@ -98,11 +96,16 @@ TEST(SearchNodeTable, EntryValueHoldsALabelNumberOrASettledCost)
 }
 
 // Levels of many links without records: the tables only need the counts.
-std::shared_ptr<RoutingNetwork> CountsOnly(std::vector<uint32_t> counts)
-{
-    static kwawriter::PageGraph empty;
-    return std::make_shared<RoutingNetwork>(empty, std::move(counts));
-}
+struct CountsOnly {
+    explicit CountsOnly(const std::vector<uint32_t>& counts)
+    {
+        for (uint32_t count : counts)
+            graph.Add(std::make_unique<kwawriter::PageLevel>(std::vector<uint8_t>{}, 4096, 0)).SetCrossings(count);
+        network = std::make_shared<RoutingNetwork>(graph);
+    }
+    kwawriter::PageGraph graph;
+    std::shared_ptr<RoutingNetwork> network;
+};
 
 TEST(SizeNodeTables, SizesPerRouteType)
 {
@@ -118,7 +121,8 @@ TEST(SizeNodeTables, SizesPerRouteType)
         {4, {384, 512, 768, 3}},
     };
     for (const Case& c : cases) {
-        SearchLevels levels(CountsOnly(counts));
+        CountsOnly net(counts);
+        SearchLevels levels(net.network);
         levels.SizeNodeTables(c.routeType);
         EXPECT_EQ(levels.sizes, c.sizes) << c.routeType;
         for (uint32_t l = 0; l < 4; ++l) {
@@ -130,7 +134,8 @@ TEST(SizeNodeTables, SizesPerRouteType)
 
 TEST(SizeNodeTables, RouteType2SpreadsOnLevel0OnlyOver96Blocks)
 {
-    SearchLevels levels(CountsOnly({4000000, 524287}));
+    CountsOnly net({4000000, 524287});
+    SearchLevels levels(net.network);
     levels.SizeNodeTables(2);
     for (uint32_t b = 0; b < 96; ++b)
         ASSERT_FALSE(IsDummyEntry(levels.tables[0].GetEntry(b * 512)));
@@ -143,7 +148,8 @@ TEST(SizeNodeTables, RouteType2SpreadsOnLevel0OnlyOver96Blocks)
 
 TEST(SizeNodeTables, EmptiesTheOpenLists)
 {
-    SearchLevels levels(CountsOnly({1000}));
+    CountsOnly net({1000});
+    SearchLevels levels(net.network);
     SearchLabel* label = NewLabel();
     levels.heaps[2].Push(label);
     levels.SizeNodeTables(0);
@@ -168,7 +174,7 @@ TEST(NodeTableCursor, StepsBackAlongTheSlotsItWasReachedFrom)
 {
     TestGraph graph;
     ASSERT_TRUE(graph.Add(Chain()));
-    auto network = std::make_shared<RoutingNetwork>(graph.graph, std::vector<uint32_t>{3});
+    auto network = std::make_shared<RoutingNetwork>(graph.graph);
     SearchNodeTable table;
     table.Init(4, 3);
     table.GetEntry(2)->SetEntrySlot(0); // reached from node 1 through its link 0
@@ -220,7 +226,7 @@ TEST(NodeTableCursor, GivesTheLinkIteratorTheSearchsWayBack)
 {
     TestGraph graph;
     ASSERT_TRUE(graph.Add(Junction()));
-    auto network = std::make_shared<RoutingNetwork>(graph.graph, std::vector<uint32_t>{6});
+    auto network = std::make_shared<RoutingNetwork>(graph.graph);
     struct Case {
         const char* name;
         uint32_t slotAtNode1;

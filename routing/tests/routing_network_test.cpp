@@ -73,7 +73,7 @@ struct TwoLevels {
         if (!graph.Add(lower) || !graph.Add(upper))
             return false;
         graph.level->SetOptimizationStart(150);
-        network = std::make_unique<RoutingNetwork>(graph.graph, std::vector<uint32_t>{3, 2});
+        network = std::make_unique<RoutingNetwork>(graph.graph);
         return true;
     }
 };
