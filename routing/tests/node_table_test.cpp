@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "mapdata/tests/kwa_test_graph.h"
@@ -253,6 +254,35 @@ TEST(NodeTableCursor, GivesTheLinkIteratorTheSearchsWayBack)
         EXPECT_EQ(exits, c.exits) << c.name;
         EXPECT_TRUE(SameLink(cursor.GetLink()->GetLinkRef(), graph.Ref(0))) << c.name; // rewound
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(BlockPool, TablesOnSeveralThreadsShareIt)
+{
+    const uint32_t before = BlockPoolInUse();
+    const auto work = [] {
+        for (int round = 0; round < 20; ++round) {
+            SearchNodeTable table;
+            table.Init(64, 100000);
+            for (uint32_t b = 0; b < 16; ++b) {
+                NodeEntry* entry = table.GetEntry(b * 512 + 7);
+                ASSERT_FALSE(IsDummyEntry(entry));
+                SearchLabel* label = NewLabel();
+                entry->SetLabel(label);
+                ASSERT_EQ(entry->GetLabel(), label);
+                ReleaseLabel(label);
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(work);
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(BlockPoolInUse(), before);
 }
 
 } // namespace
