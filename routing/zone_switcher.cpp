@@ -141,10 +141,10 @@ bool CZoneDefinition::Read(const std::wstring& path)
             ++at;
         // the list: numbers separated by commas, up to the first blank
         while (*at != '\0' && *at != ' ' && *at != '\t') {
-            const char* piece = at;
+            const char* itemStart = at;
             while (*at != '\0' && *at != ',' && *at != ' ' && *at != '\t')
                 ++at;
-            const std::string text(piece, at);
+            const std::string text(itemStart, at);
             if (*at == ',')
                 ++at;
             if (text.empty())
