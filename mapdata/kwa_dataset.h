@@ -61,7 +61,7 @@ struct KwaChainEntry {
     uint32_t pointValue = 0xFFFFFFFFu;
 };
 
-class KwaDataset final : public KwaGraph {
+class KwaDataset final : public KwaNetwork {
 public:
     static constexpr uint32_t kMaxLevels = 4;
     // Process-wide cache size limits, KB.
@@ -94,8 +94,8 @@ public:
     }
     uint32_t AdjustCaches(uint32_t topLevel, bool flag);
     GeoRect GetLevelRect(uint16_t level) const;
-    uint32_t GetLevelCount() const { return levelCount_; }
-    uint32_t GetLevelCrossings(uint16_t level) const;
+    uint32_t GetLevelCount() const override { return levelCount_; }
+    uint32_t GetLevelCrossings(uint16_t level) const override;
     bool HasStreetAttributes() const { return streetAttributes_; }
     six::RefCntPtr<KwaRetrievalAdapter> GetEngineAdapter() const { return engineAdapter_; }
     bool IsAmericasOrAustralia() const { return americasOrAustralia_; }

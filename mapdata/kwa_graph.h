@@ -54,3 +54,12 @@ public:
     // nullptr when the data set has no such level.
     virtual KwaGraphLevel* GetGraphLevel(uint16_t level) = 0;
 };
+
+// A graph with its level count and each level's node count (the `Crossings` of a data set):
+// what route search sizes its tables by, since a level's node ids run from 0 below that count.
+class KwaNetwork : public KwaGraph {
+public:
+    virtual uint32_t GetLevelCount() const = 0;
+    // 0 when the level does not exist.
+    virtual uint32_t GetLevelCrossings(uint16_t level) const = 0;
+};

@@ -11,7 +11,10 @@ PageLevel::PageLevel(std::vector<uint8_t> pages, uint32_t pageSize, uint32_t end
 {
 }
 
-PageLevel::PageLevel(const Level& level, uint32_t pageSize) : PageLevel(level.working, pageSize, level.endPosition) {}
+PageLevel::PageLevel(const Level& level, uint32_t pageSize) : PageLevel(level.working, pageSize, level.endPosition)
+{
+    crossings_ = uint32_t(level.positions.size());
+}
 
 KwaRecordSpan PageLevel::NodeAt(uint32_t packedPosition)
 {

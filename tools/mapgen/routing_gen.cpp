@@ -6,6 +6,7 @@
 #include <map>
 
 #include "tools/kwa/kwa_level_writer.h"
+#include "tools/mapgen/zone_gen.h"
 
 namespace mapgen {
 namespace {
@@ -90,6 +91,15 @@ std::string Number(double value)
     return text;
 }
 
+// Zone switching narrows level 2: its elements are the level's pages.
+std::vector<ZoneElement> LevelElements(const std::vector<kwawriter::PlacedNode>& nodes, const kwawriter::LevelFiles& files)
+{
+    std::vector<ZoneElement> out;
+    for (size_t i = 0; i < nodes.size(); ++i)
+        out.push_back({uint16_t(files.level.positions[files.place[i]] & 0xFFFF), {nodes[i].x, nodes[i].y}});
+    return out;
+}
+
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 } // namespace
@@ -141,6 +151,8 @@ bool BuildRoutingFiles(const RoadNetwork& network, const std::vector<int32_t>& r
         rd += "x1=" + Number(files.rect.x1) + "\r\ny1=" + Number(files.rect.y1) + "\r\n";
         rd += "x2=" + Number(files.rect.x2) + "\r\ny2=" + Number(files.rect.y2) + "\r\n";
         rd += "Optimization start=-1\r\n";
+        if (level == 2)
+            AddZoneFiles(MakeTownZones(LevelElements(graph.nodes, files), files.rect), folder, out);
         if (level != 0)
             continue;
         int32_t maxId = 0;

@@ -21,7 +21,8 @@ struct RoutingOptions {
 // Road classes the graph gives the road types.
 uint32_t RoutingRoadClass(int16_t type);
 
-// Adds "<folder>\<name>.rd" and its files to out. roadIds: object id of each road.
+// Adds "<folder>\<name>.rd" and its files to out, with the zone files over level 2 (zone_gen.h).
+// roadIds: object id of each road.
 bool BuildRoutingFiles(const RoadNetwork& network, const std::vector<int32_t>& roadIds, const RoutingOptions& options,
                        MapFiles& out, std::string* error = nullptr);
 

@@ -1,0 +1,242 @@
+#include "routing/search_label.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "platform/thread.h"
+
+namespace {
+
+// Labels live in chunks that never move, so a pool number stays valid while others are added;
+// the directory has a fixed size so readers need no lock.
+constexpr uint32_t kChunkBits = 10;
+constexpr uint32_t kChunkSize = 1u << kChunkBits;
+constexpr uint32_t kMaxChunks = 1u << 16;
+
+struct LabelPool {
+    std::mutex lock; // guards free, used, live and the growth of chunks
+    std::unique_ptr<SearchLabel[]> chunks[kMaxChunks];
+    std::atomic<uint32_t> chunkCount{0};
+    std::vector<uint32_t> free;
+    uint32_t used = 1; // number 0 names no label
+    uint32_t live = 0;
+};
+
+LabelPool& Pool()
+{
+    static LabelPool* pool = new LabelPool; // outlives every engine, also at program exit
+    return *pool;
+}
+
+// Thread id -> label -> hop count. Searches run one at a time under the route planner's lock;
+// HopLock still guards the outer map so that searches on several threads stay safe.
+std::map<uint32_t, std::map<const SearchLabel*, int32_t>>& HopTable() // guarded by HopLock
+{
+    static std::map<uint32_t, std::map<const SearchLabel*, int32_t>> table;
+    return table;
+}
+std::mutex& HopLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
+SearchLabel* NewLabel()
+{
+    LabelPool& pool = Pool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    uint32_t index = 0;
+    if (!pool.free.empty()) {
+        index = pool.free.back();
+        pool.free.pop_back();
+    } else {
+        const uint32_t chunk = pool.used >> kChunkBits;
+        if (chunk >= kMaxChunks)
+            return nullptr;
+        if (chunk >= pool.chunkCount.load()) {
+            pool.chunks[chunk].reset(new (std::nothrow) SearchLabel[kChunkSize]);
+            if (!pool.chunks[chunk])
+                return nullptr;
+            pool.chunkCount.store(chunk + 1);
+        }
+        index = pool.used++;
+    }
+    SearchLabel* label = &pool.chunks[index >> kChunkBits][index & (kChunkSize - 1)];
+    label->link = LinkRef();
+    label->linkIndex = 0;
+    label->cost = 0.0f;
+    label->heapIndex = 0;
+    label->useCount.store(0);
+    label->owner = nullptr;
+    label->poolIndex = index;
+    ++pool.live;
+    return label;
+}
+
+SearchLabel* LabelAt(uint32_t poolIndex)
+{
+    LabelPool& pool = Pool();
+    const uint32_t chunk = poolIndex >> kChunkBits;
+    if (poolIndex == 0 || chunk >= pool.chunkCount.load())
+        return nullptr;
+    return &pool.chunks[chunk][poolIndex & (kChunkSize - 1)];
+}
+
+uint32_t LiveLabelCount()
+{
+    LabelPool& pool = Pool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    return pool.live;
+}
+
+void SetLabelHopCount(const SearchLabel* label, int32_t hops)
+{
+    std::lock_guard<std::mutex> guard(HopLock());
+    auto& mine = HopTable()[plat::CurrentThreadId()];
+    if (hops <= 0)
+        mine.erase(label);
+    else
+        mine[label] = hops;
+}
+
+int32_t GetLabelHopCount(const SearchLabel* label)
+{
+    std::lock_guard<std::mutex> guard(HopLock());
+    auto& table = HopTable();
+    const auto thread = table.find(plat::CurrentThreadId());
+    if (thread == table.end())
+        return 0;
+    const auto it = thread->second.find(label);
+    return it == thread->second.end() ? 0 : it->second;
+}
+
+void ForgetLabel(const SearchLabel* label)
+{
+    std::lock_guard<std::mutex> guard(HopLock());
+    auto& table = HopTable();
+    const auto thread = table.find(plat::CurrentThreadId());
+    if (thread != table.end())
+        thread->second.erase(label);
+}
+
+void ReleaseLabel(SearchLabel* label)
+{
+    ForgetLabel(label);
+    if (!label || label->poolIndex == 0)
+        return;
+    LabelPool& pool = Pool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    pool.free.push_back(label->poolIndex);
+    label->poolIndex = 0; // a second release finds nothing to give back
+    --pool.live;
+}
+
+LabelHolder::LabelHolder(SearchLabel* label) : label_(label)
+{
+    if (label_) {
+        label_->owner = label_;
+        label_->useCount.fetch_add(1);
+    }
+}
+
+LabelHolder::LabelHolder(const LabelHolder& other) : label_(other.label_)
+{
+    if (label_)
+        label_->useCount.fetch_add(1);
+}
+
+LabelHolder& LabelHolder::operator=(const LabelHolder& other)
+{
+    if (this != &other) {
+        if (other.label_)
+            other.label_->useCount.fetch_add(1);
+        Drop();
+        label_ = other.label_;
+    }
+    return *this;
+}
+
+LabelHolder::~LabelHolder() { Drop(); }
+
+void LabelHolder::Drop()
+{
+    if (label_ && label_->useCount.fetch_sub(1) == 1)
+        ReleaseLabel(label_);
+    label_ = nullptr;
+}
+
+LabelHeap::LabelHeap() : slots_(new SearchLabel*[kCapacity + 2]()) {}
+
+LabelHeap::~LabelHeap()
+{
+    Clear();
+    delete[] slots_;
+}
+
+bool LabelHeap::Push(SearchLabel* label)
+{
+    if (++count_ > kCapacity) {
+        count_ = kCapacity;
+        return false;
+    }
+    uint32_t a = count_;
+    while (a > 1 && IsBetter(label->cost, slots_[a / 2]->cost)) {
+        Place(slots_[a / 2], a);
+        a /= 2;
+    }
+    Place(label, a);
+    return true;
+}
+
+SearchLabel* LabelHeap::PopTop()
+{
+    SearchLabel* top = slots_[1];
+    SearchLabel* last = slots_[count_];
+    uint32_t i = 1;
+    uint32_t a = 2;
+    if (count_ > 2) {
+        while (a < count_) {
+            const uint32_t child = IsNotWorse(slots_[a]->cost, slots_[a + 1]->cost) ? a : a + 1;
+            if (IsNotWorse(last->cost, slots_[child]->cost))
+                break;
+            Place(slots_[child], i);
+            i = child;
+            a = 2 * child;
+        }
+    }
+    if (i != count_)
+        Place(last, i);
+    slots_[count_] = nullptr;
+    --count_;
+    top->heapIndex = 0;
+    return top;
+}
+
+void LabelHeap::Promote(uint32_t heapIndex)
+{
+    uint32_t a = heapIndex < count_ ? heapIndex : count_;
+    if (a / 2 == 0)
+        return;
+    SearchLabel* label = slots_[a];
+    const uint32_t start = a;
+    while (a > 1 && IsBetter(label->cost, slots_[a / 2]->cost)) {
+        Place(slots_[a / 2], a);
+        a /= 2;
+    }
+    if (a != start)
+        Place(label, a);
+}
+
+void LabelHeap::Clear()
+{
+    for (uint32_t i = 1; i <= count_; ++i) {
+        ReleaseLabel(slots_[i]);
+        slots_[i] = nullptr;
+    }
+    count_ = 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Costs of the route search: a float whose sign flags a path over an avoided link. Every
+// flagged cost sorts after every plain one, so avoided roads are taken only when nothing else
+// leads on; the magnitude is the cost.
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+// The lowest float: a flagged cost worse than every other; not reached, or not usable.
+inline float InfiniteCost() { return std::bit_cast<float>(uint32_t(0xFF7FFFFFu)); }
+
+inline bool IsFlaggedCost(float x) { return x < 0.0f; }
+
+// x is better than y.
+inline bool IsBetter(float x, float y)
+{
+    const bool fx = IsFlaggedCost(x);
+    const bool fy = IsFlaggedCost(y);
+    if (fx != fy)
+        return fy;
+    return fx ? -x < -y : x < y;
+}
+
+inline bool IsNotWorse(float x, float y) { return !IsBetter(y, x); }
+
+// Magnitudes add; the sum is flagged when either part is.
+inline float AddCost(float x, float y)
+{
+    const float sum = std::fabs(x) + std::fabs(y);
+    return IsFlaggedCost(x) || IsFlaggedCost(y) ? -sum : sum;
+}
+
+// The magnitude with the flag given.
+inline float FlagCost(float magnitude, bool flagged) { return flagged ? -std::fabs(magnitude) : std::fabs(magnitude); }
