@@ -227,8 +227,10 @@ TEST_F(TownRouting, UpperLevelsHoldOnlyTheirRoadTypes)
 {
     auto set = Open();
     ASSERT_TRUE(set);
+    // an arterial road that no optimized link holds: placed by its type code on levels 1 and 2
     size_t r = 0;
-    while (r < town_->roads.size() && town_->roads[r].type != mapgen::kTypeArterial)
+    while (r < town_->roads.size() && (town_->roads[r].type != mapgen::kTypeArterial ||
+                                       !set->GetOptimizedLinks(uint32_t(files_->roadIds[r])).empty()))
         ++r;
     ASSERT_LT(r, town_->roads.size());
     TwoWay road{uint32_t(files_->roadIds[r]), MicroDegreesToDegrees(town_->roads[r].points.front())};
