@@ -4,8 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <tuple>
+#include <unordered_map>
 
 #include "mapdata/table_field_list.h"
 #include "tools/kwa/kwa_level_writer.h"
@@ -20,9 +19,9 @@ constexpr uint32_t kNone = 0xFFFFFFFFu;
 // Optimized ids of a level lie in a span of their own above every object id.
 constexpr uint32_t kIdSpan = 0x1000000;
 
-using PointKey = std::pair<int32_t, int32_t>;
+using PointKey = uint64_t;
 
-PointKey KeyOf(const IntPoint& p) { return {p.x, p.y}; }
+PointKey KeyOf(const IntPoint& p) { return uint64_t(uint32_t(p.x)) << 32 | uint32_t(p.y); }
 
 bool OnLevel(int16_t type, uint32_t level)
 {
@@ -60,7 +59,7 @@ struct PlanLink {
 
 struct LevelPlan {
     std::vector<IntPoint> nodes;
-    std::map<PointKey, uint32_t> nodeAt;
+    std::unordered_map<PointKey, uint32_t> nodeAt;
     std::vector<PlanLink> links;
 };
 
@@ -71,7 +70,7 @@ bool PlanLevel(const RoadNetwork& network, const std::vector<int32_t>& roadIds, 
                uint32_t firstId, const LevelPlan* lower, LevelPlan& out, std::string* error)
 {
     const std::vector<Road>& roads = network.roads;
-    std::map<PointKey, uint32_t> vertexAt;
+    std::unordered_map<PointKey, uint32_t> vertexAt;
     std::vector<IntPoint> vertices;
     struct Incidence {
         uint32_t road;
@@ -126,14 +125,16 @@ bool PlanLevel(const RoadNetwork& network, const std::vector<int32_t>& roadIds, 
             entry = e[0].road == entry.road ? e[1] : e[0];
         }
     };
-    auto walkFromCrossings = [&] {
-        for (uint32_t v = 0; v < vertices.size(); ++v)
-            if (crossing[v])
-                for (size_t i = 0; i < incident[v].size(); ++i)
-                    if (!visited[incident[v][i].road])
-                        walk(v, incident[v][i]);
-    };
-    walkFromCrossings();
+    // Runs in the order of the roads they are found from; a road with no crossing at its
+    // ends lies inside a run and is reached from the run's ends.
+    for (uint32_t r = 0; r < roads.size(); ++r) {
+        if (visited[r] || startVertex[r] == kNone)
+            continue;
+        if (crossing[startVertex[r]])
+            walk(startVertex[r], Incidence{r, true});
+        else if (crossing[endVertex[r]])
+            walk(endVertex[r], Incidence{r, false});
+    }
     // Rings without a crossing are cut in two at nodes of the level below where possible.
     for (uint32_t r = 0; r < roads.size(); ++r) {
         if (visited[r] || startVertex[r] == kNone)
@@ -161,12 +162,12 @@ bool PlanLevel(const RoadNetwork& network, const std::vector<int32_t>& roadIds, 
         }
         crossing[ring[a]] = true;
         crossing[ring[b]] = true;
-        walkFromCrossings();
+        for (size_t cut : {a, b}) {
+            for (const Incidence& i : incident[ring[cut]])
+                if (!visited[i.road])
+                    walk(ring[cut], i);
+        }
     }
-
-    // links in the order of their first road, so a level without runs lists the roads in order
-    std::stable_sort(runs.begin(), runs.end(),
-                     [](const auto& a, const auto& b) { return a.first.front().road < b.first.front().road; });
     out = LevelPlan{};
     std::vector<uint32_t> nodeOf(vertices.size(), kNone);
     for (uint32_t v = 0; v < vertices.size(); ++v) {
