@@ -52,6 +52,15 @@ bool Holds(const KwaNodeAccessor& node, uint32_t linkId, KwaLinkIterator& link)
     return false;
 }
 
+// The node's first link other than the one of that id.
+bool OtherLink(const KwaNodeAccessor& node, uint32_t linkId, KwaLinkIterator& link)
+{
+    for (link.ResetSimple(node, 0, 0); link.IsValid(); link.Next())
+        if (link.GetLinkId() != linkId)
+            return true;
+    return false;
+}
+
 GeoPoint PositionOf(const KwaNodeAccessor& node)
 {
     GeoPoint p{kKwaNoCoordinate, kKwaNoCoordinate};
@@ -159,9 +168,7 @@ protected:
         if (!s || !e)
             return route;
         KwaLinkIterator link;
-        for (link.ResetSimple(*s, 0, 0); link.IsValid() && (link.GetLinkId() == firstRoad); link.Next()) {
-        }
-        if (!link.IsValid())
+        if (!OtherLink(*s, firstRoad, link))
             return route;
         auto before = set.GetNode(link.GetTargetRef());
         RouteItem a(link.GetLinkId(), float(link.GetLength()), 10, 0x08, 0, PositionOf(*before), 36.0f);
@@ -170,9 +177,7 @@ protected:
         route.items.push_back(a);
         RouteItem optimized(id, 1000.0f, 4, 0x18, 0, start, 36.0f);
         route.items.push_back(optimized);
-        for (link.ResetSimple(*e, 0, 0); link.IsValid() && link.GetLinkId() == lastRoad; link.Next()) {
-        }
-        if (!link.IsValid())
+        if (!OtherLink(*e, lastRoad, link))
             return RouteItemList{};
         RouteItem b(link.GetLinkId(), float(link.GetLength()), 10, 0x08, 0, end, 36.0f);
         b.node = e->GetRef();
