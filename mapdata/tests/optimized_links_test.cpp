@@ -765,3 +765,35 @@ TEST_F(TownLevels, OtherFormsOfTheSetGiveTheSameAnswers)
         EXPECT_EQ(streetBits(*form, mapgen::kTypeArterial), f.street ? 5u : 0u);
     }
 }
+
+TEST_F(TownLevels, TownsOfOtherSizesGetJoinedLevels)
+{
+    for (uint32_t segments : {10u, 60u, 3000u}) {
+        SCOPED_TRACE(segments);
+        const mapgen::RoadNetwork town = mapgen::MakeTown(5, segments);
+        mapgen::MapFiles files;
+        std::string error;
+        ASSERT_TRUE(mapgen::BuildMapFiles(town, {}, files, &error)) << error;
+        ASSERT_TRUE(mapgen::BuildRoutingFiles(town, files.roadIds, {}, files, &error)) << error;
+        const std::string folder = "Size" + std::to_string(segments);
+        ASSERT_TRUE(mapgen::WriteMapFolder(files, root_ / folder, &error)) << error;
+        auto set = OpenKwaDataset(L"\\" + std::wstring(folder.begin(), folder.end()) + L"\\kwa\\Town.rd", nullptr);
+        ASSERT_TRUE(set);
+        ASSERT_EQ(set->GetLevelCount(), 4u);
+        size_t atTop = 0;
+        for (size_t r = 0; r < town.roads.size(); ++r) {
+            const uint32_t id = uint32_t(files.roadIds[r]);
+            for (uint32_t u : set->GetOptimizedLinks(id))
+                EXPECT_TRUE(set->IsMapLinkOf(id, u)) << r;
+            if (town.roads[r].type != mapgen::kTypeRing)
+                continue;
+            auto node = NodeAt(*set, id, Degrees(town.roads[r].points.front()), 0);
+            ASSERT_TRUE(node) << r;
+            uint16_t level = 0;
+            for (auto up = set->GetUpperNode(node); up; up = set->GetUpperNode(up))
+                level = up->GetLevelNumber();
+            atTop += level == 3;
+        }
+        EXPECT_GE(atTop, 1u);
+    }
+}
