@@ -121,7 +121,12 @@ public:
                     bool reuse, bool attributes);
     bool ExpandOptimizedLink(uint32_t linkId, KwaNodeRef& ref, RouteItemList& route);
     void SetRouteFlagReversal(RouteFlagReversal reversal) { reversal_ = reversal; }
-    const RouteItemList& GetCurrentRoute() const { return currentRoute_; }
+    // A copy of the last built route.
+    RouteItemList GetCurrentRoute() const
+    {
+        std::lock_guard<std::mutex> guard(trafficLock_);
+        return currentRoute_;
+    }
 
     // Traffic events.
     bool AddTrafficEvent(const TrafficEvent& event);
@@ -194,7 +199,7 @@ private:
     uint32_t o2sKind_ = 3;
     TableFile o2sTable_;
     std::array<TrafficLevel, 3> traffic_;
-    mutable std::mutex trafficLock_; // guards traffic_ and savedRoute_
+    mutable std::mutex trafficLock_; // guards traffic_, the three routes' changes and savedRoute_
     uint16_t levelCount_ = 0;
     std::array<std::unique_ptr<KwaLevel>, 8> levels_;
     std::array<uint32_t, kMaxLevels> crossings_ = {};

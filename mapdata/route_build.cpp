@@ -70,41 +70,40 @@ bool KwaDataset::BuildRoute(RouteItemList& route, RouteProgress* progress, uint3
     const std::vector<RouteItem>& input = route.items;
     const size_t n = input.size();
 
+    // The route is built apart and put in place at the end under the lock that traffic
+    // events take to save the current route: an event added meanwhile saves the last route.
+    RouteItemList built;
+    RouteItemList previous;
     bool reuseTail = false;
     size_t g = 0, i = 0;
-    if (reuse && !currentRoute_.items.empty() && n != 0) {
-        g = n - 1;
-        i = currentRoute_.items.size() - 1;
-        for (;;) {
-            if (progress && progress->IsCancelled()) {
-                currentRoute_.status = kRouteCancelled;
-                break;
+    if (reuse && n != 0) {
+        {
+            std::lock_guard<std::mutex> guard(trafficLock_);
+            previous = currentRoute_;
+        }
+        const std::vector<RouteItem>& last = previous.items;
+        if (!last.empty()) {
+            g = n - 1;
+            i = last.size() - 1;
+            while (!(progress && progress->IsCancelled())) {
+                if (i == 0 || input[g].linkId != last[i].sourceLinkId)
+                    break;
+                const uint32_t source = last[i].sourceLinkId;
+                while (i > 0 && last[i].sourceLinkId == source)
+                    --i;
+                if (g == 0 || --g == 0)
+                    break;
             }
-            if (i == 0 || input[g].linkId != currentRoute_.items[i].sourceLinkId)
-                break;
-            const uint32_t source = currentRoute_.items[i].sourceLinkId;
-            while (i > 0 && currentRoute_.items[i].sourceLinkId == source)
-                --i;
-            if (g == 0 || --g == 0)
-                break;
+            reuseTail = last.size() - i > 5;
         }
-        if (currentRoute_.items.size() - i > 5) {
-            previousRoute_ = std::move(currentRoute_);
-            reuseTail = true;
-        } else {
-            previousRoute_.Clear();
-        }
+        if (!reuseTail)
+            previous.Clear();
     }
 
-    currentRoute_.items.clear();
-    currentRoute_.items.reserve(1024);
-    {
-        std::lock_guard<std::mutex> guard(trafficLock_);
-        savedRoute_.Clear();
-    }
-    currentRoute_.status = kRouteUsable;
-    currentRoute_.value1 = route.value1;
-    currentRoute_.value2 = route.value2;
+    built.items.reserve(1024);
+    built.status = kRouteUsable;
+    built.value1 = route.value1;
+    built.value2 = route.value2;
 
     const uint32_t a = std::min<uint32_t>(startPercent, 99);
     const size_t k = std::max<size_t>(n / (100 - a), 1);
@@ -116,7 +115,7 @@ bool KwaDataset::BuildRoute(RouteItemList& route, RouteProgress* progress, uint3
     for (size_t j = 0; j < n; ++j) {
         if (progress) {
             if (progress->IsCancelled()) {
-                currentRoute_.status = kRouteCancelled;
+                built.status = kRouteCancelled;
                 break;
             }
             const uint32_t now = plat::GetTickCount();
@@ -131,8 +130,8 @@ bool KwaDataset::BuildRoute(RouteItemList& route, RouteProgress* progress, uint3
         if (shortRoute && j > 30 && j != n - 1)
             break;
         if (reuseTail && j == g + 1) {
-            currentRoute_.items.insert(currentRoute_.items.end(), previousRoute_.items.begin() + ptrdiff_t(i) + 1,
-                                       previousRoute_.items.end());
+            built.items.insert(built.items.end(), previous.items.begin() + ptrdiff_t(i) + 1,
+                                       previous.items.end());
             break;
         }
         const bool inner = j != 0 && j != n - 1;
@@ -161,8 +160,8 @@ bool KwaDataset::BuildRoute(RouteItemList& route, RouteProgress* progress, uint3
                     FillAttributes(item);
                 item.node = NodeOnly(ref);
                 item.sourceLinkId = in.linkId;
-                currentRoute_.items.push_back(std::move(item));
-                current = currentRoute_.items.back().node;
+                built.items.push_back(std::move(item));
+                current = built.items.back().node;
                 previousLink = entry.mapLinkId;
             }
             continue;
@@ -193,16 +192,21 @@ bool KwaDataset::BuildRoute(RouteItemList& route, RouteProgress* progress, uint3
         item.sourceLinkId = item.linkId;
         if (attributes && inner)
             FillAttributes(item);
-        currentRoute_.items.push_back(std::move(item));
-        current = currentRoute_.items.back().node;
-        previousLink = currentRoute_.items.back().linkId;
+        built.items.push_back(std::move(item));
+        current = built.items.back().node;
+        previousLink = built.items.back().linkId;
     }
 
-    route.items = currentRoute_.items;
-    route.value1 = currentRoute_.value1;
-    route.value2 = currentRoute_.value2;
-    route.status = currentRoute_.status;
-    previousRoute_.Clear();
+    route.items = built.items;
+    route.value1 = built.value1;
+    route.value2 = built.value2;
+    route.status = built.status;
+    {
+        std::lock_guard<std::mutex> guard(trafficLock_);
+        currentRoute_ = std::move(built);
+        previousRoute_.Clear();
+        savedRoute_.Clear();
+    }
 
     for (uint16_t l = 0; l < levelCount_ && l < 3; ++l)
         if (levels_[l])

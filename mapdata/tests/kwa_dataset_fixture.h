@@ -82,6 +82,14 @@ protected:
     static std::wstring RdPath() { return L"\\Town\\kwa\\Town.rd"; }
     std::filesystem::path KwaFolder() const { return root_ / "Town" / "kwa"; }
     six::RefCntPtr<KwaDataset> Open() { return OpenKwaDataset(RdPath(), links_); }
+    // The even id of the optimized link of the level that holds the map link; -1 when none does.
+    static uint32_t RunOf(KwaDataset& set, uint32_t mapLink, uint16_t level)
+    {
+        for (uint32_t u : set.GetOptimizedLinks(mapLink))
+            if (set.GetLevelOfLink(u) == level)
+                return u & ~1u;
+        return 0xFFFFFFFFu;
+    }
     static int32_t LastCode()
     {
         const ComponentError* e = GetLastComponentError();

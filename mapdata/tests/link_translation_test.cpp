@@ -35,7 +35,8 @@ TEST_F(TownRouting, EveryRoadIsLocatedAndTranslatesBack)
         const uint32_t id = uint32_t(files_->roadIds[r]);
         const GeoPoint start = MicroDegreesToDegrees(town_->roads[r].points.front());
         for (uint16_t level : {uint16_t(0), uint16_t(1)}) {
-            if (level == 1 && town_->roads[r].type == mapgen::kTypeStreet)
+            // a road inside a run of level 1 is found there under its optimized link
+            if (level == 1 && (town_->roads[r].type == mapgen::kTypeStreet || RunOf(*set, id, 1) != 0xFFFFFFFFu))
                 continue;
             LinkCandidate c;
             c.queryX = start.x;
@@ -55,9 +56,8 @@ TEST_F(TownRouting, EveryRoadIsLocatedAndTranslatesBack)
         }
         int32_t word = 0;
         ASSERT_TRUE(set->GetLinkNode(id, 0, word));
-        // no optimized links on the upper levels: the road is not on them in that sense
         ASSERT_TRUE(set->GetLinkNode(id, 2, word));
-        EXPECT_EQ(word, kTrafficNotOnLevel);
+        EXPECT_EQ(word == kTrafficNotOnLevel, RunOf(*set, id, 2) == 0xFFFFFFFFu) << r;
     }
 }
 
@@ -154,11 +154,11 @@ void WriteOptimizedTables(const std::filesystem::path& folder, const std::vector
         s2o.push_back(tablewriter::RecordBuilder(s2oTypes).Int(map).Int(1000000).Build());
     ASSERT_TRUE(tablewriter::BuildFsr(s2oTypes, s2o, options, bytes));
     ASSERT_TRUE(kwawriter::WriteBytes(folder / "S2O.fsr", bytes));
+    // the set names these tables already; level 2's optimized ids start at 1000000 here
     std::string rd = ReadText(folder / "Town.rd");
-    rd.replace(rd.find("[General]\r\n"), 11, "[General]\r\nO2SFsr=O2S.fsr\r\nS2OFsr=S2O.fsr\r\n");
-    const size_t map2 = rd.find("[Map 2]");
-    const std::string start = "Optimization start=-1";
-    rd.replace(rd.find(start, map2), start.size(), "Optimization start=1000000");
+    ASSERT_NE(rd.find("O2SFsr=O2S.fsr\r\n"), std::string::npos);
+    const size_t start = rd.find("Optimization start=", rd.find("[Map 2]"));
+    rd.replace(start, rd.find("\r\n", start) - start, "Optimization start=1000000");
     std::ofstream(folder / "Town.rd", std::ios::binary) << rd;
 }
 
@@ -248,7 +248,7 @@ TEST_F(TownRouting, JunctionLinksSplitByAllowedExits)
         q.y = start.y;
         q.entryLinkId = id;
         q.level = 1; // found by position on a level without C2KWA
-        if (town_->roads[r].type == mapgen::kTypeStreet)
+        if (town_->roads[r].type == mapgen::kTypeStreet || RunOf(*set, id, 1) != 0xFFFFFFFFu)
             q.level = 0;
         ASSERT_TRUE(set->GetJunctionLinks(q, 1)) << r;
         KwaLinkIterator link;

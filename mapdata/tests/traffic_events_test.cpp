@@ -227,24 +227,37 @@ TEST_F(TownRouting, UpperLevelsHoldOnlyTheirRoadTypes)
 {
     auto set = Open();
     ASSERT_TRUE(set);
-    size_t r = 0;
-    while (r < town_->roads.size() && town_->roads[r].type != mapgen::kTypeArterial)
-        ++r;
-    ASSERT_LT(r, town_->roads.size());
-    TwoWay road{uint32_t(files_->roadIds[r]), MicroDegreesToDegrees(town_->roads[r].points.front())};
+    // roads that no optimized link holds, placed on levels 1 and 2 by their type codes
+    auto plainRoad = [&](int16_t type) {
+        for (size_t r = 0; r < town_->roads.size(); ++r)
+            if (town_->roads[r].type == type && set->GetOptimizedLinks(uint32_t(files_->roadIds[r])).empty())
+                return TwoWay{uint32_t(files_->roadIds[r]), MicroDegreesToDegrees(town_->roads[r].points.front())};
+        return TwoWay{};
+    };
     const auto record = Byte(10);
-    // 1040 belongs on level 1, not on level 2; 1010 on both
     struct Case {
-        uint32_t type;
+        int16_t type;
+        uint32_t reported; // type code the map reports; 0: the road's own
         bool level1, level2;
     };
-    for (const Case& c : {Case{1040, true, false}, Case{1010, true, true}, Case{77, false, false}}) {
-        links_->typeOverride = c.type;
-        ASSERT_TRUE(set->AddTrafficEvent(EventOn(road, record, 0))) << c.type;
-        EXPECT_EQ(set->GetTrafficEntryCount(1) > 0, c.level1) << c.type;
-        EXPECT_EQ(set->GetTrafficEntryCount(2) > 0, c.level2) << c.type;
+    const Case cases[] = {
+        {mapgen::kTypeRamp, 0, true, false},       // 1040 belongs on level 1, not on level 2
+        {mapgen::kTypeArterial, 0, true, true},    // 1030 on both
+        {mapgen::kTypeRoundabout, 0, true, false}, // 1050
+        {mapgen::kTypeStreet, 0, false, false},    // 1070 on neither
+        {mapgen::kTypeArterial, 1010, true, true},
+        {mapgen::kTypeArterial, 77, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " reported as " << c.reported);
+        const TwoWay road = plainRoad(c.type);
+        ASSERT_NE(road.id, 0u);
+        links_->typeOverride = c.reported;
+        ASSERT_TRUE(set->AddTrafficEvent(EventOn(road, record, 0)));
+        EXPECT_EQ(set->GetTrafficEntryCount(1) > 0, c.level1);
+        EXPECT_EQ(set->GetTrafficEntryCount(2) > 0, c.level2);
         ASSERT_TRUE(set->RemoveTrafficEvent(EventOn(road, record, 0)));
         for (uint16_t level = 0; level < 3; ++level)
-            EXPECT_EQ(set->GetTrafficEntryCount(level), 0u) << c.type << " " << level;
+            EXPECT_EQ(set->GetTrafficEntryCount(level), 0u) << level;
     }
 }

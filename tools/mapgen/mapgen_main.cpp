@@ -1,5 +1,6 @@
 // mapgen: writes the data set folder (or map archive) of a synthetic town.
 //   mapgen <host folder> [--seed N] [--segments N] [--archive] [--house-table] [--routing] [--stamp N]
+//   [--o2s-layout N] [--stored-pages] [--sfs] [--street-attributes] (forms of the routing data set)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,7 +12,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2) {
         std::fprintf(stderr, "usage: mapgen <folder> [--seed N] [--segments N] [--archive] [--house-table] [--routing] "
-                             "[--stamp N]\n");
+                             "[--stamp N] [--o2s-layout N] [--stored-pages] [--sfs] [--street-attributes]\n");
         return 2;
     }
     const std::string folder = argv[1];
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     bool archive = false;
     bool routing = false;
     mapgen::MapFileOptions options;
+    mapgen::RoutingOptions routingOptions;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seed" && i + 1 < argc)
@@ -32,6 +34,14 @@ int main(int argc, char** argv)
             routing = true;
         else if (arg == "--stamp" && i + 1 < argc)
             options.datasetStamp = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else if (arg == "--o2s-layout" && i + 1 < argc)
+            routingOptions.o2sLayout = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else if (arg == "--stored-pages")
+            routingOptions.storedPages = true;
+        else if (arg == "--sfs")
+            routingOptions.sfsArchive = true;
+        else if (arg == "--street-attributes")
+            routingOptions.streetAttributes = true;
         else if (arg == "--house-table")
             options.houseNumberTable = true;
         else {
@@ -44,7 +54,7 @@ int main(int argc, char** argv)
     std::string error;
     bool ok = mapgen::BuildMapFiles(town, options, files, &error);
     if (ok && routing)
-        ok = mapgen::BuildRoutingFiles(town, files.roadIds, {}, files, &error);
+        ok = mapgen::BuildRoutingFiles(town, files.roadIds, routingOptions, files, &error);
     if (ok)
         ok = archive ? mapgen::WriteMapArchive(files, std::filesystem::path(folder) / (town.name + ".map"), &error)
                      : mapgen::WriteMapFolder(files, folder, &error);
