@@ -319,14 +319,24 @@ TEST_F(TownNetwork, CompleteRouteAnswersTheRoutesStatus)
 
 TEST_F(TownNetwork, ZoneFilesOfTheTownAllowTheLevel2ElementsAroundStartAndDestination)
 {
-    auto net = OpenNetwork();
-    ASSERT_TRUE(net);
+    // Small pages, so that the joined level 2 spreads over several elements.
+    mapgen::MapFiles files = *files_;
+    mapgen::RoutingOptions options;
+    options.pageSize = 256;
+    std::string error;
+    ASSERT_TRUE(mapgen::BuildRoutingFiles(*town_, files_->roadIds, options, files, &error)) << error;
+    ASSERT_TRUE(mapgen::WriteMapFolder(files, root_ / "Small", &error)) << error;
+    const std::wstring rd = L"\\Small\\kwa\\Town.rd";
+    auto dataset = OpenKwaDataset(rd, links_);
+    ASSERT_TRUE(dataset);
+    auto net = std::make_shared<RoutingNetwork>(dataset);
     CZoneSwitcher zones;
-    ASSERT_TRUE(zones.Open(RdPath())) << zones.GetError();
+    ASSERT_TRUE(zones.Open(rd)) << zones.GetError();
     KwaDataset& data = *net->GetData();
     const GeoRect rect = data.GetLevelRect(2);
     const std::vector<LinkRef> refs = Walk(data, 2);
-    // from near the south-west corner to near the north-east corner, and along the south edge
+    // from near the south-west corner to near the north-east corner, and along the west edge
+    // (the level's elements are columns of index cells, each from south to north)
     const float dx = (rect.x2 - rect.x1) * 0.1f;
     const float dy = (rect.y2 - rect.y1) * 0.1f;
     struct Trip {
@@ -335,7 +345,7 @@ TEST_F(TownNetwork, ZoneFilesOfTheTownAllowTheLevel2ElementsAroundStartAndDestin
     };
     const Trip trips[] = {
         {{rect.x1 + dx, rect.y1 + dy}, {rect.x2 - dx, rect.y2 - dy}},
-        {{rect.x1 + dx, rect.y1 + dy}, {rect.x2 - dx, rect.y1 + dy}},
+        {{rect.x1 + dx, rect.y1 + dy}, {rect.x1 + dx, rect.y2 - dy}},
     };
     std::vector<size_t> refused;
     for (const Trip& trip : trips) {
@@ -354,8 +364,12 @@ TEST_F(TownNetwork, ZoneFilesOfTheTownAllowTheLevel2ElementsAroundStartAndDestin
         EXPECT_GT(allowed, 0u);
         refused.push_back(refs.size() - allowed);
     }
+    std::set<uint32_t> pages;
+    for (const LinkRef& ref : refs)
+        pages.insert(ref.page);
+    ASSERT_GT(pages.size(), 2u) << "level 2 must spread over several elements";
     EXPECT_EQ(refused[0], 0u); // corner to corner crosses every zone
-    EXPECT_GT(refused[1], 0u); // along the south edge the north is left out
+    EXPECT_GT(refused[1], 0u); // along the west edge the east is left out
 }
 
 } // namespace
