@@ -5,6 +5,7 @@
 #include <map>
 
 #include "addresssearch/tests/record_file_fixture.h"
+#include "mapdata/tests/town_fixture.h"
 
 namespace {
 
@@ -187,6 +188,32 @@ TEST_F(CrossingFiles, RecordsRunningPastTheirBlockAreRefused)
         EXPECT_FALSE(reader.ReadCrossing(offset, 1, 2, references, count)) << offset;
         EXPECT_EQ(LastCode(), 18) << offset;
     }
+}
+
+class DatasetAreas : public OpenTownTest {};
+
+TEST_F(DatasetAreas, MapDataAnswersObjectAreasAndLevels)
+{
+    MapDatasetAreaSource source(dataset.Get());
+    for (size_t r = 0; r < town.roads.size(); r += 5) {
+        const int32_t area = source.GetObjectArea(static_cast<uint32_t>(files.roadIds[r]));
+        EXPECT_EQ(area, files.cityAreaKeys[town.roads[r].city]) << r;
+        // Every city lies in the town's one state (area type 8): its key, then the end mark.
+        std::vector<int32_t> list = {5};
+        source.GetAreasOfLevel(list, area, 8);
+        ASSERT_EQ(list.size(), 2u) << r;
+        EXPECT_GE(list[0], 0);
+        EXPECT_EQ(list[1], -1);
+    }
+    std::vector<int32_t> list;
+    source.GetAreasOfLevel(list, -1, 8);
+    EXPECT_EQ(list, std::vector<int32_t>{-1});
+    dataset->Close();
+    EXPECT_EQ(source.GetObjectArea(static_cast<uint32_t>(files.roadIds[0])), -1);
+    MapDatasetAreaSource none(nullptr);
+    EXPECT_EQ(none.GetObjectArea(1), -1);
+    none.GetAreasOfLevel(list, 4, 1);
+    EXPECT_EQ(list, std::vector<int32_t>{-1});
 }
 
 } // namespace
