@@ -6,6 +6,7 @@
 
 #include "mapdata/table_field_list.h"
 #include "platform/text.h"
+#include "tools/mapgen/address_files.h"
 #include "tools/mapgen/object_files.h"
 #include "tools/mapmeta/map_meta_writer.h"
 #include "tools/mplwriter/mpl_writer.h"
@@ -592,7 +593,7 @@ void MapFiles::Set(const std::wstring& name, Bytes bytes)
 
 bool BuildMapFiles(const RoadNetwork& network, const MapFileOptions& options, MapFiles& out, std::string* error)
 {
-    return Writer(network, options, out, error).Run();
+    return Writer(network, options, out, error).Run() && (options.kind != 2 || AddAddressFiles(network, out, error));
 }
 
 bool WriteMapFolder(const MapFiles& files, const std::filesystem::path& hostFolder, std::string* error)
