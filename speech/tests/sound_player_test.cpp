@@ -171,6 +171,20 @@ TEST_F(SoundPlayerTest, OggVoiceSpeaksTheTokensInOrderAtItsVolumeAndRestoresTheO
     EXPECT_TRUE(more[4].samples == Scaled16(DecodeWhole(beep), Word(50)));
 }
 
+TEST_F(SoundPlayerTest, StreamedFileWhoseHeadersPassTheFirstSmallBlockPlaysWhole)
+{
+    // Large files are read in 4096-byte blocks, but 44.1 kHz stereo headers take more: the
+    // first block is larger so that the stream opens.
+    const auto large = EncodeOgg(NoisyTone(44100, 2, 7.0, 440), "-q 4");
+    ASSERT_GT(large.size(), 102400u);
+    OggVoice({{L"Large.ogg", large}});
+    SpeakAndWait(L"[Large]");
+    const auto recorded = Recorded();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].format.channels, 2u);
+    EXPECT_TRUE(recorded[0].samples == DecodeWhole(large));
+}
+
 TEST_F(SoundPlayerTest, VolumeModesDecideWhichVolumeScalesTheSound)
 {
     OggVoice({{L"Beep.ogg", beep}});
@@ -330,13 +344,16 @@ TEST_F(PacedSoundPlayerTest, AbortCutsTheSoundAtTheNextBlockEvenWhenASpeakFollow
 
 TEST_F(PacedSoundPlayerTest, CallersQueueWithoutWaitingWhileASoundPlaysOut)
 {
-    const auto sound = EncodeOgg(NoisyTone(22050, 1, 6.0, 300), "-q 0");
-    ASSERT_LE(sound.size(), 102400u);
+    // One block that decodes into one buffer: the pass hands it over at once and then waits
+    // about two seconds for it to play out at twice the real pace.
+    paced = std::make_shared<soundtest::PacedSink>(2);
+    plat::SetWaveSink(paced);
+    const auto sound = EncodeOgg(NoisyTone(22050, 1, 4.0, 300), "-q -1");
+    ASSERT_LE(sound.size(), 20480u);
     OggVoice({{L"Sound.ogg", sound}, {L"Beep.ogg", beep}});
     ASSERT_TRUE(voice->Speak(L"[Sound]"));
     ASSERT_TRUE(speaking.WaitStarted());
-    // The blocks are handed over; the pass now waits for the sound to play out.
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     for (int i = 0; i < 3; ++i) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(voice->Speak(L"[Beep]"));
