@@ -84,7 +84,7 @@ struct SoundPlayerContext {
 
     static uint32_t Run(void* userData);
     void PlayPass();
-    std::unique_ptr<IFile> OpenSound(const SoundQueueEntry& entry, bool mountArchive);
+    std::unique_ptr<IFile> OpenSound(const SoundQueueEntry& entry);
     bool GrowBuffer(uint32_t size);
 };
 
@@ -115,7 +115,7 @@ uint32_t SoundPlayerContext::Run(void* userData)
     }
 }
 
-std::unique_ptr<IFile> SoundPlayerContext::OpenSound(const SoundQueueEntry& entry, bool mountArchive)
+std::unique_ptr<IFile> SoundPlayerContext::OpenSound(const SoundQueueEntry& entry)
 {
     std::unique_ptr<IFile> file;
     if (entry.name.empty())
@@ -124,7 +124,7 @@ std::unique_ptr<IFile> SoundPlayerContext::OpenSound(const SoundQueueEntry& entr
         file = std::make_unique<Win32File>();
     } else {
         SfsArchiveSet& archives = owner.archives_;
-        if (mountArchive && !archives.Exists(entry.archive)) {
+        if (!archives.Exists(entry.archive)) {
             archives.UnmountAll();
             if (!archives.Mount(entry.archive))
                 return nullptr;
@@ -173,14 +173,11 @@ void SoundPlayerContext::PlayPass()
     if (queued)
         owner.NotifySpeaking(true);
 
-    bool lastReached = false;
     bool endedEarly = false;
     bool oggStreamOpen = false; // opened and not yet told its end
     bool oggPlayed = false;
     for (;;) {
         SoundQueueEntry entry;
-        SoundQueueEntry next;
-        bool haveNext = false;
         {
             MutexGuard guard(queueMutex);
             if (queue.empty()) {
@@ -189,26 +186,16 @@ void SoundPlayerContext::PlayPass()
             }
             entry = std::move(queue.front());
             queue.pop_front();
-            haveNext = !queue.empty();
-            if (haveNext)
-                next = queue.front();
-            else
+            if (queue.empty())
                 queueEvent->Reset();
         }
         if (entry.inArchive != 0 && entry.inArchive != 1) {
             endedEarly = true;
             break;
         }
-        std::unique_ptr<IFile> file = OpenSound(entry, true);
-        // A sentence ends with its last sound that exists: the end notification comes after it.
-        if (file) {
-            if (!haveNext)
-                lastReached = true;
-            else if ((next.inArchive != 0 && next.inArchive != 1) || !OpenSound(next, false))
-                lastReached = true;
-        }
+        std::unique_ptr<IFile> file = OpenSound(entry);
         if (!file)
-            continue;
+            continue; // a sound the voice does not have is passed over
         const uint32_t size = file->GetSize();
         if (size == kInvalidFilePosition || size == 0)
             continue;
@@ -260,24 +247,17 @@ void SoundPlayerContext::PlayPass()
         }
     }
 
-    // Waits happen outside the queue mutex: callers queue meanwhile without blocking.
-    if (endedEarly) {
-        // What the Ogg player holds plays out; then the pass is over like any other.
-        if (oggStreamOpen)
-            ogg.EndOfData();
-        if (oggPlayed)
-            ogg.WaitDone();
-        if (volumeSet)
-            plat::WaveOutSetVolume(0, savedVolume);
-        if (queued)
-            owner.NotifySpeaking(false);
-        return;
-    }
-    if (lastReached && oggPlayed)
+    // What the Ogg player holds plays out, also after an early end, so that "not speaking"
+    // comes when the sound has ended. Waits happen outside the queue mutex: callers go on
+    // queuing meanwhile.
+    if (oggStreamOpen)
+        ogg.EndOfData();
+    if (oggPlayed)
         ogg.WaitDone();
     if (volumeSet)
         plat::WaveOutSetVolume(0, savedVolume);
-    if (lastReached)
+    // Every pass that reported speaking reports its end, however it ended.
+    if (queued)
         owner.NotifySpeaking(false);
 }
 

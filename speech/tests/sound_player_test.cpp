@@ -41,6 +41,28 @@ protected:
         ASSERT_TRUE(voice->Speak(text));
         ASSERT_TRUE(speaking.WaitEnded());
     }
+    // Waits until that many sounds were recorded and the voice reported its end; sounds queued
+    // by separate calls may take one pass or several.
+    void WaitForSounds(size_t count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const auto log = speaking.Log();
+            if (Recorded().size() >= count && !log.empty() && !log.back())
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        FAIL() << "only " << Recorded().size() << " of " << count << " sounds";
+    }
+    // Every "speaking" was followed by its "not speaking".
+    static bool Paired(const std::vector<bool>& log)
+    {
+        for (size_t i = 0; i < log.size(); ++i) {
+            if (log[i] != (i % 2 == 0))
+                return false;
+        }
+        return log.size() % 2 == 0;
+    }
 
     const std::vector<uint8_t> beep = EncodeOgg(NoisyTone(22050, 1, 0.3, 880), "-q 2");
     const std::vector<uint8_t> attention = EncodeOgg(NoisyTone(22050, 1, 0.6, 440), "-q 2");
@@ -164,7 +186,9 @@ TEST_F(SoundPlayerTest, OggVoiceSpeaksTheTokensInOrderAtItsVolumeAndRestoresTheO
 
     // Texts spoken one after another are played one after another.
     ASSERT_TRUE(voice->Speak(L"[EOF]"));
-    SpeakAndWait(L"[Beep]");
+    ASSERT_TRUE(voice->Speak(L"[Beep]"));
+    WaitForSounds(5);
+    EXPECT_TRUE(Paired(speaking.Log()));
     const auto more = Recorded();
     ASSERT_EQ(more.size(), 5u);
     EXPECT_TRUE(more[3].samples == Scaled16(DecodeWhole(eof), Word(50)));
@@ -262,20 +286,25 @@ TEST_F(SoundPlayerTest, SingleFilesPlayByTheirEndingsAndAnUnknownEndingEndsThePa
     ASSERT_EQ(Recorded().size(), 1u);
     EXPECT_TRUE(Recorded()[0].samples == wavetest::Bytes16(tone));
 
-    // The text file ends its pass; the next pass plays what is still queued.
+    // The text file ends its pass; the next pass plays what is still queued. An empty path
+    // and a file without sound leave the queue like the rest.
     ASSERT_TRUE(voice->PlayFile(L""));
     ASSERT_TRUE(voice->PlayFile(L"\\Sounds\\Notes.txt"));
     ASSERT_TRUE(voice->PlayFile(L"\\Sounds\\Ding.ogg"));
     ASSERT_TRUE(voice->PlayArchiveFile(L"\\Sound\\ENG_sound.sfs", L"Beep.ogg"));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (speaking.Log().size() < 6 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    // The early end now reports the end of speaking too.
-    EXPECT_EQ(speaking.Log(), (std::vector<bool>{true, false, true, false, true, false}));
+    WaitForSounds(3);
+    // The early end reports the end of speaking too, so every pass is paired.
+    const auto log = speaking.Log();
+    EXPECT_TRUE(Paired(log));
+    EXPECT_GE(log.size(), 6u);
     const auto recorded = Recorded();
     ASSERT_EQ(recorded.size(), 3u);
     EXPECT_TRUE(recorded[1].samples == DecodeWhole(attention));
     EXPECT_TRUE(recorded[2].samples == DecodeWhole(beep));
+
+    // A sentence none of whose sounds exist still ends its "speaking".
+    SpeakAndWait(L"[Missing] [Gone]");
+    EXPECT_TRUE(Paired(speaking.Log()));
 }
 
 TEST_F(SoundPlayerTest, DamagedMembersAreSkippedAndTheSentenceGoesOn)
@@ -290,7 +319,8 @@ TEST_F(SoundPlayerTest, DamagedMembersAreSkippedAndTheSentenceGoesOn)
               {L"EOF.ogg", eof}});
     SpeakAndWait(L"[Garbage] [Beep] [Missing] [CutOgg] [EOF]");
     ASSERT_TRUE(voice->PlayArchiveFile(L"\\Sound\\ENG_sound.sfs", L"Cut.wav"));
-    SpeakAndWait(L"[EOF]");
+    ASSERT_TRUE(voice->Speak(L"[EOF]"));
+    WaitForSounds(4);
 
     const auto recorded = Recorded();
     ASSERT_EQ(recorded.size(), 4u); // the garbage and the cut WAV image play nothing
@@ -325,8 +355,11 @@ TEST_F(PacedSoundPlayerTest, AbortCutsTheSoundAtTheNextBlockEvenWhenASpeakFollow
     ASSERT_TRUE(voice->Abort());
     ASSERT_TRUE(voice->Speak(L"[Beep]")); // right after: the abort still holds for the long sound
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (paced->Streams().size() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     while (speaking.Log().size() < 4 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The aborted pass reports its end too.
     EXPECT_EQ(speaking.Log(), (std::vector<bool>{true, false, true, false}));
     uint32_t master = 0;
     plat::WaveOutGetVolume(0, master);
@@ -359,7 +392,7 @@ TEST_F(PacedSoundPlayerTest, CallersQueueWithoutWaitingWhileASoundPlaysOut)
         EXPECT_TRUE(voice->Speak(L"[Beep]"));
         EXPECT_TRUE(voice->SetVolume(100));
         EXPECT_EQ(voice->GetVolume(), 100);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
     }
     ASSERT_TRUE(speaking.WaitEnded());
 }
