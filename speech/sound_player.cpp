@@ -209,7 +209,8 @@ void SoundPlayerContext::PlayPass()
             break;
         }
         // The stream headers must lie in the first block: over 4 KB for 44.1 kHz stereo.
-        const uint32_t firstBlock = entry.kind == kSoundOgg ? std::max(blockLength, std::min(size, kOggFirstBlock)) : blockLength;
+        const uint32_t firstBlock =
+            entry.kind == kSoundOgg ? std::max(blockLength, std::min(size, kOggFirstBlock)) : blockLength;
         if (!GrowBuffer(firstBlock))
             continue;
         bool first = true;
@@ -229,9 +230,10 @@ void SoundPlayerContext::PlayPass()
                     DebugTrace(L"SoundPlayer: not a playable WAV image: %ls\n", entry.name.c_str());
             } else {
                 if (first) {
-                    oggStreamOpen = true;
-                    oggPlayed = true;
-                    if (!ogg.Open(buffer.get(), got, size, outputMode == 1 ? passVolume : 0))
+                    // A stream that does not open plays nothing: there is no end to wait for.
+                    oggStreamOpen = ogg.Open(buffer.get(), got, size, outputMode == 1 ? passVolume : 0);
+                    oggPlayed = oggPlayed || oggStreamOpen;
+                    if (!oggStreamOpen)
                         DebugTrace(L"SoundPlayer: not an Ogg Vorbis stream: %ls\n", entry.name.c_str());
                 }
                 ogg.Feed(buffer.get(), got);

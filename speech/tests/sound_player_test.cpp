@@ -35,11 +35,19 @@ protected:
         ASSERT_TRUE(voice->Init(0, L"\\Sound", L"ENG"));
         ASSERT_TRUE(voice->SetVolume(100));
     }
-    // Speaks and waits for the end of the sentence.
+    // Speaks and waits for the end of the sentence: one more "not speaking" than before.
     void SpeakAndWait(const std::wstring& text)
     {
+        auto ends = [this] {
+            const auto log = speaking.Log();
+            return std::count(log.begin(), log.end(), false);
+        };
+        const auto before = ends();
         ASSERT_TRUE(voice->Speak(text));
-        ASSERT_TRUE(speaking.WaitEnded());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (ends() == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_GT(ends(), before);
     }
     // Waits until that many sounds were recorded and the voice reported its end; sounds queued
     // by separate calls may take one pass or several.
