@@ -317,17 +317,17 @@ std::vector<std::wstring> SoundPlayer::MemberNames(const std::wstring& tokenText
         --end;
     const std::wstring text = tokenText.substr(begin, end - begin);
     const wchar_t* extension = context_->voiceKind == kSoundWav ? L".wav" : L".ogg";
-    // Pieces run from one "]" to the next; an empty piece (the end, or "]]") ends the text.
+    // Tokens run from one "]" to the next; an empty one (the end, or "]]") ends the text.
     for (size_t start = 0; start <= text.size();) {
         const size_t close = text.find(L']', start);
-        const std::wstring piece = text.substr(start, close == std::wstring::npos ? std::wstring::npos : close - start);
-        if (piece.empty())
+        const std::wstring token = text.substr(start, close == std::wstring::npos ? std::wstring::npos : close - start);
+        if (token.empty())
             break;
         size_t first = 0;
-        while (first < piece.size() && IsBlank(piece[first]))
+        while (first < token.size() && IsBlank(token[first]))
             ++first;
-        if (first + 1 < piece.size()) // its first character is the "["
-            names.push_back(piece.substr(first + 1) + extension);
+        if (first + 1 < token.size()) // its first character is the "["
+            names.push_back(token.substr(first + 1) + extension);
         if (close == std::wstring::npos)
             break;
         start = close + 1;

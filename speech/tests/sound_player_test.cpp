@@ -104,7 +104,7 @@ TEST_F(SoundPlayerTest, TokenTextsNameMembersWithTheVoicesExtension)
         {L"[Attention] [DestinationInPedestrianZone][EOF]", {L"Attention", L"DestinationInPedestrianZone", L"EOF"}},
         {L"   [Beep]  [EOF]  ", {L"Beep", L"EOF"}},
         {L"[Beep]][lauter][EOF]", {L"Beep"}}, // two adjacent "]" end the text
-        {L"[Beep] [lauter", {L"Beep", L"lauter"}}, // a piece after the last "]" counts
+        {L"[Beep] [lauter", {L"Beep", L"lauter"}}, // a token after the last "]" counts
         {L"", {}},
     };
     for (const char* language : {"ENG", "GER"}) {
