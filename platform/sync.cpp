@@ -22,14 +22,37 @@ WaitState& Waits()
     return *state;
 }
 
-struct NamedSemaphores {
+template <class Object>
+struct NamedObjects {
     std::mutex mutex;
-    std::map<std::wstring, std::weak_ptr<Semaphore>> byName;
+    std::map<std::wstring, std::weak_ptr<Object>> byName;
+
+    // The living object of the name, or the one `create` makes (registered when not null).
+    template <class Create>
+    std::shared_ptr<Object> Get(const std::wstring& name, Create create)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto found = byName.find(name);
+        if (found != byName.end()) {
+            if (auto existing = found->second.lock())
+                return existing;
+            byName.erase(found);
+        }
+        std::shared_ptr<Object> created = create();
+        if (!created)
+            return nullptr;
+        // Entries of objects that are gone are dropped here, so the table stays small.
+        for (auto it = byName.begin(); it != byName.end();)
+            it = it->second.expired() ? byName.erase(it) : std::next(it);
+        byName.emplace(name, created);
+        return created;
+    }
 };
 
-NamedSemaphores& Named()
+template <class Object>
+NamedObjects<Object>& Named()
 {
-    static NamedSemaphores* const names = new NamedSemaphores;
+    static NamedObjects<Object>* const names = new NamedObjects<Object>;
     return *names;
 }
 
@@ -108,6 +131,13 @@ Event::Event(bool manualReset, bool initiallySignalled)
 std::shared_ptr<Event> Event::Create(bool manualReset, bool initiallySignalled)
 {
     return std::make_shared<Event>(manualReset, initiallySignalled);
+}
+
+std::shared_ptr<Event> Event::CreateNamed(const std::wstring& name, bool manualReset, bool initiallySignalled)
+{
+    if (name.empty())
+        return Create(manualReset, initiallySignalled);
+    return Named<Event>().Get(name, [&] { return Create(manualReset, initiallySignalled); });
 }
 
 void Event::Set()
@@ -207,22 +237,7 @@ std::shared_ptr<Semaphore> Semaphore::CreateNamed(const std::wstring& name, int3
 {
     if (name.empty())
         return Create(initialCount, maximumCount);
-    NamedSemaphores& names = Named();
-    std::lock_guard<std::mutex> lock(names.mutex);
-    auto found = names.byName.find(name);
-    if (found != names.byName.end()) {
-        if (auto existing = found->second.lock())
-            return existing;
-        names.byName.erase(found);
-    }
-    auto created = Create(initialCount, maximumCount);
-    if (!created)
-        return nullptr;
-    // Entries of semaphores that are gone are dropped here, so the table stays small.
-    for (auto it = names.byName.begin(); it != names.byName.end();)
-        it = it->second.expired() ? names.byName.erase(it) : std::next(it);
-    names.byName.emplace(name, created);
-    return created;
+    return Named<Semaphore>().Get(name, [&] { return Create(initialCount, maximumCount); });
 }
 
 bool Semaphore::Release(int32_t count, int32_t* previousCount)

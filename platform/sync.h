@@ -1,6 +1,6 @@
 #pragma once
 // Synchronisation objects with the device's semantics: events (auto and manual reset),
-// counting semaphores (named ones shared by name inside the process), threads as waitable
+// counting semaphores (named events and semaphores are shared by name inside the process), threads as waitable
 // objects, waits on one or any of several objects with a time-out, re-entrant critical
 // sections, interlocked counters and a thread-local slot.
 #include <atomic>
@@ -55,6 +55,11 @@ uint32_t WaitForObjects(std::span<WaitObject* const> objects, uint32_t milliseco
 class Event final : public WaitObject {
 public:
     static std::shared_ptr<Event> Create(bool manualReset, bool initiallySignalled);
+    // Creates the named event or opens the one of that name that still exists in this process
+    // (its reset mode and state are kept; the arguments are then ignored). Names are
+    // case-sensitive; an empty name gives an unnamed event.
+    static std::shared_ptr<Event> CreateNamed(const std::wstring& name, bool manualReset,
+                                              bool initiallySignalled);
     void Set();
     void Reset();
     // Manual reset: releases the current waiters and resets. Auto reset: releases one.

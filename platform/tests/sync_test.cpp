@@ -200,6 +200,32 @@ TEST(Sync, NamedSemaphoresOfOneNameAreOneObject)
     EXPECT_EQ(fresh->Count(), 0); // the old one was gone: created anew
 }
 
+TEST(Sync, NamedEventsOfOneNameAreOneObjectAndKeepTheirMode)
+{
+    auto first = plat::Event::CreateNamed(L"QX6_PLAYING_DONE_EVENT", false, false);
+    auto second = plat::Event::CreateNamed(L"QX6_PLAYING_DONE_EVENT", true, true); // mode and state kept
+    auto other = plat::Event::CreateNamed(L"QX6_OGGPLAYING_DONE_EVENT", false, false);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, other);
+    EXPECT_FALSE(second->IsSet());
+
+    // A set through one holder wakes a waiter on the other, and auto reset takes it once.
+    std::atomic<uint32_t> result{0xAAAA};
+    std::thread waiter([&] { result = plat::WaitForObject(second.get(), 2000); });
+    first->Set();
+    waiter.join();
+    EXPECT_EQ(result, kWaitObject0);
+    EXPECT_FALSE(first->IsSet());
+    EXPECT_FALSE(other->IsSet());
+
+    first.reset();
+    second.reset();
+    auto fresh = plat::Event::CreateNamed(L"QX6_PLAYING_DONE_EVENT", true, true);
+    EXPECT_TRUE(fresh->IsSet()); // the old one was gone: created anew with these arguments
+    EXPECT_NE(plat::Event::CreateNamed(L"", false, false), plat::Event::CreateNamed(L"", false, false));
+}
+
 TEST(Sync, CriticalSectionIsReentrantAndExcludesOthers)
 {
     plat::CriticalSection cs;

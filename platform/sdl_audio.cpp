@@ -1,0 +1,87 @@
+// The wave output's sink on SDL2 audio: one SDL device per opened wave device, fed by SDL's
+// audio thread from the device's queued buffers at the pace of the sound card.
+#include <SDL2/SDL.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "platform/wave_out.h"
+
+namespace plat {
+namespace {
+
+// What SDL's audio thread reads: the wave device's queue and the silence of its format.
+struct Feed {
+    WaveSource* source;
+    uint8_t silence;
+};
+
+class SdlStream final : public WaveStream {
+public:
+    SdlStream(WaveSource& source, uint8_t silence) : feed_{&source, silence} {}
+    // SDL returns only after its audio thread left the callback.
+    ~SdlStream() override
+    {
+        if (id_ != 0)
+            SDL_CloseAudioDevice(id_);
+    }
+
+    bool Start(const WaveFormat& format)
+    {
+        SDL_AudioSpec wanted{};
+        wanted.freq = static_cast<int>(format.samplesPerSec);
+        wanted.format = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+        wanted.channels = static_cast<Uint8>(format.channels);
+        wanted.samples = 1024;
+        wanted.callback = &SdlStream::Callback;
+        wanted.userdata = &feed_;
+        // No allowed changes: SDL converts to what the card takes, so the callback always gets
+        // the wave device's own format.
+        SDL_AudioSpec obtained{};
+        id_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        if (id_ == 0)
+            return false;
+        SDL_PauseAudioDevice(id_, 0);
+        return true;
+    }
+
+private:
+    static void SDLCALL Callback(void* userdata, Uint8* stream, int length)
+    {
+        const auto* feed = static_cast<const Feed*>(userdata);
+        const size_t size = length > 0 ? static_cast<size_t>(length) : 0;
+        const size_t got = feed->source->Pull(stream, size);
+        if (got < size)
+            std::memset(stream + got, feed->silence, size - got);
+    }
+
+    Feed feed_;
+    SDL_AudioDeviceID id_ = 0;
+};
+
+class SdlSink final : public WaveSink {
+public:
+    std::unique_ptr<WaveStream> Open(const WaveFormat& format, WaveSource& source) override
+    {
+        // 8-bit samples are unsigned: their silence is the middle value.
+        auto stream = std::make_unique<SdlStream>(source, format.bitsPerSample == 8 ? 0x80 : 0x00);
+        if (!stream->Start(format))
+            return nullptr;
+        return stream;
+    }
+};
+
+} // namespace
+
+std::shared_ptr<WaveSink> SdlWaveSink()
+{
+    // SDL's audio is started once for the process and left running: devices come and go.
+    static std::once_flag once;
+    static bool started = false;
+    std::call_once(once, [] { started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; });
+    if (!started)
+        return nullptr;
+    return std::make_shared<SdlSink>();
+}
+
+} // namespace plat
