@@ -112,6 +112,8 @@ TEST(FocusTraversal, ATreeWhereNothingTakesTheFocusEndsAfterOnePass)
     auto* refusing = Leaf(box, "refusing");
     refusing->refuseFocus = true;
 
+    // The second round must not stop at, or run past, where the first one started: the
+    // traversal's start is forgotten when a traversal ends.
     for (int round = 0; round < 2; ++round) {
         EXPECT_FALSE(tree.root->FocusNext()) << round;
         EXPECT_FALSE(tree.root->FocusPrevious()) << round;
