@@ -6,6 +6,7 @@
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/tests/support/gui_test_tree.h"
+#include "extcomp/gui/core/tests/trace_recorder.h"
 
 namespace {
 
@@ -141,6 +142,27 @@ TEST(FocusTraversal, TheOnlyFocusableObjectKeepsTheFocus)
     EXPECT_FALSE(a->DoFocusPrevious(nullptr, true));
     EXPECT_EQ(tree.Focused(), a);
     EXPECT_EQ(grayed->focusTries, 2);
+}
+
+class ThrowingObject : public TestObject {
+public:
+    using TestObject::TestObject;
+    bool SetFocus() override { throw CGUIException(CTextString("boom")); }
+};
+
+TEST(FocusTraversal, AnExceptionDuringATraversalFromAPlainObjectIsReportedAndEndsIt)
+{
+    GuiTestTree tree;
+    auto* a = Leaf(tree.root, "A");
+    new ThrowingObject(0, 0, Px(10), Px(10), tree.root, 0, "thrower");
+    ASSERT_TRUE(a->SetFocus());
+    TraceRecorder trace;
+    EXPECT_FALSE(a->DoFocusNext(nullptr, true));
+    ASSERT_EQ(trace.texts.size(), 1u);
+    EXPECT_EQ(trace.texts[0].rfind("ERROR: General Exception caught in module ", 0), 0u) << trace.texts[0];
+    EXPECT_NE(trace.texts[0].find("gui_object.cpp, line number "), std::string::npos) << trace.texts[0];
+    EXPECT_EQ(trace.texts[0].back(), '!');
+    EXPECT_EQ(tree.Focused(), a);
 }
 
 TEST(FocusFirst, TakesTheFirstFocusableObjectDepthFirstAndTheRootClearsTheFocusOtherwise)
