@@ -1,0 +1,83 @@
+#pragma once
+// The single dispatcher's interaction state: the focused, highlighted, pressed and picked
+// objects, pointer mode, the input lock and the stack of modal dialogs. It owns none of the
+// objects; each object tells it when it is deleted, so the pointers never dangle.
+// Interface thread only; no lock.
+#include <cstdint>
+
+#include "extcomp/gui/core/gui_list.h"
+
+class CGUIObject;
+
+class CGUIEventHandler {
+public:
+    // The single handler; CreateInstance does nothing when it exists.
+    static CGUIEventHandler* CreateInstance();
+    static void DeleteInstance();
+    static CGUIEventHandler* GetInstance();
+
+    CGUIEventHandler(const CGUIEventHandler&) = delete;
+    CGUIEventHandler& operator=(const CGUIEventHandler&) = delete;
+
+    CGUIObject* GetFocusedObject() const { return m_focused; }
+    // With none, the current holder is asked to release the focus (its answer is not used);
+    // an object is made the focused one without being asked anything.
+    void SetFocusedObject(CGUIObject* object);
+    // Clears every reference to an object that is being deleted.
+    void OnObjectDeleted(CGUIObject* object);
+
+    // A dialog already on the stack moves to its top. The pressed object and the focus do not
+    // stay outside the new modal dialog. None is refused.
+    void SetModalDialog(CGUIObject* dialog);
+    // The next dialog down becomes modal again; a dialog not on the stack changes nothing.
+    void ReleaseModalDialog(CGUIObject* dialog);
+    CGUIObject* GetModalDialog() const;
+    bool IsModalDialog(const CGUIObject* object) const;
+
+    CGUIObject* GetHighlightedObject() const { return m_highlighted; }
+    void SetHighlightedObject(CGUIObject* object) { m_highlighted = object; }
+    CGUIObject* GetPreviouslyHighlightedObject() const { return m_previouslyHighlighted; }
+    void SetPreviouslyHighlightedObject(CGUIObject* object) { m_previouslyHighlighted = object; }
+    CGUIObject* GetPressedObject() const { return m_pressed; }
+    void SetPressedObject(CGUIObject* object) { m_pressed = object; }
+    CGUIObject* GetPickedObject() const { return m_picked; }
+    void SetPickedObject(CGUIObject* object) { m_picked = object; }
+    CGUIObject* GetCurrentDispatchObject() const { return m_dispatch; }
+    void SetCurrentDispatchObject(CGUIObject* object) { m_dispatch = object; }
+    // Controls show their focus look only while the user works with the keys.
+    bool IsPointerMode() const { return m_pointerMode; }
+    void SetPointerMode(bool value) { m_pointerMode = value; }
+    // Set by the application while dialogs are replaced or animated: every event is dropped.
+    bool IsInputLocked() const { return m_inputLock; }
+    void SetInputLock(bool value) { m_inputLock = value; }
+    bool IsLeftButtonHeld() const { return m_leftButtonHeld; }
+    void SetLeftButtonHeld(bool value) { m_leftButtonHeld = value; }
+    // Pixels.
+    int32_t GetLastPointerX() const { return m_lastX; }
+    int32_t GetLastPointerY() const { return m_lastY; }
+    void SetLastPointerPosition(int32_t x, int32_t y)
+    {
+        m_lastX = x;
+        m_lastY = y;
+    }
+
+private:
+    CGUIEventHandler() = default;
+    ~CGUIEventHandler() = default;
+
+    // Inside the modal dialog: the dialog itself or below it.
+    static bool IsInside(CGUIObject* object, CGUIObject* dialog);
+
+    CGUIObject* m_previouslyHighlighted = nullptr;
+    CGUIObject* m_focused = nullptr;
+    CGUIObject* m_highlighted = nullptr;
+    CGUIObject* m_pressed = nullptr;
+    CGUIObject* m_picked = nullptr;
+    CGUIList<CGUIObject*> m_modalStack; // the last one is the modal dialog
+    bool m_leftButtonHeld = false;
+    int32_t m_lastX = 0;
+    int32_t m_lastY = 0;
+    bool m_pointerMode = true;
+    bool m_inputLock = false;
+    CGUIObject* m_dispatch = nullptr;
+};
