@@ -148,17 +148,44 @@ TEST_F(TextBufferSensorTest, AttachedConfigurationSwitchesDetectionOn)
     EXPECT_TRUE(sensor->DetachConfig());
 }
 
-TEST_F(TextBufferSensorTest, DetectionGivesUpAfterItsTimeOut)
+TEST_F(TextBufferSensorTest, DetectionRunsUntilItsTimeOutOrAStop)
+{
+    struct Case {
+        int32_t timeOut;
+        bool endsByItself;
+    };
+    for (const Case c : {Case{0, true}, Case{-1, false}}) {
+        SCOPED_TRACE(c.timeOut);
+        auto sensor = Make<TextBufferSensorImpl>(kIniPath);
+        SensorRecorder recorder(*sensor);
+        ParserConfig config;
+        config.autoDetectEnabled.Set(1);
+        config.autoDetectTimeout.Set(c.timeOut);
+        ASSERT_TRUE(sensor->OnSet(config));
+        SensorThread thread(*sensor);
+        sensor->AppendText(Wide(Nmea("GPGSV,3,1,11,03,03,111,00") + "no sentences at all\r\n"));
+        EXPECT_EQ(thread.WaitForEnd(1500ms), c.endsByItself);
+        if (!c.endsByItself)
+            EXPECT_LT(thread.StopAndJoin(), 500ms);
+        EXPECT_EQ(recorder.States(), std::vector<uint32_t>{kSensorStateNoFirstFix});
+        EXPECT_EQ(recorder.Fixes().size(), 0u);
+    }
+}
+
+TEST_F(TextBufferSensorTest, TheRawLogKeepsEveryChunkAsRead)
 {
     auto sensor = Make<TextBufferSensorImpl>(kIniPath);
     SensorRecorder recorder(*sensor);
-    ParserConfig config;
-    config.autoDetectEnabled.Set(1);
-    config.autoDetectTimeout.Set(0);
-    ASSERT_TRUE(sensor->OnSet(config));
+    std::filesystem::create_directories(root_ / "Temp");
+    ASSERT_TRUE(sensor->StartRawLog(L"\\Temp\\raw.nmea"));
     SensorThread thread(*sensor);
-    EXPECT_TRUE(thread.WaitForEnd(2s));
-    EXPECT_EQ(recorder.States(), std::vector<uint32_t>{kSensorStateNoFirstFix});
+    const std::string first = Rmc(DriveFix(0)) + Gga(DriveFix(0)), second = "$GPGSV,damaged\r\n";
+    sensor->AppendText(Wide(first));
+    ASSERT_TRUE(recorder.WaitForFixes(1));
+    sensor->AppendText(Wide(second));
+    ASSERT_TRUE(SensorRecorder::WaitUntil([&] { return ReadHost("Temp/raw.nmea").size() == first.size() + second.size(); }));
+    sensor->StopRawLog();
+    EXPECT_EQ(ReadHost("Temp/raw.nmea"), first + second);
 }
 
 TEST_F(SensorTest, ConfigurationErrors)
