@@ -323,9 +323,7 @@ void NmeaParser::ParseSentence(std::wstring_view body)
     const size_t nameEnd = body.find(fieldDelimiter_);
     if (nameEnd == std::wstring_view::npos)
         return;
-    // A lookup key without a copy per sentence would need a transparent comparator; the
-    // name is short, so one small string is made.
-    const auto it = formats_.find(std::wstring(body.substr(0, nameEnd)));
+    const auto it = formats_.find(body.substr(0, nameEnd));
     if (it == formats_.end())
         return;
     NmeaFormat& format = it->second;

@@ -5,6 +5,7 @@
 // checksum. The same layout writes a position back as sentences.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -96,8 +97,8 @@ private:
     bool TimeOfDay(const std::wstring& name, int32_t& hour, int32_t& minute, int32_t& second) const;
 
     bool ifos_ = false;
-    std::map<std::wstring, NmeaField> fields_;
-    std::map<std::wstring, NmeaFormat> formats_;
+    std::map<std::wstring, NmeaField, std::less<>> fields_;
+    std::map<std::wstring, NmeaFormat, std::less<>> formats_; // searched for every sentence
     std::wstring buffer_;
     uint32_t sentenceCounter_ = 0;
     uint32_t formatCount_ = 0;

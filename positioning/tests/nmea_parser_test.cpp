@@ -207,11 +207,13 @@ TEST(NmeaParser, ConversionsOfFieldTexts)
         int32_t i = -99;
         float f = -99.0f;
         EXPECT_EQ(parser.GetInt(c.field, i), c.intOk);
-        if (c.intOk)
+        if (c.intOk) {
             EXPECT_EQ(i, c.intValue);
+        }
         EXPECT_EQ(parser.GetFloat(c.field, f), c.floatOk);
-        if (c.floatOk)
+        if (c.floatOk) {
             EXPECT_NEAR(f, c.floatValue, 1e-4);
+        }
     }
     int32_t unused = 0;
     EXPECT_FALSE(parser.GetInt(L"missing", unused));

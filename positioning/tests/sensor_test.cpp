@@ -165,8 +165,9 @@ TEST_F(TextBufferSensorTest, DetectionRunsUntilItsTimeOutOrAStop)
         SensorThread thread(*sensor);
         sensor->AppendText(Wide(Nmea("GPGSV,3,1,11,03,03,111,00") + "no sentences at all\r\n"));
         EXPECT_EQ(thread.WaitForEnd(1500ms), c.endsByItself);
-        if (!c.endsByItself)
+        if (!c.endsByItself) {
             EXPECT_LT(thread.StopAndJoin(), 500ms);
+        }
         EXPECT_EQ(recorder.States(), std::vector<uint32_t>{kSensorStateNoFirstFix});
         EXPECT_EQ(recorder.Fixes().size(), 0u);
     }
