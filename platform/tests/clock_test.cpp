@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <chrono>
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,3 +63,81 @@ TEST(Clock, SystemClockIsMonotonicAndSleeps)
 }
 
 } // namespace
+
+namespace {
+
+// Real ticks, a set wall clock and time zone.
+class DateClock final : public plat::ITimeSource {
+public:
+    int64_t unixMs = 0;
+    int32_t offset = 0;
+    uint64_t PerformanceCounter() override { return plat::SystemTimeSource().PerformanceCounter(); }
+    uint64_t PerformanceFrequency() override { return plat::SystemTimeSource().PerformanceFrequency(); }
+    uint64_t MonotonicMilliseconds() override { return plat::SystemTimeSource().MonotonicMilliseconds(); }
+    void Sleep(uint32_t milliseconds) override { plat::SystemTimeSource().Sleep(milliseconds); }
+    int64_t UnixTimeMilliseconds() override { return unixMs; }
+    int32_t UtcOffsetSeconds(int64_t) override { return offset; }
+};
+
+} // namespace
+
+TEST(Clock, DateAndTimeComeFromTheInstalledSource)
+{
+    DateClock fake;
+    fake.unixMs = 1798156799000ll + 250; // 2026-12-24 23:59:59.250 UTC, a Thursday
+    fake.offset = 3600;
+    ScopedClock scope(&fake);
+
+    plat::SystemTime utc;
+    plat::GetSystemTime(utc);
+    EXPECT_EQ(utc.year, 2026);
+    EXPECT_EQ(utc.month, 12);
+    EXPECT_EQ(utc.day, 24);
+    EXPECT_EQ(utc.dayOfWeek, 4);
+    EXPECT_EQ(utc.hour, 23);
+    EXPECT_EQ(utc.minute, 59);
+    EXPECT_EQ(utc.second, 59);
+    EXPECT_EQ(utc.milliseconds, 250);
+    EXPECT_EQ(plat::GetUnixTime(), 1798156799);
+
+    plat::SystemTime local; // one hour east: already Christmas
+    plat::GetLocalTime(local);
+    EXPECT_EQ(local.day, 25);
+    EXPECT_EQ(local.hour, 0);
+    EXPECT_EQ(local.dayOfWeek, 5);
+}
+
+TEST(Clock, FileTimeAndUnixTimeConvertBothWays)
+{
+    plat::SystemTime t;
+    ASSERT_TRUE(plat::FileTimeToSystemTime(0, t)); // the file time epoch
+    EXPECT_EQ(t.year, 1601);
+    EXPECT_EQ(t.month, 1);
+    EXPECT_EQ(t.day, 1);
+    EXPECT_EQ(t.dayOfWeek, 1);
+    EXPECT_FALSE(plat::FileTimeToSystemTime(0x8000000000000000ull, t));
+
+    const uint64_t leapDay = 951825600ull * plat::kFileTimeUnitsPerSecond + plat::kFileTimeUnixEpoch + 1234567;
+    ASSERT_TRUE(plat::FileTimeToSystemTime(leapDay, t)); // 2000-02-29 12:00:00.123
+    EXPECT_EQ(t.year, 2000);
+    EXPECT_EQ(t.month, 2);
+    EXPECT_EQ(t.day, 29);
+    EXPECT_EQ(t.hour, 12);
+    EXPECT_EQ(t.milliseconds, 123);
+    EXPECT_EQ(plat::SystemTimeToUnixTime(t), 951825600);
+
+    plat::SystemTime before1970;
+    before1970.year = 1969;
+    before1970.month = 12;
+    before1970.day = 31;
+    before1970.hour = 23;
+    EXPECT_EQ(plat::SystemTimeToUnixTime(before1970), -3600);
+}
+
+TEST(Clock, TheSystemSourceGivesTheHostDate)
+{
+    plat::SystemTime now;
+    plat::GetSystemTime(now);
+    EXPECT_GE(now.year, 2024);
+    EXPECT_NEAR(static_cast<double>(plat::GetUnixTime()), static_cast<double>(time(nullptr)), 2.0);
+}
