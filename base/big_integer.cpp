@@ -137,132 +137,220 @@ Limbs ModLimbs(const Limbs& u, const Limbs& v)
     return r;
 }
 
-// Products modulo an odd modulus in Montgomery form (x R mod m, R = 2^(32 n)).
+// Products modulo an odd modulus in Montgomery form (x R mod m, R = 2^(64 n)), on 64-bit
+// limbs with 128-bit products: a quarter of the 32-bit limb steps.
 class Montgomery {
 public:
-    explicit Montgomery(const Limbs& modulus) : m_(modulus), n_(modulus.size()), t_(modulus.size() + 2)
+    using Wide = unsigned __int128;
+
+    explicit Montgomery(const Limbs& modulus) : n_((modulus.size() + 1) / 2), m_(Pack(modulus, n_)), t_(n_ + 2), u_(2 * n_)
     {
-        uint32_t inv = m_[0]; // right in the low 3 bits for any odd number
-        for (int i = 0; i < 5; ++i)
+        uint64_t inv = m_[0]; // right in the low 3 bits for any odd number
+        for (int i = 0; i < 6; ++i)
             inv *= 2u - m_[0] * inv;
         m0inv_ = 0u - inv;
-        Limbs r2(2 * n_ + 1, 0);
-        r2[2 * n_] = 1;
-        r2_ = Pad(ModLimbs(r2, m_));
+        Limbs r2(4 * n_ + 1, 0);
+        r2[4 * n_] = 1;
+        r2_ = Pack(ModLimbs(r2, modulus), n_);
     }
 
     size_t Size() const { return n_; }
-    Limbs Pad(Limbs v) const
+
+    // Little-endian 32-bit limbs into n 64-bit ones.
+    static std::vector<uint64_t> Pack(const Limbs& v, size_t n)
     {
-        v.resize(n_, 0);
-        return v;
+        std::vector<uint64_t> out(n, 0);
+        for (size_t i = 0; i < v.size() && i / 2 < n; ++i)
+            out[i / 2] |= static_cast<uint64_t>(v[i]) << (32 * (i & 1));
+        return out;
     }
-    // a, b < m, each n limbs.
-    void Mul(const Limbs& a, const Limbs& b, Limbs& out)
+    static Limbs Unpack(const std::vector<uint64_t>& v)
     {
-        uint32_t* t = t_.data();
-        std::fill(t_.begin(), t_.end(), 0);
-        for (size_t i = 0; i < n_; ++i) {
-            uint64_t c = 0;
-            const uint64_t bi = b[i];
-            for (size_t j = 0; j < n_; ++j) {
-                const uint64_t cs = t[j] + a[j] * bi + c;
-                t[j] = static_cast<uint32_t>(cs);
-                c = cs >> 32;
-            }
-            uint64_t cs = static_cast<uint64_t>(t[n_]) + c;
-            t[n_] = static_cast<uint32_t>(cs);
-            t[n_ + 1] = static_cast<uint32_t>(cs >> 32);
-            const uint64_t q = static_cast<uint32_t>(t[0] * m0inv_);
-            cs = t[0] + q * m_[0];
-            c = cs >> 32;
-            for (size_t j = 1; j < n_; ++j) {
-                cs = t[j] + q * m_[j] + c;
-                t[j - 1] = static_cast<uint32_t>(cs);
-                c = cs >> 32;
-            }
-            cs = static_cast<uint64_t>(t[n_]) + c;
-            t[n_ - 1] = static_cast<uint32_t>(cs);
-            t[n_] = t[n_ + 1] + static_cast<uint32_t>(cs >> 32);
+        Limbs out(2 * v.size());
+        for (size_t i = 0; i < v.size(); ++i) {
+            out[2 * i] = static_cast<uint32_t>(v[i]);
+            out[2 * i + 1] = static_cast<uint32_t>(v[i] >> 32);
         }
-        out.resize(n_);
-        bool reduce = t[n_] != 0;
+        TrimLimbs(out);
+        return out;
+    }
+
+    // out = a b / R mod m for a, b < m of n limbs; out may be a or b.
+    void Mul(const uint64_t* a, const uint64_t* b, uint64_t* out)
+    {
+        const size_t n = n_;
+        const uint64_t* m = m_.data();
+        uint64_t* t = t_.data();
+        std::fill(t, t + n + 1, 0);
+        for (size_t i = 0; i < n; ++i) {
+            // Product and reduction of the row in one pass, as two carry chains that do not
+            // wait on each other: the reduction factor comes from the row's first limb.
+            const uint64_t bi = b[i];
+            Wide p = static_cast<Wide>(a[0]) * bi + t[0];
+            uint64_t c1 = static_cast<uint64_t>(p >> 64);
+            uint64_t low = static_cast<uint64_t>(p);
+            const uint64_t q = low * m0inv_;
+            Wide r = static_cast<Wide>(q) * m[0] + low; // low limb becomes 0
+            uint64_t c2 = static_cast<uint64_t>(r >> 64);
+            for (size_t j = 1; j < n; ++j) {
+                p = static_cast<Wide>(a[j]) * bi + t[j] + c1;
+                c1 = static_cast<uint64_t>(p >> 64);
+                r = static_cast<Wide>(q) * m[j] + static_cast<uint64_t>(p) + c2;
+                c2 = static_cast<uint64_t>(r >> 64);
+                t[j - 1] = static_cast<uint64_t>(r);
+            }
+            p = static_cast<Wide>(t[n]) + c1 + c2;
+            t[n - 1] = static_cast<uint64_t>(p);
+            t[n] = static_cast<uint64_t>(p >> 64);
+        }
+        Finish(t, t[n] != 0, out);
+    }
+
+    // out = t - m when t (n limbs and a carry above them) is at least m, else t.
+    void Finish(const uint64_t* t, bool carry, uint64_t* out) const
+    {
+        const size_t n = n_;
+        const uint64_t* m = m_.data();
+        bool reduce = carry;
         if (!reduce) {
             reduce = true;
-            for (size_t i = n_; i-- > 0;) {
-                if (t[i] != m_[i]) {
-                    reduce = t[i] > m_[i];
+            for (size_t i = n; i-- > 0;) {
+                if (t[i] != m[i]) {
+                    reduce = t[i] > m[i];
                     break;
                 }
             }
         }
         if (reduce) {
-            int64_t borrow = 0;
-            for (size_t i = 0; i < n_; ++i) {
-                const int64_t d = static_cast<int64_t>(t[i]) - m_[i] - borrow;
-                out[i] = static_cast<uint32_t>(d);
-                borrow = d < 0 ? 1 : 0;
+            uint64_t borrow = 0;
+            for (size_t i = 0; i < n; ++i) {
+                const uint64_t d = t[i] - m[i];
+                const uint64_t b2 = d < borrow ? 1 : 0;
+                out[i] = d - borrow;
+                borrow = (t[i] < m[i] ? 1 : 0) | b2;
             }
         } else {
-            std::copy(t, t + n_, out.begin());
+            std::copy(t, t + n, out);
         }
     }
-    Limbs ToForm(const Limbs& x)
+
+    // out = a a / R mod m: the square's cross products once and doubled, then the reduction;
+    // three quarters of the steps of Mul(a, a).
+    void Sqr(const uint64_t* a, uint64_t* out)
     {
-        Limbs out;
-        Mul(Pad(x), r2_, out);
+        const size_t n = n_;
+        const uint64_t* m = m_.data();
+        uint64_t* u = u_.data();
+        std::fill(u, u + 2 * n, 0);
+        for (size_t i = 0; i < n; ++i) {
+            uint64_t c = 0;
+            for (size_t j = i + 1; j < n; ++j) {
+                const Wide cs = static_cast<Wide>(a[i]) * a[j] + u[i + j] + c;
+                u[i + j] = static_cast<uint64_t>(cs);
+                c = static_cast<uint64_t>(cs >> 64);
+            }
+            u[i + n] = c;
+        }
+        uint64_t top = 0; // the cross products' sum is below R^2 / 2: nothing leaves the top
+        for (size_t k = 0; k < 2 * n; ++k) {
+            const uint64_t v = u[k];
+            u[k] = (v << 1) | top;
+            top = v >> 63;
+        }
+        uint64_t c = 0;
+        for (size_t i = 0; i < n; ++i) {
+            Wide cs = static_cast<Wide>(a[i]) * a[i] + u[2 * i] + c;
+            u[2 * i] = static_cast<uint64_t>(cs);
+            cs = static_cast<Wide>(u[2 * i + 1]) + static_cast<uint64_t>(cs >> 64);
+            u[2 * i + 1] = static_cast<uint64_t>(cs);
+            c = static_cast<uint64_t>(cs >> 64);
+        }
+        // Reduction: each step clears limb i; the carry beyond limb i + n moves up with it.
+        uint64_t extra = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t q = u[i] * m0inv_;
+            uint64_t carry = 0;
+            for (size_t j = 0; j < n; ++j) {
+                const Wide cs = static_cast<Wide>(q) * m[j] + u[i + j] + carry;
+                u[i + j] = static_cast<uint64_t>(cs);
+                carry = static_cast<uint64_t>(cs >> 64);
+            }
+            const Wide cs = static_cast<Wide>(u[i + n]) + carry + extra;
+            u[i + n] = static_cast<uint64_t>(cs);
+            extra = static_cast<uint64_t>(cs >> 64);
+        }
+        Finish(u + n, extra != 0, out);
+    }
+
+    std::vector<uint64_t> ToForm(const Limbs& x)
+    {
+        std::vector<uint64_t> v = Pack(x, n_), out(n_);
+        Mul(v.data(), r2_.data(), out.data());
         return out;
     }
-    Limbs FromForm(const Limbs& x)
+    Limbs FromForm(const std::vector<uint64_t>& x)
     {
-        Limbs out;
-        Mul(x, Pad(Limbs{1}), out);
-        TrimLimbs(out);
-        return out;
+        std::vector<uint64_t> one(n_, 0), out(n_);
+        one[0] = 1;
+        Mul(x.data(), one.data(), out.data());
+        return Unpack(out);
     }
 
 private:
-    Limbs m_;
     size_t n_;
-    uint32_t m0inv_ = 0; // -m^-1 mod 2^32
-    Limbs r2_;           // R^2 mod m
-    Limbs t_;            // n + 2 limbs of scratch
+    std::vector<uint64_t> m_;
+    uint64_t m0inv_ = 0; // -m^-1 mod 2^64
+    std::vector<uint64_t> r2_; // R^2 mod m
+    std::vector<uint64_t> t_;  // n + 2 limbs of scratch
+    std::vector<uint64_t> u_;  // 2 n limbs of scratch for squares
 };
 
-// base < m; exponent trimmed and non-zero; m odd and above 1.
+// base < m; exponent trimmed and non-zero; m odd and above 1. Left to right with a sliding
+// window over odd powers: long (private) exponents take one product per window of up to
+// five or six bits, short public ones such as 65537 plain square-and-multiply.
 Limbs PowModOdd(const Limbs& base, const Limbs& exponent, const Limbs& m)
 {
     Montgomery mont(m);
-    // Four exponent bits per step for long (private) exponents; for short public ones such
-    // as 65537 the table would cost more than it saves.
-    const int width = exponent.size() > 2 ? 4 : 1;
-    const uint32_t mask = (1u << width) - 1;
-    std::vector<Limbs> table(size_t{1} << width);
-    table[0] = mont.ToForm(Limbs{1});
-    table[1] = mont.ToForm(base);
-    for (size_t i = 2; i < table.size(); ++i)
-        mont.Mul(table[i - 1], table[1], table[i]);
-    Limbs acc = table[0];
-    Limbs tmp;
+    const size_t n = mont.Size();
+    const size_t bitCount = 32 * exponent.size() - static_cast<size_t>(std::countl_zero(exponent.back()));
+    const int width = bitCount <= 64 ? 1 : bitCount <= 512 ? 4 : bitCount <= 2048 ? 5 : 6;
+    auto bit = [&exponent](size_t i) { return (exponent[i / 32] >> (i % 32)) & 1u; };
+
+    // table[k] = base^(2k+1) in Montgomery form.
+    std::vector<uint64_t> table((size_t{1} << (width - 1)) * n);
+    std::vector<uint64_t> baseForm = mont.ToForm(base);
+    std::copy(baseForm.begin(), baseForm.end(), table.begin());
+    if (width > 1) {
+        std::vector<uint64_t> square(n);
+        mont.Mul(baseForm.data(), baseForm.data(), square.data());
+        for (size_t k = 1; k < (size_t{1} << (width - 1)); ++k)
+            mont.Mul(&table[(k - 1) * n], square.data(), &table[k * n]);
+    }
+
+    std::vector<uint64_t> acc(n);
     bool started = false;
-    const size_t perLimb = 32 / static_cast<size_t>(width);
-    for (size_t w = exponent.size() * perLimb; w-- > 0;) {
-        const uint32_t bits = (exponent[w / perLimb] >> (width * (w % perLimb))) & mask;
+    for (size_t i = bitCount; i-- > 0;) {
+        if (bit(i) == 0) {
+            mont.Sqr(acc.data(), acc.data());
+            continue;
+        }
+        // The longest window from bit i down that ends in a set bit.
+        size_t length = std::min<size_t>(static_cast<size_t>(width), i + 1);
+        while (bit(i + 1 - length) == 0)
+            --length;
+        uint32_t value = 0;
+        for (size_t k = 0; k < length; ++k)
+            value = (value << 1) | bit(i - k);
+        const uint64_t* power = &table[(value >> 1) * n];
         if (started) {
-            for (int k = 0; k < width; ++k) {
-                mont.Mul(acc, acc, tmp);
-                acc.swap(tmp);
-            }
+            for (size_t k = 0; k < length; ++k)
+                mont.Sqr(acc.data(), acc.data());
+            mont.Mul(acc.data(), power, acc.data());
+        } else {
+            std::copy(power, power + n, acc.begin());
+            started = true;
         }
-        if (bits != 0) {
-            if (started) {
-                mont.Mul(acc, table[bits], tmp);
-                acc.swap(tmp);
-            } else {
-                acc = table[bits];
-                started = true;
-            }
-        }
+        i -= length - 1;
     }
     return mont.FromForm(acc);
 }

@@ -1,6 +1,5 @@
 #include "base/block_cache.h"
 
-#include <mutex>
 #include <new>
 #include <string>
 #include <utility>
@@ -10,19 +9,49 @@
 #include "platform/debug.h"
 #include "platform/text.h"
 
-BlockCache::BlockCache(uint32_t budgetBytes) : budget_(budgetBytes)
+namespace {
+
+// Stamps order blocks by their last use. A hit must not write memory that other threads'
+// hits read, so a stamp is the thread's own count, lifted to a shared epoch that only
+// insertions advance: within one thread the order is exact; between threads, blocks of
+// older epochs count as older.
+std::atomic<uint64_t> g_epoch{1};
+constexpr int kEpochShift = 24;
+
+uint64_t NextStamp()
 {
-    sentinel_.prev = &sentinel_;
-    sentinel_.next = &sentinel_;
+    static thread_local uint64_t last = 0;
+    const uint64_t base = g_epoch.load(std::memory_order_relaxed) << kEpochShift;
+    last = last + 1 > base ? last + 1 : base;
+    return last;
 }
+
+} // namespace
+
+BlockCache::BlockCache(uint32_t budgetBytes) : budget_(budgetBytes) {}
 
 BlockCache::~BlockCache()
 {
-    std::lock_guard guard(lock_);
-    sentinel_.prev = &sentinel_;
-    sentinel_.next = &sentinel_;
-    entries_.clear();
+    LockAll();
+    for (Shard& shard : shards_) {
+        shard.sentinel.prev = &shard.sentinel;
+        shard.sentinel.next = &shard.sentinel;
+        shard.entries.clear();
+    }
     bytesInUse_ = 0;
+    UnlockAll();
+}
+
+void BlockCache::LockAll()
+{
+    for (Shard& shard : shards_)
+        shard.lock.lock();
+}
+
+void BlockCache::UnlockAll()
+{
+    for (size_t i = kShardCount; i-- > 0;)
+        shards_[i].lock.unlock();
 }
 
 void BlockCache::Unlink(Entry* entry)
@@ -32,22 +61,22 @@ void BlockCache::Unlink(Entry* entry)
     entry->prev = entry->next = nullptr;
 }
 
-void BlockCache::LinkAtHead(Entry* entry)
+void BlockCache::LinkAtHead(Shard& shard, Entry* entry)
 {
-    entry->prev = &sentinel_;
-    entry->next = sentinel_.next;
-    sentinel_.next->prev = entry;
-    sentinel_.next = entry;
+    entry->prev = &shard.sentinel;
+    entry->next = shard.sentinel.next;
+    shard.sentinel.next->prev = entry;
+    shard.sentinel.next = entry;
 }
 
-void BlockCache::Evict(Entry* entry)
+void BlockCache::Evict(Shard& shard, Entry* entry)
 {
     Unlink(entry);
     bytesInUse_ -= entry->cost;
     // Erased before the reference goes, so that a file's release sees a consistent cache.
     BlockPtr block = std::move(entry->block);
     const Key key = entry->key;
-    entries_.erase(key);
+    shard.entries.erase(key);
     block.Reset();
 }
 
@@ -80,7 +109,8 @@ BlockPtr BlockCache::Load(BlockSource* file, uint32_t index)
                                 L"NO_MEMORY_IN_CACHE");
             return {};
         }
-        // Readers release held blocks without the lock, so waiting can free more.
+        // Readers release held blocks without a lock, so waiting can free more; no lock of the
+        // cache is held here.
         if (failures % kNoMemoryRetryRound == 0)
             plat::Sleep(kNoMemoryWaitMs);
         TrimAll();
@@ -89,99 +119,142 @@ BlockPtr BlockCache::Load(BlockSource* file, uint32_t index)
 
 BlockPtr BlockCache::Get(BlockSource* file, uint32_t index)
 {
-    std::lock_guard guard(lock_);
-    // Readers ask for the same block many times in a row.
-    if (sentinel_.next != &sentinel_) {
-        Entry* head = static_cast<Entry*>(sentinel_.next);
-        if (head->key.file == file && head->key.index == index)
-            return head->block;
-    }
     const Key key{file, index};
-    auto it = entries_.find(key);
-    if (it != entries_.end()) {
-        Entry* entry = &it->second;
-        Unlink(entry);
-        LinkAtHead(entry);
-        return entry->block;
+    Shard& shard = ShardOf(key);
+    {
+        std::lock_guard guard(shard.lock);
+        auto it = shard.entries.find(key);
+        if (it != shard.entries.end()) {
+            Entry* entry = &it->second;
+            // Readers ask for the same block many times in a row: it is at the head already.
+            if (shard.sentinel.next != entry) {
+                Unlink(entry);
+                LinkAtHead(shard, entry);
+            }
+            entry->stamp = NextStamp();
+            return entry->block;
+        }
     }
     BlockPtr block = Load(file, index);
     if (!block)
         return {};
-    Entry& entry = entries_[key];
-    entry.key = key;
-    entry.block = block;
-    entry.cost = file->GetBlockCost(index);
-    bytesInUse_ += entry.cost;
-    LinkAtHead(&entry);
+    BlockPtr loser; // a block another reader entered meanwhile wins; ours goes outside the lock
+    bool overBudget = false;
+    {
+        std::lock_guard guard(shard.lock);
+        auto [it, inserted] = shard.entries.try_emplace(key);
+        Entry* entry = &it->second;
+        if (inserted) {
+            entry->key = key;
+            entry->block = block;
+            entry->cost = file->GetBlockCost(index);
+            bytesInUse_ += entry->cost;
+        } else {
+            loser = std::move(block);
+            block = entry->block;
+            Unlink(entry);
+        }
+        LinkAtHead(shard, entry);
+        g_epoch.fetch_add(1, std::memory_order_relaxed);
+        entry->stamp = NextStamp();
+        overBudget = bytesInUse_ > budget_;
+    }
+    loser.Reset();
     // The new block is held by `block` here, so trimming never takes it.
-    if (bytesInUse_ > budget_)
+    if (overBudget)
         Trim();
     return block;
 }
 
-bool BlockCache::Trim()
+bool BlockCache::TrimLocked(uint64_t budget)
 {
-    std::lock_guard guard(lock_);
-    while (bytesInUse_ > budget_) {
+    while (bytesInUse_ > budget) {
+        // The least recently stamped block nobody holds: each shard's candidate is the
+        // unheld entry nearest its tail.
+        Shard* victimShard = nullptr;
         Entry* victim = nullptr;
-        for (Links* l = sentinel_.prev; l != &sentinel_; l = l->prev) {
-            Entry* e = static_cast<Entry*>(l);
-            if (!e->block || e->block.UseCount() <= 1) {
-                victim = e;
-                break;
+        for (Shard& shard : shards_) {
+            for (Links* l = shard.sentinel.prev; l != &shard.sentinel; l = l->prev) {
+                Entry* e = static_cast<Entry*>(l);
+                if (!e->block || e->block.UseCount() <= 1) {
+                    if (!victim || e->stamp < victim->stamp) {
+                        victim = e;
+                        victimShard = &shard;
+                    }
+                    break;
+                }
             }
         }
         if (!victim)
             break;
-        Evict(victim);
+        Evict(*victimShard, victim);
     }
-    return bytesInUse_ <= budget_;
+    return bytesInUse_ <= budget;
+}
+
+bool BlockCache::Trim()
+{
+    LockAll();
+    const bool fits = TrimLocked(budget_);
+    UnlockAll();
+    return fits;
 }
 
 bool BlockCache::TrimAll()
 {
-    std::lock_guard guard(lock_);
-    const uint32_t budget = std::exchange(budget_, 0);
-    Trim();
-    budget_ = budget;
-    return entries_.empty();
+    LockAll();
+    TrimLocked(0);
+    bool empty = true;
+    for (const Shard& shard : shards_)
+        empty = empty && shard.entries.empty();
+    UnlockAll();
+    return empty;
 }
 
 bool BlockCache::RemoveByName(const std::wstring& name)
 {
-    std::lock_guard guard(lock_);
     bool heldElsewhere = false;
-    for (Links* l = sentinel_.next; l != &sentinel_;) {
-        Entry* e = static_cast<Entry*>(l);
-        l = l->next;
-        if (plat::CompareNoCase(e->key.file->GetName(), name) != 0)
-            continue;
-        if (e->block && e->block.UseCount() > 1)
-            heldElsewhere = true;
-        Evict(e);
+    LockAll();
+    for (Shard& shard : shards_) {
+        for (Links* l = shard.sentinel.next; l != &shard.sentinel;) {
+            Entry* e = static_cast<Entry*>(l);
+            l = l->next;
+            if (plat::CompareNoCase(e->key.file->GetName(), name) != 0)
+                continue;
+            if (e->block && e->block.UseCount() > 1)
+                heldElsewhere = true;
+            Evict(shard, e);
+        }
     }
+    UnlockAll();
     return !heldElsewhere;
 }
 
 void BlockCache::RemoveFile(const BlockSource* file)
 {
-    std::lock_guard guard(lock_);
-    auto it = entries_.lower_bound(Key{file, 0});
-    while (it != entries_.end() && it->first.file == file) {
-        Entry* e = &it->second;
-        ++it; // Evict erases only e
-        Evict(e);
+    LockAll();
+    for (Shard& shard : shards_) {
+        for (Links* l = shard.sentinel.next; l != &shard.sentinel;) {
+            Entry* e = static_cast<Entry*>(l);
+            l = l->next; // Evict erases only e
+            if (e->key.file == file)
+                Evict(shard, e);
+        }
     }
+    UnlockAll();
 }
 
 uint64_t BlockCache::GetBytesInUse()
 {
-    std::lock_guard guard(lock_);
     return bytesInUse_;
 }
 
 size_t BlockCache::GetBlockCount()
 {
-    std::lock_guard guard(lock_);
-    return entries_.size();
+    LockAll();
+    size_t count = 0;
+    for (const Shard& shard : shards_)
+        count += shard.entries.size();
+    UnlockAll();
+    return count;
 }

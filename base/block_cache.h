@@ -3,11 +3,13 @@
 // least-recently-used eviction. A block that a reader still holds is never evicted; it
 // lives on with the reader after it leaves the cache.
 #include <cstdint>
-#include <map>
+#include <array>
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "base/ref_cnt_ptr.h"
-#include "platform/sync.h"
 
 // Why a block could not be loaded: only a lack of memory is worth another try.
 enum class BlockLoadError : uint8_t {
@@ -60,7 +62,10 @@ private:
 
 using BlockPtr = six::RefCntPtr<Block>;
 
-// Every operation takes the cache lock (re-entrant) for its whole run, loading included.
+// The cache is split in shards by key, each with its own lock, map and recency list, so that
+// readers of different blocks do not wait on each other; loads run outside every lock. Stamps
+// order the shards' lists against each other, so eviction takes the least recently used block
+// of the whole cache (exactly so for one thread; between threads by the epoch of their use).
 class BlockCache {
 public:
     // Loads that failed for lack of memory before the cache gives up; every 100th failure
@@ -91,18 +96,20 @@ public:
     uint64_t GetBytesInUse();
     size_t GetBlockCount();
 
-    void Lock() { lock_.Enter(); }
-    void Unlock() { lock_.Leave(); }
-
 private:
+    static constexpr size_t kShardCount = 16;
+
     struct Key {
         const BlockSource* file;
         uint32_t index;
-        bool operator<(const Key& other) const
+        bool operator==(const Key& other) const { return file == other.file && index == other.index; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const
         {
-            if (file != other.file)
-                return reinterpret_cast<uintptr_t>(file) < reinterpret_cast<uintptr_t>(other.file);
-            return index < other.index;
+            uint64_t h = reinterpret_cast<uintptr_t>(key.file) * 0x9E3779B97F4A7C15ull;
+            h ^= (h >> 29) + key.index * 0xBF58476D1CE4E5B9ull;
+            return static_cast<size_t>(h ^ (h >> 32));
         }
     };
     struct Links {
@@ -112,18 +119,32 @@ private:
     struct Entry : Links {
         Key key{};
         BlockPtr block;
-        uint32_t cost = 0; // charged at insertion, given back at eviction
+        uint32_t cost = 0;  // charged at insertion, given back at eviction
+        uint64_t stamp = 0; // when last handed out; the shard's list is in stamp order
+    };
+    struct alignas(64) Shard {
+        Shard()
+        {
+            sentinel.prev = &sentinel;
+            sentinel.next = &sentinel;
+        }
+        std::mutex lock; // guards entries and the list
+        std::unordered_map<Key, Entry, KeyHash> entries;
+        Links sentinel; // next = most recently used, prev = least
     };
 
+    Shard& ShardOf(const Key& key) { return shards_[KeyHash()(key) % kShardCount]; }
     BlockPtr Load(BlockSource* file, uint32_t index);
-    void Unlink(Entry* entry);
-    void LinkAtHead(Entry* entry);
+    static void Unlink(Entry* entry);
+    static void LinkAtHead(Shard& shard, Entry* entry);
     // Unlinks and erases the entry, gives back its cost and releases the cache's reference.
-    void Evict(Entry* entry);
+    void Evict(Shard& shard, Entry* entry);
+    // Takes every shard's lock in shard order (whole-cache passes).
+    void LockAll();
+    void UnlockAll();
+    bool TrimLocked(uint64_t budget);
 
-    std::map<Key, Entry> entries_;
-    Links sentinel_; // next = most recently used, prev = least
+    std::array<Shard, kShardCount> shards_;
+    std::atomic<uint64_t> bytesInUse_{0}; // changed under a shard's lock
     uint32_t budget_;
-    uint64_t bytesInUse_ = 0;
-    plat::CriticalSection lock_;
 };

@@ -1,21 +1,12 @@
 #include "base/sha1.h"
 
+#include "base/sha1_blocks.h"
+
 #include <cstring>
 
 namespace {
 
 constexpr uint32_t kInitialState[5] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u};
-
-inline uint32_t Rol(uint32_t v, int bits)
-{
-    return (v << bits) | (v >> (32 - bits));
-}
-
-inline uint32_t LoadBigEndian(const uint8_t* p)
-{
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
-}
 
 // Through a volatile pointer, so that the compiler cannot drop the wipe of dead storage.
 void Wipe(void* data, size_t size)
@@ -33,46 +24,6 @@ Sha1::Sha1() : digest_{}, countLow_(0), countHigh_(0), buffer_{}
 }
 
 Sha1::~Sha1() = default;
-
-void Sha1::Transform(const uint8_t* block)
-{
-    // The schedule lives in this call's own storage, so several objects may hash at once.
-    uint32_t w[16];
-    for (int i = 0; i < 16; ++i)
-        w[i] = LoadBigEndian(block + 4 * i);
-    uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3], e = state_[4];
-
-    auto next = [&w](int i) {
-        const uint32_t v = Rol(w[(i + 13) & 15] ^ w[(i + 8) & 15] ^ w[(i + 2) & 15] ^ w[i & 15], 1);
-        w[i & 15] = v;
-        return v;
-    };
-    auto step = [&](uint32_t f, uint32_t k, uint32_t word) {
-        const uint32_t t = Rol(a, 5) + f + e + k + word;
-        e = d;
-        d = c;
-        c = Rol(b, 30);
-        b = a;
-        a = t;
-    };
-
-    for (int i = 0; i < 16; ++i)
-        step((b & c) | (~b & d), 0x5A827999u, w[i]);
-    for (int i = 16; i < 20; ++i)
-        step((b & c) | (~b & d), 0x5A827999u, next(i));
-    for (int i = 20; i < 40; ++i)
-        step(b ^ c ^ d, 0x6ED9EBA1u, next(i));
-    for (int i = 40; i < 60; ++i)
-        step((b & c) | (b & d) | (c & d), 0x8F1BBCDCu, next(i));
-    for (int i = 60; i < 80; ++i)
-        step(b ^ c ^ d, 0xCA62C1D6u, next(i));
-
-    state_[0] += a;
-    state_[1] += b;
-    state_[2] += c;
-    state_[3] += d;
-    state_[4] += e;
-}
 
 bool Sha1::Update(const void* data, int64_t length)
 {
@@ -97,12 +48,13 @@ bool Sha1::Update(const void* data, int64_t length)
         size -= take;
         if (used < 64)
             return true;
-        Transform(buffer_);
+        Sha1Blocks(state_, buffer_, 1);
     }
-    while (size >= 64) {
-        Transform(bytes);
-        bytes += 64;
-        size -= 64;
+    // Whole blocks straight from the caller's data.
+    if (size >= 64) {
+        Sha1Blocks(state_, bytes, size / 64);
+        bytes += size & ~size_t{63};
+        size &= 63;
     }
     if (size > 0)
         std::memcpy(buffer_, bytes, size);

@@ -21,8 +21,6 @@ public:
     const uint8_t* Digest() const { return digest_; }
 
 private:
-    void Transform(const uint8_t* block);
-
     uint8_t digest_[kDigestSize];
     uint32_t state_[5];
     uint32_t countLow_;  // bits

@@ -149,6 +149,34 @@ int CompareTexts(const Char* p, const Char* q, Weight weight)
 
 } // namespace
 
+namespace {
+
+KeyCompareKind InlineKind(uint32_t type)
+{
+    switch (type) {
+    case kFieldInt8: return KeyCompareKind::Int8;
+    case kFieldUInt8: return KeyCompareKind::UInt8;
+    case kFieldInt16: return KeyCompareKind::Int16;
+    case kFieldUInt16: return KeyCompareKind::UInt16;
+    case kFieldInt32: return KeyCompareKind::Int32;
+    case kFieldUInt32: return KeyCompareKind::UInt32;
+    default: return KeyCompareKind::Virtual;
+    }
+}
+
+// As IntegerComparator<T>::Compare.
+template <class T>
+inline int CompareInline(const uint8_t* key, size_t keyLength, const uint8_t* entry, size_t entryLength)
+{
+    if (keyLength < sizeof(T) || entryLength < sizeof(T))
+        return 0;
+    const T k = ReadLE<T>(key);
+    const T e = ReadLE<T>(entry);
+    return k < e ? -1 : (k > e ? 1 : 0);
+}
+
+} // namespace
+
 const KeyComparator* SelectKeyComparator(uint32_t type, uint32_t variant, bool prefix)
 {
     if (variant >= kCollationVariantCount)
@@ -180,7 +208,7 @@ KeyComparatorListPtr BuildKeyComparators(const TableFieldList& fields, uint32_t 
     list->entries.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const TableField& f = fields.fields[i];
-        list->entries.push_back({SelectKeyComparator(f.type, variant, prefix), f.offset, f.width});
+        list->entries.push_back({SelectKeyComparator(f.type, variant, prefix), f.offset, f.width, InlineKind(f.type)});
     }
     return list;
 }
@@ -212,7 +240,18 @@ int CompareKey(const KeyComparatorList& list, const uint8_t* key, size_t keyLeng
             continue;
         const size_t keyPart = std::min<size_t>(e.size, keyLength - e.offset);
         const size_t entryPart = std::min<size_t>(e.size, entryLength - e.offset);
-        const int result = e.comparator->Compare(key + e.offset, keyPart, entry + e.offset, entryPart);
+        const uint8_t* k = key + e.offset;
+        const uint8_t* v = entry + e.offset;
+        int result;
+        switch (e.kind) {
+        case KeyCompareKind::Int8: result = CompareInline<int8_t>(k, keyPart, v, entryPart); break;
+        case KeyCompareKind::UInt8: result = CompareInline<uint8_t>(k, keyPart, v, entryPart); break;
+        case KeyCompareKind::Int16: result = CompareInline<int16_t>(k, keyPart, v, entryPart); break;
+        case KeyCompareKind::UInt16: result = CompareInline<uint16_t>(k, keyPart, v, entryPart); break;
+        case KeyCompareKind::Int32: result = CompareInline<int32_t>(k, keyPart, v, entryPart); break;
+        case KeyCompareKind::UInt32: result = CompareInline<uint32_t>(k, keyPart, v, entryPart); break;
+        default: result = e.comparator->Compare(k, keyPart, v, entryPart); break;
+        }
         if (result != 0)
             return result;
     }
@@ -262,4 +301,47 @@ int CompareTextAccents(const wchar_t* a, const wchar_t* b)
 {
     const CollationTable& w = GetCollationTable(4);
     return CompareTexts(a, b, [&](wchar_t c) { return WideWeight(w, c, false); });
+}
+
+KeyProbe::KeyProbe(const KeyComparatorList& list, const uint8_t* key, size_t keyLength)
+    : list_(&list), key_(key), keyLength_(keyLength)
+{
+    // The fast form: the first compared field is an inline integer that the key holds whole,
+    // and no later field starts inside the key, so the record compare stops after it.
+    const auto& entries = list.entries;
+    if (list.lastFieldOnly || entries.empty())
+        return;
+    const KeyComparatorEntry& e = entries[0];
+    if (!e.comparator || e.kind == KeyCompareKind::Virtual || e.offset >= keyLength)
+        return;
+    uint32_t width = 0;
+    switch (e.kind) {
+    case KeyCompareKind::Int8:
+    case KeyCompareKind::UInt8: width = 1; break;
+    case KeyCompareKind::Int16:
+    case KeyCompareKind::UInt16: width = 2; break;
+    default: width = 4; break;
+    }
+    if (std::min<size_t>(e.size, keyLength - e.offset) < width || e.size < width)
+        return;
+    for (size_t i = 1; i < entries.size(); ++i) {
+        if (entries[i].offset < keyLength)
+            return;
+    }
+    kind_ = e.kind;
+    offset_ = e.offset;
+    value_ = ReadField(key + e.offset);
+    single_ = true;
+}
+
+int64_t KeyProbe::ReadField(const uint8_t* p) const
+{
+    switch (kind_) {
+    case KeyCompareKind::Int8: return ReadLE<int8_t>(p);
+    case KeyCompareKind::UInt8: return ReadLE<uint8_t>(p);
+    case KeyCompareKind::Int16: return ReadLE<int16_t>(p);
+    case KeyCompareKind::UInt16: return ReadLE<uint16_t>(p);
+    case KeyCompareKind::Int32: return ReadLE<int32_t>(p);
+    default: return ReadLE<uint32_t>(p);
+    }
 }

@@ -5,6 +5,7 @@
 // compiler sorted the tables this way; every lookup must order keys exactly alike.
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "base/ref_cnt_ptr.h"
@@ -20,10 +21,15 @@ public:
     virtual int Compare(const uint8_t* key, size_t keyLength, const uint8_t* entry, size_t entryLength) const = 0;
 };
 
+// Integer fields are compared in line by the record compare, the others through their
+// comparator; both give the same order.
+enum class KeyCompareKind : uint8_t { Virtual, Int8, UInt8, Int16, UInt16, Int32, UInt32 };
+
 struct KeyComparatorEntry {
     const KeyComparator* comparator = nullptr; // nullptr: the field takes no part (type 16)
     uint32_t offset = 0;
     uint32_t size = 0;
+    KeyCompareKind kind = KeyCompareKind::Virtual;
 };
 
 struct KeyComparatorList {
@@ -47,6 +53,58 @@ KeyComparatorListPtr BuildContainsComparators(const TableFieldList& fields);
 // the entry (then 0, so a short key matches on its leading fields).
 int CompareKey(const KeyComparatorList& list, const uint8_t* key, size_t keyLength, const uint8_t* entry,
                size_t entryLength);
+
+// CompareKey of one key against many entries (a binary search): what depends on the key
+// alone is worked out once. Same results as CompareKey.
+class KeyProbe {
+public:
+    KeyProbe(const KeyComparatorList& list, const uint8_t* key, size_t keyLength);
+
+    // Calls fn with a compare of (entry, entryLength) typed for this key, so that a binary
+    // search runs without a dispatch per step.
+    template <class Fn>
+    decltype(auto) Visit(Fn&& fn) const
+    {
+        switch (single_ ? kind_ : KeyCompareKind::Virtual) {
+        case KeyCompareKind::Int8: return fn(Typed<int8_t>());
+        case KeyCompareKind::UInt8: return fn(Typed<uint8_t>());
+        case KeyCompareKind::Int16: return fn(Typed<int16_t>());
+        case KeyCompareKind::UInt16: return fn(Typed<uint16_t>());
+        case KeyCompareKind::Int32: return fn(Typed<int32_t>());
+        case KeyCompareKind::UInt32: return fn(Typed<uint32_t>());
+        default:
+            return fn([this](const uint8_t* entry, size_t entryLength) {
+                return CompareKey(*list_, key_, keyLength_, entry, entryLength);
+            });
+        }
+    }
+
+private:
+    template <class T>
+    auto Typed() const
+    {
+        return [value = value_, offset = offset_](const uint8_t* entry, size_t entryLength) {
+            // One integer field decides: entries too short for it compare equal.
+            if (offset >= entryLength || entryLength - offset < sizeof(T))
+                return 0;
+            using U = std::make_unsigned_t<T>;
+            U bits = 0;
+            for (size_t i = 0; i < sizeof(T); ++i)
+                bits |= static_cast<U>(static_cast<U>(entry[offset + i]) << (8 * i));
+            const int64_t e = static_cast<T>(bits);
+            return value < e ? -1 : (value > e ? 1 : 0);
+        };
+    }
+    int64_t ReadField(const uint8_t* p) const;
+
+    const KeyComparatorList* list_;
+    const uint8_t* key_;
+    size_t keyLength_;
+    bool single_ = false;
+    KeyCompareKind kind_ = KeyCompareKind::Virtual;
+    uint32_t offset_ = 0;
+    int64_t value_ = 0;
+};
 
 // Text compare of one field over a weight table (the key's end decides: a key that is a
 // prefix of the entry is equal to it). Exposed for the table writer and tests.

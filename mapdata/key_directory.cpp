@@ -43,21 +43,24 @@ bool KeyDirectory::Search(const uint8_t* key, size_t keyLength, const KeyCompara
     const uint32_t count = GetEntryCount();
     if (count == 0)
         return false;
-    auto compare = [&](uint32_t i) { return CompareKey(comparators, key, keyLength, GetEntry(i), entrySize_); };
-    if (compare(0) < 0)
-        return false;
-    const uint32_t low = FirstNotBelow(count, compare);
-    if (low == 0) {
-        first = last = 0;
+    const KeyProbe probe(comparators, key, keyLength);
+    return probe.Visit([&](auto compareEntry) {
+        auto compare = [&](uint32_t i) { return compareEntry(GetEntry(i), entrySize_); };
+        if (compare(0) < 0)
+            return false;
+        const uint32_t low = FirstNotBelow(count, compare);
+        if (low == 0) {
+            first = last = 0;
+            return true;
+        }
+        const int found = compare(low);
+        if (low == count - 1 && found > 0) {
+            first = last = low;
+            return true;
+        }
+        // The key may begin on the page before; equal keys may run on into the found page.
+        first = low - 1;
+        last = found == 0 ? low : low - 1;
         return true;
-    }
-    const int found = compare(low);
-    if (low == count - 1 && found > 0) {
-        first = last = low;
-        return true;
-    }
-    // The key may begin on the page before; equal keys may run on into the found page.
-    first = low - 1;
-    last = found == 0 ? low : low - 1;
-    return true;
+    });
 }

@@ -1,5 +1,7 @@
 #include "mapdata/page_cursor.h"
 
+#include <utility>
+
 PageCursor::PageCursor(const MapFilePtr& file) : file_(file)
 {
     ComputeGeometry();
@@ -27,6 +29,38 @@ PageCursor& PageCursor::operator=(const PageCursor& other)
         pagePointer_ = other.pagePointer_;
         offset_ = other.offset_;
         ComputeGeometry();
+    }
+    return *this;
+}
+
+PageCursor::PageCursor(PageCursor&& other) noexcept
+    : block_(std::move(other.block_)), file_(std::move(other.file_)), page_(other.page_),
+      pagePointer_(other.pagePointer_), pagesPerBlock_(other.pagesPerBlock_), pageSize_(other.pageSize_),
+      offset_(other.offset_)
+{
+    other.page_ = kNone;
+    other.pagePointer_ = nullptr;
+    other.pagesPerBlock_ = 1;
+    other.pageSize_ = 0;
+    other.offset_ = 0;
+}
+
+PageCursor& PageCursor::operator=(PageCursor&& other) noexcept
+{
+    if (this != &other) {
+        ReleasePage();
+        block_ = std::move(other.block_);
+        file_ = std::move(other.file_);
+        page_ = other.page_;
+        pagePointer_ = other.pagePointer_;
+        pagesPerBlock_ = other.pagesPerBlock_;
+        pageSize_ = other.pageSize_;
+        offset_ = other.offset_;
+        other.page_ = kNone;
+        other.pagePointer_ = nullptr;
+        other.pagesPerBlock_ = 1;
+        other.pageSize_ = 0;
+        other.offset_ = 0;
     }
     return *this;
 }

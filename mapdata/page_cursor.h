@@ -16,6 +16,9 @@ public:
     PageCursor(const MapFilePtr& file, uint32_t page);
     PageCursor(const PageCursor& other);
     PageCursor& operator=(const PageCursor& other);
+    // Hands the page over without touching the block's count; the source is left empty.
+    PageCursor(PageCursor&& other) noexcept;
+    PageCursor& operator=(PageCursor&& other) noexcept;
     ~PageCursor();
 
     void ReleasePage();

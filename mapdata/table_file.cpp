@@ -134,14 +134,20 @@ bool TableFile::Position(TableIterator& it, uint32_t recordNumber, const KeyComp
     PageCursor cursor(file_, recordNumber / recordsPerPage_ + 1);
     if (cursor.IsEmpty())
         return false;
+    Position(it, recordNumber, comparator, std::move(cursor));
+    return true;
+}
+
+void TableFile::Position(TableIterator& it, uint32_t recordNumber, const KeyComparatorListPtr& comparator,
+                         PageCursor&& cursor) const
+{
     it.record_ = cursor.GetPagePointer() + static_cast<size_t>(recordNumber % recordsPerPage_) * recordSize_;
-    it.cursor_ = cursor;
+    it.cursor_ = std::move(cursor);
     it.recordSize_ = recordSize_;
     it.recordNumber_ = recordNumber;
     it.lastRecord_ = recordCount_ - 1;
     it.recordsPerPage_ = recordsPerPage_;
     it.comparator_ = comparator;
-    return true;
 }
 
 TableIterator TableFile::IteratorAt(uint32_t recordNumber) const
@@ -153,16 +159,22 @@ TableIterator TableFile::IteratorAt(uint32_t recordNumber) const
 }
 
 bool TableFile::LowerBoundInPage(uint32_t dataPage, const uint8_t* key, size_t keyLength,
-                                 const KeyComparatorList& list, uint32_t& index, int& compare) const
+                                 const KeyComparatorList& list, uint32_t& index, int& compare,
+                                 PageCursor& cursor) const
 {
     const uint32_t count = RecordsInPage(dataPage);
-    PageCursor cursor(file_, dataPage);
+    if (count == 0)
+        return false;
+    cursor = PageCursor(file_, dataPage);
     if (count == 0 || cursor.IsEmpty())
         return false;
     const uint8_t* page = cursor.GetPagePointer();
-    auto at = [&](uint32_t i) { return CompareKey(list, key, keyLength, page + static_cast<size_t>(i) * recordSize_, recordSize_); };
-    index = FirstNotBelow(count, at);
-    compare = at(index);
+    const KeyProbe probe(list, key, keyLength);
+    probe.Visit([&](auto compareEntry) {
+        auto at = [&](uint32_t i) { return compareEntry(page + static_cast<size_t>(i) * recordSize_, recordSize_); };
+        index = FirstNotBelow(count, at);
+        compare = at(index);
+    });
     return true;
 }
 
@@ -179,12 +191,14 @@ FilteredTableIterator TableFile::Find(const uint8_t* key, size_t keyLength, bool
     for (uint32_t entry = first; entry <= last; ++entry) {
         uint32_t index = 0;
         int compare = 0;
-        if (!LowerBoundInPage(entry + 1, key, keyLength, *list, index, compare))
+        PageCursor cursor;
+        if (!LowerBoundInPage(entry + 1, key, keyLength, *list, index, compare, cursor))
             return it;
         if (compare == 0) {
             TableKeyBytesPtr filter(new (std::nothrow) TableKeyBytes(key, key + keyLength));
-            if (!filter || !Position(it, entry * recordsPerPage_ + index, list))
+            if (!filter)
                 return FilteredTableIterator();
+            Position(it, entry * recordsPerPage_ + index, list, std::move(cursor));
             it.filter_ = filter;
             return it;
         }
@@ -226,15 +240,18 @@ TableIterator TableFile::FindFloor(const uint8_t* key, size_t keyLength, bool pr
         return it;
     uint32_t index = 0;
     int compare = 0;
-    if (!LowerBoundInPage(first + 1, key, keyLength, *list, index, compare))
+    PageCursor cursor;
+    uint32_t cursorPage = first + 1;
+    if (!LowerBoundInPage(first + 1, key, keyLength, *list, index, compare, cursor))
         return it;
     uint64_t floor = static_cast<uint64_t>(first) * recordsPerPage_ + index;
     if (compare > 0 && last > first) {
         // The key equals the first key of the range's second page, so the searched page
         // holds only smaller keys: the floor lies in the second page (or is its first
         // record's predecessor).
-        if (!LowerBoundInPage(last + 1, key, keyLength, *list, index, compare))
+        if (!LowerBoundInPage(last + 1, key, keyLength, *list, index, compare, cursor))
             return it;
+        cursorPage = last + 1;
         floor = static_cast<uint64_t>(last) * recordsPerPage_ + index;
     }
     if (compare < 0) {
@@ -244,6 +261,9 @@ TableIterator TableFile::FindFloor(const uint8_t* key, size_t keyLength, bool pr
     } else if (floor + 1 >= recordCount_) {
         return it; // the sentinel, or a table without one: nothing behind the last key
     }
-    Position(it, static_cast<uint32_t>(floor), list);
+    if (floor / recordsPerPage_ + 1 == cursorPage)
+        Position(it, static_cast<uint32_t>(floor), list, std::move(cursor));
+    else
+        Position(it, static_cast<uint32_t>(floor), list);
     return it;
 }

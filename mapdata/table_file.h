@@ -81,10 +81,14 @@ private:
     void Reset();
     // Iterator on a record, or invalid when its page cannot be loaded.
     bool Position(TableIterator& it, uint32_t recordNumber, const KeyComparatorListPtr& comparator) const;
+    // The same with the record's page already at hand.
+    void Position(TableIterator& it, uint32_t recordNumber, const KeyComparatorListPtr& comparator,
+                  PageCursor&& cursor) const;
     uint32_t RecordsInPage(uint32_t dataPage) const;
     // First record of the data page not below the key: index in the page and the compare.
+    // The page stays in cursor for the caller.
     bool LowerBoundInPage(uint32_t dataPage, const uint8_t* key, size_t keyLength, const KeyComparatorList& list,
-                          uint32_t& index, int& compare) const;
+                          uint32_t& index, int& compare, PageCursor& cursor) const;
 
     uint32_t recordSize_ = 0;
     uint32_t pageSize_ = 0;

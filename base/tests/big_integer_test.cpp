@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -151,6 +152,54 @@ TEST(BigIntegerTest, PowMod)
     BigInteger exponent = Hex("10001");
     BigInteger::PowMod(Hex("3"), exponent, Hex(kM127));
     EXPECT_EQ(exponent.WordCount(), 0u); // consumed
+}
+
+// Square-and-multiply from the lowest bit through the public product and remainder: slow,
+// but independent of the windowed Montgomery power.
+std::string ReferencePowMod(const std::string& base, const std::string& exponent, const std::string& modulus)
+{
+    const BigInteger m = BigInteger::FromHex(modulus);
+    BigInteger result = BigInteger::Mod(BigInteger(1u), m);
+    BigInteger b = BigInteger::Mod(BigInteger::FromHex(base), m);
+    for (size_t k = exponent.size(); k-- > 0;) {
+        const int nibble = std::stoi(exponent.substr(k, 1), nullptr, 16);
+        for (int bit = 0; bit < 4; ++bit) {
+            if ((nibble >> bit) & 1)
+                result = BigInteger::Mod(BigInteger::Multiply(result, b), m);
+            b = BigInteger::Mod(BigInteger::Multiply(b, b), m);
+        }
+    }
+    result.Trim();
+    return result.ToHex();
+}
+
+TEST(BigIntegerTest, PowModAgreesWithSquareAndMultiplyOverWidths)
+{
+    std::mt19937 random(11);
+    auto hex = [&random](size_t digits) {
+        static const char kDigits[] = "0123456789ABCDEF";
+        std::string text(digits, '0');
+        for (char& c : text)
+            c = kDigits[random() & 15];
+        text[0] = kDigits[1 + random() % 15];
+        return text;
+    };
+    // Moduli of odd and even limb counts, odd (Montgomery) and even; exponents around each
+    // window width's bounds.
+    for (size_t modulusDigits : {7, 8, 9, 16, 17, 24, 40, 72}) {
+        for (size_t exponentDigits : {1, 5, 16, 17, 128, 129, 520}) {
+            for (bool odd : {true, false}) {
+                std::string modulus = hex(modulusDigits);
+                char& last = modulus.back();
+                last = odd ? "13579BDF"[random() % 8] : "02468ACE"[random() % 8];
+                const std::string base = hex(modulusDigits + 2);
+                const std::string exponent = hex(exponentDigits);
+                EXPECT_EQ(PowModHex(base.c_str(), exponent.c_str(), modulus.c_str()),
+                    ReferencePowMod(base, exponent, modulus))
+                    << base << "^" << exponent << " mod " << modulus;
+            }
+        }
+    }
 }
 
 TEST(BigIntegerTest, AssignmentFromTemporaryClearsIt)

@@ -1,8 +1,12 @@
 #include "base/sha1.h"
+#include "base/sha1_blocks.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace {
@@ -74,6 +78,23 @@ TEST(Sha1Test, RefusedArguments)
     ASSERT_TRUE(sha.Final(digest));
     EXPECT_EQ(ToHex(digest), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
     EXPECT_EQ(ToHex(sha.Digest()), ToHex(digest));
+}
+
+TEST(Sha1Test, HardwareAndPortableBlocksAgree)
+{
+    std::mt19937 random(7);
+    std::vector<uint8_t> data(64 * 40);
+    for (uint8_t& b : data)
+        b = static_cast<uint8_t>(random());
+    for (size_t blocks : {1, 2, 3, 17, 40}) {
+        uint32_t portable[5] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u};
+        uint32_t hardware[5];
+        std::memcpy(hardware, portable, sizeof(hardware));
+        Sha1BlocksPortable(portable, data.data(), blocks);
+        if (!Sha1BlocksHardware(hardware, data.data(), blocks))
+            GTEST_SKIP() << "no SHA instructions on this processor";
+        EXPECT_EQ(std::memcmp(portable, hardware, sizeof(portable)), 0) << blocks << " blocks";
+    }
 }
 
 } // namespace

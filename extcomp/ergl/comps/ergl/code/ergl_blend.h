@@ -14,6 +14,30 @@
 
 class eRGL_Bitmap;
 
+// Channel arithmetic shared by the formats; in the header so that the pixel loops inline it.
+namespace eRGL_Pixels {
+
+// c + floor((target - c) * weight / 2^shift); the shift of a negative product rounds
+// towards minus infinity in both directions.
+constexpr int32_t Lerp(int32_t c, int32_t target, int32_t weight, int shift)
+{
+    return c + (((target - c) * weight) >> shift);
+}
+
+constexpr int32_t Channel(uint32_t pixel, int shift) { return static_cast<int32_t>((pixel >> shift) & 0xFF); }
+
+// Fields of an RGB565 word widened to the top of a byte.
+constexpr int32_t Red8(uint32_t p) { return static_cast<int32_t>((p >> 8) & 0xF8); }
+constexpr int32_t Green8(uint32_t p) { return static_cast<int32_t>((p >> 3) & 0xFC); }
+constexpr int32_t Blue8(uint32_t p) { return static_cast<int32_t>((p << 3) & 0xFF); }
+
+constexpr uint16_t Pack565(int32_t r8, int32_t g8, int32_t b8)
+{
+    return static_cast<uint16_t>(((r8 & 0xF8) << 8) | ((g8 & 0xFC) << 3) | ((b8 & 0xFF) >> 3));
+}
+
+} // namespace eRGL_Pixels
+
 // Factor of the alpha blits: the mask value, scaled by the overall alpha unless it is opaque.
 constexpr uint32_t eRGL_CombinedFactor(uint32_t mask, uint32_t alpha)
 {
@@ -36,7 +60,17 @@ struct eRGL_RGB32 {
     static constexpr Pixel FromA8(uint8_t g) { return g * 0x010101u; }
     static constexpr Pixel FromRGB32(uint32_t p) { return p; }
 
-    static Pixel BlendPixel(Pixel d, Pixel s, uint32_t factor);
+    // 7-bit weight: a factor of 255 stops at 127/128 of the way. Each channel is
+    // c + floor((t - c) w / 128) = floor((c (128 - w) + t w) / 128), a sum without signs, so
+    // red and blue share one multiplication.
+    static constexpr Pixel BlendPixel(Pixel d, Pixel s, uint32_t factor)
+    {
+        const uint32_t w = (factor & 0xFF) >> 1;
+        const uint32_t keep = 128 - w;
+        const uint32_t rb = (((d & 0xFF00FFu) * keep + (s & 0xFF00FFu) * w) >> 7) & 0xFF00FFu;
+        const uint32_t g = (((d & 0xFF00u) * keep + (s & 0xFF00u) * w) >> 7) & 0xFF00u;
+        return rb | g;
+    }
     static Pixel Bilinear(Pixel p00, Pixel p01, Pixel p10, Pixel p11, uint32_t fx, uint32_t fy);
     // p addresses the top-left pixel of a 2 x 2 block inside the source (one pitch per row).
     static Pixel SampleBilinear(const eRGL_Bitmap& source, const Pixel* p, uint32_t fx, uint32_t fy);
@@ -56,7 +90,14 @@ struct eRGL_RGB565 {
     // Truncates each channel; bits 24-31 are ignored.
     static constexpr Pixel FromRGB32(uint32_t p) { return MakeColor(p >> 16, p >> 8, p); }
 
-    static Pixel BlendPixel(Pixel d, Pixel s, uint32_t factor);
+    static constexpr Pixel BlendPixel(Pixel d, Pixel s, uint32_t factor)
+    {
+        using namespace eRGL_Pixels;
+        // An odd factor is raised by one: 255 gives the full weight 256, an exact copy.
+        const int32_t w = static_cast<int32_t>((factor & 0xFF) + (factor & 1));
+        return Pack565(Lerp(Red8(d), Red8(s), w, 8), Lerp(Green8(d), Green8(s), w, 8),
+                       Lerp(Blue8(d), Blue8(s), w, 8));
+    }
     static Pixel Bilinear(Pixel p00, Pixel p01, Pixel p10, Pixel p11, uint32_t fx, uint32_t fy);
     static Pixel SampleBilinear(const eRGL_Bitmap& source, const Pixel* p, uint32_t fx, uint32_t fy);
 };

@@ -170,9 +170,25 @@ void eRGL_BlitAlphaPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source, c
     eRGL_WithSourceFormat<Dst>(source.format, [&](auto* format) {
         using Src = std::remove_pointer_t<decltype(format)>;
         using S = typename Src::Pixel;
-        Walk<P, S>(destination, source, &alphaBitmap, rect, [alpha](P& d, S s, uint8_t m) {
-            d = Dst::BlendPixel(d, eRGL_ConvertPixel<Dst, Src>(s), eRGL_CombinedFactor(m, alpha));
-        });
+        auto* dRow = reinterpret_cast<uint8_t*>(PixelAt<P>(destination, rect.x, rect.y));
+        const auto* sRow = reinterpret_cast<const uint8_t*>(PixelAt<S>(source, rect.sourceX, rect.sourceY));
+        const uint8_t* mRow = PixelAt<uint8_t>(alphaBitmap, rect.sourceX, rect.sourceY);
+        // Whole rows with the factor rule chosen once, so the compiler can vectorise them.
+        for (int32_t j = 0; j < rect.height; ++j) {
+            P* __restrict d = reinterpret_cast<P*>(dRow);
+            const S* __restrict s = reinterpret_cast<const S*>(sRow);
+            const uint8_t* __restrict m = mRow;
+            if (alpha == 255) {
+                for (int32_t i = 0; i < rect.width; ++i)
+                    d[i] = Dst::BlendPixel(d[i], eRGL_ConvertPixel<Dst, Src>(s[i]), m[i]);
+            } else {
+                for (int32_t i = 0; i < rect.width; ++i)
+                    d[i] = Dst::BlendPixel(d[i], eRGL_ConvertPixel<Dst, Src>(s[i]), eRGL_CombinedFactor(m[i], alpha));
+            }
+            dRow += destination.pitch;
+            sRow += source.pitch;
+            mRow += alphaBitmap.pitch;
+        }
     });
 }
 

@@ -22,6 +22,29 @@ TEST(ErglBlend, Rgb32BlendPixel)
         EXPECT_EQ(eRGL_RGB32::BlendPixel(c.d, c.s, c.factor), c.expected) << std::hex << c.d << " " << c.factor;
 }
 
+// The blend per channel as its rule reads, c + floor((t - c) w / 128), against the packed form
+// over every factor and every pair of channel values.
+TEST(ErglBlend, Rgb32BlendPixelMatchesTheChannelRuleEverywhere)
+{
+    auto channel = [](int32_t c, int32_t t, int32_t w) { return c + (((t - c) * w) >> 7); };
+    int wrong = 0;
+    for (uint32_t factor = 0; factor < 256; ++factor) {
+        const int32_t w = static_cast<int32_t>(factor >> 1);
+        for (uint32_t x = 0; x < 256; ++x) {
+            for (uint32_t y = 0; y < 256; ++y) {
+                const uint32_t z = (x * 7 + y) & 0xFF;
+                const uint32_t d = 0xC0000000u | (x << 16) | (y << 8) | z;
+                const uint32_t s = (y << 16) | (z << 8) | x;
+                const uint32_t expected = (static_cast<uint32_t>(channel(x, y, w)) << 16) |
+                                          (static_cast<uint32_t>(channel(y, z, w)) << 8) |
+                                          static_cast<uint32_t>(channel(z, x, w));
+                wrong += eRGL_RGB32::BlendPixel(d, s, factor) != expected;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(ErglBlend, Rgb565BlendPixel)
 {
     struct Case {
