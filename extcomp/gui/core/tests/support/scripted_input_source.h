@@ -3,6 +3,7 @@
 // clock the test drives by hand. Both made current for their lifetime.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "extcomp/gui/core/gui_event.h"
@@ -65,10 +66,15 @@ public:
     {
         now += milliseconds;
         slept += milliseconds;
+        ++sleeps;
+        if (onSleep) onSleep(sleeps);
     }
 
     uint64_t now;
     uint64_t slept = 0;
+    int sleeps = 0;
+    // Called after each sleep with the number of sleeps so far: where a test ends a loop.
+    std::function<void(int)> onSleep;
 
 private:
     plat::ITimeSource* m_previous = nullptr;
