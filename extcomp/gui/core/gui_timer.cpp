@@ -70,9 +70,9 @@ void CGUITimer::Process()
         }
         int32_t factor = -65536;
         if (entry.interval != 0) {
+            const double interval = static_cast<double>(entry.interval);
             const double intervals =
-                (static_cast<double>(entry.interval) - static_cast<double>(entry.remaining) + static_cast<double>(elapsed)) /
-                static_cast<double>(entry.interval);
+                (interval - static_cast<double>(entry.remaining) + static_cast<double>(elapsed)) / interval;
             // A clock that jumped far must not overflow the factor.
             factor = static_cast<int32_t>(std::fmin(intervals * kOne, 2147483647.0));
         }

@@ -9,6 +9,7 @@
 #include "extcomp/gui/core/gui_command.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_event_handler.h"
+#include "extcomp/gui/core/gui_input_source.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "extcomp/gui/core/gui_properties.h"
 #include "extcomp/gui/core/gui_resource_file_handler.h"
@@ -252,6 +253,35 @@ TEST(RunLoop, AnExceptionEndsTheLoopWithTheStepThatFailed)
         ASSERT_FALSE(trace.texts.empty());
         EXPECT_EQ(trace.texts.back(), k.text);
     }
+}
+
+TEST(InputSource, DeleteInstanceDeletesTheCurrentSourceOnce)
+{
+    struct Counted : CGUIInputSource {
+        explicit Counted(int& deleted) : deleted(deleted) {}
+        ~Counted() override { ++deleted; }
+        std::unique_ptr<CGUIEvent> GetEvent() override { return nullptr; }
+        int& deleted;
+    };
+    int deleted = 0;
+    CGUIInputSource::SetCurrent(new Counted(deleted));
+    CGUIInputSource::DeleteInstance();
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(CGUIInputSource::GetCurrent(), nullptr);
+    CGUIInputSource::DeleteInstance();
+    EXPECT_EQ(deleted, 1);
+}
+
+TEST(RunLoop, WithoutAnInputSourceEveryPassIsAPassWithoutAnEvent)
+{
+    DrivenClock clock;
+    GuiTestTree tree;
+    ASSERT_EQ(CGUIInputSource::GetCurrent(), nullptr);
+    clock.onSleep = [&](int sleeps) {
+        if (sleeps == 2) tree.root->Quit();
+    };
+    EXPECT_FALSE(tree.root->Run());
+    EXPECT_EQ(clock.slept, 20u);
 }
 
 // The children go before the services, so a child that leaves a service on its way out finds

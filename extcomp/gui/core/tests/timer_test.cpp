@@ -112,12 +112,15 @@ TEST_F(TimerTest, EntriesChangedDuringAPass)
         std::vector<std::string> firstPass;
         std::vector<std::string> secondPass;
     };
+    const auto current = [] { return CGUITimer::GetInstance(); };
     const std::vector<Case> cases = {
-        {"a removes itself", [](Animated& a, Animated&, Animated&, Animated&) { CGUITimer::GetInstance()->RemoveTimedObject(&a); },
+        {"a removes itself", [&](Animated& a, Animated&, Animated&, Animated&) { current()->RemoveTimedObject(&a); },
          {"a:-65536", "b:-65536", "c:-65536"}, {"b:-65536", "c:-65536"}},
-        {"a removes the next entry", [](Animated&, Animated& b, Animated&, Animated&) { CGUITimer::GetInstance()->RemoveTimedObject(&b); },
+        {"a removes the next entry",
+         [&](Animated&, Animated& b, Animated&, Animated&) { current()->RemoveTimedObject(&b); },
          {"a:-65536", "c:-65536"}, {"a:-65536", "c:-65536"}},
-        {"a adds an entry", [](Animated&, Animated&, Animated&, Animated& late) { CGUITimer::GetInstance()->AddTimedObject(0, &late); },
+        {"a adds an entry",
+         [&](Animated&, Animated&, Animated&, Animated& late) { current()->AddTimedObject(0, &late); },
          {"a:-65536", "b:-65536", "c:-65536"},
          {"late:-65536", "a:-65536", "b:-65536", "c:-65536"}},
     };
