@@ -163,11 +163,7 @@ void CGUIEventHandler::HandleKeyDown(int32_t keyCode)
     case CGUIEvent::kEnter:
         m_pressed = m_focused;
         // Enter clicks bubble past the modal dialog up to the root.
-        Walk(m_focused, [](CGUIEventReceiver& r) {
-            int32_t x = -1;
-            int32_t y = -1;
-            return r.DoClick(x, y);
-        });
+        Walk(m_focused, [](CGUIEventReceiver& r) { return r.DoClick(-1, -1); });
         break;
     case CGUIEvent::kDown: direction = CGUIObject::kDown; break;
     case CGUIEvent::kUp: direction = CGUIObject::kUp; break;
@@ -228,11 +224,7 @@ void CGUIEventHandler::HandleLeftButtonDown(int32_t x, int32_t y)
         m_pressed = nullptr;
     } else if (m_picked->IsReachable()) {
         CGUIObject* picked = m_picked;
-        Walk(picked, [&](CGUIEventReceiver& r) {
-            int32_t px = fx;
-            int32_t py = fy;
-            return r.DoButtonDown(px, py);
-        });
+        Walk(picked, [&](CGUIEventReceiver& r) { return r.DoButtonDown(fx, fy); });
         // A receiver may have destroyed it, or made it unreachable.
         if (m_picked == picked && picked->IsReachable()) {
             m_pressed = picked;

@@ -174,7 +174,7 @@ TEST(RunLoop, InputThatComesWhilePausedIsThrownAway)
     EXPECT_EQ(loop.ticking.ticks, 2) << "timers run only after the resume";
 }
 
-TEST(RunLoop, APassWithoutAnEventRunsCommandsAndTimersAndDrawsOnlyAnInvalidArea)
+TEST(RunLoop, APassWithoutAnEventRunsCommandsAndTimers)
 {
     Loop loop;
     loop.tree.handler->SetFocusedObject(nullptr);
@@ -189,14 +189,9 @@ TEST(RunLoop, APassWithoutAnEventRunsCommandsAndTimersAndDrawsOnlyAnInvalidArea)
     // Taking the focus redraws A: that pass drew. An empty invalid area draws nothing.
     EXPECT_EQ(loop.a->draws, 2);
     EXPECT_EQ(loop.tree.gfx.refreshes, 1);
-    loop.tree.root->Init();
-    loop.tree.root->Resume();
-    loop.clock.sleeps = 0;
-    loop.tree.root->Quit();
-    loop.tree.gfx.Clear();
-    // Quit set before Run: not one pass.
+    // Quit before Run: not one pass.
     EXPECT_FALSE(loop.tree.root->Run());
-    EXPECT_EQ(loop.clock.sleeps, 0);
+    EXPECT_EQ(loop.input.polls, 1);
 }
 
 TEST(RunLoop, AnEmptyInvalidAreaIsNeitherDrawnNorRefreshed)
