@@ -1,11 +1,33 @@
 #include "extcomp/gui/core/gui.h"
 
+#include <climits>
+#include <memory>
+
+#include "extcomp/gui/core/gfx_wrap.h"
+#include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_event_handler.h"
+#include "extcomp/gui/core/gui_input_source.h"
+#include "extcomp/gui/core/gui_localisation_handler.h"
+#include "extcomp/gui/core/gui_properties.h"
+#include "extcomp/gui/core/gui_resource_file_handler.h"
+#include "extcomp/gui/core/gui_timer.h"
 #include "extcomp/gui/core/gui_trace.h"
+#include "platform/clock.h"
 
 namespace {
 
 CGUI* g_instance = nullptr;
+
+// One service's creation: whatever it throws becomes the root's own error.
+template <class Create>
+void CreateService(Create create, const char* failure)
+{
+    try {
+        create();
+    } catch (...) {
+        throw CGUITrace::ReportError("ERROR: ", failure);
+    }
+}
 
 } // namespace
 
@@ -15,14 +37,76 @@ CGUI::CGUI(int32_t x, int32_t y, int32_t width, int32_t height, int32_t id)
     if (g_instance) throw CGUITrace::ReportError("ERROR: ", "Trying to create a second instance of CGUI!\n");
     m_paused = false;
     g_instance = this;
+    try {
+        CreateService([] { CGUITimer::CreateInstance(); }, "CGUI: Could not create timer.\n");
+        CreateService([] { CGUICommandHandler::CreateInstance(); }, "CGUI: Could not create command handler.\n");
+        CreateService([] { CGUIEventHandler::CreateInstance(); }, "CGUI: Could not create event handler.\n");
+        CreateService([] { CGUIProperties::CreateInstance(); }, "CGUI: Could not create properties.\n");
+        CreateService([] { CGUIResourceFileHandler::CreateInstance(); },
+                      "CGUI: Could not create resource file handler.\n");
+        CreateService([] { CGUILocalisationHandler::CreateInstance(); },
+                      "CGUI: Could not create localisation handler.\n");
+    } catch (...) {
+        DeleteServices();
+        g_instance = nullptr;
+        throw;
+    }
     m_running = true;
 }
 
 CGUI::~CGUI()
 {
-    // The children are deleted by the composite part; the search list holds none of them.
+    // Children first: their destructors may still reach the services.
+    CGUICompositeObject::RemoveAllObjects();
+    DeleteServices();
     m_excluded.Clear();
     if (g_instance == this) g_instance = nullptr;
+}
+
+void CGUI::RemoveAllObjects()
+{
+    DeleteServices();
+}
+
+void CGUI::DeleteServices()
+{
+    CGUIResourceFileHandler::DeleteInstance();
+    CGUIProperties::DeleteInstance();
+    CGUIEventHandler::DeleteInstance();
+    CGUICommandHandler::DeleteInstance();
+    CGUITimer::DeleteInstance();
+    CGUILocalisationHandler::DeleteInstance();
+}
+
+bool CGUI::Run()
+{
+    while (m_running) {
+        std::unique_ptr<CGUIEvent> event;
+        if (CGUIInputSource* source = CGUIInputSource::GetCurrent()) event = source->GetEvent();
+        if (!m_paused) {
+            try {
+                if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance()) handler->HandleEvent(event.get());
+                if (CGUICommandHandler* commands = CGUICommandHandler::GetInstance()) commands->Process();
+                if (CGUITimer* timer = CGUITimer::GetInstance()) timer->Process();
+            } catch (...) {
+                throw CGUITrace::ReportError("ERROR: ", "CGUI::Run: Problem with event handling.\n");
+            }
+            CGfxWrap* gfx = CurrentGfxWrap;
+            if (gfx && gfx->GetInvalidArea().valid) {
+                try {
+                    HandleDraw(CNavRect(0, 0, INT32_MAX, INT32_MAX));
+                    gfx->RefreshScreen();
+                    gfx->ResetInvalidArea();
+                } catch (...) {
+                    throw CGUITrace::ReportError("ERROR: ", "CGUI::Run: Problem with handle draw.\n");
+                }
+            }
+        }
+        // Input that came while paused is thrown away here too.
+        event.reset();
+        plat::Sleep(10);
+    }
+    return m_running;
 }
 
 CGUI* CGUI::GetInstance()

@@ -7,6 +7,8 @@
 
 #include "extcomp/gui/core/gui_list.h"
 
+class CGUIEvent;
+class CGUIEventReceiver;
 class CGUIObject;
 
 class CGUIEventHandler {
@@ -18,6 +20,11 @@ public:
 
     CGUIEventHandler(const CGUIEventHandler&) = delete;
     CGUIEventHandler& operator=(const CGUIEventHandler&) = delete;
+
+    // Dispatches one event, or none (then only the focus is given to the first object that
+    // takes it when nobody has it). The caller keeps the event. Exceptions of the receivers
+    // pass through.
+    void HandleEvent(CGUIEvent* event);
 
     CGUIObject* GetFocusedObject() const { return m_focused; }
     // With none, the current holder is asked to release the focus (its answer is not used);
@@ -67,6 +74,22 @@ private:
 
     // Inside the modal dialog: the dialog itself or below it.
     static bool IsInside(CGUIObject* object, CGUIObject* dialog);
+    // Inside the modal dialog, or no modal dialog is set.
+    bool IsInsideModal(CGUIObject* object) const;
+
+    // Asks the object's behaviour and then the object, and so on up the parents, until one
+    // consumes the call; ends after stopAfter has been asked, or when the object being asked
+    // is destroyed. True when a call consumed it.
+    template <class Call>
+    bool Walk(CGUIObject* start, Call call, CGUIObject* stopAfter = nullptr);
+
+    void HandleKeyDown(int32_t keyCode);
+    void HandleKeyUp();
+    void HandlePointerMove(int32_t x, int32_t y);
+    void HandleLeftButtonDown(int32_t x, int32_t y);
+    void HandleLeftButtonUp(int32_t x, int32_t y);
+    void HandleDoubleClick(int32_t x, int32_t y);
+    void HandleLongPress(int32_t x, int32_t y);
 
     CGUIObject* m_previouslyHighlighted = nullptr;
     CGUIObject* m_focused = nullptr;

@@ -3,15 +3,16 @@
 #include <cstdint>
 
 GuiTestTree::GuiTestTree(int32_t width, int32_t height)
-    : gfx(width, height), handler(CGUIEventHandler::CreateInstance()), root(nullptr), m_current(&gfx)
+    : gfx(width, height), handler(nullptr), root(nullptr), m_current(&gfx)
 {
     root = new CGUI(0, 0, Px(width), Px(height), 0);
+    handler = CGUIEventHandler::GetInstance();
 }
 
 GuiTestTree::~GuiTestTree()
 {
+    // The root deletes its children and then its services.
     delete root;
-    CGUIEventHandler::DeleteInstance();
 }
 
 void GuiTestTree::Draw()

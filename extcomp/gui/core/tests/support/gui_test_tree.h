@@ -1,6 +1,7 @@
 #pragma once
-// What a test of the object tree needs around it: a current recording wrapper, the event
-// handler and a root covering the wrapper's screen. Torn down in the reverse order.
+// What a test of the object tree needs around it: a current recording wrapper and a root
+// covering the wrapper's screen, with the services the root creates (the event handler
+// among them). Torn down in the reverse order.
 #include <cstdint>
 #include <ostream>
 #include <string>
