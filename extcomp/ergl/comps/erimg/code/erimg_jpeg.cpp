@@ -705,59 +705,67 @@ void eRImg_JpegDecoder::ConvertLine(int row)
     uint32_t* first = lines_[0].get();
     uint32_t* second = lines_[1].get();
     const eRImg_JpegColour& colour = colour_;
-    for (int mcu = 0; mcu < mcusPerRow_; ++mcu) {
-        const uint8_t* m = samples + mcu * blockBytes;
-        switch (layout_) {
-        case kH1V1: {
-            const uint8_t* y = m + row * 8;
-            const uint8_t* cb = m + 64 + row * 8;
-            const uint8_t* cr = m + 128 + row * 8;
+    // One loop per layout over the whole line; each chroma pair is looked up once for the
+    // pixels it serves.
+    switch (layout_) {
+    case kH1V1:
+        for (int mcu = 0; mcu < mcusPerRow_; ++mcu) {
+            const uint8_t* y = samples + mcu * blockBytes + row * 8;
+            const uint8_t* cb = y + 64;
+            const uint8_t* cr = y + 128;
             for (int x = 0; x < 8; ++x)
-                *first++ = colour.Pixel(y[x], cb[x], cr[x]);
-            break;
+                *first++ = eRImg_JpegColour::Pixel(y[x], colour.OffsetsOf(cb[x], cr[x]));
         }
-        case kH2V1: {
-            const uint8_t* left = m + row * 8;
-            const uint8_t* right = m + 64 + row * 8;
-            const uint8_t* cb = m + 128 + row * 8;
-            const uint8_t* cr = m + 192 + row * 8;
+        break;
+    case kH2V1:
+        for (int mcu = 0; mcu < mcusPerRow_; ++mcu) {
+            const uint8_t* m = samples + mcu * blockBytes + row * 8;
+            const uint8_t* cb = m + 128;
+            const uint8_t* cr = m + 192;
             for (int x = 0; x < 8; ++x) {
-                const uint8_t* y = x < 4 ? left + 2 * x : right + 2 * (x - 4);
-                *first++ = colour.Pixel(y[0], cb[x], cr[x]);
-                *first++ = colour.Pixel(y[1], cb[x], cr[x]);
+                const uint8_t* y = x < 4 ? m + 2 * x : m + 64 + 2 * (x - 4);
+                const eRImg_JpegColour::Offsets offsets = colour.OffsetsOf(cb[x], cr[x]);
+                first[0] = eRImg_JpegColour::Pixel(y[0], offsets);
+                first[1] = eRImg_JpegColour::Pixel(y[1], offsets);
+                first += 2;
             }
-            break;
         }
-        case kH1V2: {
+        break;
+    case kH1V2:
+        for (int mcu = 0; mcu < mcusPerRow_; ++mcu) {
+            const uint8_t* m = samples + mcu * blockBytes;
             const uint8_t* y = m + (row < 8 ? row * 8 : 64 + (row - 8) * 8);
             const uint8_t* cb = m + 128 + (row / 2) * 8;
             const uint8_t* cr = m + 192 + (row / 2) * 8;
             for (int x = 0; x < 8; ++x) {
-                *first++ = colour.Pixel(y[x], cb[x], cr[x]);
-                *second++ = colour.Pixel(y[x + 8], cb[x], cr[x]);
+                const eRImg_JpegColour::Offsets offsets = colour.OffsetsOf(cb[x], cr[x]);
+                *first++ = eRImg_JpegColour::Pixel(y[x], offsets);
+                *second++ = eRImg_JpegColour::Pixel(y[x + 8], offsets);
             }
-            break;
         }
-        case kH2V2: {
+        break;
+    case kH2V2:
+        for (int mcu = 0; mcu < mcusPerRow_; ++mcu) {
+            const uint8_t* m = samples + mcu * blockBytes;
             const uint8_t* top = m + (row < 8 ? 0 : 128) + (row & 7) * 8;
             const uint8_t* cb = m + 256 + (row / 2) * 8;
             const uint8_t* cr = m + 320 + (row / 2) * 8;
-            for (int x = 0; x < 8; ++x) {
-                const uint8_t* y = x < 4 ? top + 2 * x : top + 64 + 2 * (x - 4);
-                const int blue = cb[x];
-                const int red = cr[x];
-                first[0] = colour.Pixel(y[0], blue, red);
-                first[1] = colour.Pixel(y[1], blue, red);
-                second[0] = colour.Pixel(y[8], blue, red);
-                second[1] = colour.Pixel(y[9], blue, red);
-                first += 2;
-                second += 2;
+            for (int half = 0; half < 2; ++half) {
+                const uint8_t* y = top + 64 * half;
+                for (int x = 0; x < 4; ++x, y += 2) {
+                    const eRImg_JpegColour::Offsets offsets = colour.OffsetsOf(cb[4 * half + x], cr[4 * half + x]);
+                    first[0] = eRImg_JpegColour::Pixel(y[0], offsets);
+                    first[1] = eRImg_JpegColour::Pixel(y[1], offsets);
+                    second[0] = eRImg_JpegColour::Pixel(y[8], offsets);
+                    second[1] = eRImg_JpegColour::Pixel(y[9], offsets);
+                    first += 2;
+                    second += 2;
+                }
             }
-            break;
         }
-        default:
-            break;
-        }
+        break;
+    default:
+        break;
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "extcomp/ergl/comps/erimg/code/erimg_jpeg_sample.h"
@@ -48,6 +49,40 @@ TEST(JpegSample, InverseDctFollowsTheExactTransform)
                 const double expected = std::clamp(sum + 128, 0.0, 255.0);
                 ASSERT_NEAR(samples[y * 8 + x], expected, 1.0) << round << " " << x << "," << y;
             }
+    }
+}
+
+TEST(JpegSample, FastInverseDctMatchesThePlainOneOnEveryBlock)
+{
+    // Random blocks of several shapes, and blocks built from the extreme 16-bit values that
+    // damaged data can bring, so that the wrapped intermediates of the fast transform are hit.
+    constexpr int16_t kExtreme[] = {-32768, 32767, -32767, 16384, -16384, 8192, 1, -1, 0, 0};
+    uint32_t state = 2024;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int round = 0; round < 60000; ++round) {
+        int16_t block[64];
+        const int shape = round % 6;
+        for (int i = 0; i < 64; ++i) {
+            const uint32_t r = next();
+            const int u = i % 8;
+            const int v = i / 8;
+            switch (shape) {
+            case 0: block[i] = static_cast<int16_t>(r); break;                           // anything
+            case 1: block[i] = kExtreme[r % 10]; break;                                   // extremes
+            case 2: block[i] = r % 4 == 0 ? static_cast<int16_t>(r) : int16_t{0}; break;  // sparse
+            case 3: block[i] = u < 4 && v < 4 ? static_cast<int16_t>(int(r % 2001) - 1000) : int16_t{0}; break;
+            case 4: block[i] = v == 0 || u == 0 ? static_cast<int16_t>(r) : int16_t{0}; break; // first row, column
+            default: block[i] = i == 0 || r % 7 == 0 ? static_cast<int16_t>(int(r % 129) - 64) : int16_t{0}; break;
+            }
+        }
+        uint8_t fast[64];
+        uint8_t plain[64];
+        eRImg_JpegIdct(block, fast);
+        eRImg_JpegIdctReference(block, plain);
+        ASSERT_EQ(std::memcmp(fast, plain, 64), 0) << "round " << round;
     }
 }
 
