@@ -167,6 +167,16 @@ void eRImg_JpegDecoder::ResetBits()
 
 void eRImg_JpegDecoder::FillBits()
 {
+    // Plain bytes straight from the buffer; a 0xFF, a marker or the buffer's end take the
+    // byte source below.
+    if (!markerHit_ && inEnd_ - inPos_ >= 8) {
+        const uint8_t* in = input_ + inPos_;
+        while (bitCount_ <= 56 && *in != 0xFF) {
+            bits_ |= static_cast<uint64_t>(*in++) << (56 - bitCount_);
+            bitCount_ += 8;
+        }
+        inPos_ = static_cast<uint32_t>(in - input_);
+    }
     while (bitCount_ <= 56) {
         bits_ |= static_cast<uint64_t>(EntropyByte()) << (56 - bitCount_);
         bitCount_ += 8;
@@ -189,6 +199,18 @@ int eRImg_JpegDecoder::DecodeSymbol(const HuffmanTable& table)
 {
     if (bitCount_ < 16)
         FillBits();
+    const unsigned fast = table.fastSymbol[bits_ >> (64 - kFastBits)];
+    if (fast != 0) {
+        const int length = static_cast<int>(fast >> 8);
+        bits_ <<= length;
+        bitCount_ -= length;
+        return static_cast<int>(fast & 0xFF);
+    }
+    return DecodeSymbolSlow(table);
+}
+
+int eRImg_JpegDecoder::DecodeSymbolSlow(const HuffmanTable& table)
+{
     const unsigned index = static_cast<unsigned>(bits_ >> 56);
     int value = table.look[index];
     if (value >= 0) {
@@ -381,7 +403,33 @@ void eRImg_JpegDecoder::BuildHuffmanTable(HuffmanTable& table, const uint8_t* co
         }
         code <<= 1;
     }
+    BuildFastTables(table, counts, symbols);
     table.present = true;
+}
+
+void eRImg_JpegDecoder::BuildFastTables(HuffmanTable& table, const uint8_t* counts, const uint8_t* symbols)
+{
+    std::fill(std::begin(table.fastSymbol), std::end(table.fastSymbol), uint16_t{0});
+    std::fill(std::begin(table.fastAc), std::end(table.fastAc), 0);
+    uint32_t code = 0;
+    int next = 0;
+    for (int length = 1; length <= kFastBits; ++length) {
+        for (int i = 0; i < counts[length]; ++i, ++code) {
+            const int symbol = symbols[next++];
+            const int run = symbol >> 4;
+            const int size = symbol & 15;
+            const uint32_t first = code << (kFastBits - length);
+            const uint32_t last = (code + 1) << (kFastBits - length);
+            for (uint32_t e = first; e < last; ++e) {
+                table.fastSymbol[e] = static_cast<uint16_t>((length << 8) | symbol);
+                if (size != 0 && length + size <= kFastBits) {
+                    const int raw = static_cast<int>(e >> (kFastBits - length - size)) & ((1 << size) - 1);
+                    table.fastAc[e] = Extend(raw, size) * 65536 + (run << 8) + length + size;
+                }
+            }
+        }
+        code <<= 1;
+    }
 }
 
 void eRImg_JpegDecoder::ReadQuantTables()
@@ -645,6 +693,19 @@ void eRImg_JpegDecoder::DecodeBlock(int16_t* block, int scanIndex, const uint16_
     last = static_cast<int16_t>(last + Extend(GetBits(size), size));
     block[0] = static_cast<int16_t>(last * quant[0]);
     for (int k = 1; k < 64; ++k) {
+        if (bitCount_ < 16)
+            FillBits();
+        const int32_t fast = ac.fastAc[bits_ >> (64 - kFastBits)];
+        if (fast != 0) {
+            const int length = fast & 0xFF;
+            bits_ <<= length;
+            bitCount_ -= length;
+            k += (fast >> 8) & 0xFF;
+            if (k > 63)
+                Fail(eRImg_JPEG_CORRUPT_DATA);
+            block[kNatural[k]] = static_cast<int16_t>((fast >> 16) * quant[k]);
+            continue;
+        }
         const int symbol = DecodeSymbol(ac);
         const int run = symbol >> 4;
         const int bits = symbol & 15;

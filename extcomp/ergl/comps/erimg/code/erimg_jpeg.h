@@ -83,6 +83,7 @@ private:
     static constexpr uint32_t kInputBlock = 4096;
     static constexpr uint32_t kPushRoom = 128;
     static constexpr int kTreeNodes = 1024;
+    static constexpr int kFastBits = 10;
 
     struct Component {
         int id = 0;
@@ -103,6 +104,11 @@ private:
         int16_t look[256];
         uint8_t lookLength[256];
         int16_t tree[2 * kTreeNodes];
+        // Derived for speed from the first kFastBits bits: (length << 8) | symbol of a code
+        // that fits, else 0; and for AC codes whose magnitude bits fit as well, the extended
+        // value times 65536 + (run << 8) + length of code and bits, else 0.
+        uint16_t fastSymbol[1 << kFastBits];
+        int32_t fastAc[1 << kFastBits];
     };
 
     enum ScanKind { kSequential, kDcFirst, kDcRefine, kAcFirst, kAcRefine };
@@ -133,6 +139,8 @@ private:
     void ReadFrameHeader();
     void ReadHuffmanTables();
     void BuildHuffmanTable(HuffmanTable& table, const uint8_t* counts, const uint8_t* symbols);
+    static void BuildFastTables(HuffmanTable& table, const uint8_t* counts, const uint8_t* symbols);
+    int DecodeSymbolSlow(const HuffmanTable& table);
     void ReadQuantTables();
     void ReadRestartInterval();
     void SkipSegment();
