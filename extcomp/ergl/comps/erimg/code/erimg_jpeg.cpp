@@ -183,32 +183,6 @@ void eRImg_JpegDecoder::FillBits()
     }
 }
 
-int eRImg_JpegDecoder::GetBits(int count)
-{
-    if (count == 0)
-        return 0;
-    if (bitCount_ < count)
-        FillBits();
-    const int value = static_cast<int>(bits_ >> (64 - count));
-    bits_ <<= count;
-    bitCount_ -= count;
-    return value;
-}
-
-int eRImg_JpegDecoder::DecodeSymbol(const HuffmanTable& table)
-{
-    if (bitCount_ < 16)
-        FillBits();
-    const unsigned fast = table.fastSymbol[bits_ >> (64 - kFastBits)];
-    if (fast != 0) {
-        const int length = static_cast<int>(fast >> 8);
-        bits_ <<= length;
-        bitCount_ -= length;
-        return static_cast<int>(fast & 0xFF);
-    }
-    return DecodeSymbolSlow(table);
-}
-
 int eRImg_JpegDecoder::DecodeSymbolSlow(const HuffmanTable& table)
 {
     const unsigned index = static_cast<unsigned>(bits_ >> 56);
@@ -743,11 +717,12 @@ void eRImg_JpegDecoder::DecodeRow()
 void eRImg_JpegDecoder::ProduceRow()
 {
     const int blocks = mcusPerRow_ * blocksPerMcu_;
-    std::memset(coefficients_.get(), 0, sizeof(int16_t) * 64 * blocks);
-    if (storeMode_)
+    if (storeMode_) {
         LoadRowFromStores();
-    else
+    } else {
+        std::memset(coefficients_.get(), 0, sizeof(int16_t) * 64 * blocks);
         DecodeRow();
+    }
     ++mcuRow_;
     for (int b = 0; b < blocks; ++b)
         eRImg_JpegIdct(coefficients_.get() + 64 * b, samples_.get() + 64 * b);

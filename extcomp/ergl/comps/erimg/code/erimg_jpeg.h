@@ -236,3 +236,30 @@ private:
     int linesLeftInRow_ = 0;
     int mcuRow_ = 0;
 };
+
+// The bit reader's hot paths, shared by the decoder's source files.
+inline int eRImg_JpegDecoder::GetBits(int count)
+{
+    if (count == 0)
+        return 0;
+    if (bitCount_ < count)
+        FillBits();
+    const int value = static_cast<int>(bits_ >> (64 - count));
+    bits_ <<= count;
+    bitCount_ -= count;
+    return value;
+}
+
+inline int eRImg_JpegDecoder::DecodeSymbol(const HuffmanTable& table)
+{
+    if (bitCount_ < 16)
+        FillBits();
+    const unsigned fast = table.fastSymbol[bits_ >> (64 - kFastBits)];
+    if (fast != 0) {
+        const int length = static_cast<int>(fast >> 8);
+        bits_ <<= length;
+        bitCount_ -= length;
+        return static_cast<int>(fast & 0xFF);
+    }
+    return DecodeSymbolSlow(table);
+}

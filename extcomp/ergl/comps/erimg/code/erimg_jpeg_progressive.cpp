@@ -142,6 +142,19 @@ void eRImg_JpegDecoder::DecodeAcFirst(int16_t* block, int scanIndex)
     }
     const HuffmanTable& table = huffman_[acSlot_[scanIndex]];
     for (int k = spectralStart_; k <= spectralEnd_; ++k) {
+        if (bitCount_ < 16)
+            FillBits();
+        const int32_t fast = table.fastAc[bits_ >> (64 - kFastBits)];
+        if (fast != 0) {
+            const int length = fast & 0xFF;
+            bits_ <<= length;
+            bitCount_ -= length;
+            k += (fast >> 8) & 0xFF;
+            if (k > 63)
+                Fail(eRImg_JPEG_CORRUPT_DATA);
+            block[kNatural[k]] = static_cast<int16_t>((fast >> 16) * (1 << approxLow_));
+            continue;
+        }
         const int symbol = DecodeSymbol(table);
         const int run = symbol >> 4;
         const int size = symbol & 15;
@@ -214,11 +227,16 @@ void eRImg_JpegDecoder::DecodeAcRefine(int16_t* block, int scanIndex)
 
 void eRImg_JpegDecoder::LoadRowFromStores()
 {
+    // Every block of the row is written whole: the stores hold zeros where nothing was coded.
+    uint16_t quant[kMaxComponents][64];
+    for (int i = 0; i < componentCount_; ++i)
+        for (int k = 0; k < 64; ++k)
+            quant[i][kNatural[k]] = quant_[components_[i].quant][k];
     for (int mcu = 0; mcu < mcusPerRow_; ++mcu) {
         int16_t* out = coefficients_.get() + 64 * mcu * blocksPerMcu_;
         for (int i = 0; i < componentCount_; ++i) {
             const Component& c = components_[i];
-            const uint16_t* quant = quant_[c.quant];
+            const uint16_t* q = quant[i];
             for (int y = 0; y < c.v; ++y) {
                 for (int x = 0; x < c.h; ++x, out += 64) {
                     const int blockX = mcu * c.h + x;
@@ -226,11 +244,8 @@ void eRImg_JpegDecoder::LoadRowFromStores()
                     if (blockX >= c.storeWide || blockY >= c.storeHigh)
                         Fail(eRImg_JPEG_TOO_WIDE);
                     const int16_t* in = c.store.get() + 64 * (static_cast<size_t>(blockY) * c.storeWide + blockX);
-                    for (int k = 0; k < 64; ++k) {
-                        const int position = kNatural[k];
-                        if (in[position] != 0)
-                            out[position] = static_cast<int16_t>(in[position] * quant[k]);
-                    }
+                    for (int n = 0; n < 64; ++n)
+                        out[n] = static_cast<int16_t>(in[n] * q[n]);
                 }
             }
         }
