@@ -656,7 +656,7 @@ int32_t eRImg_JpegDecoder::StartDecode()
     return -1;
 }
 
-void eRImg_JpegDecoder::DecodeBlock(int16_t* block, int scanIndex, const uint16_t* quant)
+void eRImg_JpegDecoder::DecodeBlock(int16_t* block, int scanIndex, const uint16_t* quant, const uint8_t* order)
 {
     const HuffmanTable& dc = huffman_[dcSlot_[scanIndex]];
     const HuffmanTable& ac = huffman_[acSlot_[scanIndex]];
@@ -677,7 +677,7 @@ void eRImg_JpegDecoder::DecodeBlock(int16_t* block, int scanIndex, const uint16_
             k += (fast >> 8) & 0xFF;
             if (k > 63)
                 Fail(eRImg_JPEG_CORRUPT_DATA);
-            block[kNatural[k]] = static_cast<int16_t>((fast >> 16) * quant[k]);
+            block[order[k]] = static_cast<int16_t>((fast >> 16) * quant[k]);
             continue;
         }
         const int symbol = DecodeSymbol(ac);
@@ -687,7 +687,7 @@ void eRImg_JpegDecoder::DecodeBlock(int16_t* block, int scanIndex, const uint16_
             k += run;
             if (k > 63)
                 Fail(eRImg_JPEG_CORRUPT_DATA);
-            block[kNatural[k]] = static_cast<int16_t>(Extend(GetBits(bits), bits) * quant[k]);
+            block[order[k]] = static_cast<int16_t>(Extend(GetBits(bits), bits) * quant[k]);
         } else if (run == 15) {
             if (k + 15 > 63)
                 Fail(eRImg_JPEG_CORRUPT_DATA);
@@ -709,7 +709,7 @@ void eRImg_JpegDecoder::DecodeRow()
         int16_t* mcuBlocks = coefficients_.get() + 64 * mcu * blocksPerMcu_;
         for (int b = 0; b < scanBlocks_; ++b) {
             const int s = scanBlockComponent_[b];
-            DecodeBlock(mcuBlocks + 64 * scanBlockSlot_[b], s, quant_[components_[scanComponent_[s]].quant]);
+            DecodeBlock(mcuBlocks + 64 * scanBlockSlot_[b], s, quant_[components_[scanComponent_[s]].quant], kNatural);
         }
     }
 }

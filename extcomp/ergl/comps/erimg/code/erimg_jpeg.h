@@ -94,7 +94,7 @@ private:
         int blocksHigh = 0;
         int storeWide = 0;  // blocks of the coefficient store (whole MCUs)
         int storeHigh = 0;
-        std::unique_ptr<int16_t[]> store; // 64 coefficients a block, natural order, not dequantised
+        std::unique_ptr<int16_t[]> store; // 64 coefficients a block, zigzag order, not dequantised
     };
 
     struct HuffmanTable {
@@ -151,7 +151,8 @@ private:
 
     // Decoding.
     void SetUpFrame();
-    void DecodeBlock(int16_t* block, int scanIndex, const uint16_t* quant);
+    // Coefficient k of the zigzag order goes to block[order[k]].
+    void DecodeBlock(int16_t* block, int scanIndex, const uint16_t* quant, const uint8_t* order);
     void DecodeRow();
     void ProduceRow();
     void ConvertLine(int row);

@@ -101,7 +101,7 @@ void eRImg_JpegDecoder::DecodeStoreBlock(int scanIndex, int blockX, int blockY)
     switch (scanKind_) {
     case kSequential:
         std::memset(block, 0, 64 * sizeof(int16_t)); // a component coded twice keeps its last scan
-        DecodeBlock(block, scanIndex, kUnquantised);
+        DecodeBlock(block, scanIndex, kUnquantised, kZigzag.data());
         break;
     case kDcFirst:
         DecodeDcFirst(block, scanIndex);
@@ -152,7 +152,7 @@ void eRImg_JpegDecoder::DecodeAcFirst(int16_t* block, int scanIndex)
             k += (fast >> 8) & 0xFF;
             if (k > 63)
                 Fail(eRImg_JPEG_CORRUPT_DATA);
-            block[kNatural[k]] = static_cast<int16_t>((fast >> 16) * (1 << approxLow_));
+            block[k] = static_cast<int16_t>((fast >> 16) * (1 << approxLow_));
             continue;
         }
         const int symbol = DecodeSymbol(table);
@@ -162,7 +162,7 @@ void eRImg_JpegDecoder::DecodeAcFirst(int16_t* block, int scanIndex)
             k += run;
             if (k > 63)
                 Fail(eRImg_JPEG_CORRUPT_DATA);
-            block[kNatural[k]] = static_cast<int16_t>(Extend(GetBits(size), size) * (1 << approxLow_));
+            block[k] = static_cast<int16_t>(Extend(GetBits(size), size) * (1 << approxLow_));
         } else if (run == 15) {
             k += 15;
         } else {
@@ -182,9 +182,12 @@ void eRImg_JpegDecoder::DecodeAcRefine(int16_t* block, int scanIndex)
     const int end = spectralEnd_;
     // A coefficient that is already non-zero takes one correction bit wherever the walk
     // passes it; zeros count down the run of the symbol.
+    // The bit is taken without a branch on its value, which is close to random.
     auto correct = [&](int16_t& coefficient) {
-        if (GetBits(1) != 0 && (coefficient & plus) == 0)
-            coefficient = static_cast<int16_t>(coefficient + (coefficient >= 0 ? plus : minus));
+        const int bit = GetBits(1);
+        const int value = coefficient;
+        const int apply = bit & static_cast<int>((value & plus) == 0);
+        coefficient = static_cast<int16_t>(value + ((value >= 0 ? plus : minus) & -apply));
     };
     if (endOfBandRun_ == 0) {
         for (; k <= end; ++k) {
@@ -201,7 +204,7 @@ void eRImg_JpegDecoder::DecodeAcRefine(int16_t* block, int scanIndex)
                 break;
             }
             do {
-                int16_t& coefficient = block[kNatural[k]];
+                int16_t& coefficient = block[k];
                 if (coefficient != 0)
                     correct(coefficient);
                 else if (--run < 0)
@@ -211,15 +214,24 @@ void eRImg_JpegDecoder::DecodeAcRefine(int16_t* block, int scanIndex)
             if (value != 0) {
                 if (k > end)
                     Fail(eRImg_JPEG_CORRUPT_DATA);
-                block[kNatural[k]] = static_cast<int16_t>(value);
+                block[k] = static_cast<int16_t>(value);
             }
         }
     }
     if (endOfBandRun_ > 0) {
-        for (; k <= end; ++k) {
-            int16_t& coefficient = block[kNatural[k]];
+        while (k <= end) {
+            // Zeros take no bits: four at a time where the band allows.
+            uint64_t four = 1;
+            if (end - k >= 3)
+                std::memcpy(&four, block + k, sizeof(four));
+            if (four == 0) {
+                k += 4;
+                continue;
+            }
+            int16_t& coefficient = block[k];
             if (coefficient != 0)
                 correct(coefficient);
+            ++k;
         }
         --endOfBandRun_;
     }
@@ -228,15 +240,11 @@ void eRImg_JpegDecoder::DecodeAcRefine(int16_t* block, int scanIndex)
 void eRImg_JpegDecoder::LoadRowFromStores()
 {
     // Every block of the row is written whole: the stores hold zeros where nothing was coded.
-    uint16_t quant[kMaxComponents][64];
-    for (int i = 0; i < componentCount_; ++i)
-        for (int k = 0; k < 64; ++k)
-            quant[i][kNatural[k]] = quant_[components_[i].quant][k];
     for (int mcu = 0; mcu < mcusPerRow_; ++mcu) {
         int16_t* out = coefficients_.get() + 64 * mcu * blocksPerMcu_;
         for (int i = 0; i < componentCount_; ++i) {
             const Component& c = components_[i];
-            const uint16_t* q = quant[i];
+            const uint16_t* quant = quant_[c.quant];
             for (int y = 0; y < c.v; ++y) {
                 for (int x = 0; x < c.h; ++x, out += 64) {
                     const int blockX = mcu * c.h + x;
@@ -244,8 +252,8 @@ void eRImg_JpegDecoder::LoadRowFromStores()
                     if (blockX >= c.storeWide || blockY >= c.storeHigh)
                         Fail(eRImg_JPEG_TOO_WIDE);
                     const int16_t* in = c.store.get() + 64 * (static_cast<size_t>(blockY) * c.storeWide + blockX);
-                    for (int n = 0; n < 64; ++n)
-                        out[n] = static_cast<int16_t>(in[n] * q[n]);
+                    for (int k = 0; k < 64; ++k)
+                        out[kNatural[k]] = static_cast<int16_t>(in[k] * quant[k]);
                 }
             }
         }
