@@ -717,12 +717,11 @@ void eRImg_JpegDecoder::DecodeRow()
 void eRImg_JpegDecoder::ProduceRow()
 {
     const int blocks = mcusPerRow_ * blocksPerMcu_;
-    if (storeMode_) {
+    std::memset(coefficients_.get(), 0, sizeof(int16_t) * 64 * blocks);
+    if (storeMode_)
         LoadRowFromStores();
-    } else {
-        std::memset(coefficients_.get(), 0, sizeof(int16_t) * 64 * blocks);
+    else
         DecodeRow();
-    }
     ++mcuRow_;
     for (int b = 0; b < blocks; ++b)
         eRImg_JpegIdct(coefficients_.get() + 64 * b, samples_.get() + 64 * b);

@@ -239,7 +239,6 @@ void eRImg_JpegDecoder::DecodeAcRefine(int16_t* block, int scanIndex)
 
 void eRImg_JpegDecoder::LoadRowFromStores()
 {
-    // Every block of the row is written whole: the stores hold zeros where nothing was coded.
     for (int mcu = 0; mcu < mcusPerRow_; ++mcu) {
         int16_t* out = coefficients_.get() + 64 * mcu * blocksPerMcu_;
         for (int i = 0; i < componentCount_; ++i) {
@@ -252,8 +251,16 @@ void eRImg_JpegDecoder::LoadRowFromStores()
                     if (blockX >= c.storeWide || blockY >= c.storeHigh)
                         Fail(eRImg_JPEG_TOO_WIDE);
                     const int16_t* in = c.store.get() + 64 * (static_cast<size_t>(blockY) * c.storeWide + blockX);
-                    for (int k = 0; k < 64; ++k)
-                        out[kNatural[k]] = static_cast<int16_t>(in[k] * quant[k]);
+                    // High bands are mostly zero: groups of four zeros are left as the
+                    // cleared row has them.
+                    for (int k = 0; k < 64; k += 4) {
+                        uint64_t four;
+                        std::memcpy(&four, in + k, sizeof(four));
+                        if (four == 0)
+                            continue;
+                        for (int n = k; n < k + 4; ++n)
+                            out[kNatural[n]] = static_cast<int16_t>(in[n] * quant[n]);
+                    }
                 }
             }
         }
