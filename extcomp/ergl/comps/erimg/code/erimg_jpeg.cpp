@@ -749,7 +749,7 @@ void eRImg_JpegDecoder::ConvertLine(int row)
             const uint8_t* cb = y + 64;
             const uint8_t* cr = y + 128;
             for (int x = 0; x < 8; ++x)
-                *first++ = eRImg_JpegColour::Pixel(y[x], colour.OffsetsOf(cb[x], cr[x]));
+                *first++ = eRImg_JpegColour::Pixel(y[x], colour.LookupOf(cb[x], cr[x]));
         }
         break;
     case kH2V1:
@@ -759,9 +759,9 @@ void eRImg_JpegDecoder::ConvertLine(int row)
             const uint8_t* cr = m + 192;
             for (int x = 0; x < 8; ++x) {
                 const uint8_t* y = x < 4 ? m + 2 * x : m + 64 + 2 * (x - 4);
-                const eRImg_JpegColour::Offsets offsets = colour.OffsetsOf(cb[x], cr[x]);
-                first[0] = eRImg_JpegColour::Pixel(y[0], offsets);
-                first[1] = eRImg_JpegColour::Pixel(y[1], offsets);
+                const eRImg_JpegColour::Lookup lookup = colour.LookupOf(cb[x], cr[x]);
+                first[0] = eRImg_JpegColour::Pixel(y[0], lookup);
+                first[1] = eRImg_JpegColour::Pixel(y[1], lookup);
                 first += 2;
             }
         }
@@ -773,9 +773,9 @@ void eRImg_JpegDecoder::ConvertLine(int row)
             const uint8_t* cb = m + 128 + (row / 2) * 8;
             const uint8_t* cr = m + 192 + (row / 2) * 8;
             for (int x = 0; x < 8; ++x) {
-                const eRImg_JpegColour::Offsets offsets = colour.OffsetsOf(cb[x], cr[x]);
-                *first++ = eRImg_JpegColour::Pixel(y[x], offsets);
-                *second++ = eRImg_JpegColour::Pixel(y[x + 8], offsets);
+                const eRImg_JpegColour::Lookup lookup = colour.LookupOf(cb[x], cr[x]);
+                *first++ = eRImg_JpegColour::Pixel(y[x], lookup);
+                *second++ = eRImg_JpegColour::Pixel(y[x + 8], lookup);
             }
         }
         break;
@@ -788,11 +788,11 @@ void eRImg_JpegDecoder::ConvertLine(int row)
             for (int half = 0; half < 2; ++half) {
                 const uint8_t* y = top + 64 * half;
                 for (int x = 0; x < 4; ++x, y += 2) {
-                    const eRImg_JpegColour::Offsets offsets = colour.OffsetsOf(cb[4 * half + x], cr[4 * half + x]);
-                    first[0] = eRImg_JpegColour::Pixel(y[0], offsets);
-                    first[1] = eRImg_JpegColour::Pixel(y[1], offsets);
-                    second[0] = eRImg_JpegColour::Pixel(y[8], offsets);
-                    second[1] = eRImg_JpegColour::Pixel(y[9], offsets);
+                    const eRImg_JpegColour::Lookup lookup = colour.LookupOf(cb[4 * half + x], cr[4 * half + x]);
+                    first[0] = eRImg_JpegColour::Pixel(y[0], lookup);
+                    first[1] = eRImg_JpegColour::Pixel(y[1], lookup);
+                    second[0] = eRImg_JpegColour::Pixel(y[8], lookup);
+                    second[1] = eRImg_JpegColour::Pixel(y[9], lookup);
                     first += 2;
                     second += 2;
                 }

@@ -79,7 +79,15 @@ void eRImg_JpegDecoder::DecodeScanIntoStores()
                 --restartsLeft_;
             }
             if (single) {
-                DecodeStoreBlock(0, mx, my);
+                if (scanKind_ == kAcRefine) {
+                    // The bulk of a progressive picture: straight to its block decoder.
+                    Component& c = components_[scanComponent_[0]];
+                    if (mx >= c.storeWide || my >= c.storeHigh)
+                        Fail(eRImg_JPEG_TOO_WIDE);
+                    DecodeAcRefine(c.store.get() + 64 * (static_cast<size_t>(my) * c.storeWide + mx), 0);
+                } else {
+                    DecodeStoreBlock(0, mx, my);
+                }
                 continue;
             }
             for (int s = 0; s < scanCount_; ++s) {
@@ -204,6 +212,16 @@ void eRImg_JpegDecoder::DecodeAcRefine(int16_t* block, int scanIndex)
                 break;
             }
             do {
+                // Four zeros inside the run take no bits.
+                if (run >= 4 && end - k >= 3) {
+                    uint64_t four;
+                    std::memcpy(&four, block + k, sizeof(four));
+                    if (four == 0) {
+                        run -= 4;
+                        k += 4;
+                        continue;
+                    }
+                }
                 int16_t& coefficient = block[k];
                 if (coefficient != 0)
                     correct(coefficient);

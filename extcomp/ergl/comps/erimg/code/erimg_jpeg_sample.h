@@ -32,24 +32,24 @@ public:
     // halved and scaled by 65536, applied to 2i - 255 (centred at 127.5).
     void Build();
 
-    // What one chroma pair adds to the luma of each channel.
-    struct Offsets {
-        int red;
-        int green;
-        int blue;
+    // Per channel the clamp table shifted by what one chroma pair adds to the luma; the
+    // sums stay within -256 to 511, which the table covers.
+    struct Lookup {
+        const uint8_t* red;
+        const uint8_t* green;
+        const uint8_t* blue;
     };
-    Offsets OffsetsOf(int cb, int cr) const
-    {
-        return {redFromCr_[cr], (greenFromCr_[cr] + greenFromCb_[cb]) >> 16, blueFromCb_[cb]};
-    }
-    // 0x00RRGGBB of one pixel; the sums stay within -256 to 511, where a table clamps them.
-    static uint32_t Pixel(int luma, Offsets offsets)
+    Lookup LookupOf(int cb, int cr) const
     {
         const uint8_t* clamp = kClamp.data() + 256;
-        return (uint32_t{clamp[luma + offsets.red]} << 16) | (uint32_t{clamp[luma + offsets.green]} << 8) |
-               clamp[luma + offsets.blue];
+        return {clamp + redFromCr_[cr], clamp + ((greenFromCr_[cr] + greenFromCb_[cb]) >> 16), clamp + blueFromCb_[cb]};
     }
-    uint32_t Pixel(int luma, int cb, int cr) const { return Pixel(luma, OffsetsOf(cb, cr)); }
+    // 0x00RRGGBB of one pixel.
+    static uint32_t Pixel(unsigned luma, const Lookup& lookup)
+    {
+        return (uint32_t{lookup.red[luma]} << 16) | (uint32_t{lookup.green[luma]} << 8) | lookup.blue[luma];
+    }
+    uint32_t Pixel(int luma, int cb, int cr) const { return Pixel(static_cast<unsigned>(luma), LookupOf(cb, cr)); }
 
 private:
     static constexpr std::array<uint8_t, 768> kClamp = eRImg_JpegClampTable();
