@@ -1,6 +1,7 @@
 #include "extcomp/ergl/comps/erimg/code/erimg_jpeg.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -169,7 +170,21 @@ void eRImg_JpegDecoder::FillBits()
 {
     // Plain bytes straight from the buffer; a 0xFF, a marker or the buffer's end take the
     // byte source below.
-    if (!markerHit_ && inEnd_ - inPos_ >= 8) {
+    if (!markerHit_ && inEnd_ - inPos_ >= 8 && bitCount_ <= 56) {
+        uint64_t word;
+        std::memcpy(&word, input_ + inPos_, sizeof(word));
+        const uint64_t inverted = ~word;
+        if (((inverted - 0x0101010101010101u) & ~inverted & 0x8080808080808080u) == 0) {
+            // No 0xFF among the next eight bytes: as many as fit go in at once.
+            if constexpr (std::endian::native == std::endian::little)
+                word = __builtin_bswap64(word);
+            const int bytes = (64 - bitCount_) >> 3;
+            const int kept = bitCount_ + 8 * bytes;
+            bits_ |= (word >> bitCount_) & (~uint64_t{0} << (64 - kept));
+            bitCount_ = kept;
+            inPos_ += static_cast<uint32_t>(bytes);
+            return;
+        }
         const uint8_t* in = input_ + inPos_;
         while (bitCount_ <= 56 && *in != 0xFF) {
             bits_ |= static_cast<uint64_t>(*in++) << (56 - bitCount_);
