@@ -202,7 +202,7 @@ void eRImg_JpegIdct(const int16_t* in, uint8_t* samples)
                                                                                     : ~(uint64_t{0xFFFF} << 48);
     int16_t work[64];
     int32_t out[8];
-    unsigned rowsUsed = 0;   // rows with a non-zero entry
+    unsigned rowsUsed = 0; // rows with a non-zero entry
     for (int row = 0; row < 8; ++row) {
         const int16_t* d = in + row * 8;
         int16_t* w = work + row * 8;

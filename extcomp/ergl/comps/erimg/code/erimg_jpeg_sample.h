@@ -44,7 +44,7 @@ public:
         const uint8_t* clamp = kClamp.data() + 256;
         return {clamp + redFromCr_[cr], clamp + ((greenFromCr_[cr] + greenFromCb_[cb]) >> 16), clamp + blueFromCb_[cb]};
     }
-    // 0x00RRGGBB of one pixel.
+    // 0x00RRGGBB of one pixel of luma 0 to 255.
     static uint32_t Pixel(unsigned luma, const Lookup& lookup)
     {
         return (uint32_t{lookup.red[luma]} << 16) | (uint32_t{lookup.green[luma]} << 8) | lookup.blue[luma];

@@ -63,20 +63,19 @@ TEST(JpegSample, FastInverseDctMatchesThePlainOneOnEveryBlock)
         return state >> 8;
     };
     for (int round = 0; round < 60000; ++round) {
-        int16_t block[64];
         const int shape = round % 6;
+        int16_t block[64];
         for (int i = 0; i < 64; ++i) {
             const uint32_t r = next();
             const int u = i % 8;
             const int v = i / 8;
-            switch (shape) {
-            case 0: block[i] = static_cast<int16_t>(r); break;                           // anything
-            case 1: block[i] = kExtreme[r % 10]; break;                                   // extremes
-            case 2: block[i] = r % 4 == 0 ? static_cast<int16_t>(r) : int16_t{0}; break;  // sparse
-            case 3: block[i] = u < 4 && v < 4 ? static_cast<int16_t>(int(r % 2001) - 1000) : int16_t{0}; break;
-            case 4: block[i] = v == 0 || u == 0 ? static_cast<int16_t>(r) : int16_t{0}; break; // first row, column
-            default: block[i] = i == 0 || r % 7 == 0 ? static_cast<int16_t>(int(r % 129) - 64) : int16_t{0}; break;
-            }
+            const auto any = static_cast<int16_t>(r);
+            const auto small = static_cast<int16_t>(static_cast<int>(r % 2001) - 1000);
+            const auto tiny = static_cast<int16_t>(static_cast<int>(r % 129) - 64);
+            const bool kept = shape == 0 || shape == 1 || (shape == 2 && r % 4 == 0) || (shape == 3 && u < 4 && v < 4) ||
+                              (shape == 4 && (u == 0 || v == 0)) || (shape == 5 && (i == 0 || r % 7 == 0));
+            const int16_t value = shape == 1 ? kExtreme[r % 10] : shape == 3 ? small : shape == 5 ? tiny : any;
+            block[i] = kept ? value : int16_t{0};
         }
         uint8_t fast[64];
         uint8_t plain[64];
