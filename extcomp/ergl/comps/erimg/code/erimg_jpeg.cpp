@@ -1,6 +1,7 @@
 #include "extcomp/ergl/comps/erimg/code/erimg_jpeg.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -167,28 +168,38 @@ void eRImg_JpegDecoder::ResetBits()
 
 void eRImg_JpegDecoder::FillBits()
 {
+    // Plain bytes straight from the buffer; a 0xFF, a marker or the buffer's end take the
+    // byte source below.
+    if (!markerHit_ && inEnd_ - inPos_ >= 8 && bitCount_ <= 56) {
+        uint64_t word;
+        std::memcpy(&word, input_ + inPos_, sizeof(word));
+        const uint64_t inverted = ~word;
+        if (((inverted - 0x0101010101010101u) & ~inverted & 0x8080808080808080u) == 0) {
+            // No 0xFF among the next eight bytes: as many as fit go in at once.
+            if constexpr (std::endian::native == std::endian::little)
+                word = __builtin_bswap64(word);
+            const int bytes = (64 - bitCount_) >> 3;
+            const int kept = bitCount_ + 8 * bytes;
+            bits_ |= (word >> bitCount_) & (~uint64_t{0} << (64 - kept));
+            bitCount_ = kept;
+            inPos_ += static_cast<uint32_t>(bytes);
+            return;
+        }
+        const uint8_t* in = input_ + inPos_;
+        while (bitCount_ <= 56 && *in != 0xFF) {
+            bits_ |= static_cast<uint64_t>(*in++) << (56 - bitCount_);
+            bitCount_ += 8;
+        }
+        inPos_ = static_cast<uint32_t>(in - input_);
+    }
     while (bitCount_ <= 56) {
         bits_ |= static_cast<uint64_t>(EntropyByte()) << (56 - bitCount_);
         bitCount_ += 8;
     }
 }
 
-int eRImg_JpegDecoder::GetBits(int count)
+int eRImg_JpegDecoder::DecodeSymbolSlow(const HuffmanTable& table)
 {
-    if (count == 0)
-        return 0;
-    if (bitCount_ < count)
-        FillBits();
-    const int value = static_cast<int>(bits_ >> (64 - count));
-    bits_ <<= count;
-    bitCount_ -= count;
-    return value;
-}
-
-int eRImg_JpegDecoder::DecodeSymbol(const HuffmanTable& table)
-{
-    if (bitCount_ < 16)
-        FillBits();
     const unsigned index = static_cast<unsigned>(bits_ >> 56);
     int value = table.look[index];
     if (value >= 0) {
@@ -381,7 +392,33 @@ void eRImg_JpegDecoder::BuildHuffmanTable(HuffmanTable& table, const uint8_t* co
         }
         code <<= 1;
     }
+    BuildFastTables(table, counts, symbols);
     table.present = true;
+}
+
+void eRImg_JpegDecoder::BuildFastTables(HuffmanTable& table, const uint8_t* counts, const uint8_t* symbols)
+{
+    std::fill(std::begin(table.fastSymbol), std::end(table.fastSymbol), uint16_t{0});
+    std::fill(std::begin(table.fastAc), std::end(table.fastAc), 0);
+    uint32_t code = 0;
+    int next = 0;
+    for (int length = 1; length <= kFastBits; ++length) {
+        for (int i = 0; i < counts[length]; ++i, ++code) {
+            const int symbol = symbols[next++];
+            const int run = symbol >> 4;
+            const int size = symbol & 15;
+            const uint32_t first = code << (kFastBits - length);
+            const uint32_t last = (code + 1) << (kFastBits - length);
+            for (uint32_t e = first; e < last; ++e) {
+                table.fastSymbol[e] = static_cast<uint16_t>((length << 8) | symbol);
+                if (size != 0 && length + size <= kFastBits) {
+                    const int raw = static_cast<int>(e >> (kFastBits - length - size)) & ((1 << size) - 1);
+                    table.fastAc[e] = Extend(raw, size) * 65536 + (run << 8) + length + size;
+                }
+            }
+        }
+        code <<= 1;
+    }
 }
 
 void eRImg_JpegDecoder::ReadQuantTables()
@@ -634,7 +671,7 @@ int32_t eRImg_JpegDecoder::StartDecode()
     return -1;
 }
 
-void eRImg_JpegDecoder::DecodeBlock(int16_t* block, int scanIndex, const uint16_t* quant)
+void eRImg_JpegDecoder::DecodeBlock(int16_t* block, int scanIndex, const uint16_t* quant, const uint8_t* order)
 {
     const HuffmanTable& dc = huffman_[dcSlot_[scanIndex]];
     const HuffmanTable& ac = huffman_[acSlot_[scanIndex]];
@@ -645,6 +682,19 @@ void eRImg_JpegDecoder::DecodeBlock(int16_t* block, int scanIndex, const uint16_
     last = static_cast<int16_t>(last + Extend(GetBits(size), size));
     block[0] = static_cast<int16_t>(last * quant[0]);
     for (int k = 1; k < 64; ++k) {
+        if (bitCount_ < 16)
+            FillBits();
+        const int32_t fast = ac.fastAc[bits_ >> (64 - kFastBits)];
+        if (fast != 0) {
+            const int length = fast & 0xFF;
+            bits_ <<= length;
+            bitCount_ -= length;
+            k += (fast >> 8) & 0xFF;
+            if (k > 63)
+                Fail(eRImg_JPEG_CORRUPT_DATA);
+            block[order[k]] = static_cast<int16_t>((fast >> 16) * quant[k]);
+            continue;
+        }
         const int symbol = DecodeSymbol(ac);
         const int run = symbol >> 4;
         const int bits = symbol & 15;
@@ -652,7 +702,7 @@ void eRImg_JpegDecoder::DecodeBlock(int16_t* block, int scanIndex, const uint16_
             k += run;
             if (k > 63)
                 Fail(eRImg_JPEG_CORRUPT_DATA);
-            block[kNatural[k]] = static_cast<int16_t>(Extend(GetBits(bits), bits) * quant[k]);
+            block[order[k]] = static_cast<int16_t>(Extend(GetBits(bits), bits) * quant[k]);
         } else if (run == 15) {
             if (k + 15 > 63)
                 Fail(eRImg_JPEG_CORRUPT_DATA);
@@ -674,7 +724,7 @@ void eRImg_JpegDecoder::DecodeRow()
         int16_t* mcuBlocks = coefficients_.get() + 64 * mcu * blocksPerMcu_;
         for (int b = 0; b < scanBlocks_; ++b) {
             const int s = scanBlockComponent_[b];
-            DecodeBlock(mcuBlocks + 64 * scanBlockSlot_[b], s, quant_[components_[scanComponent_[s]].quant]);
+            DecodeBlock(mcuBlocks + 64 * scanBlockSlot_[b], s, quant_[components_[scanComponent_[s]].quant], kNatural);
         }
     }
 }
@@ -705,59 +755,67 @@ void eRImg_JpegDecoder::ConvertLine(int row)
     uint32_t* first = lines_[0].get();
     uint32_t* second = lines_[1].get();
     const eRImg_JpegColour& colour = colour_;
-    for (int mcu = 0; mcu < mcusPerRow_; ++mcu) {
-        const uint8_t* m = samples + mcu * blockBytes;
-        switch (layout_) {
-        case kH1V1: {
-            const uint8_t* y = m + row * 8;
-            const uint8_t* cb = m + 64 + row * 8;
-            const uint8_t* cr = m + 128 + row * 8;
+    // One loop per layout over the whole line; each chroma pair is looked up once for the
+    // pixels it serves.
+    switch (layout_) {
+    case kH1V1:
+        for (int mcu = 0; mcu < mcusPerRow_; ++mcu) {
+            const uint8_t* y = samples + mcu * blockBytes + row * 8;
+            const uint8_t* cb = y + 64;
+            const uint8_t* cr = y + 128;
             for (int x = 0; x < 8; ++x)
-                *first++ = colour.Pixel(y[x], cb[x], cr[x]);
-            break;
+                *first++ = eRImg_JpegColour::Pixel(y[x], colour.LookupOf(cb[x], cr[x]));
         }
-        case kH2V1: {
-            const uint8_t* left = m + row * 8;
-            const uint8_t* right = m + 64 + row * 8;
-            const uint8_t* cb = m + 128 + row * 8;
-            const uint8_t* cr = m + 192 + row * 8;
+        break;
+    case kH2V1:
+        for (int mcu = 0; mcu < mcusPerRow_; ++mcu) {
+            const uint8_t* m = samples + mcu * blockBytes + row * 8;
+            const uint8_t* cb = m + 128;
+            const uint8_t* cr = m + 192;
             for (int x = 0; x < 8; ++x) {
-                const uint8_t* y = x < 4 ? left + 2 * x : right + 2 * (x - 4);
-                *first++ = colour.Pixel(y[0], cb[x], cr[x]);
-                *first++ = colour.Pixel(y[1], cb[x], cr[x]);
+                const uint8_t* y = x < 4 ? m + 2 * x : m + 64 + 2 * (x - 4);
+                const eRImg_JpegColour::Lookup lookup = colour.LookupOf(cb[x], cr[x]);
+                first[0] = eRImg_JpegColour::Pixel(y[0], lookup);
+                first[1] = eRImg_JpegColour::Pixel(y[1], lookup);
+                first += 2;
             }
-            break;
         }
-        case kH1V2: {
+        break;
+    case kH1V2:
+        for (int mcu = 0; mcu < mcusPerRow_; ++mcu) {
+            const uint8_t* m = samples + mcu * blockBytes;
             const uint8_t* y = m + (row < 8 ? row * 8 : 64 + (row - 8) * 8);
             const uint8_t* cb = m + 128 + (row / 2) * 8;
             const uint8_t* cr = m + 192 + (row / 2) * 8;
             for (int x = 0; x < 8; ++x) {
-                *first++ = colour.Pixel(y[x], cb[x], cr[x]);
-                *second++ = colour.Pixel(y[x + 8], cb[x], cr[x]);
+                const eRImg_JpegColour::Lookup lookup = colour.LookupOf(cb[x], cr[x]);
+                *first++ = eRImg_JpegColour::Pixel(y[x], lookup);
+                *second++ = eRImg_JpegColour::Pixel(y[x + 8], lookup);
             }
-            break;
         }
-        case kH2V2: {
+        break;
+    case kH2V2:
+        for (int mcu = 0; mcu < mcusPerRow_; ++mcu) {
+            const uint8_t* m = samples + mcu * blockBytes;
             const uint8_t* top = m + (row < 8 ? 0 : 128) + (row & 7) * 8;
             const uint8_t* cb = m + 256 + (row / 2) * 8;
             const uint8_t* cr = m + 320 + (row / 2) * 8;
-            for (int x = 0; x < 8; ++x) {
-                const uint8_t* y = x < 4 ? top + 2 * x : top + 64 + 2 * (x - 4);
-                const int blue = cb[x];
-                const int red = cr[x];
-                first[0] = colour.Pixel(y[0], blue, red);
-                first[1] = colour.Pixel(y[1], blue, red);
-                second[0] = colour.Pixel(y[8], blue, red);
-                second[1] = colour.Pixel(y[9], blue, red);
-                first += 2;
-                second += 2;
+            for (int half = 0; half < 2; ++half) {
+                const uint8_t* y = top + 64 * half;
+                for (int x = 0; x < 4; ++x, y += 2) {
+                    const eRImg_JpegColour::Lookup lookup = colour.LookupOf(cb[4 * half + x], cr[4 * half + x]);
+                    first[0] = eRImg_JpegColour::Pixel(y[0], lookup);
+                    first[1] = eRImg_JpegColour::Pixel(y[1], lookup);
+                    second[0] = eRImg_JpegColour::Pixel(y[8], lookup);
+                    second[1] = eRImg_JpegColour::Pixel(y[9], lookup);
+                    first += 2;
+                    second += 2;
+                }
             }
-            break;
         }
-        default:
-            break;
-        }
+        break;
+    default:
+        break;
     }
 }
 

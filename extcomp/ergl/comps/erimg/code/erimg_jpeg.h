@@ -83,6 +83,7 @@ private:
     static constexpr uint32_t kInputBlock = 4096;
     static constexpr uint32_t kPushRoom = 128;
     static constexpr int kTreeNodes = 1024;
+    static constexpr int kFastBits = 10;
 
     struct Component {
         int id = 0;
@@ -93,7 +94,7 @@ private:
         int blocksHigh = 0;
         int storeWide = 0;  // blocks of the coefficient store (whole MCUs)
         int storeHigh = 0;
-        std::unique_ptr<int16_t[]> store; // 64 coefficients a block, natural order, not dequantised
+        std::unique_ptr<int16_t[]> store; // 64 coefficients a block, zigzag order, not dequantised
     };
 
     struct HuffmanTable {
@@ -103,6 +104,11 @@ private:
         int16_t look[256];
         uint8_t lookLength[256];
         int16_t tree[2 * kTreeNodes];
+        // Derived for speed from the first kFastBits bits: (length << 8) | symbol of a code
+        // that fits, else 0; and for AC codes whose magnitude bits fit as well, the extended
+        // value times 65536 + (run << 8) + length of code and bits, else 0.
+        uint16_t fastSymbol[1 << kFastBits];
+        int32_t fastAc[1 << kFastBits];
     };
 
     enum ScanKind { kSequential, kDcFirst, kDcRefine, kAcFirst, kAcRefine };
@@ -133,6 +139,8 @@ private:
     void ReadFrameHeader();
     void ReadHuffmanTables();
     void BuildHuffmanTable(HuffmanTable& table, const uint8_t* counts, const uint8_t* symbols);
+    static void BuildFastTables(HuffmanTable& table, const uint8_t* counts, const uint8_t* symbols);
+    int DecodeSymbolSlow(const HuffmanTable& table);
     void ReadQuantTables();
     void ReadRestartInterval();
     void SkipSegment();
@@ -143,7 +151,8 @@ private:
 
     // Decoding.
     void SetUpFrame();
-    void DecodeBlock(int16_t* block, int scanIndex, const uint16_t* quant);
+    // Coefficient k of the zigzag order goes to block[order[k]].
+    void DecodeBlock(int16_t* block, int scanIndex, const uint16_t* quant, const uint8_t* order);
     void DecodeRow();
     void ProduceRow();
     void ConvertLine(int row);
@@ -228,3 +237,30 @@ private:
     int linesLeftInRow_ = 0;
     int mcuRow_ = 0;
 };
+
+// The bit reader's hot paths, shared by the decoder's source files.
+inline int eRImg_JpegDecoder::GetBits(int count)
+{
+    if (count == 0)
+        return 0;
+    if (bitCount_ < count)
+        FillBits();
+    const int value = static_cast<int>(bits_ >> (64 - count));
+    bits_ <<= count;
+    bitCount_ -= count;
+    return value;
+}
+
+inline int eRImg_JpegDecoder::DecodeSymbol(const HuffmanTable& table)
+{
+    if (bitCount_ < 16)
+        FillBits();
+    const unsigned fast = table.fastSymbol[bits_ >> (64 - kFastBits)];
+    if (fast != 0) {
+        const int length = static_cast<int>(fast >> 8);
+        bits_ <<= length;
+        bitCount_ -= length;
+        return static_cast<int>(fast & 0xFF);
+    }
+    return DecodeSymbolSlow(table);
+}

@@ -1,5 +1,6 @@
 #pragma once
 // Shared by the JPEG decoder's source files: markers, the zigzag order and the error exit.
+#include <array>
 #include <cstdint>
 
 namespace erimg_jpeg {
@@ -35,6 +36,14 @@ constexpr uint8_t kNatural[64 + 16] = {
     0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13,
     6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52, 45, 38, 31,
     39, 46, 53, 60, 61, 54, 47, 55, 62, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
+
+// Zigzag positions kept as they are, for the coefficient stores; the same tail.
+constexpr std::array<uint8_t, 64 + 16> kZigzag = [] {
+    std::array<uint8_t, 64 + 16> table{};
+    for (int k = 0; k < 64 + 16; ++k)
+        table[k] = static_cast<uint8_t>(k < 64 ? k : 63);
+    return table;
+}();
 
 // The signed value of `size` magnitude bits.
 inline int Extend(int value, int size)

@@ -79,7 +79,15 @@ void eRImg_JpegDecoder::DecodeScanIntoStores()
                 --restartsLeft_;
             }
             if (single) {
-                DecodeStoreBlock(0, mx, my);
+                if (scanKind_ == kAcRefine) {
+                    // The bulk of a progressive picture: straight to its block decoder.
+                    Component& c = components_[scanComponent_[0]];
+                    if (mx >= c.storeWide || my >= c.storeHigh)
+                        Fail(eRImg_JPEG_TOO_WIDE);
+                    DecodeAcRefine(c.store.get() + 64 * (static_cast<size_t>(my) * c.storeWide + mx), 0);
+                } else {
+                    DecodeStoreBlock(0, mx, my);
+                }
                 continue;
             }
             for (int s = 0; s < scanCount_; ++s) {
@@ -101,7 +109,7 @@ void eRImg_JpegDecoder::DecodeStoreBlock(int scanIndex, int blockX, int blockY)
     switch (scanKind_) {
     case kSequential:
         std::memset(block, 0, 64 * sizeof(int16_t)); // a component coded twice keeps its last scan
-        DecodeBlock(block, scanIndex, kUnquantised);
+        DecodeBlock(block, scanIndex, kUnquantised, kZigzag.data());
         break;
     case kDcFirst:
         DecodeDcFirst(block, scanIndex);
@@ -142,6 +150,19 @@ void eRImg_JpegDecoder::DecodeAcFirst(int16_t* block, int scanIndex)
     }
     const HuffmanTable& table = huffman_[acSlot_[scanIndex]];
     for (int k = spectralStart_; k <= spectralEnd_; ++k) {
+        if (bitCount_ < 16)
+            FillBits();
+        const int32_t fast = table.fastAc[bits_ >> (64 - kFastBits)];
+        if (fast != 0) {
+            const int length = fast & 0xFF;
+            bits_ <<= length;
+            bitCount_ -= length;
+            k += (fast >> 8) & 0xFF;
+            if (k > 63)
+                Fail(eRImg_JPEG_CORRUPT_DATA);
+            block[k] = static_cast<int16_t>((fast >> 16) * (1 << approxLow_));
+            continue;
+        }
         const int symbol = DecodeSymbol(table);
         const int run = symbol >> 4;
         const int size = symbol & 15;
@@ -149,7 +170,7 @@ void eRImg_JpegDecoder::DecodeAcFirst(int16_t* block, int scanIndex)
             k += run;
             if (k > 63)
                 Fail(eRImg_JPEG_CORRUPT_DATA);
-            block[kNatural[k]] = static_cast<int16_t>(Extend(GetBits(size), size) * (1 << approxLow_));
+            block[k] = static_cast<int16_t>(Extend(GetBits(size), size) * (1 << approxLow_));
         } else if (run == 15) {
             k += 15;
         } else {
@@ -169,9 +190,12 @@ void eRImg_JpegDecoder::DecodeAcRefine(int16_t* block, int scanIndex)
     const int end = spectralEnd_;
     // A coefficient that is already non-zero takes one correction bit wherever the walk
     // passes it; zeros count down the run of the symbol.
+    // The bit is taken without a branch on its value, which is close to random.
     auto correct = [&](int16_t& coefficient) {
-        if (GetBits(1) != 0 && (coefficient & plus) == 0)
-            coefficient = static_cast<int16_t>(coefficient + (coefficient >= 0 ? plus : minus));
+        const int bit = GetBits(1);
+        const int value = coefficient;
+        const int apply = bit & static_cast<int>((value & plus) == 0);
+        coefficient = static_cast<int16_t>(value + ((value >= 0 ? plus : minus) & -apply));
     };
     if (endOfBandRun_ == 0) {
         for (; k <= end; ++k) {
@@ -188,7 +212,17 @@ void eRImg_JpegDecoder::DecodeAcRefine(int16_t* block, int scanIndex)
                 break;
             }
             do {
-                int16_t& coefficient = block[kNatural[k]];
+                // Four zeros inside the run take no bits.
+                if (run >= 4 && end - k >= 3) {
+                    uint64_t four;
+                    std::memcpy(&four, block + k, sizeof(four));
+                    if (four == 0) {
+                        run -= 4;
+                        k += 4;
+                        continue;
+                    }
+                }
+                int16_t& coefficient = block[k];
                 if (coefficient != 0)
                     correct(coefficient);
                 else if (--run < 0)
@@ -198,15 +232,24 @@ void eRImg_JpegDecoder::DecodeAcRefine(int16_t* block, int scanIndex)
             if (value != 0) {
                 if (k > end)
                     Fail(eRImg_JPEG_CORRUPT_DATA);
-                block[kNatural[k]] = static_cast<int16_t>(value);
+                block[k] = static_cast<int16_t>(value);
             }
         }
     }
     if (endOfBandRun_ > 0) {
-        for (; k <= end; ++k) {
-            int16_t& coefficient = block[kNatural[k]];
+        while (k <= end) {
+            // Zeros take no bits: four at a time where the band allows.
+            uint64_t four = 1;
+            if (end - k >= 3)
+                std::memcpy(&four, block + k, sizeof(four));
+            if (four == 0) {
+                k += 4;
+                continue;
+            }
+            int16_t& coefficient = block[k];
             if (coefficient != 0)
                 correct(coefficient);
+            ++k;
         }
         --endOfBandRun_;
     }
@@ -226,10 +269,15 @@ void eRImg_JpegDecoder::LoadRowFromStores()
                     if (blockX >= c.storeWide || blockY >= c.storeHigh)
                         Fail(eRImg_JPEG_TOO_WIDE);
                     const int16_t* in = c.store.get() + 64 * (static_cast<size_t>(blockY) * c.storeWide + blockX);
-                    for (int k = 0; k < 64; ++k) {
-                        const int position = kNatural[k];
-                        if (in[position] != 0)
-                            out[position] = static_cast<int16_t>(in[position] * quant[k]);
+                    // High bands are mostly zero: groups of four zeros are left as the
+                    // cleared row has them.
+                    for (int k = 0; k < 64; k += 4) {
+                        uint64_t four;
+                        std::memcpy(&four, in + k, sizeof(four));
+                        if (four == 0)
+                            continue;
+                        for (int n = k; n < k + 4; ++n)
+                            out[kNatural[n]] = static_cast<int16_t>(in[n] * quant[n]);
                     }
                 }
             }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "extcomp/ergl/comps/erimg/code/erimg_jpeg_sample.h"
@@ -48,6 +49,39 @@ TEST(JpegSample, InverseDctFollowsTheExactTransform)
                 const double expected = std::clamp(sum + 128, 0.0, 255.0);
                 ASSERT_NEAR(samples[y * 8 + x], expected, 1.0) << round << " " << x << "," << y;
             }
+    }
+}
+
+TEST(JpegSample, FastInverseDctMatchesThePlainOneOnEveryBlock)
+{
+    // Random blocks of several shapes, and blocks built from the extreme 16-bit values that
+    // damaged data can bring, so that the wrapped intermediates of the fast transform are hit.
+    constexpr int16_t kExtreme[] = {-32768, 32767, -32767, 16384, -16384, 8192, 1, -1, 0, 0};
+    uint32_t state = 2024;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int round = 0; round < 60000; ++round) {
+        const int shape = round % 6;
+        int16_t block[64];
+        for (int i = 0; i < 64; ++i) {
+            const uint32_t r = next();
+            const int u = i % 8;
+            const int v = i / 8;
+            const auto any = static_cast<int16_t>(r);
+            const auto small = static_cast<int16_t>(static_cast<int>(r % 2001) - 1000);
+            const auto tiny = static_cast<int16_t>(static_cast<int>(r % 129) - 64);
+            const bool kept = shape == 0 || shape == 1 || (shape == 2 && r % 4 == 0) || (shape == 3 && u < 4 && v < 4) ||
+                              (shape == 4 && (u == 0 || v == 0)) || (shape == 5 && (i == 0 || r % 7 == 0));
+            const int16_t value = shape == 1 ? kExtreme[r % 10] : shape == 3 ? small : shape == 5 ? tiny : any;
+            block[i] = kept ? value : int16_t{0};
+        }
+        uint8_t fast[64];
+        uint8_t plain[64];
+        eRImg_JpegIdct(block, fast);
+        eRImg_JpegIdctReference(block, plain);
+        ASSERT_EQ(std::memcmp(fast, plain, 64), 0) << "round " << round;
     }
 }
 

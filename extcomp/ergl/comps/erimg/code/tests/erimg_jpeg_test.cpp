@@ -131,6 +131,72 @@ TEST_F(JpegTest, ProgressiveGivesTheSamplesOfItsSequentialEquivalent)
     EXPECT_EQ(plain.pixels, refined.pixels);
 }
 
+// Exact pixels, pinned as a hash per picture: the decoder's reconstruction is its own, and
+// faster code paths must not change a single value. Cases cover every layout, restarts,
+// large 16-bit tables (clamping and coefficient overflow), separate and progressive scans,
+// a file cut short and damaged entropy-coded data.
+TEST_F(JpegTest, PixelsStayExactlyAsTheyWere)
+{
+    struct PinnedCase {
+        const char* name;
+        int components;
+        int h0;
+        int v0;
+        int restartInterval;
+        bool quant16;
+        int quantScale;
+        int script; // 0 one interleaved scan, 1 one scan per component, 2 full progressive
+        int cutPercent;  // 0: whole file
+        int flipPercent; // not 0: the byte at that share of the file inverted
+        uint64_t hash;
+    };
+    const PinnedCase cases[] = {
+        {"grey", 1, 1, 1, 0, false, 1, 0, 0, 0, 10529246683570780187u},
+        {"H1V1", 3, 1, 1, 0, false, 1, 0, 0, 0, 2287391641173082216u},
+        {"H2V1", 3, 2, 1, 0, false, 2, 0, 0, 0, 3550822081450186214u},
+        {"H1V2", 3, 1, 2, 0, false, 1, 0, 0, 0, 15483126555048292748u},
+        {"H2V2", 3, 2, 2, 0, false, 1, 0, 0, 0, 960175839440284236u},
+        {"H2V2 with restarts", 3, 2, 2, 3, false, 1, 0, 0, 0, 960175839440284236u},
+        {"H2V2, large 16-bit tables", 3, 2, 2, 0, true, 200, 0, 0, 0, 15696432853669724188u},
+        {"H1V1, large 16-bit tables", 3, 1, 1, 0, true, 3000, 0, 0, 0, 16566311522445103816u},
+        {"H2V2, one scan per component", 3, 2, 2, 0, false, 1, 1, 0, 0, 960175839440284236u},
+        {"H2V2 progressive", 3, 2, 2, 0, false, 1, 2, 0, 0, 960175839440284236u},
+        {"grey progressive with restarts", 1, 1, 1, 5, false, 1, 2, 0, 0, 10529246683570780187u},
+        {"H2V2 cut short", 3, 2, 2, 0, false, 1, 0, 60, 0, 5451348103263353637u},
+        {"H2V2 progressive cut short", 3, 2, 2, 0, false, 1, 2, 70, 0, 5478866612372533555u},
+        {"H2V2, damaged data", 3, 2, 2, 0, false, 1, 0, 0, 55, 5522167810544780984u},
+        {"H1V1 with restarts, damaged data", 3, 1, 1, 2, false, 1, 0, 0, 40, 9721910283643959405u},
+        {"H2V2 progressive, damaged data", 3, 2, 2, 0, false, 1, 2, 0, 80, 4930125168626267624u},
+    };
+    for (const PinnedCase& c : cases) {
+        JpegEncoding encoding;
+        encoding.h0 = c.h0;
+        encoding.v0 = c.v0;
+        encoding.restartInterval = c.restartInterval;
+        encoding.quant16 = c.quant16;
+        encoding.quantScale = c.quantScale;
+        encoding.progressive = c.script == 2;
+        if (c.script == 1)
+            encoding.scans = {{{2}}, {{0}}, {{1}}};
+        if (c.script == 2)
+            encoding.scans = FullProgressiveScript(c.components);
+        std::vector<uint8_t> file = EncodeJpeg(MakePicture(123, 77, c.components, 5), encoding);
+        if (c.cutPercent != 0)
+            file.resize(file.size() * static_cast<size_t>(c.cutPercent) / 100);
+        if (c.flipPercent != 0)
+            file[file.size() * static_cast<size_t>(c.flipPercent) / 100] ^= 0xFF;
+        const JpegResult result = DecodeJpeg(file);
+        ASSERT_TRUE(result.decoded) << c.name;
+        uint64_t hash = 14695981039346656037u;
+        for (uint32_t pixel : result.pixels)
+            for (int shift = 0; shift < 32; shift += 8) {
+                hash ^= (pixel >> shift) & 0xFF;
+                hash *= 1099511628211u;
+            }
+        EXPECT_EQ(hash, c.hash) << c.name;
+    }
+}
+
 TEST_F(JpegTest, SkipsSegmentsAndLeadingGarbage)
 {
     const std::vector<uint8_t> plain = TurboCompress(MakePicture(24, 16, 3), TJSAMP_422, 85, false);
