@@ -18,6 +18,8 @@
 
 class MapLayer;
 class eRGL_LinePattern;
+class eRGL_Primitive;
+class eRGL_Screen;
 
 struct LineStyleItem {
     LineStyleItem() = default;
@@ -231,6 +233,13 @@ public:
     bool GetFillWithoutBorder() const { return fillWithoutBorder_; }
     // The process-wide 32 x 32 context whose screen makes the symbols and line patterns.
     const IBitmapContextFPtr& GetSharedContext() const { return shared_.context; }
+    // The width (pixels) and colour a line of the type is drawn in at the layer's scale.
+    void ComputeLineWidth(MapLayer* layer, uint16_t typeId, int32_t& width, uint32_t& colour) const;
+    // A one-way arrow with its tip at the middle of the pixel segment.
+    static void DrawArrow(eRGL_Screen* screen, eRGL_Primitive* primitive, const IntPoint& from, const IntPoint& to,
+                          bool forward, uint32_t fillColour, uint32_t outlineColour);
+    // Sum of squared segment lengths (hundredths of a pixel) between one-way arrows.
+    static constexpr int64_t kArrowSpacing = 6000000;
 
 private:
     // Holds the shared context for the painter's life; declared first, so it is let go after
@@ -244,6 +253,14 @@ private:
     };
 
     void BuildVisibility(const CMapStyle& style);
+    const LineStyleItem& LineItem(uint16_t typeId) const;
+    // The main pass's answer: false asks for a border pass.
+    bool FinishLineObject(uint16_t typeId, float scale) const;
+    void DrawStyledLine(MapLayer* layer, uint16_t typeId, const std::vector<IntPoint>& points);
+    bool DrawBorderLine(MapLayer* layer, uint16_t typeId, const std::vector<IntPoint>& points);
+    void SetLinePattern(MapLayer* layer, uint16_t which);
+    void ClearLinePattern(MapLayer* layer);
+    void DrawArrows(MapLayer* layer, uint8_t direction, const std::vector<IntPoint>& points);
     void ReplacePattern(eRGL_LinePattern*& pattern, const std::vector<uint32_t>& colours);
 
     SharedContextHolder shared_;

@@ -1,5 +1,7 @@
 #include "mapstyle/testsupport/stand_in_map_layer.h"
 
+#include "extcomp/ergl/comps/ergl/code/ergl_primitive.h"
+#include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
 #include "mapstyle/bitmap_context.h"
 #include "mapstyle/map_renderer.h"
 #include "mapstyle/map_style_painter.h"
@@ -8,6 +10,14 @@ StandInMapLayer::StandInMapLayer(CMapRenderer* renderer, MapViewTransform* view,
                                  const IntRect& viewRect)
     : renderer_(renderer), view_(view), screen_(screen), scale_(scale), viewRect_(viewRect)
 {
+    if (screen_ != nullptr)
+        primitive_ = screen_->CreatePrimitive(eRGL_PRIM_2D, 7);
+}
+
+StandInMapLayer::~StandInMapLayer()
+{
+    if (primitive_ != nullptr)
+        eRGL_ReleasePrimitive(primitive_);
 }
 
 void StandInMapLayer::PrepareOvermapPass(int32_t value) { events_.push_back("overmap " + std::to_string(value)); }
@@ -44,6 +54,7 @@ void StandInMapLayer::EndMap()
 
 void StandInMapLayer::ClassPassDone(int32_t pass, bool complete)
 {
+    batcher_.Flush(this, pass);
     events_.push_back("pass " + std::to_string(pass) + (complete ? " done" : " open"));
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mapdata/map_layer.h"
+#include "mapstyle/line_batcher.h"
 
 class StandInMapLayer : public MapLayer {
 public:
@@ -20,6 +21,9 @@ public:
 
     StandInMapLayer(CMapRenderer* renderer, MapViewTransform* view, eRGL_Screen* screen, float scale,
                     const IntRect& viewRect);
+    ~StandInMapLayer() override;
+    StandInMapLayer(const StandInMapLayer&) = delete;
+    StandInMapLayer& operator=(const StandInMapLayer&) = delete;
 
     StyleHolderPtr GetStyleHolder() override { return holder_; }
     void PrepareOvermapPass(int32_t value) override;
@@ -28,6 +32,7 @@ public:
     void SetSkyPicture(const six::RefCntPtr<IBitmapContext>& picture) override;
     void DrawSky() override;
     void EndMap() override;
+    // Draws what the line batcher holds for the pass.
     void ClassPassDone(int32_t pass, bool complete) override;
     void SetNameSource(INameReader* names) override { names_ = names; }
     void SetPainter(MapStylePainter* painter) override { painter_ = painter; }
@@ -46,9 +51,9 @@ public:
                        std::vector<std::wstring>& texts, bool blocked) override;
     void AddRoadLabel(int32_t label, const IntPoint* segment, int32_t count, int32_t labelKind,
                       uint16_t typeId) override;
-    LineBatcher* GetLineBatcher() override { return nullptr; }
+    LineBatcher* GetLineBatcher() override { return &batcher_; }
     eRGL_Screen* GetScreen() override { return screen_; }
-    eRGL_Primitive* GetPrimitive() override { return nullptr; }
+    eRGL_Primitive* GetPrimitive() override { return primitive_; }
 
     StyleHolder::Options& Options() { return holder_->GetOptions(); }
     const std::vector<std::string>& Events() const { return events_; }
@@ -72,4 +77,6 @@ private:
     bool inFrame_ = false;
     std::vector<std::string> events_;
     std::vector<Label> labels_;
+    LineBatcher batcher_;
+    eRGL_Primitive* primitive_ = nullptr;
 };
