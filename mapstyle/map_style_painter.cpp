@@ -71,9 +71,11 @@ SymbolItem::SymbolItem(const SymbolStyle& element)
     height = image->GetHeight();
 }
 
-void SymbolItem::Draw(MapLayer*, const IntPoint&)
+void SymbolItem::Draw(MapLayer* layer, const IntPoint& position)
 {
-    // Not drawn yet: point symbols and their labels come with the symbol drawing.
+    CMapRenderer* renderer = layer != nullptr ? layer->GetRenderer() : nullptr;
+    if (image && renderer != nullptr)
+        renderer->DrawBitmap({position.x * 100, position.y * 100}, image.Get(), 0.0f);
 }
 
 FontItem::FontItem(const FontStyle& element)
@@ -234,9 +236,205 @@ void MapStylePainter::FillBackground(MapLayer* layer)
                      screen->MakeColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF), 0);
 }
 
-void MapStylePainter::DrawPointObject(MapLayer*, MapObjectView&)
+namespace {
+
+constexpr int32_t kReferenceSymbolSize = 16;
+
+int32_t RoundToPixel(int32_t v) { return v > 0 ? (v + 50) / 100 : (v - 50) / 100; }
+
+bool IsReferenceSize(int32_t w, int32_t h) { return w == kReferenceSymbolSize && h == kReferenceSymbolSize; }
+
+// The perspective band, recomputed when the screen height, tilt or horizon change.
+struct PerspectiveBand {
+    int32_t height = -1;
+    double tilt = -1.0;
+    int32_t horizon = -1;
+    float bandHeight = 0.0f;
+    double flatWeight = 1.0;
+    double depthWeight = 0.0;
+    int32_t bandLine = 0;
+};
+
+std::mutex g_bandLock;
+PerspectiveBand g_band;
+
+PerspectiveBand CurrentBand(int32_t height, double tilt, int32_t horizon)
 {
-    // Not drawn yet: point symbols and their labels come with the symbol drawing.
+    std::lock_guard<std::mutex> guard(g_bandLock);
+    if (g_band.height != height || g_band.tilt != tilt || g_band.horizon != horizon) {
+        g_band.height = height;
+        g_band.tilt = tilt;
+        g_band.horizon = horizon;
+        g_band.bandHeight = static_cast<float>(height - horizon);
+        g_band.flatWeight = 1.0 - tilt / 70.0;
+        g_band.depthWeight = 1.5 * tilt / 70.0;
+        g_band.bandLine = static_cast<int32_t>(0.4 * g_band.bandHeight + horizon);
+    }
+    return g_band;
+}
+
+void FillShadow(CMapRenderer* renderer, uint32_t colour, const IntPoint (&corners)[4])
+{
+    renderer->SetAlpha(128);
+    renderer->SetFillColour(colour);
+    renderer->SetLineColour(colour);
+    renderer->SetLineWidth(1);
+    renderer->FillPolygon(corners, 4, 33);
+    renderer->SetAlpha(255);
+}
+
+void DrawShadow(CMapRenderer* renderer, int32_t w, int32_t h, const IntPoint& p, uint32_t colour, int32_t offset)
+{
+    const int32_t left = p.x - (w - 2 * offset) * 50;
+    const int32_t top = p.y - (h - 2 * offset) * 50;
+    const IntPoint corners[4] = {{left, top}, {left + w * 100, top}, {left + w * 100, top + h * 100}, {left, top + h * 100}};
+    FillShadow(renderer, colour, corners);
+}
+
+void DrawGroundShadow(CMapRenderer* renderer, int32_t w, int32_t h, const IntPoint& p, uint32_t colour)
+{
+    const int32_t x0 = p.x - 50 * (w - 8);
+    const int32_t y0 = p.y + 50 * (h + 8);
+    const auto g = static_cast<int32_t>(50 * h * 0.7071f);
+    const IntPoint corners[4] = {{x0, y0}, {x0 + g, y0 - g}, {x0 + g + 100 * w, y0 - g}, {x0 + 100 * w, y0}};
+    FillShadow(renderer, colour, corners);
+}
+
+} // namespace
+
+void MapStylePainter::PerspectiveSymbolSize(const PerspectiveScreen& screen, const IntPoint& p, int32_t& w,
+                                            int32_t& h, float& fade, bool& distant)
+{
+    const int32_t horizon = std::max(0, screen.horizon);
+    const PerspectiveBand band = CurrentBand(screen.height, screen.tilt, horizon);
+    const int32_t top = RoundToPixel(p.y - h * 100 / 2);
+    const int32_t left = RoundToPixel(p.x - w * 100 / 2);
+    if (top <= horizon) {
+        w = h = 0;
+        return;
+    }
+    // A band of no height (the horizon at the bottom) would divide by 0: such symbols keep
+    // their size and are not faded by their row.
+    if (band.bandHeight > 0.0f) {
+        const auto a = static_cast<float>(
+            band.flatWeight +
+            band.depthWeight * std::sqrt(static_cast<double>(static_cast<float>(top - horizon) / band.bandHeight)));
+        if (a > 1.8f || a < 0.8f) {
+            distant = a < 1.0f;
+            w = static_cast<int32_t>(static_cast<float>(w) * a);
+            h = static_cast<int32_t>(static_cast<float>(h) * a);
+        }
+        if (top > band.bandLine)
+            fade += static_cast<float>(
+                0.85 * std::sqrt(std::fabs(static_cast<double>(top - band.bandLine)) / (0.6 * band.bandHeight)));
+    }
+    const int32_t half = screen.width / 2;
+    if (half != 0)
+        fade += static_cast<float>(0.15 * std::fabs(static_cast<double>(left - half)) / half);
+}
+
+int32_t MapStylePainter::LabelOffset(MapLayer* layer, const SymbolItem& symbol)
+{
+    int32_t k = symbol.height;
+    CMapRenderer* renderer = layer->GetRenderer();
+    if (renderer != nullptr) {
+        float sx = 1.0f;
+        float sy = 1.0f;
+        renderer->GetScale2D(sx, sy);
+        if (sx != 1.0f || sy != 1.0f)
+            k = static_cast<int32_t>(static_cast<float>(symbol.height) * sy + 0.5f);
+    }
+    return -2 - k / 2;
+}
+
+IntPoint MapStylePainter::DrawSymbol(const SymbolItem& symbol, MapLayer* layer, const MapObjectView& object)
+{
+    IntPoint p;
+    CMapRenderer* renderer = layer->GetRenderer();
+    if (renderer == nullptr || object.GetPointCount() < 1 || !renderer->MapToScreen(object.GetPoint(0), p, 0))
+        return {};
+    if (!symbol.image)
+        return p;
+    int32_t w = symbol.image->GetWidth();
+    int32_t h = symbol.image->GetHeight();
+    if (renderer->IsPerspective() && !IsReferenceSize(w, h)) {
+        float fade = 0.0f;
+        bool distant = false;
+        MapViewTransform* view = layer->GetView();
+        const PerspectiveScreen screen{renderer->GetWidth(), renderer->GetHeight(), renderer->GetHorizonY(),
+                                       view != nullptr ? static_cast<double>(view->GetTilt()) : 0.0};
+        PerspectiveSymbolSize(screen, p, w, h, fade, distant);
+        if (fade < 1.0f && w != 0) {
+            if (fade < 0.4f)
+                DrawGroundShadow(renderer, w, h, p, 0x3C3C3C);
+            if (distant)
+                DrawShadow(renderer, w, h, p, 0x0F0F0F, 0);
+            renderer->DrawBitmapScaled(p, symbol.image.Get(), w, h, fade);
+        }
+        return p;
+    }
+    if (!IsReferenceSize(w, h))
+        DrawShadow(renderer, w, h, p, 0x202020, 3);
+    renderer->DrawBitmap(p, symbol.image.Get(), 0.0f);
+    return p;
+}
+
+void MapStylePainter::DrawPointObject(MapLayer* layer, MapObjectView& object)
+{
+    CMapRenderer* renderer = layer->GetRenderer();
+    if (renderer == nullptr || object.GetPointCount() < 1)
+        return;
+    const uint16_t typeId = object.GetAttributes().typeCode;
+    const SymbolItem& symbol = symbols_.Lookup(typeId);
+    if (renderer->IsPerspective()) {
+        MapViewTransform* view = layer->GetView();
+        const int32_t d =
+            view != nullptr ? view->DistanceForScale(static_cast<int32_t>(visibility_.Get(typeId).scaleLimit)) : 0;
+        IntPoint p;
+        if (!renderer->MapToScreen(object.GetPoint(0), p, 0) || !(static_cast<int64_t>(p.y) > int64_t{d} * 100))
+            return;
+    }
+    const bool shown = IsShownAtScale(typeId, layer->GetScale());
+    if (shown && typeId <= kDeferredSymbolLimit) {
+        DrawDeferredLabel(layer, object, symbol);
+        return;
+    }
+    const IntPoint position = DrawSymbol(symbol, layer, object);
+    if (!shown)
+        return;
+    const FontItem* font = fonts_.Get(typeId);
+    std::vector<std::wstring> texts;
+    bool blocked = false;
+    layer->AddPointLabel(object.GetAttributes().link, position, LabelOffset(layer, symbol), object.GetTypeId(), font,
+                         font != nullptr ? font->textColour : 0, font != nullptr ? font->outlineColour : 0x00FFFFFF,
+                         texts, blocked);
+}
+
+void MapStylePainter::DrawDeferredLabel(MapLayer* layer, const MapObjectView& object, const SymbolItem& symbol)
+{
+    IntPoint p;
+    CMapRenderer* renderer = layer->GetRenderer();
+    if (!renderer->MapToScreen(object.GetPoint(0), p, 0))
+        return;
+    const uint16_t typeId = object.GetAttributes().typeCode;
+    const FontItem* font = fonts_.Get(typeId);
+    std::vector<std::wstring> texts;
+    bool blocked = false;
+    const bool placed = layer->AddPointLabel(object.GetAttributes().link, p, LabelOffset(layer, symbol),
+                                             object.GetTypeId(), font, font != nullptr ? font->textColour : 0,
+                                             font != nullptr ? font->outlineColour : 0x00FFFFFF, texts, blocked);
+    if (texts.empty())
+        return;
+    if (placed || blocked) {
+        deferredSymbols_.push_back({typeId, p, texts.front()});
+        texts.erase(texts.begin());
+    }
+    for (const std::wstring& text : texts) {
+        const auto found = std::find_if(deferredSymbols_.begin(), deferredSymbols_.end(),
+                                        [&](const DeferredSymbol& entry) { return entry.name == text; });
+        if (found != deferredSymbols_.end())
+            deferredSymbols_.erase(found);
+    }
 }
 
 namespace {
@@ -621,10 +819,12 @@ bool MapStylePainter::IsLineLabelShown(uint16_t typeId, float scale, int32_t lab
            scale < 500.0f;
 }
 
-void MapStylePainter::DrawDeferredSymbols(MapLayer*)
+void MapStylePainter::DrawDeferredSymbols(MapLayer* layer)
 {
-    // The symbols themselves come with the symbol drawing; the list ends with
-    // the frame either way.
+    for (const DeferredSymbol& entry : deferredSymbols_) {
+        SymbolItem& symbol = const_cast<SymbolItem&>(symbols_.Lookup(entry.typeId));
+        symbol.Draw(layer, {RoundToPixel(entry.position.x), RoundToPixel(entry.position.y)});
+    }
     deferredSymbols_.clear();
 }
 
