@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
 #include "mapstyle/line_batcher.h"
 #include "mapstyle/map_style_painter.h"
 #include "mapstyle/tests/painter_fixture.h"
@@ -101,6 +102,38 @@ TEST_F(LineDrawingTest, LineObjectsAskForABorderPassWhenTheirStyleHasOne)
     TestObject dot('l', 200, {{0, 0}, {0, 0}});
     EXPECT_TRUE(painter_->DrawLineObject(&screen.Layer(), dot, 0, 0));
     EXPECT_TRUE(screen.Layer().GetLineBatcher()->Points().empty());
+}
+
+TEST_F(LineDrawingTest, PatternedTypesDrawUnscaledAndLeaveThePatternOff)
+{
+    mplwriter::Style style = SmallStyle(8);
+    mplwriter::Line patterned = LineOf(1400, 0x00AA00, 10000.0f, 1000.0f);
+    patterned.width = 3;
+    mplwriter::Line twoPass = LineOf(1100, 0x00AA00, 10000.0f, 1000.0f);
+    twoPass.width = 5;
+    style.lines.elements = {twoPass, patterned, LineOf(2130, 0x0000AA, 10000.0f, 1000.0f)};
+    MapStylePainterPtr painter = LoadPainter(style);
+    ASSERT_TRUE(painter->GetFillWithoutBorder());
+    TestScreen screen(32, 32, {0, 0}, 2.0f);
+    screen.Layer().SetPainter(painter.Get());
+    eRGL_RenderState* states = screen.Screen()->RenderStates();
+    const std::vector<IntPoint> points{{200, 1600}, {3000, 1600}};
+
+    painter->DrawPolyline(&screen.Layer(), 1400, false, 0, points);
+    EXPECT_EQ(screen.Renderer().GetLineWidth(), 3); // not scaled to 6
+    EXPECT_TRUE(screen.Layer().Options().scaleWidths);
+    EXPECT_EQ(states->GetInt(eRGL_RS_LINE_PATTERN_ENABLE), 0);
+
+    // Without a border: the full width (10 at factor 2), then 0.8 of it patterned.
+    painter->DrawPolyline(&screen.Layer(), 1100, false, 0, points);
+    EXPECT_EQ(screen.Renderer().GetLineWidth(), 8);
+    EXPECT_EQ(states->GetInt(eRGL_RS_LINE_PATTERN_ENABLE), 0);
+
+    // With a border (the fixture's 1100): the border drawn patterned in its own width.
+    painter_->ResetWidthCache();
+    painter_->DrawPolyline(&screen.Layer(), 1100, false, 0, points);
+    EXPECT_EQ(screen.Renderer().GetLineWidth(), 2);
+    EXPECT_EQ(screen.Renderer().GetLineColour(), 0x0000AAu);
 }
 
 // Pixels of the arrows' white fill.
