@@ -1,5 +1,5 @@
 #pragma once
-// Joins the many short road pieces of a frame into long screen polylines of one style and
+// Joins the many short road segments of a frame into long screen polylines of one style and
 // direction, handed back to the style painter when the style, the direction or the
 // continuity changes and at the end of each pass.
 #include <cstddef>

@@ -172,8 +172,8 @@ TEST_F(LabelPlacerTest, PolylineTextsFollowTheLongestSimplifiedSegmentOfTheFirst
         points.push_back({i * 100 + (i > 120 ? 100000 : 0), i <= 50 ? 10000 : 10000 + (i - 50) * 100});
     ASSERT_TRUE(placer_.AddPolylineText(points.data(), 150, L"Long Road", 2000, 0));
     const MapLabel& label = placer_.Labels().front();
-    // The simplified line is 0-50-99: the longer piece is 50-99, turned upward on the screen
-    // is negative y, so the angle is negative.
+    // The simplified line is 0-50-99: the longer part is 50-99, which runs down the screen,
+    // so the angle (counter-clockwise) is negative.
     EXPECT_NEAR(label.angle, -M_PI / 4, 0.02);
     EXPECT_GT(label.centre.x, 5000);
     EXPECT_LT(label.centre.x, 10000);
