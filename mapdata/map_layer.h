@@ -55,10 +55,11 @@ public:
     // Labels: segments are two screen points in hundredths of a pixel.
     virtual void AddLineLabel(int32_t label, const IntPoint* segment, int32_t count, uint16_t typeId) = 0;
     // Looks the label's text up, puts it first in texts and offers the label to the label
-    // placement, whose removed texts follow in the list; true when placed.
+    // placement, whose removed texts follow in the list; true when placed. blocked tells
+    // whether a label of the same text stood in the way.
     virtual bool AddPointLabel(int32_t label, const IntPoint& position, int32_t offset, uint16_t typeId,
                                const FontItem* font, uint32_t textColour, uint32_t outlineColour,
-                               std::vector<std::wstring>& texts, bool blocked) = 0;
+                               std::vector<std::wstring>& texts, bool& blocked) = 0;
     virtual void AddRoadLabel(int32_t label, const IntPoint* segment, int32_t count, int32_t labelKind,
                               uint16_t typeId) = 0;
     // The line batcher of the drawing state; none while the layer has no batcher.

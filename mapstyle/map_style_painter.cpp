@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 
 #include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
+#include "extcomp/ergl/comps/ergl/code/ergl_primitive.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_texture.h"
 #include "mapdata/map_layer.h"
+#include "mapstyle/line_batcher.h"
 #include "mapstyle/map_renderer.h"
+#include "mapstyle/map_view_transform.h"
 
 namespace {
 
@@ -67,9 +71,11 @@ SymbolItem::SymbolItem(const SymbolStyle& element)
     height = image->GetHeight();
 }
 
-void SymbolItem::Draw(MapLayer*, const IntPoint&)
+void SymbolItem::Draw(MapLayer* layer, const IntPoint& position)
 {
-    // Not drawn yet: point symbols and their labels come with the symbol drawing.
+    CMapRenderer* renderer = layer != nullptr ? layer->GetRenderer() : nullptr;
+    if (image && renderer != nullptr)
+        renderer->DrawBitmap({position.x * 100, position.y * 100}, image.Get(), 0.0f);
 }
 
 FontItem::FontItem(const FontStyle& element)
@@ -230,42 +236,312 @@ void MapStylePainter::FillBackground(MapLayer* layer)
                      screen->MakeColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF), 0);
 }
 
-void MapStylePainter::DrawPointObject(MapLayer*, MapObjectView&)
+namespace {
+
+constexpr int32_t kReferenceSymbolSize = 16;
+
+int32_t RoundToPixel(int32_t v) { return v > 0 ? (v + 50) / 100 : (v - 50) / 100; }
+
+bool IsReferenceSize(int32_t w, int32_t h) { return w == kReferenceSymbolSize && h == kReferenceSymbolSize; }
+
+// The perspective band, recomputed when the screen height, tilt or horizon change.
+struct PerspectiveBand {
+    int32_t height = -1;
+    double tilt = -1.0;
+    int32_t horizon = -1;
+    float bandHeight = 0.0f;
+    double flatWeight = 1.0;
+    double depthWeight = 0.0;
+    int32_t bandLine = 0;
+};
+
+std::mutex g_bandLock;
+PerspectiveBand g_band;
+
+PerspectiveBand CurrentBand(int32_t height, double tilt, int32_t horizon)
 {
-    // Not drawn yet: point symbols and their labels come with the symbol drawing.
+    std::lock_guard<std::mutex> guard(g_bandLock);
+    if (g_band.height != height || g_band.tilt != tilt || g_band.horizon != horizon) {
+        g_band.height = height;
+        g_band.tilt = tilt;
+        g_band.horizon = horizon;
+        g_band.bandHeight = static_cast<float>(height - horizon);
+        g_band.flatWeight = 1.0 - tilt / 70.0;
+        g_band.depthWeight = 1.5 * tilt / 70.0;
+        g_band.bandLine = static_cast<int32_t>(0.4 * g_band.bandHeight + horizon);
+    }
+    return g_band;
 }
 
-bool MapStylePainter::DrawLineObject(MapLayer* layer, MapObjectView& object, int32_t, int32_t)
+void FillShadow(CMapRenderer* renderer, uint32_t colour, const IntPoint (&corners)[4])
 {
-    // Provisional: a plain polyline in the style's colour and width; borders, patterns,
-    // one-way arrows and labels come with the full line drawing.
+    renderer->SetAlpha(128);
+    renderer->SetFillColour(colour);
+    renderer->SetLineColour(colour);
+    renderer->SetLineWidth(1);
+    renderer->FillPolygon(corners, 4, 33);
+    renderer->SetAlpha(255);
+}
+
+void DrawShadow(CMapRenderer* renderer, int32_t w, int32_t h, const IntPoint& p, uint32_t colour, int32_t offset)
+{
+    const int32_t left = p.x - (w - 2 * offset) * 50;
+    const int32_t top = p.y - (h - 2 * offset) * 50;
+    const IntPoint corners[4] = {{left, top}, {left + w * 100, top}, {left + w * 100, top + h * 100}, {left, top + h * 100}};
+    FillShadow(renderer, colour, corners);
+}
+
+void DrawGroundShadow(CMapRenderer* renderer, int32_t w, int32_t h, const IntPoint& p, uint32_t colour)
+{
+    const int32_t x0 = p.x - 50 * (w - 8);
+    const int32_t y0 = p.y + 50 * (h + 8);
+    const auto g = static_cast<int32_t>(50 * h * 0.7071f);
+    const IntPoint corners[4] = {{x0, y0}, {x0 + g, y0 - g}, {x0 + g + 100 * w, y0 - g}, {x0 + 100 * w, y0}};
+    FillShadow(renderer, colour, corners);
+}
+
+} // namespace
+
+void MapStylePainter::PerspectiveSymbolSize(const PerspectiveScreen& screen, const IntPoint& p, int32_t& w,
+                                            int32_t& h, float& fade, bool& distant)
+{
+    const int32_t horizon = std::max(0, screen.horizon);
+    const PerspectiveBand band = CurrentBand(screen.height, screen.tilt, horizon);
+    const int32_t top = RoundToPixel(p.y - h * 100 / 2);
+    const int32_t left = RoundToPixel(p.x - w * 100 / 2);
+    if (top <= horizon) {
+        w = h = 0;
+        return;
+    }
+    // A band of no height (the horizon at the bottom) would divide by 0: such symbols keep
+    // their size and are not faded by their row.
+    if (band.bandHeight > 0.0f) {
+        const auto a = static_cast<float>(
+            band.flatWeight +
+            band.depthWeight * std::sqrt(static_cast<double>(static_cast<float>(top - horizon) / band.bandHeight)));
+        if (a > 1.8f || a < 0.8f) {
+            distant = a < 1.0f;
+            w = static_cast<int32_t>(static_cast<float>(w) * a);
+            h = static_cast<int32_t>(static_cast<float>(h) * a);
+        }
+        if (top > band.bandLine)
+            fade += static_cast<float>(
+                0.85 * std::sqrt(std::fabs(static_cast<double>(top - band.bandLine)) / (0.6 * band.bandHeight)));
+    }
+    const int32_t half = screen.width / 2;
+    if (half != 0)
+        fade += static_cast<float>(0.15 * std::fabs(static_cast<double>(left - half)) / half);
+}
+
+int32_t MapStylePainter::LabelOffset(MapLayer* layer, const SymbolItem& symbol)
+{
+    int32_t k = symbol.height;
+    CMapRenderer* renderer = layer->GetRenderer();
+    if (renderer != nullptr) {
+        float sx = 1.0f;
+        float sy = 1.0f;
+        renderer->GetScale2D(sx, sy);
+        if (sx != 1.0f || sy != 1.0f)
+            k = static_cast<int32_t>(static_cast<float>(symbol.height) * sy + 0.5f);
+    }
+    return -2 - k / 2;
+}
+
+IntPoint MapStylePainter::DrawSymbol(const SymbolItem& symbol, MapLayer* layer, const MapObjectView& object)
+{
+    IntPoint p;
+    CMapRenderer* renderer = layer->GetRenderer();
+    if (renderer == nullptr || object.GetPointCount() < 1 || !renderer->MapToScreen(object.GetPoint(0), p, 0))
+        return {};
+    if (!symbol.image)
+        return p;
+    int32_t w = symbol.image->GetWidth();
+    int32_t h = symbol.image->GetHeight();
+    if (renderer->IsPerspective() && !IsReferenceSize(w, h)) {
+        float fade = 0.0f;
+        bool distant = false;
+        MapViewTransform* view = layer->GetView();
+        const PerspectiveScreen screen{renderer->GetWidth(), renderer->GetHeight(), renderer->GetHorizonY(),
+                                       view != nullptr ? static_cast<double>(view->GetTilt()) : 0.0};
+        PerspectiveSymbolSize(screen, p, w, h, fade, distant);
+        if (fade < 1.0f && w != 0) {
+            if (fade < 0.4f)
+                DrawGroundShadow(renderer, w, h, p, 0x3C3C3C);
+            if (distant)
+                DrawShadow(renderer, w, h, p, 0x0F0F0F, 0);
+            renderer->DrawBitmapScaled(p, symbol.image.Get(), w, h, fade);
+        }
+        return p;
+    }
+    if (!IsReferenceSize(w, h))
+        DrawShadow(renderer, w, h, p, 0x202020, 3);
+    renderer->DrawBitmap(p, symbol.image.Get(), 0.0f);
+    return p;
+}
+
+void MapStylePainter::DrawPointObject(MapLayer* layer, MapObjectView& object)
+{
+    CMapRenderer* renderer = layer->GetRenderer();
+    if (renderer == nullptr || object.GetPointCount() < 1)
+        return;
+    const uint16_t typeId = object.GetAttributes().typeCode;
+    const SymbolItem& symbol = symbols_.Lookup(typeId);
+    if (renderer->IsPerspective()) {
+        MapViewTransform* view = layer->GetView();
+        const int32_t d =
+            view != nullptr ? view->DistanceForScale(static_cast<int32_t>(visibility_.Get(typeId).scaleLimit)) : 0;
+        IntPoint p;
+        if (!renderer->MapToScreen(object.GetPoint(0), p, 0) || !(static_cast<int64_t>(p.y) > int64_t{d} * 100))
+            return;
+    }
+    const bool shown = IsShownAtScale(typeId, layer->GetScale());
+    if (shown && typeId <= kDeferredSymbolLimit) {
+        DrawDeferredLabel(layer, object, symbol);
+        return;
+    }
+    const IntPoint position = DrawSymbol(symbol, layer, object);
+    if (!shown)
+        return;
+    const FontItem* font = fonts_.Get(typeId);
+    std::vector<std::wstring> texts;
+    bool blocked = false;
+    layer->AddPointLabel(object.GetAttributes().link, position, LabelOffset(layer, symbol), object.GetTypeId(), font,
+                         font != nullptr ? font->textColour : 0, font != nullptr ? font->outlineColour : 0x00FFFFFF,
+                         texts, blocked);
+}
+
+void MapStylePainter::DrawDeferredLabel(MapLayer* layer, const MapObjectView& object, const SymbolItem& symbol)
+{
+    IntPoint p;
+    CMapRenderer* renderer = layer->GetRenderer();
+    if (!renderer->MapToScreen(object.GetPoint(0), p, 0))
+        return;
+    const uint16_t typeId = object.GetAttributes().typeCode;
+    const FontItem* font = fonts_.Get(typeId);
+    std::vector<std::wstring> texts;
+    bool blocked = false;
+    const bool placed = layer->AddPointLabel(object.GetAttributes().link, p, LabelOffset(layer, symbol),
+                                             object.GetTypeId(), font, font != nullptr ? font->textColour : 0,
+                                             font != nullptr ? font->outlineColour : 0x00FFFFFF, texts, blocked);
+    if (texts.empty())
+        return;
+    if (placed || blocked) {
+        deferredSymbols_.push_back({typeId, p, texts.front()});
+        texts.erase(texts.begin());
+    }
+    for (const std::wstring& text : texts) {
+        const auto found = std::find_if(deferredSymbols_.begin(), deferredSymbols_.end(),
+                                        [&](const DeferredSymbol& entry) { return entry.name == text; });
+        if (found != deferredSymbols_.end())
+            deferredSymbols_.erase(found);
+    }
+}
+
+namespace {
+
+// An object with a style of its own is drawn at once: the batches are by type id.
+void DrawCustomLine(MapLayer* layer, const MapObjectView& object, const LineStyleItem& item, bool fill)
+{
     CMapRenderer* renderer = layer->GetRenderer();
     if (renderer == nullptr)
-        return true;
-    const LineStyleItem* custom = object.GetCustomLineStyle();
-    const LineStyleItem& item = custom != nullptr ? *custom : lineStyles_.Lookup(object.GetTypeId());
+        return;
     const std::vector<IntPoint> points = PointsOf(object);
+    if (fill) {
+        renderer->SetFillColour(item.GetColour());
+        renderer->FillMapPolygon(points.data(), static_cast<int32_t>(points.size()), 0);
+        return;
+    }
     renderer->SetLineColour(item.GetColour());
     renderer->SetLineWidth(std::max<int32_t>(item.GetWidth(), 1));
     renderer->DrawPolyline(points.data(), static_cast<int32_t>(points.size()), 0);
-    return true;
+}
+
+float LabelScale(float scale, float divisor) { return divisor != 0.0f ? scale / divisor : scale; }
+
+} // namespace
+
+bool MapStylePainter::FinishLineObject(uint16_t typeId, float scale) const
+{
+    if (IsHiddenAtScale(typeId, scale))
+        return true;
+    return !(lineStyles_.Lookup(typeId).HasBorder() && typeId != kTwoPassLine);
+}
+
+bool MapStylePainter::DrawLineObject(MapLayer* layer, MapObjectView& object, int32_t pass, int32_t labelKind)
+{
+    if (const LineStyleItem* custom = object.GetCustomLineStyle()) {
+        DrawCustomLine(layer, object, *custom, false);
+        return true;
+    }
+    MapViewTransform* view = layer->GetView();
+    if (view == nullptr || object.GetPointCount() < 2)
+        return true;
+    const uint16_t typeId = object.GetTypeId();
+    IntPoint r[2];
+    if (!view->ClipSegment(object.GetPoint(0), object.GetPoint(1), r[0], r[1], 0))
+        return true;
+    if (r[0].x == r[1].x && r[0].y == r[1].y)
+        return true;
+    const int32_t tilt = view->GetTilt();
+    const StyleHolder::Options& options = layer->GetDrawOptions();
+    const float scale = layer->GetScale();
+    const float labelScale = LabelScale(scale, options.scaleDivisor);
+    const uint32_t flags = (object.GetDirection() & 3u) | (static_cast<uint32_t>(pass) << 2);
+    // Every segment of the object is drawn (not only its first), joined by the batcher; the
+    // label goes along the first.
+    LineBatcher own;
+    LineBatcher* batcher = layer->GetLineBatcher() != nullptr ? layer->GetLineBatcher() : &own;
+    batcher->AddLine(layer, flags, r[0], r[1], typeId);
+    for (int32_t i = 2; i < object.GetPointCount(); ++i) {
+        IntPoint a;
+        IntPoint b;
+        if (view->ClipSegment(object.GetPoint(i - 1), object.GetPoint(i), a, b, 0) && !(a.x == b.x && a.y == b.y))
+            batcher->AddLine(layer, flags, a, b, typeId);
+    }
+    if (batcher == &own)
+        own.Flush(layer, pass);
+    if (pass != 0)
+        return true;
+    if (tilt <= options.maxLabelTilt) {
+        const int32_t label = object.GetAttributes().link;
+        if (IsLineLabelShown(typeId, scale, labelKind))
+            layer->AddRoadLabel(label, r, 2, labelKind, typeId);
+        else if (IsShownAtScale(typeId, labelScale))
+            layer->AddLineLabel(label, r, 2, typeId);
+    }
+    return FinishLineObject(typeId, scale);
 }
 
 bool MapStylePainter::DrawAreaObject(MapLayer* layer, MapObjectView& object, MapObjectPointIterator& iterator,
-                                     int32_t, int32_t)
+                                     int32_t pass, int32_t labelKind)
 {
-    // Provisional: the area filled in the style's colour, without its border.
-    CMapRenderer* renderer = layer->GetRenderer();
-    if (renderer == nullptr)
+    if (const LineStyleItem* custom = object.GetCustomLineStyle()) {
+        DrawCustomLine(layer, object, *custom, true);
         return true;
-    const LineStyleItem* custom = object.GetCustomLineStyle();
-    const LineStyleItem& item = custom != nullptr ? *custom : lineStyles_.Lookup(object.GetTypeId());
-    std::vector<IntPoint> points;
-    for (; iterator.HasMore(); iterator.Next())
-        points.push_back(iterator.Current());
-    renderer->SetFillColour(item.GetColour());
-    renderer->FillMapPolygon(points.data(), static_cast<int32_t>(points.size()), 0);
-    return true;
+    }
+    if (iterator.Count() < 2)
+        return true;
+    MapViewTransform* view = layer->GetView();
+    const uint16_t typeId = object.GetTypeId();
+    const int32_t tilt = view != nullptr ? view->GetTilt() : 0;
+    const StyleHolder::Options& options = layer->GetDrawOptions();
+    const float scale = layer->GetScale();
+    const float labelScale = LabelScale(scale, options.scaleDivisor);
+    const bool labels = pass == 0 && tilt <= options.maxLabelTilt;
+    const bool roadLabel = labels && IsLineLabelShown(typeId, scale, labelKind);
+    const bool lineLabel = labels && IsShownAtScale(typeId, labelScale);
+    const uint32_t flags = (object.GetDirection() & 3u) | (static_cast<uint32_t>(pass) << 2);
+    if (LineBatcher* batcher = layer->GetLineBatcher()) {
+        batcher->AddArea(iterator, layer, object, flags, roadLabel, lineLabel, typeId, labelKind);
+    } else {
+        // Without a batcher the outline is drawn on its own.
+        LineBatcher own;
+        own.AddArea(iterator, layer, object, flags, roadLabel, lineLabel, typeId, labelKind);
+        own.Flush(layer, pass);
+    }
+    if (pass != 0)
+        return true;
+    return FinishLineObject(typeId, scale);
 }
 
 void MapStylePainter::FillColouredObject(MapLayer* layer, MapObjectView& object)
@@ -324,9 +600,199 @@ bool MapStylePainter::AddCustomStyle(int32_t, MapObjectView& object, uint32_t co
     return false;
 }
 
-void MapStylePainter::DrawPolyline(MapLayer*, uint16_t, bool, uint8_t, const std::vector<IntPoint>&)
+const LineStyleItem& MapStylePainter::LineItem(uint16_t typeId) const { return lineStyles_.Lookup(typeId); }
+
+void MapStylePainter::ComputeLineWidth(MapLayer* layer, uint16_t typeId, int32_t& width, uint32_t& colour) const
 {
-    // Not drawn yet: styled polylines come with the full line drawing.
+    const LineStyleItem& item = LineItem(typeId);
+    colour = item.GetColour();
+    const StyleHolder::Options& options = layer->GetDrawOptions();
+    const float scale = layer->GetScale();
+    const bool hidden = IsHiddenAtScale(typeId, scale);
+    // A scale of 0 (or below) would make the factor infinite: such a view keeps the style's
+    // width.
+    if (options.scaleWidths && scale > 0.0f && scale < options.referenceScale && !hidden) {
+        const float factor = options.referenceScale / scale;
+        const auto scaled = [&](int32_t w) {
+            return static_cast<int32_t>(std::min(static_cast<double>(w) * factor + 0.5, 32767.0));
+        };
+        if (item.HasBorder()) {
+            const auto rest = static_cast<int16_t>(item.GetWidth() - item.GetBorderWidth());
+            width = scaled(item.GetBorderWidth()) + rest;
+        } else {
+            width = scaled(item.GetWidth());
+        }
+        return;
+    }
+    width = hidden ? 1 : item.GetWidth();
+}
+
+void MapStylePainter::DrawStyledLine(MapLayer* layer, uint16_t typeId, const std::vector<IntPoint>& points)
+{
+    int32_t width = 0;
+    uint32_t colour = 0;
+    if (typeId == widthCacheId_ && widthCacheId_ != 0) {
+        width = widthCacheValue_;
+        colour = LineItem(typeId).GetColour();
+    } else {
+        ComputeLineWidth(layer, typeId, width, colour);
+        widthCacheId_ = typeId;
+        widthCacheValue_ = width;
+    }
+    CMapRenderer* renderer = layer->GetRenderer();
+    if (renderer == nullptr)
+        return;
+    renderer->SetLineWidth(width);
+    renderer->SetLineColour(colour);
+    renderer->DrawPolyline(points.data(), static_cast<int32_t>(points.size()), 0x34);
+}
+
+bool MapStylePainter::DrawBorderLine(MapLayer* layer, uint16_t typeId, const std::vector<IntPoint>& points)
+{
+    const LineStyleItem& item = LineItem(typeId);
+    if (!item.HasBorder())
+        return false;
+    int32_t width = 0;
+    if (typeId == widthCacheId_ && widthCacheId_ != 0) {
+        width = widthCacheValue_;
+    } else {
+        widthCacheId_ = typeId;
+        widthCacheValue_ = item.GetBorderWidth();
+        width = widthCacheValue_;
+    }
+    if (CMapRenderer* renderer = layer->GetRenderer()) {
+        renderer->SetLineWidth(width);
+        renderer->SetLineColour(item.GetBorderColour());
+        renderer->DrawPolyline(points.data(), static_cast<int32_t>(points.size()), 0x14);
+    }
+    return true;
+}
+
+void MapStylePainter::SetLinePattern(MapLayer* layer, uint16_t which)
+{
+    eRGL_Screen* screen = layer->GetScreen();
+    eRGL_RenderState* states = screen != nullptr ? screen->RenderStates() : nullptr;
+    if (states == nullptr)
+        return;
+    eRGL_LinePattern* pattern = which == kPatternLine ? linePattern1400_ : linePattern1100_;
+    states->SetInt(eRGL_RS_LINE_PATTERN_ENABLE, 1);
+    states->SetPointer(eRGL_RS_LINE_PATTERN, pattern);
+    screen->SetProperty(eRGL_RS_LINE_PATTERN_LENGTH, which == kPatternLine ? 0x140000 : 0x280000);
+    states->SetInt(eRGL_RS_LINE_PATTERN_PHASE, 0);
+}
+
+void MapStylePainter::ClearLinePattern(MapLayer* layer)
+{
+    eRGL_Screen* screen = layer->GetScreen();
+    if (eRGL_RenderState* states = screen != nullptr ? screen->RenderStates() : nullptr)
+        states->SetInt(eRGL_RS_LINE_PATTERN_ENABLE, 0);
+}
+
+void MapStylePainter::DrawPolyline(MapLayer* layer, uint16_t typeId, bool borderPass, uint8_t direction,
+                                   const std::vector<IntPoint>& points)
+{
+    if (points.size() < 2)
+        return;
+    if (borderPass) {
+        if (DrawBorderLine(layer, typeId, points) && arrowsEnabled_ && (direction == 1 || direction == 2))
+            DrawArrows(layer, direction, points);
+        return;
+    }
+    if (typeId == kPatternLine || typeId == kPatternLine2) {
+        SetLinePattern(layer, kPatternLine);
+        StyleHolder::Options& options = const_cast<StyleHolder::Options&>(layer->GetDrawOptions());
+        const bool scaleWidths = options.scaleWidths;
+        options.scaleWidths = false;
+        DrawStyledLine(layer, typeId, points);
+        options.scaleWidths = scaleWidths;
+        ClearLinePattern(layer);
+        return;
+    }
+    if (typeId == kTwoPassLine && !IsHiddenAtScale(kTwoPassLine, layer->GetScale())) {
+        if (fillWithoutBorder_) {
+            DrawStyledLine(layer, typeId, points);
+            // 0.8 of the width, rounded, in 16.16.
+            const int64_t reduced = (static_cast<int64_t>(widthCacheValue_) << 16) * 8 / 10;
+            widthCacheValue_ = static_cast<int32_t>((reduced + 0x8000) >> 16);
+            SetLinePattern(layer, kTwoPassLine);
+            DrawStyledLine(layer, typeId, points);
+            ClearLinePattern(layer);
+            ResetWidthCache();
+        } else {
+            DrawStyledLine(layer, typeId, points);
+            ResetWidthCache();
+            SetLinePattern(layer, kTwoPassLine);
+            DrawBorderLine(layer, typeId, points);
+            ClearLinePattern(layer);
+            ResetWidthCache();
+        }
+        return;
+    }
+    DrawStyledLine(layer, typeId, points);
+}
+
+void MapStylePainter::DrawArrows(MapLayer* layer, uint8_t direction, const std::vector<IntPoint>& points)
+{
+    InvalidateWidthCache();
+    // In 64 bits: squared lengths in hundredths of a pixel overflow 32 bits beyond 463 pixels.
+    int64_t sum = 0;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const int64_t dx = static_cast<int64_t>(points[i].x) - points[i - 1].x;
+        const int64_t dy = static_cast<int64_t>(points[i].y) - points[i - 1].y;
+        sum += dx * dx + dy * dy;
+        if (sum < kArrowSpacing)
+            continue;
+        DrawArrow(layer->GetScreen(), layer->GetPrimitive(), RoundPointToInt(points[i - 1]),
+                  RoundPointToInt(points[i]), direction == 1, 0x00FFFFFF, 0);
+        sum = 0;
+    }
+}
+
+void MapStylePainter::DrawArrow(eRGL_Screen* screen, eRGL_Primitive* primitive, const IntPoint& from,
+                                const IntPoint& to, bool forward, uint32_t fillColour, uint32_t outlineColour)
+{
+    if (screen == nullptr || primitive == nullptr)
+        return;
+    constexpr int32_t kHalfAngle = 20588;
+    const int32_t mx = eRGL_FixDiv(static_cast<int16_t>(from.x + to.x) * eRGL_ONE, 2 * eRGL_ONE);
+    const int32_t my = eRGL_FixDiv(static_cast<int16_t>(from.y + to.y) * eRGL_ONE, 2 * eRGL_ONE);
+    const auto dx = static_cast<double>(static_cast<int64_t>(to.x) - from.x);
+    const auto dy = static_cast<double>(static_cast<int64_t>(to.y) - from.y);
+    const auto t = static_cast<int32_t>(static_cast<float>(std::atan2(dy, dx)) * 65536.0f);
+    const int32_t cosT = eRGL_FixCos(t);
+    const int32_t sinT = eRGL_FixSin(t);
+    const int32_t cosA = eRGL_FixCos(t - kHalfAngle);
+    const int32_t sinA = eRGL_FixSin(t - kHalfAngle);
+    const int32_t cosB = eRGL_FixCos(t + kHalfAngle);
+    const int32_t sinB = eRGL_FixSin(t + kHalfAngle);
+    const int32_t s = forward ? 1 : -1;
+    const auto at = [&](int32_t along, int32_t across) {
+        // M - s*along*dir + s*across*n, n = (-sin, cos)
+        return eRGL_Vec2{mx - s * along * cosT - s * across * sinT, my - s * along * sinT + s * across * cosT};
+    };
+    primitive->Resize(7);
+    auto* data = static_cast<uint8_t*>(primitive->Lock(BT_COORD, eRGL_LOCK_WRITE));
+    if (data == nullptr)
+        return;
+    const eRGL_Vec2 vertices[7] = {
+        at(20, 2), at(10, 2), {mx - s * 12 * cosA, my - s * 12 * sinA}, {mx, my}, {mx - s * 12 * cosB, my - s * 12 * sinB},
+        at(10, -2), at(20, -2)};
+    const uint32_t stride = primitive->GetElementSize(BT_COORD);
+    for (const eRGL_Vec2& v : vertices) {
+        std::memcpy(data, &v, sizeof v);
+        data += stride;
+    }
+    primitive->Unlock(BT_COORD);
+    eRGL_RenderState* states = screen->RenderStates();
+    if (screen->Lock() == nullptr)
+        return;
+    const auto native = [&](uint32_t c) { return screen->MakeColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
+    states->SetInt(eRGL_RS_COLOR, static_cast<int32_t>(native(fillColour)));
+    screen->DrawPreparedPrimitive(primitive, 0x10104);
+    states->SetInt(eRGL_RS_LINE_WIDTH, eRGL_ONE);
+    states->SetInt(eRGL_RS_COLOR, static_cast<int32_t>(native(outlineColour)));
+    screen->DrawPreparedPrimitive(primitive, 0x1000A);
+    screen->Unlock(0, 0, static_cast<int32_t>(screen->width) - 1, static_cast<int32_t>(screen->height) - 1);
 }
 
 bool MapStylePainter::IsShownAtScale(uint16_t typeId, float scale) const
@@ -353,10 +819,12 @@ bool MapStylePainter::IsLineLabelShown(uint16_t typeId, float scale, int32_t lab
            scale < 500.0f;
 }
 
-void MapStylePainter::DrawDeferredSymbols(MapLayer*)
+void MapStylePainter::DrawDeferredSymbols(MapLayer* layer)
 {
-    // The symbols themselves come with the symbol drawing; the list ends with
-    // the frame either way.
+    for (const DeferredSymbol& entry : deferredSymbols_) {
+        SymbolItem& symbol = const_cast<SymbolItem&>(symbols_.Lookup(entry.typeId));
+        symbol.Draw(layer, {RoundToPixel(entry.position.x), RoundToPixel(entry.position.y)});
+    }
     deferredSymbols_.clear();
 }
 

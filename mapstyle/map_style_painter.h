@@ -18,6 +18,8 @@
 
 class MapLayer;
 class eRGL_LinePattern;
+class eRGL_Primitive;
+class eRGL_Screen;
 
 struct LineStyleItem {
     LineStyleItem() = default;
@@ -37,7 +39,7 @@ struct SymbolItem {
     SymbolItem() = default;
     explicit SymbolItem(const SymbolStyle& element);
     virtual ~SymbolItem() = default;
-    // Draws the symbol centred on the screen point (hundredths of a pixel).
+    // Draws the symbol centred on the screen point (whole pixels).
     virtual void Draw(MapLayer* layer, const IntPoint& position);
     virtual const int32_t* GetSize() const { return &width; }
 
@@ -231,6 +233,26 @@ public:
     bool GetFillWithoutBorder() const { return fillWithoutBorder_; }
     // The process-wide 32 x 32 context whose screen makes the symbols and line patterns.
     const IBitmapContextFPtr& GetSharedContext() const { return shared_.context; }
+    // The width (pixels) and colour a line of the type is drawn in at the layer's scale.
+    void ComputeLineWidth(MapLayer* layer, uint16_t typeId, int32_t& width, uint32_t& colour) const;
+    // A one-way arrow with its tip at the middle of the pixel segment.
+    static void DrawArrow(eRGL_Screen* screen, eRGL_Primitive* primitive, const IntPoint& from, const IntPoint& to,
+                          bool forward, uint32_t fillColour, uint32_t outlineColour);
+    // Size and fade of a symbol in the perspective view; p is the symbol's centre (hundredths
+    // of a pixel), w and h its size in pixels, changed in place.
+    struct PerspectiveScreen {
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t horizon = 0;
+        double tilt = 0.0;
+    };
+    static void PerspectiveSymbolSize(const PerspectiveScreen& screen, const IntPoint& p, int32_t& w, int32_t& h,
+                                      float& fade, bool& distant);
+    // Pixels the label stands above the symbol's centre.
+    static int32_t LabelOffset(MapLayer* layer, const SymbolItem& symbol);
+    const std::vector<DeferredSymbol>& GetDeferredSymbols() const { return deferredSymbols_; }
+    // Sum of squared segment lengths (hundredths of a pixel) between one-way arrows.
+    static constexpr int64_t kArrowSpacing = 6000000;
 
 private:
     // Holds the shared context for the painter's life; declared first, so it is let go after
@@ -244,6 +266,16 @@ private:
     };
 
     void BuildVisibility(const CMapStyle& style);
+    const LineStyleItem& LineItem(uint16_t typeId) const;
+    // The main pass's answer: false asks for a border pass.
+    bool FinishLineObject(uint16_t typeId, float scale) const;
+    void DrawStyledLine(MapLayer* layer, uint16_t typeId, const std::vector<IntPoint>& points);
+    bool DrawBorderLine(MapLayer* layer, uint16_t typeId, const std::vector<IntPoint>& points);
+    void SetLinePattern(MapLayer* layer, uint16_t which);
+    void ClearLinePattern(MapLayer* layer);
+    void DrawArrows(MapLayer* layer, uint8_t direction, const std::vector<IntPoint>& points);
+    IntPoint DrawSymbol(const SymbolItem& symbol, MapLayer* layer, const MapObjectView& object);
+    void DrawDeferredLabel(MapLayer* layer, const MapObjectView& object, const SymbolItem& symbol);
     void ReplacePattern(eRGL_LinePattern*& pattern, const std::vector<uint32_t>& colours);
 
     SharedContextHolder shared_;

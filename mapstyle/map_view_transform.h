@@ -21,4 +21,11 @@ public:
     virtual int32_t GetTilt() = 0;
     // Assumed: the screen row (pixels) of the horizon, 0 for the flat view.
     virtual int32_t GetHorizonY() = 0;
+    // Assumed: the screen row (pixels) below which objects of the scale limit are shown in
+    // the perspective view; 0 for the flat view.
+    virtual int32_t DistanceForScale(int32_t scaleLimit)
+    {
+        (void)scaleLimit;
+        return 0;
+    }
 };

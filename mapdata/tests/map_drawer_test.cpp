@@ -44,7 +44,7 @@ public:
     CMapRenderer* GetLandmarkRenderer() override { return nullptr; }
     void AddLineLabel(int32_t, const IntPoint*, int32_t, uint16_t) override {}
     bool AddPointLabel(int32_t, const IntPoint&, int32_t, uint16_t, const FontItem*, uint32_t, uint32_t,
-                       std::vector<std::wstring>&, bool) override
+                       std::vector<std::wstring>&, bool&) override
     {
         return false;
     }

@@ -9,19 +9,10 @@
 
 #include "extcomp/ergl/comps/ergl/code/ergl_texture.h"
 #include "mapstyle/tests/painter_fixture.h"
+#include "mapstyle/tests/painter_objects.h"
 #include "mapstyle/tests/style_fixture.h"
 
 namespace {
-
-mplwriter::Line LineOf(uint16_t id, uint32_t colour, float scale, float detail)
-{
-    mplwriter::Line line;
-    line.id = id;
-    line.colour = colour;
-    line.scaleLimit = scale;
-    line.detailScaleLimit = detail;
-    return line;
-}
 
 // A symbol with a 2 x 2 picture, masked or keyed.
 mplwriter::Symbol PictureSymbol(uint16_t id, bool mask, float scale = 100.0f)
@@ -40,38 +31,6 @@ mplwriter::Symbol PictureSymbol(uint16_t id, bool mask, float scale = 100.0f)
         symbol.mask = mplwriter::BuildDib(dib);
     return symbol;
 }
-
-// A map object of a kind and type with its points.
-class TestObject : public MapObjectView {
-public:
-    TestObject(uint8_t kind, uint16_t type, std::vector<IntPoint> points) : points_(std::move(points))
-    {
-        attributes_.flags = 0;
-        attributes_.typeCode = type;
-        attributes_.typeLetter = kind;
-    }
-    uint8_t GetDirection() const override { return 0; }
-    uint16_t GetTypeId() const override { return attributes_.typeCode; }
-    const ObjectAttributes& GetAttributes() const override { return attributes_; }
-    int32_t GetPointCount() const override { return static_cast<int32_t>(points_.size()); }
-    IntPoint GetPoint(int32_t index) const override { return points_[static_cast<size_t>(index)]; }
-
-    ObjectAttributes attributes_;
-
-private:
-    std::vector<IntPoint> points_;
-};
-
-class MapStylePainterTest : public StyleFileTest {
-protected:
-    MapStylePainterPtr LoadPainter(const mplwriter::Style& style, const std::string& name = "painter.mpl")
-    {
-        MapStylePainterPtr painter;
-        EXPECT_TRUE(CreateMapStylePainter(painter));
-        EXPECT_TRUE(painter->Load(Put(name, mplwriter::BuildMpl(style))));
-        return painter;
-    }
-};
 
 TEST_F(MapStylePainterTest, LookupsUseTheDefaultOutsideTheRangeAndAnswerNoneThere)
 {
@@ -94,6 +53,7 @@ TEST_F(MapStylePainterTest, LookupsUseTheDefaultOutsideTheRangeAndAnswerNoneTher
     screen.Layer().SetPainter(painter.Get());
     TestObject road('l', 1500, {{-4, 0}, {4, 0}});
     EXPECT_EQ(DrawMapObject(&screen.Layer(), road, 0, 0), 0);
+    screen.Layer().ClassPassDone(0, true); // lines are batched until the pass ends
     EXPECT_EQ(screen.Renderer().GetLineColour(), 0x0000AAu);
 }
 
@@ -254,6 +214,7 @@ TEST_F(MapStylePainterTest, CustomStylesTravelWithTheObject)
     EXPECT_EQ(screen.Renderer().GetLineColour(), 0xAA0000u);
     TestObject plain('m', 1030, {{-4, 0}, {4, 0}});
     DrawMapObject(&screen.Layer(), plain, 0, 0);
+    screen.Layer().ClassPassDone(0, true);
     EXPECT_EQ(screen.Renderer().GetLineColour(), 0x00AA00u);
 
     // Above the largest id: a new style of width 1 and limits 10000.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
 #include "base/tests/file_test_root.h"
 #include "mapdata/map_dataset.h"
@@ -34,7 +36,8 @@ protected:
     }
 
     // Draws every object of the town in one frame with the style file's painter.
-    void DrawTown(TestScreen& screen, const std::wstring& styleFile, size_t& drawn)
+    void DrawTown(TestScreen& screen, const std::wstring& styleFile, size_t& drawn,
+                  const std::function<void()>& afterFirstPass = {})
     {
         MapStylePainterPtr painter;
         ASSERT_TRUE(CreateMapStylePainter(painter));
@@ -51,14 +54,28 @@ protected:
         layer.SetDayMode(styleFile.find(L"Night") == std::wstring::npos);
         layer.BeginMap();
         drawn = 0;
+        // Roads with borders ask for a second pass, drawn after the first as the drawing pass
+        // does.
+        std::vector<uint32_t> borders;
         for (uint32_t i = 0; i < objects->GetCount(); ++i) {
             const ShapeRecord* record = objects->GetAt(i);
             ASSERT_NE(record, nullptr);
             ShapeObjectView object(*record);
             if (DrawMapObject(&layer, object, 0, 0) == 0)
                 ++drawn;
+            else
+                borders.push_back(i);
         }
         layer.ClassPassDone(0, true);
+        if (afterFirstPass)
+            afterFirstPass();
+        painter->ResetWidthCache();
+        for (uint32_t i : borders) {
+            ShapeObjectView object(*objects->GetAt(i));
+            if (DrawMapObject(&layer, object, 1, 0) == 0)
+                ++drawn;
+        }
+        layer.ClassPassDone(1, true);
         painter->DrawDeferredSymbols(&layer);
         layer.EndMap();
         layer.SetPainter(nullptr);
@@ -79,18 +96,23 @@ TEST_F(TownStyleTest, DayStyleDrawsTheRoadsInTheirClassColours)
 {
     TestScreen screen = MakeScreen();
     size_t drawn = 0;
-    DrawTown(screen, engine_->GetStyleFile(0.0f, false), drawn);
+    const mplwriter::Style day = mplwriter::TownDayStyle();
+    // The roads' own colours, before the border pass draws over their middles.
+    std::map<uint16_t, size_t> roadPixels;
+    DrawTown(screen, engine_->GetStyleFile(0.0f, false), drawn, [&] {
+        for (const mplwriter::Line& line : day.lines.elements)
+            roadPixels[line.id] = screen.Count(line.colour);
+    });
     EXPECT_EQ(drawn, network_.roads.size() + network_.pois.size());
     EXPECT_EQ(screen.Layer().Events(),
-              (std::vector<std::string>{"day", "begin", "pass 0 done", "end"}));
+              (std::vector<std::string>{"day", "begin", "pass 0 done", "pass 1 done", "end"}));
 
-    const mplwriter::Style day = mplwriter::TownDayStyle();
     EXPECT_GT(screen.Count(day.background), 1000u);
     for (const mplwriter::Line& line : day.lines.elements) {
         const bool used = std::any_of(network_.roads.begin(), network_.roads.end(),
                                       [&](const mapgen::Road& road) { return road.type == line.id; });
         if (used) {
-            EXPECT_GT(screen.Count(line.colour), 0u) << "road class " << line.id;
+            EXPECT_GT(roadPixels[line.id], 0u) << "road class " << line.id;
         }
     }
 }

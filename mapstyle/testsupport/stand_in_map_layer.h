@@ -4,10 +4,13 @@
 // the background filled by the painter unless an overview map already drew it, sky, class
 // passes, end) and records what it is told, so tests can check the order and the labels.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "mapdata/map_layer.h"
+#include "mapstyle/line_batcher.h"
+#include "mapstyle/map_draw_context.h"
 
 class StandInMapLayer : public MapLayer {
 public:
@@ -20,6 +23,9 @@ public:
 
     StandInMapLayer(CMapRenderer* renderer, MapViewTransform* view, eRGL_Screen* screen, float scale,
                     const IntRect& viewRect);
+    ~StandInMapLayer() override;
+    StandInMapLayer(const StandInMapLayer&) = delete;
+    StandInMapLayer& operator=(const StandInMapLayer&) = delete;
 
     StyleHolderPtr GetStyleHolder() override { return holder_; }
     void PrepareOvermapPass(int32_t value) override;
@@ -27,7 +33,9 @@ public:
     void BeginMap() override;
     void SetSkyPicture(const six::RefCntPtr<IBitmapContext>& picture) override;
     void DrawSky() override;
+    // Draws the frame's labels.
     void EndMap() override;
+    // Draws what the line batcher holds for the pass.
     void ClassPassDone(int32_t pass, bool complete) override;
     void SetNameSource(INameReader* names) override { names_ = names; }
     void SetPainter(MapStylePainter* painter) override { painter_ = painter; }
@@ -40,15 +48,16 @@ public:
     CMapRenderer* GetRenderer() override { return renderer_; }
     CMapRenderer* GetLandmarkRenderer() override { return renderer_; }
     void AddLineLabel(int32_t label, const IntPoint* segment, int32_t count, uint16_t typeId) override;
-    // Places every label that is not blocked; the text list is left as given.
+    // Offers the label to the drawing context's label placement with its number as text
+    // (or the text set for it) and the type id as priority.
     bool AddPointLabel(int32_t label, const IntPoint& position, int32_t offset, uint16_t typeId,
                        const FontItem* font, uint32_t textColour, uint32_t outlineColour,
-                       std::vector<std::wstring>& texts, bool blocked) override;
+                       std::vector<std::wstring>& texts, bool& blocked) override;
     void AddRoadLabel(int32_t label, const IntPoint* segment, int32_t count, int32_t labelKind,
                       uint16_t typeId) override;
-    LineBatcher* GetLineBatcher() override { return nullptr; }
+    LineBatcher* GetLineBatcher() override { return context_ != nullptr ? &context_->Batcher() : nullptr; }
     eRGL_Screen* GetScreen() override { return screen_; }
-    eRGL_Primitive* GetPrimitive() override { return nullptr; }
+    eRGL_Primitive* GetPrimitive() override { return primitive_; }
 
     StyleHolder::Options& Options() { return holder_->GetOptions(); }
     const std::vector<std::string>& Events() const { return events_; }
@@ -56,9 +65,15 @@ public:
     bool IsDay() const { return day_; }
     bool InFrame() const { return inFrame_; }
     INameReader* GetNameSource() const { return names_; }
+    MapDrawContext* Context() const { return context_; }
+    // The text a label number stands for; its number otherwise.
+    void SetLabelText(int32_t label, const std::wstring& text) { texts_[label] = text; }
+    std::wstring LabelText(int32_t label) const;
 
 private:
-    StyleHolderPtr holder_ = StyleHolder::Create();
+    StyleHolderPtr holder_ = CreateMapStyleHolder();
+    MapDrawContext* context_ = GetMapDrawContext(holder_);
+    std::map<int32_t, std::wstring> texts_;
     CMapRenderer* renderer_;
     MapViewTransform* view_;
     eRGL_Screen* screen_;
@@ -72,4 +87,5 @@ private:
     bool inFrame_ = false;
     std::vector<std::string> events_;
     std::vector<Label> labels_;
+    eRGL_Primitive* primitive_ = nullptr;
 };
