@@ -1,53 +1,22 @@
 #pragma once
-// Volume by speed: pairs of a speed in km/h and a volume in percent, from a text such as
-// "0-40,50-60,100-80" (tokens split by ",", each "speed-volume"; tokens that do not read
-// are skipped).
+// Volume by speed: pairs of a speed threshold in km/h and a volume addend in percent points,
+// from a profile text such as "110-20,80-10,0-0" (pieces split by ",", each read as "%d-%d";
+// pieces that do not give two numbers are skipped). Every number is kept cut to 16 bits.
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
+struct SpeedVolumeEntry {
+    int16_t speed = 0;  // threshold, km/h
+    int16_t volume = 0; // addend, percent points
+    bool operator==(const SpeedVolumeEntry&) const = default;
+};
+
 struct SpeedVolumeTable {
-    std::vector<std::pair<int32_t, int32_t>> entries; // speed, volume
+    std::vector<SpeedVolumeEntry> entries; // in the order of the text
 
-    static SpeedVolumeTable Parse(const std::wstring& text)
-    {
-        SpeedVolumeTable table;
-        size_t start = 0;
-        while (start <= text.size()) {
-            size_t end = text.find(L',', start);
-            if (end == std::wstring::npos)
-                end = text.size();
-            const std::wstring token = text.substr(start, end - start);
-            size_t pos = 0;
-            int32_t speed = 0, volume = 0;
-            if (ReadNumber(token, pos, speed) && pos < token.size() && token[pos] == L'-' &&
-                ReadNumber(token, ++pos, volume))
-                table.entries.emplace_back(speed, volume);
-            start = end + 1;
-        }
-        return table;
-    }
-
-private:
-    // Blanks, a sign and at least one digit, as a scanned decimal.
-    static bool ReadNumber(const std::wstring& s, size_t& pos, int32_t& out)
-    {
-        while (pos < s.size() && (s[pos] == L' ' || s[pos] == L'\t'))
-            ++pos;
-        bool negative = false;
-        if (pos < s.size() && (s[pos] == L'+' || s[pos] == L'-'))
-            negative = s[pos++] == L'-';
-        int64_t value = 0;
-        const size_t first = pos;
-        for (; pos < s.size() && s[pos] >= L'0' && s[pos] <= L'9'; ++pos) {
-            if (value < 100000000000LL)
-                value = value * 10 + (s[pos] - L'0');
-        }
-        if (pos == first)
-            return false;
-        value = negative ? -value : value;
-        out = static_cast<int32_t>(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
-        return true;
-    }
+    static SpeedVolumeTable Parse(const std::wstring& text);
+    // The addend of the first entry, in table order, whose threshold is at most the speed (cut
+    // to 16 bits); 0 when there is none. Profiles list their thresholds from the highest down.
+    int32_t AutoVolume(int32_t speed) const;
 };

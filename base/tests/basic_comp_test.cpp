@@ -3,17 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "base/component_error.h"
+#include "base/tests/fake_component_context.h"
 
 namespace {
 
-class FakeContext : public IComponentContext {
-public:
-    explicit FakeContext(bool open) : open_(open) {}
-    bool IsOpen() const override { return open_; }
-
-private:
-    bool open_;
-};
+using FakeContext = FakeComponentContext;
 
 TEST(BasicCompTest, CheckErrorOnlyWhileCoreIsOpen)
 {

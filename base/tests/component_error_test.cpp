@@ -1,5 +1,6 @@
 #include "base/component_error.h"
 #include "base/component_context.h"
+#include "base/tests/fake_component_context.h"
 
 #include <gtest/gtest.h>
 
@@ -69,14 +70,7 @@ TEST(ComponentErrorTest, ReportTellsWhetherItIsAnError) {
     }
 }
 
-class FakeContext : public IComponentContext {
-public:
-    explicit FakeContext(bool open) : open_(open) {}
-    bool IsOpen() const override { return open_; }
-
-private:
-    bool open_;
-};
+using FakeContext = FakeComponentContext;
 
 TEST(ComponentContextTest, NaviLibOpenNeedsAnOpenContext) {
     EXPECT_FALSE(IsNaviLibOpen(six::IntfPtr<IComponentContext>()));

@@ -48,9 +48,28 @@ struct FakeSpeech : IAppFunctionality {
     void SetVolume(int32_t percent) override { volume = percent; }
     void SetSpeedDependentVolume(bool on) override { speedDependent = on; }
     void SetSpeedVolumeTable(const SpeedVolumeTable& t) override { table = t; }
-    void SetOutputMode(int32_t mode) override { outputMode = mode; }
+    bool SetOutputMode(int32_t mode) override
+    {
+        outputMode = mode;
+        return true;
+    }
     void StopOutput() override { ++stops; }
     void SetMute(bool on) override { mute = on; }
+    // Not used by the settings and the demo player.
+    int32_t LoadPoiCategories(const wchar_t*) override { return 0; }
+    void SetLanguage(int32_t, int32_t) override {}
+    void SetLanguageSettings(const LanguageSettings&) override {}
+    void GetLanguageSettings(LanguageSettings&) override {}
+    void SetAnnouncementBeep(bool) override {}
+    bool GetAnnouncementBeep() override { return false; }
+    void Announce(int32_t) override {}
+    int32_t GetVolume() override { return volume; }
+    bool GetSpeedDependentVolume() override { return speedDependent == 1; }
+    int32_t GetOutputMode() override { return outputMode; }
+    bool IsMuted() override { return mute == 1; }
+    std::wstring GetProgramFolder() override { return std::wstring(); }
+    void SetSoundFolder(const wchar_t*) override {}
+    void ReleaseCaches() override {}
 };
 
 struct FakeTmc : ITmcManager {

@@ -104,7 +104,7 @@ TEST_F(SettingsServicesTest, ApplySettingsPushesEverything)
     EXPECT_EQ(speech.outputMode, 3);
     EXPECT_EQ(speech.speedDependent, 1);
     EXPECT_EQ(speech.volume, 60); // at most 60 with the speed-dependent table
-    EXPECT_EQ(speech.table.entries, (std::vector<std::pair<int32_t, int32_t>>{{0, 40}, {100, 90}}));
+    EXPECT_EQ(speech.table.entries, (std::vector<SpeedVolumeEntry>{{0, 40}, {100, 90}}));
     EXPECT_EQ(speech.mute, 1);
     EXPECT_EQ(speech.distanceUnit, 1);
     EXPECT_EQ(services.handler->posted, (std::vector<std::wstring>{L"property 1", L"inactivity 30000"}));
