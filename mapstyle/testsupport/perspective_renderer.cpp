@@ -20,3 +20,8 @@ PerspectiveRenderer::PerspectiveRenderer(eRGL_Bitmap* target, MapViewTransform* 
     const double row = centreRow - std::tan(tiltDegrees * 3.14159265358979 / 180.0) * halfWidth;
     horizonY_ = row > 0 ? static_cast<int32_t>(row) : 0;
 }
+
+bool PerspectiveRenderer::MapToScreen(const IntPoint& map, IntPoint& screen, uint32_t flags)
+{
+    return StandInRenderer::MapToScreen(map, screen, flags & ~kScreenPoints);
+}

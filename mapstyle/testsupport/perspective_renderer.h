@@ -13,6 +13,9 @@ public:
     PerspectiveRenderer(eRGL_Bitmap* target, MapViewTransform* view, float scale, int32_t tiltDegrees);
 
     bool IsPerspective() override { return true; }
+    // Assumed: bit 0 is passed on inverted to the view's clipping, so the landmark drawing's
+    // flag 1 asks for a map point as flag 0 does; both go through the view here.
+    bool MapToScreen(const IntPoint& map, IntPoint& screen, uint32_t flags) override;
     // Assumed: the row where the ground plane meets the sky, with the eye's line of sight
     // through the screen's centre row; 0 when the horizon lies above the screen.
     int32_t GetHorizonY() override { return horizonY_; }

@@ -127,11 +127,15 @@ Model MakeBox(float w, float d, float h)
 {
     const float x0 = -w / 2, x1 = w / 2, y0 = -d / 2, y1 = d / 2;
     Model model;
+    // Given counter-clockwise from outside with z up; stored mirrored (z down, order reversed)
+    // so that the normals still point outwards.
     auto quad = [&model](uint16_t texture, Vertex a, Vertex b, Vertex c, Vertex e) {
         a.u = 0, a.v = 1, b.u = 1, b.v = 1, c.u = 1, c.v = 0, e.u = 0, e.v = 0;
-        model.primitives.push_back({4, texture, {a, b, c, e}});
+        std::vector<Vertex> corners = {e, c, b, a};
+        for (Vertex& v : corners)
+            v.z = -v.z;
+        model.primitives.push_back({4, texture, corners});
     };
-    // Walls counter-clockwise seen from outside.
     quad(0, {x0, y0, 0}, {x1, y0, 0}, {x1, y0, h}, {x0, y0, h});
     quad(0, {x1, y0, 0}, {x1, y1, 0}, {x1, y1, h}, {x1, y0, h});
     quad(0, {x1, y1, 0}, {x0, y1, 0}, {x0, y1, h}, {x1, y1, h});

@@ -49,8 +49,9 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 // An uncompressed 24-bit BMP of 0x00RRGGBB pixels, rows top to bottom.
 std::vector<uint8_t> WriteBmp24(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels);
 
-// An axis-aligned box standing on z = 0 (z up), its walls textured with texture 0 and its roof
-// with texture 1; quadrilaterals wound so that their normals point outwards.
+// An axis-aligned box standing on z = 0, its walls textured with texture 0 and its roof with
+// texture 1. Landmark models have z pointing down (the view's frame: y and z of the screen), so
+// the box rises toward negative z; faces are wound so that their normals point outwards.
 Model MakeBox(float width, float depth, float height);
 
 // One landmark of "Landmarks.ini".
