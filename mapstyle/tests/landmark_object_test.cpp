@@ -232,10 +232,11 @@ protected:
     {
         for (int32_t y = 0; y < kHeight; ++y)
             for (int32_t x = 0; x < kWidth; ++x) {
-                if (x > box.left && x < box.right && y > box.top && y < box.bottom)
+                if (x > box.left && x < box.right && y > box.top && y < box.bottom) {
                     inside(screen.At(x, y));
-                else if (x < box.left - 1 || x > box.right + 1 || y < box.top - 1 || y > box.bottom + 1)
+                } else if (x < box.left - 1 || x > box.right + 1 || y < box.top - 1 || y > box.bottom + 1) {
                     ASSERT_EQ(screen.At(x, y), 0) << x << "," << y;
+                }
             }
     }
 };
