@@ -125,6 +125,14 @@ void LandmarkPolygon::ComputePlane()
     plane.d = count ? -Dot(plane.normal, positions[0]) : 0;
 }
 
+int32_t LandmarkShade(const eRGL_Vec3& normal)
+{
+    // Two fixed lights: 0.8 x L1 and 0.2 x L2, each lifted by 0.3, kept within 0.3 to 0.8.
+    const int32_t s = std::abs(eRGL_FixMul(52428, Dot(normal, LightOne())) + 19660) +
+                      std::abs(eRGL_FixMul(13107, Dot(normal, LightTwo())) + 19660);
+    return eRGL_FixMul(std::clamp(s, 19660, 52428), 255 * eRGL_ONE) >> 16;
+}
+
 int32_t LandmarkPlaneDistance(const LandmarkPlane& plane, const eRGL_Vec3& point)
 {
     const int32_t distance = Dot(plane.normal, point) + plane.d;
@@ -334,10 +342,7 @@ void LandmarkObject::DrawPolygon(const LandmarkPolygon& polygon)
         DrawFlat(polygon);
         return;
     }
-    // Two fixed lights: 0.8 x L1 and 0.2 x L2, each lifted by 0.3, kept within 0.3 to 0.8.
-    const int32_t s = std::abs(eRGL_FixMul(52428, Dot(polygon.plane.normal, LightOne())) + 19660) +
-                      std::abs(eRGL_FixMul(13107, Dot(polygon.plane.normal, LightTwo())) + 19660);
-    const int32_t k = eRGL_FixMul(std::clamp(s, 19660, 52428), 255 * eRGL_ONE) >> 16;
+    const int32_t k = LandmarkShade(polygon.plane.normal);
     const uint32_t base = table && table->GetCount() >= 1
                               ? (entry ? entry->colour : context_.screen->ColorFromRGB(0x777777))
                               : context_.screen->ColorFromRGB(0x777777);

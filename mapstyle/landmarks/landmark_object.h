@@ -35,6 +35,10 @@ struct LandmarkPolygon {
 
 using LandmarkPolygonList = std::deque<std::unique_ptr<LandmarkPolygon>>; // head first
 
+// Intensity 76..203 of a flat polygon with that unit normal under the two fixed lights
+// L1 = (-5, 0, 50) and L2 = (10, 0, -20).
+int32_t LandmarkShade(const eRGL_Vec3& normal);
+
 // Plane distance with an exact 0 reported as 6; in front from 7, behind below -6.
 int32_t LandmarkPlaneDistance(const LandmarkPlane& plane, const eRGL_Vec3& point);
 

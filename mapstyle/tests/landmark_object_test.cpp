@@ -66,6 +66,28 @@ TEST(LandmarkPlaneTest, SideOfAPointAroundThePlane)
     }
 }
 
+TEST(LandmarkShadeTest, TwoLightsWithinTheirLimits)
+{
+    eRGL_Vec3 l1{};
+    eRGL_VecNormalize({-5 * kOne, 0, 50 * kOne}, l1, 0);
+    const struct {
+        const char* what;
+        eRGL_Vec3 normal;
+        int32_t intensity;
+    } cases[] = {
+        {"facing L1", l1, 203},
+        {"across both", {0, kOne, 0}, 152}, // (0.3 + 0.3) x 255 with 0.3 as 19660 in 16.16
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LandmarkShade(c.normal), c.intensity) << c.what;
+    for (int32_t angle = 0; angle < 360; angle += 15) {
+        const double a = angle * 3.14159265358979 / 180;
+        const int32_t k = LandmarkShade({static_cast<int32_t>(std::cos(a) * kOne), 0, static_cast<int32_t>(std::sin(a) * kOne)});
+        EXPECT_GE(k, 76) << angle;
+        EXPECT_LE(k, 203) << angle;
+    }
+}
+
 TEST(LandmarkBspTest, CrossingQuadrilateralsAreSplit)
 {
     LandmarkPolygonList list;
@@ -241,22 +263,39 @@ protected:
     }
 };
 
+// Flat drawing: mode 1, and mode 0 when neither of the first two textures has a picture (the
+// polygons' own colours are shaded then).
 TEST_F(LandmarkDrawingTest, FlatTowerMatchesItsProjectedNearWall)
 {
-    TestScreen screen(kWidth, kHeight, {0, 0}, 1.0f);
-    Write("Lmk/tower.lmk", lmk::WriteLmk(lmk::MakeBox(10, 10, 30)));
-    Draw(screen, 1, "tower.lmk");
-    // The wall's normal is across both lights' planes: 0.3 + 0.3 of full intensity.
-    const uint32_t grey = screen.Screen()->ColorFromRGB(0x777777);
-    const uint32_t k = 153;
-    const auto shade = static_cast<uint16_t>(((((grey >> 11) & 31) * k) >> 8) << 11 |
-                                             ((((grey >> 5) & 63) * k) >> 8) << 5 | (((grey & 31) * k) >> 8));
-    size_t drawn = 0;
-    ExpectOnlyInside(screen, NearWall(), [&](uint16_t pixel) {
-        EXPECT_EQ(pixel, shade);
-        ++drawn;
-    });
-    EXPECT_GT(drawn, 200u);
+    const struct {
+        const char* what;
+        int32_t mode;
+        std::vector<lmk::Texture> textures;
+        uint32_t base; // RGB565; 0: the default grey
+    } cases[] = {
+        {"mode 1", 1, {}, 0},
+        {"mode 1 loads no textures: grey", 1, {{0xF800, "", 0, 0}}, 0},
+        {"mode 0 without pictures", 0, {{0xF800, "", 0, 0}, {0x07E0, "", 0, 0}}, 0xF800},
+    };
+    for (const auto& c : cases) {
+        TestScreen screen(kWidth, kHeight, {0, 0}, 1.0f);
+        lmk::Model tower = lmk::MakeBox(10, 10, 30);
+        tower.textures = c.textures;
+        tower.withTextureTable = !c.textures.empty();
+        Write("Lmk/tower.lmk", lmk::WriteLmk(tower));
+        Draw(screen, c.mode, "tower.lmk");
+        // The wall's normal is across both lights' planes: 0.3 + 0.3 of full intensity.
+        const uint32_t base = c.base ? c.base : screen.Screen()->ColorFromRGB(0x777777);
+        const uint32_t k = 152;
+        const auto shade = static_cast<uint16_t>(((((base >> 11) & 31) * k) >> 8) << 11 |
+                                                 ((((base >> 5) & 63) * k) >> 8) << 5 | (((base & 31) * k) >> 8));
+        size_t drawn = 0;
+        ExpectOnlyInside(screen, NearWall(), [&](uint16_t pixel) {
+            EXPECT_EQ(pixel, shade) << c.what;
+            ++drawn;
+        });
+        EXPECT_GT(drawn, 200u) << c.what;
+    }
 }
 
 TEST_F(LandmarkDrawingTest, TexturedTowerShowsItsPictureOnTheNearWall)
