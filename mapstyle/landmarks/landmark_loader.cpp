@@ -1,6 +1,5 @@
 #include "mapstyle/landmarks/landmark_loader.h"
 
-#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -19,7 +18,7 @@ constexpr uint32_t kVersion = 100;
 // Bounded big-endian reads: every read says whether the file still held its bytes.
 class Reader {
 public:
-    Reader(std::vector<uint8_t>& bytes) : file_(bytes.data(), static_cast<uint32_t>(bytes.size()), CFileBase::kModeRead)
+    explicit Reader(std::vector<uint8_t>& bytes) : file_(bytes.data(), static_cast<uint32_t>(bytes.size()), CFileBase::kModeRead)
     {
         file_.SetByteOrder(CFileBase::kBigEndian);
     }

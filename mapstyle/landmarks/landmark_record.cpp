@@ -4,6 +4,7 @@
 
 #include "base/csfs_file.h"
 #include "base/sfs.h"
+#include "base/system.h"
 #include "extcomp/ergl/comps/erimg/code/erimg.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_bitmap.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_math.h"
@@ -136,8 +137,10 @@ bool LandmarkRecord::LoadIcon()
         file = std::make_unique<CSfsFile>();
     else
         file = std::make_unique<BufferedFile>();
-    if (!file->Open(iconPath, 0, 1, 2, 0))
-        return false; // " No access to Icon stored in ..." goes to the silent trace
+    if (!file->Open(iconPath, 0, 1, 2, 0)) {
+        DebugTrace(L" No access to Icon stored in \"%ls\"", iconPath.c_str());
+        return false;
+    }
     // Decoded on the screen of the view's target, in the pixel format the flat view draws in.
     eRGL_Screen* screen = screen_;
     if (!screen)
@@ -150,8 +153,10 @@ bool LandmarkRecord::LoadIcon()
         picture = eRImg_LoadImage(&region, screen, drawBuffer ? drawBuffer->format : screen->format, 0, 0, 0);
     }
     file->Close();
-    if (!picture)
-        return false; // " Could not load icon stored in ..." to the silent trace
+    if (!picture) {
+        DebugTrace(L" Could not load icon stored in \"%ls\"", iconPath.c_str());
+        return false;
+    }
     icon_ = CreateIBitmapContext();
     if (!icon_)
         return false;

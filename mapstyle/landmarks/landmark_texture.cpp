@@ -1,5 +1,6 @@
 #include "mapstyle/landmarks/landmark_texture.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "base/csfs_file.h"

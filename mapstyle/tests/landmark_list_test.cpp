@@ -248,7 +248,10 @@ TEST_F(LandmarkListTest, GeneratedTownWithItsLandmarksThroughTheEngine)
     const auto& records = engine->GetLandmarks().GetRecords();
     EXPECT_TRUE(records[0]->GetModel() && records[0]->GetModel()->GetRoot());
     ASSERT_TRUE(records[0]->GetModel()->GetTextures());
-    EXPECT_EQ(records[0]->GetModel()->GetTextures()->GetCount(), 2);
+    const LandmarkTextureTable* textures = records[0]->GetModel()->GetTextures();
+    ASSERT_EQ(textures->GetCount(), 2);
+    EXPECT_TRUE(textures->Get(0)->texture) << "textures\\tower.bmp, found beside the model";
+    EXPECT_TRUE(textures->Get(1)->texture) << "roof.bmp, a bare name";
 
     engine->UnloadLandmarks();
     EXPECT_FALSE(engine->HasLandmarks());
