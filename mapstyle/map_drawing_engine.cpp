@@ -106,6 +106,7 @@ void MapDrawingEngine::CloseLocked()
 {
     skyMode_ = -1;
     levels_.Reset();
+    landmarks_.Clear();
 }
 
 void MapDrawingEngine::Close()
@@ -117,7 +118,7 @@ void MapDrawingEngine::Close()
     NotifyListeners(GetClosedListeners());
 }
 
-bool MapDrawingEngine::LoadLandmarks(const std::wstring&)
+bool MapDrawingEngine::LoadLandmarks(const std::wstring& mapPath)
 {
     WriteLockGuard guard(lock_);
     if (!levels_.IsOpen())
@@ -126,7 +127,26 @@ bool MapDrawingEngine::LoadLandmarks(const std::wstring&)
     // Landmarks are placed in the European coordinate system only.
     if (first->dataset->GetCoordinateSystem() != 0)
         return false;
-    return false; // no landmark list yet
+    return landmarks_.Load(mapPath, L"Landmarks.ini") > 0;
+}
+
+bool MapDrawingEngine::HasLandmarks()
+{
+    ReadLockGuard guard(lock_);
+    return landmarks_.HasRecords();
+}
+
+void MapDrawingEngine::UnloadLandmarks()
+{
+    WriteLockGuard guard(lock_);
+    landmarks_.Clear();
+}
+
+bool MapDrawingEngine::DrawLandmarks(CMapRenderer& renderer)
+{
+    ReadLockGuard guard(lock_);
+    landmarks_.Prepare(renderer);
+    return landmarks_.Draw(renderer);
 }
 
 bool MapDrawingEngine::Draw(const six::IntfPtr<MapLayer>&, float, MapDrawListener*)

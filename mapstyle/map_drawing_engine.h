@@ -12,6 +12,7 @@
 #include "base/sfs.h"
 #include "mapdata/map_drawer.h"
 #include "mapdata/map_file_cache.h"
+#include "mapstyle/landmarks/landmark_list.h"
 #include "mapstyle/level_set.h"
 
 // Error codes of the engine (component 8).
@@ -35,8 +36,9 @@ public:
     bool IsOpen() override;
     void Close() override;
     bool LoadLandmarks(const std::wstring& mapPath) override;
-    bool HasLandmarks() override { return false; }
-    void UnloadLandmarks() override {}
+    bool HasLandmarks() override;
+    // The engine's ClearLandmarks under the map drawer's name.
+    void UnloadLandmarks() override;
     bool Draw(const six::IntfPtr<MapLayer>& layer, float resolution, MapDrawListener* listener) override;
     void FindObject(MapDrawer::MapObjectPtr& out, const GeoRect& rect, float resolution, int32_t typeLimit) override;
     six::IntfPtr<IRetrievalEngine>& GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out, float resolution,
@@ -47,6 +49,11 @@ public:
     bool DrawPolyline(const std::vector<GeoPoint>& points, int32_t style) override;
     bool HighlightObjects(const uint32_t* ids, int32_t count, int32_t mode, int32_t style) override;
 
+    // The landmark step at the end of a drawing pass: prepares the landmarks in view and draws
+    // them with the layer's landmark renderer. The pass calls it while it holds the read lock.
+    bool DrawLandmarks(CMapRenderer& renderer);
+    const LandmarkList& GetLandmarks() const { return landmarks_; }
+
     const std::wstring& GetDaySkyPath() const { return daySkyPath_; }
     const std::wstring& GetNightSkyPath() const { return nightSkyPath_; }
 
@@ -55,6 +62,7 @@ private:
     void CloseLocked();
 
     MapLevelSet levels_;
+    LandmarkList landmarks_;
     six::RefCntPtr<SfsArchiveSet> archives_; // the map's and the overview archive, or none
     int32_t skyMode_ = -1;                   // -1 none, 1 day picture, 0 night picture
     std::wstring daySkyPath_;

@@ -1,18 +1,20 @@
 // mapgen: writes the data set folder (or map archive) of a synthetic town.
 //   mapgen <host folder> [--seed N] [--segments N] [--archive] [--house-table] [--routing] [--stamp N]
 //   [--o2s-layout N] [--stored-pages] [--sfs] [--street-attributes] (forms of the routing data set)
+//   [--landmarks] (a tower and a block with "Landmarks.ini" beside the map, at the town's centre)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "tools/mapgen/map_writer.h"
 #include "tools/mapgen/routing_gen.h"
+#include "tools/lmkwriter/lmk_writer.h"
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
         std::fprintf(stderr, "usage: mapgen <folder> [--seed N] [--segments N] [--archive] [--house-table] [--routing] "
-                             "[--stamp N] [--o2s-layout N] [--stored-pages] [--sfs] [--street-attributes]\n");
+                             "[--stamp N] [--o2s-layout N] [--stored-pages] [--sfs] [--street-attributes] [--landmarks]\n");
         return 2;
     }
     const std::string folder = argv[1];
@@ -20,6 +22,7 @@ int main(int argc, char** argv)
     uint32_t segments = 200;
     bool archive = false;
     bool routing = false;
+    bool landmarks = false;
     mapgen::MapFileOptions options;
     mapgen::RoutingOptions routingOptions;
     for (int i = 2; i < argc; ++i) {
@@ -42,6 +45,8 @@ int main(int argc, char** argv)
             routingOptions.sfsArchive = true;
         else if (arg == "--street-attributes")
             routingOptions.streetAttributes = true;
+        else if (arg == "--landmarks")
+            landmarks = true;
         else if (arg == "--house-table")
             options.houseNumberTable = true;
         else {
@@ -58,6 +63,15 @@ int main(int argc, char** argv)
     if (ok)
         ok = archive ? mapgen::WriteMapArchive(files, std::filesystem::path(folder) / (town.name + ".map"), &error)
                      : mapgen::WriteMapFolder(files, folder, &error);
+    if (ok && landmarks) {
+        // Beside the map in both forms: the landmark list reads a plain file there first.
+        const IntRect bounds = town.Bounds();
+        const int32_t x = bounds.left / 2 + bounds.right / 2;
+        const int32_t y = bounds.bottom / 2 + bounds.top / 2;
+        ok = lmk::WriteTownLandmarks(folder, x, y, x + 400, y);
+        if (!ok)
+            error = "cannot write the landmarks";
+    }
     if (!ok) {
         std::fprintf(stderr, "mapgen: %s\n", error.c_str());
         return 1;

@@ -1,0 +1,111 @@
+#include "mapstyle/landmarks/landmark_list.h"
+
+#include "base/ini_file.h"
+#include "base/sfs.h"
+#include "mapstyle/map_renderer.h"
+#include "platform/file.h"
+
+bool IsLandmarkInView(CMapRenderer& view, const IntPoint& position)
+{
+    IntPoint screen{};
+    if (!view.MapToScreen(position, screen, 0))
+        return false;
+    const IntPoint pixel = RoundPointToInt(screen);
+    const int32_t width = view.GetWidth();
+    const int32_t height = view.GetHeight();
+    return pixel.x >= -width / 2 && pixel.x <= width + width / 2 && pixel.y >= -height / 2 &&
+           pixel.y <= height + height / 2;
+}
+
+LandmarkList::LandmarkList() : archives_(std::make_unique<SfsArchiveSet>()) {}
+
+LandmarkList::~LandmarkList()
+{
+    Clear();
+}
+
+bool LandmarkList::Clear()
+{
+    records_.clear();
+    // Unmounted also when nothing was read: a map whose list came out empty keeps no archive.
+    return archives_->UnmountAll();
+}
+
+int32_t LandmarkList::Load(const std::wstring& mapPath, const std::wstring& fileName)
+{
+    Clear();
+    const size_t separator = mapPath.find_last_of(L"\\/");
+    if (separator == std::wstring::npos)
+        return 0;
+    const std::wstring folder = mapPath.substr(0, separator + 1);
+    const std::wstring ini = folder + fileName;
+
+    bool archive = false;
+    if (!plat::FileExists(ini)) {
+        if (!archives_->Mount(mapPath)) {
+            archives_->UnmountAll();
+            return 0;
+        }
+        std::vector<std::wstring> names;
+        archive = ListArchiveFolder(archives_.get(), mapPath, names);
+    }
+
+    const int32_t count = IniGetIntEx(L"OBJECT_COUNT", L"OBJECT_COUNT", ini, 0, archive);
+    if (count <= 0)
+        return 0;
+    threshold_ = static_cast<float>(
+        IniGetDoubleEx(L"VISIBILITY_THRESHOLD", L"VISIBILITY_THRESHOLD", ini, kDefaultThreshold, archive));
+    const int32_t sections = count < kMaxObjects ? count : kMaxObjects;
+    for (int32_t i = 0; i < sections; ++i) {
+        const std::wstring section = std::to_wstring(i);
+        auto record = std::make_shared<LandmarkRecord>(archive);
+        std::wstring text;
+        auto read = [&](const wchar_t* key) {
+            text.clear();
+            IniGetStringEx(text, section, key, ini, L"", archive);
+            return text;
+        };
+        record->country = read(L"COUNTRY");
+        record->city = read(L"CITY");
+        record->localName = read(L"ORIG_NAME");
+        // A name that is not given stays empty rather than naming the map folder.
+        if (!read(L"OBJECT_NAME").empty())
+            record->modelPath = folder + text;
+        if (!read(L"ICON_NAME").empty())
+            record->iconPath = folder + text;
+        record->position.x = IniGetIntEx(section, L"OBJECT_POS_X", ini, 0, archive);
+        record->position.y = IniGetIntEx(section, L"OBJECT_POS_Y", ini, 0, archive);
+        records_.push_back(std::move(record));
+    }
+    return static_cast<int32_t>(records_.size());
+}
+
+bool LandmarkList::Prepare(CMapRenderer& view)
+{
+    if (records_.empty() || view.GetScale() > threshold_)
+        return false;
+    bool any = false;
+    for (const auto& record : records_) {
+        if (IsLandmarkInView(view, record->position)) {
+            record->Prepare(view, 0);
+            any = true;
+        } else {
+            record->Release();
+        }
+    }
+    return any;
+}
+
+bool LandmarkList::Draw(CMapRenderer& view)
+{
+    if (records_.empty() || view.GetScale() > threshold_)
+        return false;
+    bool any = false;
+    for (const auto& record : records_) {
+        if (IsLandmarkInView(view, record->position)) {
+            record->Draw(view, 0);
+            any = true;
+        }
+    }
+    return any;
+}
