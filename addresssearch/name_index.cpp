@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int32_t kErrorAlreadyLoaded = 21;
+constexpr int32_t kErrorTrie = 20;
 
 uint32_t CeilDiv(uint32_t a, uint32_t b) { return b == 0 ? 0 : a / b + (a % b != 0); }
 
@@ -297,7 +298,13 @@ bool NameIndexCursor::Next()
 }
 
 NameIndex::NameIndex() = default;
-NameIndex::~NameIndex() = default;
+
+NameIndex::~NameIndex()
+{
+    // The tries read through the trie file: they go first.
+    trie_ = PrefixTriePtr();
+    trieReader_.Close();
+}
 
 std::vector<std::wstring> NameIndex::GetFileSuffixes() { return {L".stb", L".stc_0"}; }
 
@@ -335,6 +342,19 @@ template <class File> bool NameIndex::LoadWith(const std::wstring& basePath)
         const std::wstring name = basePath + L".stc_" + static_cast<wchar_t>(L'0' + i);
         if (!blockFiles_[i]->Open(name, kFileAccessRead, 1, kFileOpenExisting, 2))
             return Fail(kAddressErrorFile);
+    }
+    trieInUse_ = false;
+    trieFile_.reset(new (std::nothrow) File());
+    if (!trieFile_)
+        return Fail(kAddressErrorAllocation);
+    // Without a trie the next letters come from the records.
+    if (trieFile_->Open(basePath + L".trie", kFileAccessRead, 1, kFileOpenExisting, 2)) {
+        if (!trieReader_.Open(trieFile_.get()))
+            return Fail(kErrorTrie);
+        trie_ = trieReader_.GetTrie(0);
+        if (!trie_)
+            return Fail(kErrorTrie);
+        trieInUse_ = true;
     }
     return LoadTables(header);
 }
@@ -775,7 +795,25 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
         reported_[i] = 0;
     active_ = true;
 
+    trieGave_ = false;
     if (next && sets_[1]->ClassCount() > 0) {
+        const int32_t lastClass = sets_[1]->ClassCount() - 1;
+        const int32_t level = sets_[1]->ClassLevel(lastClass);
+        // A trailing space begins an empty further word.
+        std::string rest;
+        std::vector<std::string> words;
+        SplitQueryWords(folded, rest, words);
+        if (trieInUse_ && !settings_.restriction && level <= 2 && (words.size() <= 1 || level < 2)) {
+            const std::string text = level >= 1 ? folded.substr(std::min(folded.find_first_not_of(' '), folded.size()))
+                                                : folded;
+            const int32_t kind = TableKindOfGrade(sets_[1]->ClassNeededGrade(lastClass), umlaut);
+            trieGave_ = SearchPrefixTrie(*trie_, text, settings_.set1, settings_.set2, settings_.set3,
+                                         settings_.acceptZero != 0, kind, level >= 1, *next);
+            if (trieGave_ && level == 2)
+                next->Set(' ');
+        }
+    }
+    if (next && sets_[1]->ClassCount() > 0 && !trieGave_) {
         next_ = next;
         sets_[1]->SelectClasses(0, sets_[1]->ClassCount());
         std::vector<int32_t> all;

@@ -16,6 +16,7 @@
 
 #include "addresssearch/char_set256.h"
 #include "addresssearch/name_matcher_set.h"
+#include "addresssearch/prefix_trie.h"
 #include "base/ifile.h"
 #include "base/ref_cnt_ptr.h"
 
@@ -207,7 +208,9 @@ public:
     // The next hit of the running search into hit; false at the end or on a failure.
     bool NextHit(NameIndexHitPtr& hit);
 
-    bool TrieGaveNextChars() const { return false; }
+    bool HasTrie() const { return trieInUse_; }
+    const PrefixTrieFile& TrieFile() const { return trieReader_; }
+    bool TrieGaveNextChars() const { return active_ && trieGave_; }
     uint32_t LastRecordsTested() const { return active_ ? lastTested_ : 0; }
     uint32_t LastBlocksRead() const { return active_ ? lastBlocks_ : 0; }
     uint32_t LastOutOfSequence() const { return active_ ? lastOutOfSequence_ : 0; }
@@ -237,6 +240,11 @@ private:
 
     std::unique_ptr<IFile> stb_;
     std::unique_ptr<IFile> blockFiles_[kNameIndexMaxFiles];
+    std::unique_ptr<IFile> trieFile_;
+    PrefixTrieFile trieReader_;
+    PrefixTriePtr trie_;
+    bool trieInUse_ = false;
+    bool trieGave_ = false;
     NameIndexParameters params_;
     NameIndexCodeTables codes_;
     std::vector<uint8_t> page_;

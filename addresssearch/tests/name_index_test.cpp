@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
+#include <set>
 
 #include "addresssearch/name_matcher_set.h"
 #include "addresssearch/tests/record_file_fixture.h"
+#include "base/csfs_file.h"
 #include "tools/address/name_index_writer.h"
 
 namespace {
@@ -72,6 +75,8 @@ protected:
         Put(base + ".stb", files.stb);
         for (size_t i = 0; i < files.blockFiles.size(); ++i)
             Put(base + ".stc_" + std::to_string(i), files.blockFiles[i]);
+        if (!files.trie.empty())
+            Put(base + ".trie", files.trie);
         return L"\\Addr\\" + std::wstring(base.begin(), base.end());
     }
 
@@ -522,6 +527,201 @@ TEST_F(NameIndexTest, BitmapsNarrowTheBlocksRead)
     EXPECT_EQ(index.LastBlocksRead(), 0u); // a pair no name has
     ASSERT_TRUE(index.StartSearch(L"", &next));
     EXPECT_EQ(index.LastBlocksRead(), 8u);
+}
+
+} // namespace
+
+namespace {
+
+class PrefixTrieTest : public NameIndexTest {
+protected:
+    // Every prefix of every name, typed letter by letter.
+    static std::vector<std::wstring> TypedPrefixes(const std::vector<std::string>& names)
+    {
+        std::set<std::wstring> texts;
+        for (const std::string& name : names) {
+            std::wstring typed;
+            for (char c : name) {
+                typed += static_cast<wchar_t>(static_cast<uint8_t>(c));
+                texts.insert(typed);
+                if (typed.size() > 12)
+                    break;
+            }
+        }
+        texts.insert(L"");
+        return {texts.begin(), texts.end()};
+    }
+
+    struct OpenTrie {
+        CSfsFile file;
+        PrefixTrieFile reader;
+        ~OpenTrie() { reader.Close(); }
+    };
+    bool OpenTrieFile(OpenTrie& t, const std::string& name, const Bytes& bytes)
+    {
+        return t.file.Open(Put(name, bytes), 0, 1, 2, 2) && t.reader.Open(&t.file);
+    }
+};
+
+TEST_F(PrefixTrieTest, NextLettersEqualBruteForce)
+{
+    std::vector<std::string> names = SampleNames();
+    names.pop_back(); // the long name makes the typed list long without a new case
+    const std::vector<NameIndexGroupInput> groups = OneGroup(names);
+    NameIndexOptions o;
+    o.trie = true;
+    NameIndex index;
+    ASSERT_TRUE(index.Load(Write(groups, o)));
+    ASSERT_TRUE(index.HasTrie());
+    struct Case {
+        uint32_t mask;
+        bool umlaut;
+    } cases[] = {{0x001, false}, {0x001, true}, {0x007, true}, {0x03F, false}, {0x1FF, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        index.SetMatchOptions(0, c.mask, c.umlaut ? 1 : 0);
+        for (const std::wstring& text : TypedPrefixes(names)) {
+            SCOPED_TRACE(std::string(text.begin(), text.end()));
+            CharSet256 next, expected;
+            ASSERT_TRUE(index.StartSearch(text, &next));
+            // Several words at the word-starts level are left to the records.
+            const bool severalWords = text.find(L' ') != std::wstring::npos; // no name begins with one
+            EXPECT_EQ(index.TrieGaveNextChars(), !(c.mask > 0x3F && severalWords));
+            BruteForce(groups[0], text, c.mask, c.umlaut, Filters(), &expected);
+            EXPECT_EQ(next, expected);
+        }
+    }
+}
+
+TEST_F(PrefixTrieTest, CutNodesFallBackToTheRecords)
+{
+    std::vector<std::string> names = SampleNames();
+    names.pop_back();
+    const std::vector<NameIndexGroupInput> groups = OneGroup(names);
+    NameIndexOptions o;
+    o.trie = true;
+    o.trieCutDepth = 2;
+    NameIndex index;
+    ASSERT_TRUE(index.Load(Write(groups, o)));
+    index.SetMatchOptions(0, 0x001, 0);
+    struct Case {
+        const wchar_t* text;
+        bool fromTrie;
+    } cases[] = {{L"", true}, {L"M", true}, {L"MA", false}, {L"MAI", false}, {L"Z", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text, c.text + std::wcslen(c.text)));
+        CharSet256 next, expected;
+        ASSERT_TRUE(index.StartSearch(c.text, &next));
+        EXPECT_EQ(index.TrieGaveNextChars(), c.fromTrie);
+        BruteForce(groups[0], c.text, 0x001, false, Filters(), &expected);
+        EXPECT_EQ(next, expected);
+    }
+}
+
+TEST_F(PrefixTrieTest, WalkReadsOnlyWhatItNeeds)
+{
+    std::vector<addresswriter::TrieEntry> entries(3);
+    entries[0].text = "MAIN";
+    entries[1].text = "MILL";
+    entries[2].text = "BERG";
+    entries[2].attribute[0] = 5; // another region
+    OpenTrie t;
+    ASSERT_TRUE(OpenTrieFile(t, "walk.trie", addresswriter::BuildPrefixTrie(entries)));
+    CharSet256 all;
+    all.Fill();
+    CharSet256 region0;
+    region0.Set(0);
+    struct Case {
+        const char* text;
+        const CharSet256* set1;
+        int32_t kind;
+        const char* letters;
+        uint32_t reads;
+    } cases[] = {
+        {"", &all, 0, "BM", 2},       // the first letters only: root and its children
+        {"", &region0, 0, "M", 2},    // BERG's category is not selected
+        {"M", &all, 0, "AI", 3},      // M's children are read
+        {"MAIN", &all, 0, "", 5},     // the name ends with the text
+        {"X", &all, 0, "", 2},        // no name
+        {"M", &all, 7, "", 2},        // a kind no matcher has accepts nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        PrefixTriePtr trie = t.reader.GetTrie(0);
+        ASSERT_TRUE(trie);
+        CharSet256 next, expected;
+        for (const char* l = c.letters; *l; ++l)
+            expected.Set(static_cast<uint8_t>(*l));
+        EXPECT_TRUE(SearchPrefixTrie(*trie, c.text, *c.set1, all, all, true, c.kind, false, next));
+        EXPECT_EQ(next, expected);
+        EXPECT_EQ(trie->NodeReads(), c.reads);
+    }
+    CharSet256 none;
+    PrefixTriePtr trie = t.reader.GetTrie(0);
+    CharSet256 next;
+    EXPECT_TRUE(SearchPrefixTrie(*trie, "", none, none, none, false, 0, false, next));
+    EXPECT_TRUE(next.IsEmpty());
+    EXPECT_EQ(trie->NodeReads(), 2u);
+}
+
+TEST_F(PrefixTrieTest, FileHeadersAndDirectories)
+{
+    std::vector<addresswriter::TrieEntry> entries(1);
+    entries[0].text = "AB";
+    const Bytes good = addresswriter::BuildPrefixTrie(entries, 0, 2);
+    {
+        OpenTrie t;
+        ASSERT_TRUE(OpenTrieFile(t, "two.trie", good));
+        EXPECT_EQ(t.reader.TrieCount(), 2u);
+        EXPECT_EQ(t.reader.AlphabetBlockCount(), 1u); // both tries use one block
+        PrefixTriePtr a = t.reader.GetTrie(0), b = t.reader.GetTrie(1);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(&a->GetAlphabet(), &b->GetAlphabet());
+        EXPECT_FALSE(t.reader.GetTrie(2));
+        EXPECT_EQ(t.reader.ErrorCode(), PrefixTrieFile::kNoTrie);
+        EXPECT_FALSE(t.reader.Open(&t.file));
+        EXPECT_EQ(t.reader.ErrorCode(), PrefixTrieFile::kAlreadyOpen);
+    }
+    Bytes version = good;
+    version[5] = 2;
+    Bytes noTries = good;
+    noTries[6] = 0;
+    Bytes emptyTable = good;
+    emptyTable[14 + 4] = 4; // category table length 4: no records
+    Bytes magic = good;
+    magic[0] = 'Q';
+    struct Case {
+        const char* what;
+        const Bytes* bytes;
+        bool opens;
+        uint32_t error;
+    } cases[] = {{"version 2", &version, false, PrefixTrieFile::kBadVersion},
+                 {"bad magic", &magic, false, PrefixTrieFile::kBadHeader},
+                 {"no tries", &noTries, true, PrefixTrieFile::kNoTrie},
+                 {"table of length 4", &emptyTable, true, PrefixTrieFile::kTrieNotMade}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenTrie t;
+        EXPECT_EQ(OpenTrieFile(t, "case.trie", *c.bytes), c.opens);
+        if (c.opens) {
+            EXPECT_FALSE(t.reader.GetTrie(0));
+        }
+        EXPECT_EQ(t.reader.ErrorCode(), c.error);
+    }
+
+    // A name index whose trie file is bad does not load; one without a trie file does.
+    addresswriter::NameIndexFiles files;
+    ASSERT_TRUE(addresswriter::BuildNameIndex(OneGroup(SampleNames()), {}, files));
+    Put("Bad.stb", files.stb);
+    Put("Bad.stc_0", files.blockFiles[0]);
+    Put("Bad.trie", version);
+    NameIndex bad;
+    EXPECT_FALSE(bad.Load(L"\\Addr\\Bad"));
+    EXPECT_EQ(LastCode(), 20);
+    EXPECT_EQ(bad.TrieFile().ErrorCode(), PrefixTrieFile::kBadVersion);
+    NameIndex plain;
+    ASSERT_TRUE(plain.Load(Write(OneGroup(SampleNames()), {}, "Plain")));
+    EXPECT_FALSE(plain.HasTrie());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tools/address/name_index_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 
@@ -431,7 +432,197 @@ bool BuildNameIndex(const std::vector<NameIndexGroupInput>& groups, const NameIn
     files.stb.clear();
     for (uint32_t w : h)
         PutWord(files.stb, w);
+    files.trie.clear();
+    if (options.trie)
+        files.trie = BuildPrefixTrie(TrieEntriesOf(groups), options.trieCutDepth);
     return true;
+}
+
+} // namespace addresswriter
+
+namespace addresswriter {
+
+namespace {
+
+struct TrieBuildNode {
+    uint8_t character = 0;
+    std::map<int8_t, uint32_t> children; // ascending signed character
+    std::set<uint32_t> categories;
+    uint32_t depth = 0;
+};
+
+struct BitWriter {
+    Bytes bytes;
+    uint64_t bits = 0;
+    void Put(bool bit)
+    {
+        if (bits % 8 == 0)
+            bytes.push_back(0);
+        if (bit)
+            bytes.back() |= static_cast<uint8_t>(0x80 >> (bits % 8));
+        ++bits;
+    }
+};
+
+} // namespace
+
+std::vector<TrieEntry> TrieEntriesOf(const std::vector<NameIndexGroupInput>& groups)
+{
+    std::vector<TrieEntry> entries;
+    for (const NameIndexGroupInput& g : groups) {
+        for (const NameIndexRecord& r : g.records) {
+            TrieEntry e;
+            e.text = r.name;
+            e.attribute[0] = r.region;
+            e.attribute[1] = r.subregion;
+            e.attribute[2] = r.kind;
+            entries.push_back(e);
+            e.flag = 1;
+            for (size_t i = 1; i < r.name.size(); ++i) {
+                if (r.name[i] != ' ' && r.name[i - 1] == ' ') {
+                    e.text = r.name.substr(i);
+                    entries.push_back(e);
+                }
+            }
+        }
+    }
+    return entries;
+}
+
+Bytes BuildPrefixTrie(const std::vector<TrieEntry>& entries, uint32_t cutDepth, uint32_t copies)
+{
+    std::map<std::array<uint8_t, 4>, uint32_t> categoryIds;
+    for (const TrieEntry& e : entries)
+        categoryIds[{e.flag, e.attribute[0], e.attribute[1], e.attribute[2]}] = 0;
+    uint32_t id = 0;
+    for (auto& [key, value] : categoryIds)
+        value = id++;
+    std::vector<TrieBuildNode> nodes(1);
+    std::set<int8_t> letterSet;
+    std::map<uint8_t, std::set<int8_t>> followers;
+    for (const TrieEntry& e : entries) {
+        const uint32_t category = categoryIds[{e.flag, e.attribute[0], e.attribute[1], e.attribute[2]}];
+        uint32_t at = 0;
+        nodes[0].categories.insert(category);
+        for (size_t i = 0; i < e.text.size(); ++i) {
+            const uint8_t c = static_cast<uint8_t>(e.text[i]);
+            letterSet.insert(static_cast<int8_t>(c));
+            if (i + 1 < e.text.size())
+                followers[c].insert(static_cast<int8_t>(e.text[i + 1]));
+            auto it = nodes[at].children.find(static_cast<int8_t>(c));
+            if (it == nodes[at].children.end()) {
+                const uint32_t child = static_cast<uint32_t>(nodes.size());
+                nodes[at].children[static_cast<int8_t>(c)] = child;
+                TrieBuildNode n;
+                n.character = c;
+                n.depth = nodes[at].depth + 1;
+                nodes.push_back(n);
+                at = child;
+            } else {
+                at = it->second;
+            }
+            nodes[at].categories.insert(category);
+        }
+    }
+    const std::vector<int8_t> letters(letterSet.begin(), letterSet.end());
+    const uint32_t a = static_cast<uint32_t>(letters.size());
+    const uint32_t followerBytes = (a + 7) / 8;
+    auto letterIndex = [&](int8_t c) {
+        return static_cast<uint32_t>(std::lower_bound(letters.begin(), letters.end(), c) - letters.begin());
+    };
+    // Follower lists of a node's character: its followers, or every letter for the root.
+    auto followerList = [&](const TrieBuildNode& n, bool root) {
+        if (root)
+            return letters;
+        const std::set<int8_t>& f = followers[n.character];
+        return std::vector<int8_t>(f.begin(), f.end());
+    };
+    auto written = [&](const TrieBuildNode& n) { return !n.children.empty() && (cutDepth == 0 || n.depth < cutDepth); };
+    auto recordBits = [&](const TrieBuildNode& n, uint32_t parentCategories, bool root) {
+        uint64_t bits = 2 + parentCategories;
+        if (written(n))
+            bits += 32 + followerList(n, root).size();
+        return bits;
+    };
+
+    Bytes alphabet;
+    PutWord(alphabet, a);
+    for (int8_t c : letters) {
+        alphabet.push_back(static_cast<uint8_t>(c));
+        Bytes set(followerBytes, 0);
+        for (int8_t f : followers[static_cast<uint8_t>(c)]) {
+            const uint32_t k = letterIndex(f);
+            set[k / 8] |= static_cast<uint8_t>(0x80 >> (k % 8));
+        }
+        alphabet.insert(alphabet.end(), set.begin(), set.end());
+    }
+    Bytes table;
+    PutWord(table, static_cast<uint32_t>(categoryIds.size()));
+    for (const auto& [key, value] : categoryIds)
+        table.insert(table.end(), key.begin(), key.end());
+
+    const uint32_t directoryEnd = 14 + 24 * copies;
+    const uint32_t tableAt = directoryEnd + static_cast<uint32_t>(alphabet.size());
+    const uint32_t rootAt = tableAt + static_cast<uint32_t>(table.size());
+    const uint32_t t = static_cast<uint32_t>(categoryIds.size());
+    // Children blocks in breadth-first order, each byte-aligned.
+    std::vector<uint32_t> order{0};
+    std::map<uint32_t, uint32_t> childrenAt;
+    uint64_t offset = rootAt + (recordBits(nodes[0], t, true) + 7) / 8;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const TrieBuildNode& n = nodes[order[i]];
+        if (!written(n))
+            continue;
+        uint64_t bits = 0;
+        for (const auto& [c, child] : n.children) {
+            bits += recordBits(nodes[child], static_cast<uint32_t>(n.categories.size()), false);
+            order.push_back(child);
+        }
+        childrenAt[order[i]] = static_cast<uint32_t>(offset);
+        offset += (bits + 7) / 8;
+    }
+    auto writeRecord = [&](BitWriter& w, uint32_t index, const std::set<uint32_t>* parent) {
+        const TrieBuildNode& n = nodes[index];
+        const bool children = written(n);
+        w.Put(!children);
+        w.Put(!n.children.empty() && !children);
+        for (uint32_t k = 0; k < t; ++k) {
+            if (!parent || parent->count(k))
+                w.Put(n.categories.count(k) != 0);
+        }
+        if (!children)
+            return;
+        uint32_t at = childrenAt[index];
+        for (int i = 0; i < 32; ++i)
+            w.Put((at >> (8 * (i / 8) + 7 - i % 8)) & 1u);
+        for (int8_t f : followerList(n, parent == nullptr))
+            w.Put(n.children.count(f) != 0);
+    };
+
+    Bytes out{'P', 'T', 'R', 'I', 'E', 1};
+    PutWord(out, copies);
+    PutWord(out, 0);
+    for (uint32_t i = 0; i < copies; ++i) {
+        for (uint32_t w : {tableAt, static_cast<uint32_t>(table.size()), rootAt, 0u, 0u,
+                           static_cast<uint32_t>(alphabet.size())})
+            PutWord(out, w);
+    }
+    out.insert(out.end(), alphabet.begin(), alphabet.end());
+    out.insert(out.end(), table.begin(), table.end());
+    BitWriter root;
+    writeRecord(root, 0, nullptr);
+    out.insert(out.end(), root.bytes.begin(), root.bytes.end());
+    for (uint32_t index : order) {
+        const TrieBuildNode& n = nodes[index];
+        if (!written(n))
+            continue;
+        BitWriter block;
+        for (const auto& [c, child] : n.children)
+            writeRecord(block, child, &n.categories);
+        out.resize(childrenAt[index], 0);
+        out.insert(out.end(), block.bytes.begin(), block.bytes.end());
+    }
+    return out;
 }
 
 } // namespace addresswriter

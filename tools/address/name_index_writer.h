@@ -37,11 +37,26 @@ struct NameIndexOptions {
     bool fixedBlocks = false;         // blocks at fixed strides instead of an offset table
     uint32_t blocksPerSuperBlock = 4; // fixed blocks; 1 writes a block stride of 0
     uint32_t blocksPerFile = 0;       // 0: all blocks in ".stc_0"
+    bool trie = false;                // also a prefix trie over the names and their later words
+    uint32_t trieCutDepth = 0;        // not 0: nodes at this depth keep their children out (cut)
 };
+
+// One string of a prefix trie with its category: flag 1 marks a later word of a name.
+struct TrieEntry {
+    std::string text;
+    uint8_t flag = 0;
+    uint8_t attribute[3] = {}; // region, subregion, kind
+};
+
+// A ".trie" file with copies directory entries of the one trie (they share its alphabet).
+Bytes BuildPrefixTrie(const std::vector<TrieEntry>& entries, uint32_t cutDepth = 0, uint32_t copies = 1);
+// The entries of a name index's trie: every name, and every later word of it flagged.
+std::vector<TrieEntry> TrieEntriesOf(const std::vector<NameIndexGroupInput>& groups);
 
 struct NameIndexFiles {
     Bytes stb;
     std::vector<Bytes> blockFiles; // ".stc_0", ".stc_1", ...
+    Bytes trie;                    // ".trie"; empty: none
 };
 
 bool BuildNameIndex(const std::vector<NameIndexGroupInput>& groups, const NameIndexOptions& options,
