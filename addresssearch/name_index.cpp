@@ -477,6 +477,13 @@ bool NameIndex::LoadTables(const uint32_t* header)
         if (!ReadWords(header[11] + 1, p.specialLength, special_))
             return false;
         reported_.assign(p.specialLength, 0);
+        // Entries are group-relative and ascending; others would never be found, or found twice.
+        for (const NameIndexGroup& group : p.groups) {
+            for (uint32_t i = group.specialStart; i < group.specialEnd; ++i) {
+                if (special_[i] >= group.Records() || (i > group.specialStart && special_[i] <= special_[i - 1]))
+                    return Fail(kAddressErrorAllocation);
+            }
+        }
     }
     bitmapArea_ = header[10];
     currentBlock_ = -1;
@@ -890,7 +897,7 @@ int32_t NameIndex::SpecialIndex(uint32_t record) const
     return it != last && *it == record ? static_cast<int32_t>(it - special_.begin()) : -1;
 }
 
-bool NameIndex::RecordPasses(uint32_t r, uint32_t recordsInBlock, int32_t cls) const
+bool NameIndex::RecordPasses(uint32_t r, int32_t cls) const
 {
     const uint8_t* b = block_.data();
     const uint32_t bit = 1u << r;
@@ -914,7 +921,6 @@ bool NameIndex::RecordPasses(uint32_t r, uint32_t recordsInBlock, int32_t cls) c
         }
         return true;
     }
-    (void)recordsInBlock;
     const uint32_t flags = Word(b + params_.blockRecords * 3);
     const uint8_t kind = b[3 * r], region = b[3 * r + 1], subregion = b[3 * r + 2];
     return (used_.set3.Test(kind) || (used_.acceptZero && (flags & bit))) && used_.set1.Test(region) &&
@@ -946,10 +952,10 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
                 continue;
             bool pass = false;
             if (params_.bitmapMode == 0)
-                pass = RecordPasses(r, inBlock, -1);
+                pass = RecordPasses(r, -1);
             else
                 for (int32_t c : classes)
-                    pass = pass || RecordPasses(r, inBlock, c);
+                    pass = pass || RecordPasses(r, c);
             if (!pass)
                 candidates &= ~(1u << r);
         }
@@ -1029,7 +1035,6 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
         }
         ring_[hitSlots[h]].reference = Word(block_.data() + at);
     }
-    (void)classes;
     return true;
 }
 

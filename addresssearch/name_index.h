@@ -234,7 +234,8 @@ private:
     bool BucketExcluded(uint32_t bucket, const std::vector<int32_t>& classes) const;
     bool HitStep();
     bool ScanBlock(uint32_t block, uint32_t candidates, const std::vector<int32_t>& classes);
-    bool RecordPasses(uint32_t r, uint32_t recordsInBlock, int32_t cls) const;
+    // cls -1: the attribute test only.
+    bool RecordPasses(uint32_t r, int32_t cls) const;
     int32_t SpecialIndex(uint32_t record) const;
     bool Fail(int32_t code);
 

@@ -480,6 +480,20 @@ TEST_F(NameIndexTest, LoadErrors)
     EXPECT_FALSE(shortHeader.Load(L"\\Addr\\Short"));
     EXPECT_EQ(LastCode(), 18);
 
+    // A special entry beyond its group is refused.
+    std::vector<NameIndexGroupInput> special = groups;
+    special[0].records[3].special = true;
+    addresswriter::NameIndexFiles withSpecial;
+    ASSERT_TRUE(addresswriter::BuildNameIndex(special, {}, withSpecial));
+    const uint32_t at = 4 * (withSpecial.stb[44] | withSpecial.stb[45] << 8 | withSpecial.stb[46] << 16) + 4;
+    ASSERT_EQ(withSpecial.stb[at], 3);
+    withSpecial.stb[at] = 200;
+    Put("Special.stb", withSpecial.stb);
+    Put("Special.stc_0", withSpecial.blockFiles[0]);
+    NameIndex outside;
+    EXPECT_FALSE(outside.Load(L"\\Addr\\Special"));
+    EXPECT_EQ(LastCode(), 17);
+
     const std::wstring base = Write(groups, {});
     NameIndex twice;
     ASSERT_TRUE(twice.Load(base));

@@ -143,7 +143,6 @@ bool BuildNameIndex(const std::vector<NameIndexGroupInput>& groups, const NameIn
         tolerant.insert(c);
 
     // Logical numbers in the reader's order, with their physical numbers.
-    uint32_t logical = 1;
     std::vector<uint32_t> remap{0}; // 0: flagged records
     uint32_t physicalCount = 1;
     std::map<uint32_t, uint32_t> attributePhysical[3]; // value -> physical
@@ -152,7 +151,6 @@ bool BuildNameIndex(const std::vector<NameIndexGroupInput>& groups, const NameIn
             if (attributes[a][v]) {
                 attributePhysical[a][v] = physicalCount;
                 remap.push_back(physicalCount++);
-                ++logical;
             }
         }
     }
@@ -211,7 +209,6 @@ bool BuildNameIndex(const std::vector<NameIndexGroupInput>& groups, const NameIn
             PutSet(codeWords, entries);
         }
     }
-    (void)logical;
     uint32_t pageSize = std::max<uint32_t>(options.pageSize, 512);
     while ((codeWords.size() + 1) * 4 > pageSize)
         pageSize *= 2;
