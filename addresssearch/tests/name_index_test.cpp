@@ -321,7 +321,7 @@ TEST_F(NameIndexTest, SearchesEqualBruteForceInEveryLayout)
     o.bitmapMode = false;
     layouts.push_back({"one block per super-block, no trigrams", o});
     const wchar_t* texts[] = {L"", L"M", L"MA", L"MAI", L"MAIN S", L"m\xFC", L"MUE", L"ECOLE", L"S", L"AM ", L"ST",
-                              L"Q", L"XY", L"  B"};
+                              L"Q", L"XY", L"  B", L"\xC8" L"CKE", L"M\xDB"};
     const uint32_t masks[] = {0x001, 0x927, 0xFFF};
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.what);

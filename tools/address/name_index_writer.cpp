@@ -135,12 +135,14 @@ bool BuildNameIndex(const std::vector<NameIndexGroupInput>& groups, const NameIn
                 allTrigrams.insert(grams.back().trigrams.begin(), grams.back().trigrams.end());
         }
     }
-    // The tolerant comparisons may meet typed letters that no name holds as such.
+    // The tolerant comparisons may meet typed letters that no name holds as such (an accent
+    // the names lack): they know every character a typed text can fold to.
     std::set<uint8_t> tolerant = chars;
-    for (uint8_t c = 'A'; c <= 'Z'; ++c)
-        tolerant.insert(c);
-    for (uint8_t c = '0'; c <= '9'; ++c)
-        tolerant.insert(c);
+    for (uint32_t c = 1; c < 256; ++c) {
+        const std::string folded = FoldQueryText(std::string(1, static_cast<char>(c)));
+        if (folded.size() == 1 && folded[0] != 0)
+            tolerant.insert(static_cast<uint8_t>(folded[0]));
+    }
 
     // Logical numbers in the reader's order, with their physical numbers.
     std::vector<uint32_t> remap{0}; // 0: flagged records
