@@ -749,6 +749,8 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
     if (!loaded_)
         return false;
     const bool reuse = everSearched_ && searchGroup_ == group_;
+    // A search that fails half-way leaves vectors that the next one must not build on.
+    everSearched_ = false;
     active_ = false;
     failed_ = false;
     pendingHits_ = 0;
