@@ -42,6 +42,8 @@ public:
     uint32_t Mask() const { return mask_; }
     int32_t ClassLevel(int32_t index) const { return level_[index]; }
     int32_t ClassGrade(int32_t index) const { return grade_[index]; }
+    // The worst grade the class's comparison must find (grades of unselected bits before it).
+    int32_t ClassNeededGrade(int32_t index) const { return neededGrade_[index]; }
     // kNoKind when no class is selected.
     int32_t SelectedKind() const { return selectedKind_; }
     bool KindNeeded(MatchKind kind) const { return kindNeeded_[static_cast<int32_t>(kind)]; }

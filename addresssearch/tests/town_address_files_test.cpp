@@ -6,6 +6,7 @@
 #include "addresssearch/area_table.h"
 #include "addresssearch/house_number_ranges.h"
 #include "addresssearch/index_table_reader.h"
+#include "addresssearch/name_index.h"
 #include "addresssearch/street_cross_files.h"
 #include "addresssearch/tests/record_file_fixture.h"
 #include "tools/mapgen/address_files.h"
@@ -132,6 +133,49 @@ TEST_F(TownAddressFiles, StreetsMeetingAtAPointCross)
             }
     }
     EXPECT_GT(checked, 50u);
+}
+
+TEST_F(TownAddressFiles, NameIndexesFindEveryStreetAndCity)
+{
+    NameIndex streets;
+    ASSERT_TRUE(streets.Load(L"\\Town\\CStreets"));
+    EXPECT_TRUE(streets.HasTrie());
+    ASSERT_EQ(streets.GetGroupCount(), numbering_.groups.size());
+    EXPECT_EQ(streets.GetGroupKey(0), numbering_.groups[0].key);
+    ASSERT_TRUE(streets.SelectGroup(0));
+    streets.SetMatchOptions(0, 0x001, 0);
+    for (size_t s = 0; s < town_.streets.size(); ++s) {
+        const std::string& name = town_.streets[s].name;
+        ASSERT_TRUE(streets.StartSearch(std::wstring(name.begin(), name.end()), nullptr));
+        NameIndexCursorPtr cursor = streets.TakeCursor();
+        ASSERT_TRUE(cursor);
+        bool found = false;
+        for (; cursor->IsValid(); cursor->Next()) {
+            const NameIndexHitPtr hit = cursor->Current();
+            found = found || (hit->reference == numbering_.number[s] && hit->groupRecord == numbering_.inGroup[s]);
+        }
+        EXPECT_TRUE(found) << name;
+    }
+
+    NameIndex cities;
+    ASSERT_TRUE(cities.Load(L"\\Town\\Cities"));
+    EXPECT_EQ(cities.GetGroupCount(), 0u);
+    cities.SetMatchOptions(0, 0x001, 0);
+    CharSet256 first;
+    ASSERT_TRUE(cities.StartSearch(L"", &first));
+    EXPECT_TRUE(cities.TrieGaveNextChars());
+    for (size_t c = 0; c < town_.cities.size(); ++c) {
+        const std::string& name = town_.cities[c].name;
+        EXPECT_TRUE(first.Test(static_cast<uint8_t>(name[0])) || first.Test(FoldQueryText(name.substr(0, 1))[0]));
+        ASSERT_TRUE(cities.StartSearch(std::wstring(name.begin(), name.end()), nullptr));
+        NameIndexCursorPtr cursor = cities.TakeCursor();
+        ASSERT_TRUE(cursor && cursor->IsValid()) << name;
+        bool found = false;
+        for (; cursor->IsValid(); cursor->Next())
+            found = found || (cursor->Current()->groupRecord == c &&
+                              cursor->Current()->reference == static_cast<uint32_t>(files_.cityAreaKeys[c]));
+        EXPECT_TRUE(found) << name;
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "tools/mapgen/name_index_files.h"
+
 namespace mapgen {
 
 namespace {
@@ -137,7 +139,7 @@ bool AddAddressFiles(const RoadNetwork& network, MapFiles& files, std::string* e
     }
     for (addresswriter::AddressFile& file : written)
         files.Set(file.name, std::move(file.bytes));
-    return true;
+    return AddNameIndexFiles(network, files, error);
 }
 
 } // namespace mapgen

@@ -1,0 +1,1166 @@
+#include "addresssearch/name_index.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "addresssearch/address_error.h"
+#include "addresssearch/prefix_compare.h"
+#include "base/csfs_file.h"
+#include "base/win32_file.h"
+
+namespace {
+
+constexpr int32_t kErrorAlreadyLoaded = 21;
+constexpr int32_t kErrorTrie = 20;
+
+uint32_t CeilDiv(uint32_t a, uint32_t b) { return b == 0 ? 0 : a / b + (a % b != 0); }
+
+uint32_t Word(const uint8_t* bytes)
+{
+    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+}
+
+bool SetHas(const uint32_t* set, uint32_t c) { return (set[c >> 5] >> (c & 31)) & 1u; }
+
+enum NgramList { kInner = 0, kTextStart = 1, kWordEnd = 2, kWordStart = 3 };
+
+int32_t TableKindOfGrade(int32_t grade, bool umlaut)
+{
+    if (umlaut)
+        return grade; // Exact, Umlaut, UmlautBase
+    return grade == 2 ? static_cast<int32_t>(MatchKind::Base) : static_cast<int32_t>(MatchKind::Exact);
+}
+
+bool IsFull(const CharSet256& set)
+{
+    for (uint32_t w : set.words) {
+        if (w != 0xFFFFFFFFu)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool NameIndexParameters::Decode(const uint32_t* w, uint32_t wordCount)
+{
+    if (wordCount < 14)
+        return false;
+    pageSize = w[1];
+    superBlockStride = w[2];
+    blocksPerFile = w[3];
+    bucketSize = w[4];
+    blockRecords = w[5];
+    blockStride = w[6];
+    blocksPerSuperBlock = w[7];
+    blockSizeLimit = w[8];
+    nameLimit = w[9];
+    recordCount = w[10];
+    bitmapCount = w[11];
+    bitmapMode = w[12];
+    specialLength = w[13];
+    // Sizes of 0 would divide by zero or give no buffer.
+    if (pageSize < kNameIndexHeaderBytes || pageSize % 4 != 0 || bucketSize == 0 || blockRecords == 0 ||
+        blockRecords > kNameIndexMaxBlockRecords || blockSizeLimit == 0 || bitmapCount == 0 ||
+        bitmapCount > 0x10000)
+        return false;
+    blockCount = CeilDiv(recordCount, blockRecords);
+    fileCount = blocksPerFile == 0 ? 1 : std::max(1u, CeilDiv(blockCount, blocksPerFile));
+    if (fileCount > kNameIndexMaxFiles || wordCount < 14 + fileCount)
+        return false;
+    fileEnd.assign(w + 14, w + 14 + fileCount);
+    attributeAreaSize = bitmapMode != 0 ? bitmapCount * 4 : blockRecords * 3 + 4;
+    offsetTable = blockStride == 0 && blocksPerSuperBlock != 1;
+    // Fixed-block mode divides by blocks per super-block and super-block stride.
+    if (!offsetTable && (blocksPerSuperBlock == 0 || superBlockStride == 0))
+        return false;
+    if (attributeAreaSize > blockSizeLimit)
+        return false;
+    return true;
+}
+
+uint32_t GroupBitmapWords(const NameIndexParameters& p, const NameIndexGroup& group)
+{
+    return CeilDiv(CeilDiv(group.Records(), p.bucketSize), 32);
+}
+
+uint32_t GroupParts(const NameIndexParameters& p, const NameIndexGroup& group)
+{
+    return CeilDiv(GroupBitmapWords(p, group), p.PageWords());
+}
+
+bool IsLastBlockOfFile(const NameIndexParameters& p, uint32_t block)
+{
+    return block + 1 == p.blockCount || (p.blocksPerFile != 0 && (block + 1) % p.blocksPerFile == 0);
+}
+
+uint32_t RecordsBefore(const NameIndexParameters& p, uint32_t group)
+{
+    uint32_t sum = 0;
+    for (uint32_t g = 0; g < group && g < p.groups.size(); ++g)
+        sum += p.groups[g].Records();
+    return sum;
+}
+
+bool BitmapSliceAt(const NameIndexParameters& p, const NameIndexGroup& group, uint32_t number, uint32_t part,
+                   uint32_t& page, uint32_t& word, uint32_t& length)
+{
+    const uint32_t words = GroupBitmapWords(p, group);
+    const uint32_t parts = GroupParts(p, group);
+    if (words == 0 || part >= parts)
+        return false;
+    const uint32_t pw = p.PageWords();
+    length = std::min((part + 1) * pw, words) - part * pw;
+    const uint32_t perPage = pw / length;
+    page = group.firstPage + part * p.bitmapCount + number / perPage;
+    word = (number % perPage) * length;
+    return true;
+}
+
+bool LocateBlock(const NameIndexParameters& p, uint32_t block, uint32_t& file, uint32_t& offset, uint32_t& length)
+{
+    if (block >= p.blockCount)
+        return false;
+    file = p.blocksPerFile == 0 ? 0 : block / p.blocksPerFile;
+    const uint32_t j = p.blocksPerFile == 0 ? block : block % p.blocksPerFile;
+    if (file >= p.fileCount)
+        return false;
+    if (p.offsetTable) {
+        offset = p.blockOffsets[block];
+        const uint32_t end = IsLastBlockOfFile(p, block) ? p.fileEnd[file] : p.blockOffsets[block + 1];
+        if (end < offset)
+            return false;
+        length = std::min(end - offset, p.blockSizeLimit);
+    } else {
+        offset = (j / p.blocksPerSuperBlock) * p.superBlockStride + (j % p.blocksPerSuperBlock) * p.blockStride;
+        length = p.blockSizeLimit;
+    }
+    return true;
+}
+
+void BigramTable::Reset()
+{
+    std::fill(std::begin(single), std::end(single), kNoBitmap);
+    std::fill(std::begin(row), std::end(row), 255);
+    std::fill(std::begin(column), std::end(column), 255);
+    rows = columns = 0;
+    matrix.clear();
+}
+
+void NameIndexCodeTables::ResetMaps()
+{
+    for (auto& map : attributeMap)
+        std::fill(std::begin(map), std::end(map), -1);
+    for (BigramTable& t : tables)
+        t.Reset();
+    trigramBase = 0;
+}
+
+bool NameIndexCodeTables::Load(const uint32_t* w, uint32_t wordCount)
+{
+    ResetMaps();
+    uint32_t at = 0;
+    uint32_t number = 1;
+    auto take = [&](const uint32_t*& set) {
+        if (at + 8 > wordCount)
+            return false;
+        set = w + at;
+        at += 8;
+        return true;
+    };
+    for (auto& map : attributeMap) {
+        const uint32_t* set = nullptr;
+        if (!take(set))
+            return false;
+        for (uint32_t c = 0; c < 256; ++c) {
+            if (SetHas(set, c))
+                map[c] = static_cast<int32_t>(number++);
+        }
+    }
+    for (BigramTable& t : tables) {
+        const uint32_t *singles = nullptr, *rowSet = nullptr, *columnSet = nullptr;
+        if (!take(singles) || !take(rowSet) || !take(columnSet))
+            return false;
+        for (uint32_t c = 1; c < 256; ++c) {
+            if (SetHas(singles, c))
+                t.single[c] = static_cast<uint16_t>(number++);
+        }
+        for (uint32_t c = 0; c < 256; ++c) {
+            if (SetHas(rowSet, c))
+                t.row[c] = static_cast<uint8_t>(t.rows++);
+            if (SetHas(columnSet, c))
+                t.column[c] = static_cast<uint8_t>(t.columns++);
+        }
+        if (t.rows > 255 || t.columns > 255)
+            return false;
+        if (t.rows == 0 || t.columns == 0)
+            continue;
+        t.matrix.assign(t.rows * t.columns, kNoBitmap);
+        for (uint32_t r = 0; r < t.rows; ++r) {
+            const uint32_t* set = nullptr;
+            if (!take(set))
+                return false;
+            uint32_t col = 0;
+            for (uint32_t c = 0; c < 256; ++c) {
+                if (!SetHas(columnSet, c))
+                    continue;
+                if (SetHas(set, c))
+                    t.matrix[r * t.columns + col] = static_cast<uint16_t>(number++);
+                ++col;
+            }
+        }
+        if (number >= kNoBitmap)
+            return false;
+    }
+    trigramBase = number;
+    return true;
+}
+
+uint16_t NameIndexCodeTables::Remap(uint32_t n) const
+{
+    if (remapInUse && n != kNoBitmap && n < remap.size())
+        return remap[n];
+    return static_cast<uint16_t>(n);
+}
+
+uint16_t NameIndexCodeTables::SingleNumber(uint8_t c, int32_t kind) const
+{
+    const uint16_t n = tables[kind].single[c];
+    return n == kNoBitmap ? kNoBitmap : Remap(n);
+}
+
+uint16_t NameIndexCodeTables::PairNumber(uint8_t first, uint8_t second, int32_t kind) const
+{
+    const BigramTable& t = tables[kind];
+    if (t.matrix.empty() || t.row[first] >= t.rows || t.column[second] >= t.columns)
+        return kNoBitmap;
+    const uint16_t n = t.matrix[t.row[first] * t.columns + t.column[second]];
+    return n == kNoBitmap ? kNoBitmap : Remap(n);
+}
+
+uint16_t NameIndexCodeTables::TrigramNumber(uint8_t a, uint8_t b, uint8_t c) const
+{
+    if (trigramKeys.empty())
+        return kNoBitmap;
+    const uint32_t key = TrigramKey(a, b, c);
+    auto it = std::lower_bound(trigramKeys.begin(), trigramKeys.end(), key);
+    if (it == trigramKeys.end() || *it != key)
+        return kNoBitmap;
+    return Remap(trigramBase + static_cast<uint32_t>(it - trigramKeys.begin()));
+}
+
+uint32_t ReadBlockName(const uint8_t* block, uint32_t size, uint32_t position, char* out, uint32_t limit, bool& ok)
+{
+    ok = false;
+    out[0] = 0;
+    if (position >= size)
+        return size;
+    uint64_t length = block[position];
+    uint64_t start = position + 1ull;
+    if (length == 0) {
+        if (start + 4 > size)
+            return size;
+        length = Word(block + start);
+        start += 4;
+    }
+    // A stored length running past the block would read beyond the buffer.
+    if (start + length > size)
+        return size;
+    const uint32_t copy = static_cast<uint32_t>(std::min<uint64_t>(length, limit));
+    std::memcpy(out, block + start, copy);
+    out[copy] = 0;
+    ok = true;
+    return static_cast<uint32_t>(start + length);
+}
+
+bool AttributeSetsDiffer(const CharSet256& a, const CharSet256& b) { return !(a == b); }
+
+void NameIndexSettings::Reset()
+{
+    set1.Fill();
+    set2.Fill();
+    set3.Fill();
+    acceptZero = 1;
+    mask1 = 0;
+    mask2 = 0x927;
+    umlautOption = 1;
+    restriction = nullptr;
+}
+
+bool NameIndexCursor::Next()
+{
+    if (!index_ || !index_->NextHit(hit_)) {
+        hit_ = NameIndexHitPtr();
+        return false;
+    }
+    return true;
+}
+
+NameIndex::NameIndex() = default;
+
+NameIndex::~NameIndex()
+{
+    // The tries read through the trie file: they go first.
+    trie_ = PrefixTriePtr();
+    trieReader_.Close();
+}
+
+std::vector<std::wstring> NameIndex::GetFileSuffixes() { return {L".stb", L".stc_0"}; }
+
+bool NameIndex::Load(const std::wstring& basePath) { return LoadWith<CSfsFile>(basePath); }
+bool NameIndex::LoadPlain(const std::wstring& basePath) { return LoadWith<Win32File>(basePath); }
+
+bool NameIndex::Fail(int32_t code)
+{
+    RaiseAddressError(code);
+    return false;
+}
+
+template <class File> bool NameIndex::LoadWith(const std::wstring& basePath)
+{
+    if (loaded_)
+        return Fail(kErrorAlreadyLoaded);
+    stb_.reset(new (std::nothrow) File());
+    if (!stb_)
+        return Fail(kAddressErrorAllocation);
+    if (!stb_->Open(basePath + L".stb", kFileAccessRead, 1, kFileOpenExisting, 2))
+        return Fail(kAddressErrorFile);
+    uint8_t raw[kNameIndexHeaderBytes];
+    if (stb_->Seek(0, 0) != 0 || stb_->Read(raw, sizeof raw) != sizeof raw)
+        return Fail(kAddressErrorFile);
+    uint32_t header[kNameIndexHeaderBytes / 4];
+    for (uint32_t i = 0; i < kNameIndexHeaderBytes / 4; ++i)
+        header[i] = Word(raw + 4 * i);
+    const uint32_t at = header[1];
+    if (at >= kNameIndexHeaderBytes / 4 || !params_.Decode(header + at, kNameIndexHeaderBytes / 4 - at))
+        return Fail(kAddressErrorAllocation);
+    for (uint32_t i = 0; i < params_.fileCount; ++i) {
+        blockFiles_[i].reset(new (std::nothrow) File());
+        if (!blockFiles_[i])
+            return Fail(kAddressErrorAllocation);
+        const std::wstring name = basePath + L".stc_" + static_cast<wchar_t>(L'0' + i);
+        if (!blockFiles_[i]->Open(name, kFileAccessRead, 1, kFileOpenExisting, 2))
+            return Fail(kAddressErrorFile);
+    }
+    trieInUse_ = false;
+    trieFile_.reset(new (std::nothrow) File());
+    if (!trieFile_)
+        return Fail(kAddressErrorAllocation);
+    // Without a trie the next letters come from the records.
+    if (trieFile_->Open(basePath + L".trie", kFileAccessRead, 1, kFileOpenExisting, 2)) {
+        if (!trieReader_.Open(trieFile_.get()))
+            return Fail(kErrorTrie);
+        trie_ = trieReader_.GetTrie(0);
+        if (!trie_)
+            return Fail(kErrorTrie);
+        trieInUse_ = true;
+    }
+    return LoadTables(header);
+}
+
+bool NameIndex::ReadPage(uint32_t page, bool force)
+{
+    if (!force && currentPage_ == page)
+        return true;
+    const uint64_t offset = uint64_t{page} * params_.pageSize;
+    currentPage_ = -1;
+    if (offset > 0x7FFFFFFFu || stb_->Seek(static_cast<int32_t>(offset), 0) != offset ||
+        stb_->Read(page_.data(), params_.pageSize) != params_.pageSize)
+        return Fail(kAddressErrorFile);
+    currentPage_ = page;
+    return true;
+}
+
+bool NameIndex::ReadWords(uint32_t index, uint32_t count, std::vector<uint32_t>& out)
+{
+    out.clear();
+    const uint32_t pw = params_.PageWords();
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t w = index + i;
+        if (!ReadPage(w / pw))
+            return false;
+        out.push_back(Word(page_.data() + 4 * (w % pw)));
+    }
+    return true;
+}
+
+bool NameIndex::LoadTables(const uint32_t* header)
+{
+    NameIndexParameters& p = params_;
+    const uint32_t pw = p.PageWords();
+    page_.assign(p.pageSize, 0);
+    currentPage_ = -1;
+    grouped_ = header[4] != 0;
+    hasSpecial_ = p.specialLength != 0;
+    p.groups.clear();
+    if (!grouped_) {
+        p.groups.push_back({0, 0, p.recordCount, 0, p.specialLength, 0});
+    } else {
+        if (!ReadPage(header[4] / pw))
+            return false;
+        const uint32_t at = header[4] % pw;
+        const uint32_t count = Word(page_.data() + 4 * at);
+        // The table lies in one page.
+        if (count == 0 || uint64_t{at} + 1 + uint64_t{count} * 5 > pw)
+            return Fail(kAddressErrorAllocation);
+        for (uint32_t g = 0; g < count; ++g) {
+            const uint8_t* r = page_.data() + 4 * (at + 1 + 5 * g);
+            NameIndexGroup group{Word(r), Word(r + 4), Word(r + 8), Word(r + 12), Word(r + 16), 0};
+            if (group.end < group.first || group.end > p.recordCount || group.first % p.blockRecords != 0 ||
+                group.specialEnd < group.specialStart || group.specialEnd > p.specialLength ||
+                (g > 0 && group.first < p.groups.back().end))
+                return Fail(kAddressErrorAllocation);
+            p.groups.push_back(group);
+        }
+    }
+    // First bitmap pages: a group follows the last slice page of the one before.
+    uint32_t next = 0;
+    for (NameIndexGroup& group : p.groups) {
+        group.firstPage = next;
+        const uint32_t parts = GroupParts(p, group);
+        uint32_t page = 0, word = 0, length = 0;
+        if (parts > 0 && BitmapSliceAt(p, group, p.bitmapCount - 1, parts - 1, page, word, length))
+            next = page + 1;
+    }
+    uint32_t largest = 0;
+    for (const NameIndexGroup& group : p.groups)
+        largest = std::max(largest, GroupBitmapWords(p, group));
+    block_.assign(p.blockSizeLimit, 0);
+    nameBuffer_.assign(p.nameLimit + 1, 0);
+    attributeVector_.assign(largest, 0);
+    workVector_.assign(largest, 0);
+    for (auto& lists : ngramVectors_)
+        for (auto& v : lists)
+            v.assign(largest, 0);
+
+    if (!ReadPage(header[5] / pw))
+        return false;
+    {
+        std::vector<uint32_t> words;
+        const uint32_t at = header[5] % pw;
+        for (uint32_t i = at; i < pw; ++i)
+            words.push_back(Word(page_.data() + 4 * i));
+        if (!codes_.Load(words.data(), static_cast<uint32_t>(words.size())))
+            return Fail(kAddressErrorAllocation);
+    }
+    codes_.trigramKeys.clear();
+    if (header[7] != 0) {
+        if (!ReadPage(header[7] / pw))
+            return false;
+        const uint32_t at = header[7] % pw;
+        const uint32_t count = Word(page_.data() + 4 * at);
+        if (count > kNameIndexMaxTrigrams || uint64_t{at} + 1 + count > pw ||
+            uint64_t{codes_.trigramBase} + count > kNoBitmap)
+            return Fail(kAddressErrorAllocation);
+        for (uint32_t i = 0; i < count; ++i)
+            codes_.trigramKeys.push_back(Word(page_.data() + 4 * (at + 1 + i)));
+    }
+    std::vector<uint32_t> words;
+    if (!ReadWords(header[8], codes_.Total(), words))
+        return false;
+    codes_.remap.assign(codes_.Total(), kNoBitmap);
+    for (uint32_t i = 0; i < words.size(); ++i) {
+        const uint16_t physical = static_cast<uint16_t>(words[i] & 0xFFFF);
+        // A physical number beyond the bitmap count would address another group's pages.
+        if (physical != kNoBitmap && physical >= p.bitmapCount)
+            return Fail(kAddressErrorAllocation);
+        codes_.remap[i] = physical;
+    }
+    codes_.remapInUse = true;
+    if (p.offsetTable) {
+        if (!ReadWords(header[9], p.blockCount, p.blockOffsets))
+            return false;
+    }
+    special_.clear();
+    if (hasSpecial_) {
+        if (!ReadWords(header[11] + 1, p.specialLength, special_))
+            return false;
+        reported_.assign(p.specialLength, 0);
+        // Entries are group-relative and ascending; others would never be found, or found twice.
+        for (const NameIndexGroup& group : p.groups) {
+            for (uint32_t i = group.specialStart; i < group.specialEnd; ++i) {
+                if (special_[i] >= group.Records() || (i > group.specialStart && special_[i] <= special_[i - 1]))
+                    return Fail(kAddressErrorAllocation);
+            }
+        }
+    }
+    bitmapArea_ = header[10];
+    currentBlock_ = -1;
+    loaded_ = true;
+    if (!SelectGroup(0, true))
+        loaded_ = false;
+    return loaded_;
+}
+
+uint32_t NameIndex::GetGroupCount() const
+{
+    return IsLoadedGrouped() ? static_cast<uint32_t>(params_.groups.size()) : 0;
+}
+
+uint32_t NameIndex::GetGroupKey(uint32_t i) const
+{
+    return i < GetGroupCount() ? params_.groups[i].key : 0xFFFFFFFFu;
+}
+
+uint32_t NameIndex::GetGroupFirstRecord(uint32_t i) const
+{
+    return i < GetGroupCount() ? params_.groups[i].first : 0xFFFFFFFFu;
+}
+
+bool NameIndex::SelectGroup(uint32_t i, bool allowSingle)
+{
+    if (IsLoadedGrouped()) {
+        if (i >= params_.groups.size())
+            return false;
+    } else if (!(loaded_ && allowSingle && i == 0)) {
+        return false;
+    }
+    group_ = i;
+    settings_.selectedGroup = i;
+    return true;
+}
+
+uint32_t NameIndex::GetSelectedGroupSize() const { return loaded_ ? params_.groups[group_].Records() : 0; }
+
+void NameIndex::SetAttributeFilters(const CharSet256& set1, const CharSet256& set2, const CharSet256& set3,
+                                    bool acceptZero)
+{
+    settings_.set1 = set1;
+    settings_.set2 = set2;
+    settings_.set3 = set3;
+    settings_.acceptZero = acceptZero ? 1 : 0;
+}
+
+void NameIndex::SetMatchOptions(uint32_t option1, uint32_t option2, uint32_t option3)
+{
+    settings_.mask1 = option1 & option2;
+    settings_.mask2 = option2;
+    settings_.umlautOption = static_cast<uint8_t>(option3);
+}
+
+bool NameIndex::ReadBlock(uint32_t block)
+{
+    if (currentBlock_ == block)
+        return true;
+    uint32_t file = 0, offset = 0, length = 0;
+    if (!LocateBlock(params_, block, file, offset, length) || !blockFiles_[file]) {
+        currentBlock_ = -1;
+        return Fail(kAddressErrorFile);
+    }
+    const int64_t super = params_.superBlockStride ? offset / params_.superBlockStride : 0;
+    if (lastFileBlock_ != 0xFFFFFFFFu && (file != lastFileBlock_ || super != lastSuperBlock_))
+        ++outOfSequence_;
+    lastFileBlock_ = file;
+    lastSuperBlock_ = super;
+    std::fill(block_.begin(), block_.end(), 0);
+    if (offset > 0x7FFFFFFFu || blockFiles_[file]->Seek(static_cast<int32_t>(offset), 0) != offset ||
+        blockFiles_[file]->Read(block_.data(), length) != length) {
+        currentBlock_ = -1;
+        return Fail(kAddressErrorFile);
+    }
+    blockLength_ = length;
+    currentBlock_ = block;
+    return true;
+}
+
+bool NameIndex::ReadBitmap(uint32_t number, std::vector<uint32_t>& out)
+{
+    const NameIndexGroup& group = params_.groups[group_];
+    const uint32_t words = GroupBitmapWords(params_, group);
+    out.assign(words, 0);
+    const uint32_t pw = params_.PageWords();
+    for (uint32_t part = 0; part < GroupParts(params_, group); ++part) {
+        uint32_t page = 0, word = 0, length = 0;
+        BitmapSliceAt(params_, group, number, part, page, word, length);
+        if (!ReadPage(bitmapArea_ / pw + page))
+            return false;
+        for (uint32_t i = 0; i < length; ++i)
+            out[part * pw + i] = Word(page_.data() + 4 * (word + i));
+    }
+    return true;
+}
+
+void NameIndex::ExcludeTail(std::vector<uint32_t>& v) const
+{
+    if (!v.empty())
+        v.back() |= ~lastWordMask_;
+}
+
+bool NameIndex::Restrict(std::vector<uint32_t>& v, uint32_t number)
+{
+    std::vector<uint32_t> bitmap;
+    if (!ReadBitmap(number, bitmap))
+        return false;
+    for (size_t i = 0; i < bitmap.size(); ++i)
+        v[i] |= ~bitmap[i];
+    ExcludeTail(v);
+    return true;
+}
+
+bool NameIndex::Admit(std::vector<uint32_t>& v, uint32_t number)
+{
+    std::vector<uint32_t> bitmap;
+    if (!ReadBitmap(number, bitmap))
+        return false;
+    // Buckets that have n are no longer excluded.
+    for (size_t i = 0; i < bitmap.size(); ++i)
+        v[i] &= ~bitmap[i];
+    ExcludeTail(v);
+    return true;
+}
+
+bool NameIndex::BuildAttributeVector()
+{
+    const uint32_t words = GroupBitmapWords(params_, params_.groups[group_]);
+    attributeVector_.assign(words, 0);
+    for (auto& list : attributeLists_)
+        list.clear();
+    auto listOnce = [](std::vector<uint16_t>& list, uint16_t n) {
+        if (std::find(list.begin(), list.end(), n) == list.end())
+            list.push_back(n);
+    };
+    if (!IsFull(settings_.set3)) {
+        if (settings_.acceptZero) {
+            std::fill(attributeVector_.begin(), attributeVector_.end(), 0xFFFFFFFFu);
+            const uint16_t zero = codes_.Remap(0);
+            if (!Admit(attributeVector_, zero))
+                return false;
+            listOnce(attributeLists_[0], zero);
+        } else {
+            std::fill(attributeVector_.begin(), attributeVector_.end(), 0xFFFFFFFFu);
+        }
+        for (uint32_t c = 0; c < 256; ++c) {
+            if (settings_.set3.Test(c) && codes_.attributeMap[0][c] >= 0) {
+                const uint16_t n = codes_.Remap(static_cast<uint32_t>(codes_.attributeMap[0][c]));
+                if (!Admit(attributeVector_, n))
+                    return false;
+                listOnce(attributeLists_[0], n);
+            }
+        }
+    }
+    const CharSet256* sets[2] = {&settings_.set1, &settings_.set2};
+    for (int32_t s = 0; s < 2; ++s) {
+        if (IsFull(*sets[s]))
+            continue;
+        workVector_.assign(words, 0xFFFFFFFFu);
+        for (uint32_t c = 0; c < 256; ++c) {
+            if (sets[s]->Test(c) && codes_.attributeMap[s + 1][c] >= 0) {
+                const uint16_t n = codes_.Remap(static_cast<uint32_t>(codes_.attributeMap[s + 1][c]));
+                if (!Admit(workVector_, n))
+                    return false;
+                listOnce(attributeLists_[s + 1], n);
+            }
+        }
+        for (size_t i = 0; i < words; ++i)
+            attributeVector_[i] |= workVector_[i];
+    }
+    for (auto& list : attributeLists_)
+        std::sort(list.begin(), list.end());
+    ExcludeTail(attributeVector_);
+    return true;
+}
+
+void NameIndex::AddNumber(int32_t grade, int32_t list, uint16_t number, bool missingFills)
+{
+    std::vector<uint32_t>& v = ngramVectors_[grade][list];
+    if (number == kNoBitmap) {
+        if (missingFills) {
+            std::fill(v.begin(), v.end(), 0xFFFFFFFFu);
+            ngramFilled_[grade][list] = true;
+        }
+        return;
+    }
+    std::vector<uint16_t>& numbers = ngramLists_[grade][list];
+    auto it = std::lower_bound(numbers.begin(), numbers.end(), number);
+    if (it != numbers.end() && *it == number)
+        return;
+    if (numbers.size() >= kListMax)
+        return;
+    numbers.insert(it, number);
+    if (pending_.size() < kPendingMax)
+        pending_.emplace_back(number, &v);
+}
+
+void NameIndex::AddNgrams(const std::string& t, int32_t grade, int32_t kind)
+{
+    const size_t n = t.size();
+    auto at = [&](size_t k) -> uint8_t { return k < n ? static_cast<uint8_t>(t[k]) : 0; };
+    auto pair = [&](int32_t list, uint8_t a, uint8_t b) { AddNumber(grade, list, codes_.PairNumber(a, b, kind), true); };
+    // A trigram running past the text is not one of the text's.
+    auto tri = [&](int32_t list, uint8_t a, uint8_t b, size_t third) {
+        if (third < n)
+            AddNumber(grade, list, codes_.TrigramNumber(a, b, at(third)), false);
+    };
+    if (n == 0)
+        return;
+    pair(kTextStart, 0, at(0));
+    tri(kTextStart, 0, at(0), 1);
+    uint8_t p = 0;
+    size_t i = 0;
+    while (i < n && t[i] == ' ') {
+        pair(kTextStart, p, ' ');
+        tri(kTextStart, p, ' ', i + 1);
+        p = ' ';
+        ++i;
+    }
+    while (i < n) {
+        size_t j = i;
+        while (j < n && t[j] != ' ')
+            ++j;
+        const uint8_t c = at(i);
+        pair(kWordStart, ' ', c);
+        tri(at(i + 1) == ' ' ? kWordEnd : kWordStart, ' ', c, i + 1);
+        if (j - i == 1) {
+            AddNumber(grade, kInner, codes_.SingleNumber(c, kind), true);
+            if (at(i + 1) == ' ')
+                tri(kWordEnd, c, ' ', i + 2);
+        }
+        for (size_t k = i; k + 1 < j; ++k) {
+            pair(kInner, at(k), at(k + 1));
+            tri(at(k + 2) == ' ' ? kWordEnd : kInner, at(k), at(k + 1), k + 2);
+        }
+        uint8_t a = at(j - 1);
+        size_t k = j;
+        while (k < n && t[k] == ' ') {
+            pair(kWordEnd, a, ' ');
+            tri(kWordEnd, a, ' ', k + 1);
+            a = ' ';
+            ++k;
+        }
+        i = k;
+    }
+}
+
+bool NameIndex::ApplyPending()
+{
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [number, vector] : pending_) {
+        if (!Restrict(*vector, number))
+            return false;
+    }
+    pending_.clear();
+    return true;
+}
+
+bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
+{
+    if (!loaded_)
+        return false;
+    const bool reuse = everSearched_ && searchGroup_ == group_;
+    // A search that fails half-way leaves vectors that the next one must not build on.
+    everSearched_ = false;
+    active_ = false;
+    failed_ = false;
+    pendingHits_ = 0;
+    const NameIndexGroup& group = params_.groups[group_];
+    const uint32_t words = GroupBitmapWords(params_, group);
+    if (!reuse) {
+        const uint32_t b = CeilDiv(group.Records(), params_.bucketSize) % 32;
+        lastWordMask_ = b == 0 ? 0xFFFFFFFFu : (1u << b) - 1;
+    }
+    const std::string folded = FoldQueryText(text);
+    if (!reuse || used_.acceptZero != settings_.acceptZero || AttributeSetsDiffer(used_.set1, settings_.set1) ||
+        AttributeSetsDiffer(used_.set2, settings_.set2) || AttributeSetsDiffer(used_.set3, settings_.set3)) {
+        if (!BuildAttributeVector())
+            return false;
+    }
+    const bool rebuild = !reuse || used_.mask2 != settings_.mask2 || used_.umlautOption != settings_.umlautOption ||
+                         folded.compare(0, lastText_.size(), lastText_) != 0 || folded.size() < lastText_.size();
+    const bool umlaut = settings_.umlautOption != 0;
+    sets_[0].reset(new (std::nothrow) NameMatcherSet(folded, settings_.mask1, umlaut));
+    sets_[1].reset(new (std::nothrow) NameMatcherSet(folded, settings_.mask2, umlaut));
+    if (!sets_[0] || !sets_[1])
+        return Fail(kAddressErrorAllocation);
+    pending_.clear();
+    bool handled[3] = {};
+    for (int32_t c = 0; c < sets_[1]->ClassCount(); ++c) {
+        const int32_t g = sets_[1]->ClassNeededGrade(c);
+        if (handled[g])
+            continue;
+        handled[g] = true;
+        if (rebuild) {
+            for (int32_t l = 0; l < 4; ++l) {
+                ngramVectors_[g][l].assign(words, 0);
+                ExcludeTail(ngramVectors_[g][l]);
+                ngramLists_[g][l].clear();
+                ngramFilled_[g][l] = false;
+            }
+        }
+        AddNgrams(folded, g, TableKindOfGrade(g, umlaut));
+    }
+    if (!ApplyPending())
+        return false;
+    lastText_ = folded;
+    used_.CopyFrom(settings_);
+    searchGroup_ = group_;
+    everSearched_ = true;
+    readPos_ = writePos_ = pendingHits_ = 0;
+    wrapped_ = false;
+    tested_ = blocks_ = outOfSequence_ = 0;
+    lastFileBlock_ = 0xFFFFFFFFu;
+    for (uint32_t i = group.specialStart; i < group.specialEnd && i < reported_.size(); ++i)
+        reported_[i] = 0;
+    active_ = true;
+
+    trieGave_ = false;
+    if (next && sets_[1]->ClassCount() > 0) {
+        const int32_t lastClass = sets_[1]->ClassCount() - 1;
+        const int32_t level = sets_[1]->ClassLevel(lastClass);
+        // A trailing space begins an empty further word.
+        std::string rest;
+        std::vector<std::string> words;
+        SplitQueryWords(folded, rest, words);
+        if (trieInUse_ && !settings_.restriction && level <= 2 && (words.size() <= 1 || level < 2)) {
+            const std::string text = level >= 1 ? folded.substr(std::min(folded.find_first_not_of(' '), folded.size()))
+                                                : folded;
+            const int32_t kind = TableKindOfGrade(sets_[1]->ClassNeededGrade(lastClass), umlaut);
+            trieGave_ = SearchPrefixTrie(*trie_, text, settings_.set1, settings_.set2, settings_.set3,
+                                         settings_.acceptZero != 0, kind, level >= 1, *next);
+            if (trieGave_ && level == 2)
+                next->Set(' ');
+        }
+    }
+    if (next && sets_[1]->ClassCount() > 0 && !trieGave_) {
+        next_ = next;
+        sets_[1]->SelectClasses(0, sets_[1]->ClassCount());
+        std::vector<int32_t> all;
+        for (int32_t c = 0; c < sets_[1]->ClassCount(); ++c)
+            all.push_back(c);
+        currentSet_ = 1;
+        scanRecord_ = 0;
+        collected_ = 0;
+        collectedBlock_ = -1;
+        bool ok = true;
+        for (uint32_t r = 0; r < group.Records() && ok; ++r) {
+            if (BucketExcluded(r / params_.bucketSize, all)) {
+                r = (r / params_.bucketSize + 1) * params_.bucketSize - 1;
+                continue;
+            }
+            const uint32_t blk = r / params_.blockRecords;
+            if (collected_ && collectedBlock_ != blk) {
+                ok = ScanBlock(static_cast<uint32_t>(collectedBlock_), collected_, all);
+                collected_ = 0;
+            }
+            collectedBlock_ = blk;
+            collected_ |= 1u << (r % params_.blockRecords);
+        }
+        if (ok && collected_)
+            ok = ScanBlock(static_cast<uint32_t>(collectedBlock_), collected_, all);
+        next_->Reset(0);
+        next_ = nullptr;
+        if (!ok) {
+            active_ = false;
+            return false;
+        }
+        lastTested_ = tested_;
+        lastBlocks_ = blocks_;
+        lastOutOfSequence_ = outOfSequence_;
+    }
+    next_ = nullptr;
+    currentSet_ = hasSpecial_ && sets_[0]->ClassCount() > 0 ? 0 : 1;
+    classIndex_ = 0;
+    sets_[0]->SelectClasses(0, 1);
+    sets_[1]->SelectClasses(0, 1);
+    scanRecord_ = 0;
+    collected_ = 0;
+    collectedBlock_ = -1;
+    return true;
+}
+
+bool NameIndex::BucketExcluded(uint32_t bucket, const std::vector<int32_t>& classes) const
+{
+    const uint32_t w = bucket / 32, bit = 1u << (bucket % 32);
+    if (w < attributeVector_.size() && (attributeVector_[w] & bit))
+        return true;
+    // Excluded only when every class excludes it.
+    for (int32_t c : classes) {
+        const NameMatcherSet& set = *sets_[currentSet_];
+        const int32_t g = set.ClassNeededGrade(c), level = set.ClassLevel(c);
+        bool out = ngramVectors_[g][kInner][w] & bit;
+        if (level == 0)
+            out = out || (ngramVectors_[g][kTextStart][w] & bit);
+        if (level <= 1)
+            out = out || (ngramVectors_[g][kWordEnd][w] & bit);
+        if (level <= 2)
+            out = out || (ngramVectors_[g][kWordStart][w] & bit);
+        if (!out)
+            return false;
+    }
+    return true;
+}
+
+int32_t NameIndex::SpecialIndex(uint32_t record) const
+{
+    const NameIndexGroup& group = params_.groups[group_];
+    const auto first = special_.begin() + group.specialStart, last = special_.begin() + group.specialEnd;
+    auto it = std::lower_bound(first, last, record);
+    return it != last && *it == record ? static_cast<int32_t>(it - special_.begin()) : -1;
+}
+
+bool NameIndex::RecordPasses(uint32_t r, int32_t cls) const
+{
+    const uint8_t* b = block_.data();
+    const uint32_t bit = 1u << r;
+    if (params_.bitmapMode != 0) {
+        auto has = [&](uint16_t n) { return n < params_.bitmapCount && (Word(b + 4 * n) & bit); };
+        for (const auto& list : attributeLists_) {
+            if (list.empty())
+                continue;
+            if (std::none_of(list.begin(), list.end(), has))
+                return false;
+        }
+        if (cls < 0)
+            return true;
+        const NameMatcherSet& set = *sets_[currentSet_];
+        const int32_t g = set.ClassNeededGrade(cls), level = set.ClassLevel(cls);
+        for (int32_t l = 0; l < 4; ++l) {
+            if ((l == kTextStart && level != 0) || (l == kWordEnd && level > 1) || (l == kWordStart && level > 2))
+                continue;
+            if (!std::all_of(ngramLists_[g][l].begin(), ngramLists_[g][l].end(), has))
+                return false;
+        }
+        return true;
+    }
+    const uint32_t flags = Word(b + params_.blockRecords * 3);
+    const uint8_t kind = b[3 * r], region = b[3 * r + 1], subregion = b[3 * r + 2];
+    return (used_.set3.Test(kind) || (used_.acceptZero && (flags & bit))) && used_.set1.Test(region) &&
+           used_.set2.Test(subregion);
+}
+
+bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector<int32_t>& classes)
+{
+    const NameIndexGroup& group = params_.groups[group_];
+    const uint32_t R = params_.blockRecords;
+    if (hasSpecial_) {
+        for (uint32_t r = 0; r < R; ++r) {
+            if (!(candidates & (1u << r)))
+                continue;
+            const int32_t s = SpecialIndex(block * R + r);
+            if ((s >= 0 && reported_[s]) || (s < 0 && currentSet_ == 0 && !next_))
+                candidates &= ~(1u << r);
+        }
+    }
+    if (candidates == 0)
+        return true;
+    if (!ReadBlock(group.first / R + block))
+        return false;
+    ++blocks_;
+    const uint32_t inBlock = std::min(R, group.Records() - block * R);
+    if (params_.bucketSize >= 2) {
+        for (uint32_t r = 0; r < inBlock; ++r) {
+            if (!(candidates & (1u << r)))
+                continue;
+            bool pass = false;
+            if (params_.bitmapMode == 0)
+                pass = RecordPasses(r, -1);
+            else
+                for (int32_t c : classes)
+                    pass = pass || RecordPasses(r, c);
+            if (!pass)
+                candidates &= ~(1u << r);
+        }
+    }
+    NameMatcherSet& set = *sets_[currentSet_];
+    uint32_t position = params_.attributeAreaSize;
+    uint32_t hitSlots[kNameIndexMaxBlockRecords];
+    uint32_t hitRecords[kNameIndexMaxBlockRecords];
+    uint32_t hits = 0;
+    for (uint32_t r = 0; r < inBlock; ++r) {
+        bool ok = false;
+        position = ReadBlockName(block_.data(), blockLength_, position, nameBuffer_.data(), params_.nameLimit, ok);
+        if (!ok) {
+            currentBlock_ = -1;
+            return Fail(kAddressErrorFile);
+        }
+        if (!(candidates & (1u << r)))
+            continue;
+        ++tested_;
+        CharSet256 highlight;
+        const int32_t taken = set.Match(nameBuffer_.data(), highlight, next_);
+        if (next_ || taken != classIndex_) {
+            candidates &= ~(1u << r);
+            continue;
+        }
+        NameIndexHit& hit = ring_[writePos_];
+        hit.name.assign(nameBuffer_.data(), nameBuffer_.data() + std::strlen(nameBuffer_.data()));
+        for (wchar_t& ch : hit.name)
+            ch = static_cast<wchar_t>(static_cast<uint8_t>(ch));
+        hit.highlight = highlight;
+        const uint8_t* b = block_.data();
+        const uint32_t bit = 1u << r;
+        if (params_.bitmapMode != 0) {
+            auto first = [&](int32_t table) -> uint8_t {
+                for (uint32_t c = 0; c < 256; ++c) {
+                    const int32_t n = codes_.attributeMap[table][c];
+                    if (n < 0)
+                        continue;
+                    const uint16_t ph = codes_.Remap(static_cast<uint32_t>(n));
+                    if (ph < params_.bitmapCount && (Word(b + 4 * ph) & bit))
+                        return static_cast<uint8_t>(c);
+                }
+                return 0;
+            };
+            hit.kind = first(0);
+            hit.region = first(1);
+            hit.subregion = first(2);
+            const uint16_t zero = codes_.Remap(0);
+            hit.flag = zero < params_.bitmapCount && (Word(b + 4 * zero) & bit) ? 1 : 0;
+        } else {
+            hit.kind = b[3 * r];
+            hit.region = b[3 * r + 1];
+            hit.subregion = b[3 * r + 2];
+            hit.flag = (Word(b + R * 3) & bit) ? 1 : 0;
+        }
+        const int32_t s = hasSpecial_ ? SpecialIndex(block * R + r) : -1;
+        hit.special = s >= 0 ? 1 : 0;
+        if (s >= 0)
+            reported_[s] = 1;
+        hit.groupRecord = block * R + r;
+        hit.indexRecord = RecordsBefore(params_, group_) + hit.groupRecord;
+        hit.classIndex = static_cast<uint32_t>(classIndex_);
+        hit.recordsTested = tested_;
+        hit.blocksRead = blocks_;
+        hitSlots[hits] = writePos_;
+        hitRecords[hits++] = r;
+        writePos_ = writePos_ + 1 == kRingSize ? kRingKept : writePos_ + 1;
+        if (writePos_ == kRingKept)
+            wrapped_ = true;
+        ++pendingHits_;
+    }
+    for (uint32_t h = 0; h < hits; ++h) {
+        const uint64_t at = uint64_t{position} + 4ull * hitRecords[h];
+        if (at + 4 > blockLength_) {
+            currentBlock_ = -1;
+            return Fail(kAddressErrorFile);
+        }
+        ring_[hitSlots[h]].reference = Word(block_.data() + at);
+    }
+    return true;
+}
+
+bool NameIndex::HitStep()
+{
+    const NameIndexGroup& group = params_.groups[group_];
+    const uint32_t records = group.Records();
+    while (pendingHits_ == 0) {
+        NameMatcherSet& set = *sets_[currentSet_];
+        if (classIndex_ >= set.ClassCount()) {
+            if (currentSet_ == 0) {
+                currentSet_ = 1;
+                classIndex_ = 0;
+                scanRecord_ = 0;
+                sets_[1]->SelectClasses(0, 1);
+                continue;
+            }
+            active_ = false;
+            return true;
+        }
+        set.SelectClasses(classIndex_, classIndex_ + 1);
+        const std::vector<int32_t> classes{classIndex_};
+        const std::vector<uint32_t>* list = settings_.restriction;
+        bool exhausted = true;
+        if (!list) {
+            while (scanRecord_ < records) {
+                const uint32_t r = scanRecord_;
+                const uint32_t bucket = r / params_.bucketSize;
+                if (BucketExcluded(bucket, classes)) {
+                    scanRecord_ = (bucket + 1) * params_.bucketSize;
+                    continue;
+                }
+                const uint32_t blk = r / params_.blockRecords;
+                if (collected_ && collectedBlock_ != blk) {
+                    const uint32_t mask = collected_;
+                    collected_ = 0;
+                    if (!ScanBlock(static_cast<uint32_t>(collectedBlock_), mask, classes)) {
+                        active_ = false;
+                        failed_ = true;
+                        return false;
+                    }
+                    if (pendingHits_ > 0) {
+                        exhausted = false;
+                        break;
+                    }
+                }
+                collectedBlock_ = blk;
+                collected_ |= 1u << (r % params_.blockRecords);
+                ++scanRecord_;
+            }
+        } else {
+            int64_t previous = -1;
+            while (scanRecord_ < list->size()) {
+                const uint32_t r = (*list)[scanRecord_];
+                if (r >= records || BucketExcluded(r / params_.bucketSize, classes)) {
+                    ++scanRecord_;
+                    continue;
+                }
+                const uint32_t blk = r / params_.blockRecords;
+                if (collected_ && (collectedBlock_ != blk || r <= previous)) {
+                    const uint32_t mask = collected_;
+                    collected_ = 0;
+                    if (!ScanBlock(static_cast<uint32_t>(collectedBlock_), mask, classes)) {
+                        active_ = false;
+                        failed_ = true;
+                        return false;
+                    }
+                    if (pendingHits_ > 0) {
+                        exhausted = false;
+                        break;
+                    }
+                }
+                collectedBlock_ = blk;
+                collected_ |= 1u << (r % params_.blockRecords);
+                previous = r;
+                ++scanRecord_;
+            }
+        }
+        if (exhausted) {
+            if (collected_) {
+                const uint32_t mask = collected_;
+                collected_ = 0;
+                if (!ScanBlock(static_cast<uint32_t>(collectedBlock_), mask, classes)) {
+                    active_ = false;
+                    return false;
+                }
+            }
+            ++classIndex_;
+            scanRecord_ = 0;
+            collectedBlock_ = -1;
+        }
+    }
+    return true;
+}
+
+bool NameIndex::NextHit(NameIndexHitPtr& hit)
+{
+    if (pendingHits_ == 0) {
+        if (!active_ || !HitStep() || pendingHits_ == 0)
+            return false;
+    }
+    NameIndexHitPtr copy(new (std::nothrow) NameIndexHit);
+    if (!copy) {
+        active_ = false;
+        failed_ = true;
+        return Fail(kAddressErrorAllocation);
+    }
+    copy->CopyFrom(ring_[readPos_]);
+    readPos_ = readPos_ + 1 == kRingSize ? kRingKept : readPos_ + 1;
+    --pendingHits_;
+    hit = copy;
+    return true;
+}
+
+NameIndexCursorPtr NameIndex::TakeCursor()
+{
+    if (!active_ && pendingHits_ == 0)
+        return NameIndexCursorPtr();
+    NameIndexHitPtr hit;
+    const bool found = NextHit(hit);
+    if (failed_)
+        return NameIndexCursorPtr();
+    NameIndexCursorPtr cursor(new (std::nothrow) NameIndexCursor(this, found ? hit : NameIndexHitPtr()));
+    if (!cursor)
+        Fail(kAddressErrorAllocation);
+    return cursor;
+}

@@ -1,0 +1,297 @@
+#pragma once
+// The name index of one address file ("Cities", "CStreets"): names with three attribute
+// bytes, a flag and a reference word, in groups and data blocks of at most 32 records. For
+// every character n-gram and attribute value the ".stb" file keeps a bitmap of the record
+// buckets that have it; a search intersects the bitmaps of the typed text and reads only the
+// data blocks of the buckets that survive.
+//
+// Two points the files leave open are fixed here and by the writer alike:
+// - the trigram key of (a, b, c) uses the folded character byte itself as its sort weight;
+// - the flag word of a block in attribute-byte mode is always the last word of the fixed
+//   attribute area, also in a block that holds fewer records than a full one.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "addresssearch/char_set256.h"
+#include "addresssearch/name_matcher_set.h"
+#include "addresssearch/prefix_trie.h"
+#include "base/ifile.h"
+#include "base/ref_cnt_ptr.h"
+
+constexpr uint16_t kNoBitmap = 0xFFFF;
+constexpr uint32_t kNameIndexHeaderBytes = 352;
+constexpr uint32_t kNameIndexMaxFiles = 10;
+constexpr uint32_t kNameIndexMaxBlockRecords = 32;
+constexpr uint32_t kNameIndexMaxTrigrams = 65536;
+
+struct NameIndexGroup {
+    uint32_t key = 0;
+    uint32_t first = 0;
+    uint32_t end = 0;
+    uint32_t specialStart = 0;
+    uint32_t specialEnd = 0;
+    uint32_t firstPage = 0; // first bitmap page, relative to the bitmap area
+    uint32_t Records() const { return end - first; }
+};
+
+struct NameIndexParameters {
+    uint32_t pageSize = 0;
+    uint32_t superBlockStride = 0;
+    uint32_t blocksPerFile = 0;
+    uint32_t bucketSize = 0;
+    uint32_t blockRecords = 0;
+    uint32_t blockStride = 0;
+    uint32_t blocksPerSuperBlock = 0;
+    uint32_t blockSizeLimit = 0;
+    uint32_t nameLimit = 0;
+    uint32_t recordCount = 0;
+    uint32_t bitmapCount = 0;
+    uint32_t bitmapMode = 0;
+    uint32_t specialLength = 0;
+    std::vector<uint32_t> fileEnd;
+    // Derived.
+    uint32_t blockCount = 0;
+    uint32_t fileCount = 0;
+    uint32_t attributeAreaSize = 0;
+    bool offsetTable = false;
+    std::vector<NameIndexGroup> groups;
+    std::vector<uint32_t> blockOffsets;
+
+    // Decodes the record (14 words and the file ends) from the words; false for values no
+    // index can have (sizes of 0, more than 32 block records or ten files, a zero divisor).
+    bool Decode(const uint32_t* words, uint32_t wordCount);
+    uint32_t PageWords() const { return pageSize / 4; }
+};
+
+uint32_t GroupBitmapWords(const NameIndexParameters& p, const NameIndexGroup& group);
+uint32_t GroupParts(const NameIndexParameters& p, const NameIndexGroup& group);
+bool IsLastBlockOfFile(const NameIndexParameters& p, uint32_t block);
+uint32_t RecordsBefore(const NameIndexParameters& p, uint32_t group);
+// Page (relative to the bitmap area) and word of the slice of physical bitmap number of part
+// part of the group; false for an empty group or a part beyond its parts.
+bool BitmapSliceAt(const NameIndexParameters& p, const NameIndexGroup& group, uint32_t number, uint32_t part,
+                   uint32_t& page, uint32_t& word, uint32_t& length);
+// Where data block i lies: ".stc_" file, offset and length.
+bool LocateBlock(const NameIndexParameters& p, uint32_t block, uint32_t& file, uint32_t& offset,
+                 uint32_t& length);
+
+// The trigram key of three folded characters.
+inline uint32_t TrigramKey(uint8_t a, uint8_t b, uint8_t c)
+{
+    return (2u << 24) | (uint32_t{a} << 16) | (uint32_t{b} << 8) | c;
+}
+
+struct BigramTable {
+    uint16_t single[256];
+    uint8_t row[256];
+    uint8_t column[256];
+    uint32_t rows = 0;
+    uint32_t columns = 0;
+    std::vector<uint16_t> matrix; // empty: no matrix
+    BigramTable() { Reset(); }
+    void Reset();
+};
+
+struct NameIndexCodeTables {
+    int32_t attributeMap[3][256]; // kind, region, subregion: bitmap number or -1
+    BigramTable tables[4];        // by MatchKind
+    uint32_t trigramBase = 0;
+    std::vector<uint32_t> trigramKeys;
+    std::vector<uint16_t> remap;
+    bool remapInUse = false;
+
+    NameIndexCodeTables() { ResetMaps(); }
+    void ResetMaps();
+    // Loads the three attribute sets and four tables from words; false when they run past.
+    bool Load(const uint32_t* words, uint32_t wordCount);
+    uint16_t Remap(uint32_t n) const;
+    uint16_t SingleNumber(uint8_t c, int32_t kind) const;
+    uint16_t PairNumber(uint8_t first, uint8_t second, int32_t kind) const;
+    uint16_t TrigramNumber(uint8_t a, uint8_t b, uint8_t c) const;
+    uint32_t Total() const { return trigramBase + static_cast<uint32_t>(trigramKeys.size()); }
+};
+
+// Reads the name at position of a block of size bytes into out (at most limit bytes and a
+// terminating 0); the position behind the whole name. ok is cleared when the length or the
+// name runs past the block (nothing beyond it is read).
+uint32_t ReadBlockName(const uint8_t* block, uint32_t size, uint32_t position, char* out, uint32_t limit,
+                       bool& ok);
+
+bool AttributeSetsDiffer(const CharSet256& a, const CharSet256& b);
+
+struct NameIndexSettings {
+    CharSet256 set1; // region
+    CharSet256 set2; // subregion
+    CharSet256 set3; // kind
+    uint8_t acceptZero = 1;
+    uint32_t mask1 = 0;
+    uint32_t mask2 = 0x927;
+    uint8_t umlautOption = 1;
+    const std::vector<uint32_t>* restriction = nullptr;
+    uint32_t selectedGroup = 0;
+
+    NameIndexSettings() { Reset(); }
+    void Reset();
+    void CopyFrom(const NameIndexSettings& other) { *this = other; }
+};
+
+struct NameIndexHit {
+    std::wstring name;
+    CharSet256 highlight;
+    uint32_t reference = 0;
+    uint8_t region = 0;
+    uint8_t subregion = 0;
+    uint8_t kind = 0;
+    uint8_t flag = 0;
+    uint8_t special = 0;
+    uint32_t groupRecord = 0;
+    uint32_t indexRecord = 0;
+    uint32_t classIndex = 0;
+    uint32_t recordsTested = 0;
+    uint32_t blocksRead = 0;
+    void CopyFrom(const NameIndexHit& other) { *this = other; }
+};
+
+using NameIndexHitPtr = six::RefCntPtr<NameIndexHit>;
+class NameIndex;
+
+class NameIndexCursor {
+public:
+    NameIndexCursor(NameIndex* index, NameIndexHitPtr first) : index_(index), hit_(std::move(first)) {}
+    bool Next();
+    NameIndexHitPtr Current() const { return hit_; }
+    bool IsValid() const { return static_cast<bool>(hit_); }
+
+private:
+    NameIndex* index_;
+    NameIndexHitPtr hit_;
+};
+
+using NameIndexCursorPtr = six::RefCntPtr<NameIndexCursor>;
+
+class NameIndex {
+public:
+    static constexpr uint32_t kRingSize = 49;
+    static constexpr uint32_t kRingKept = 16;
+    static constexpr uint32_t kListMax = 31;
+    static constexpr uint32_t kPendingMax = 96;
+
+    NameIndex();
+    ~NameIndex();
+    NameIndex(const NameIndex&) = delete;
+    NameIndex& operator=(const NameIndex&) = delete;
+
+    // Through the archive file system; LoadPlain over plain files. Errors 17, 18, 21.
+    bool Load(const std::wstring& basePath);
+    bool LoadPlain(const std::wstring& basePath);
+    static std::vector<std::wstring> GetFileSuffixes();
+
+    bool IsLoaded() const { return loaded_; }
+    bool IsLoadedGrouped() const { return loaded_ && grouped_; }
+    uint32_t GetGroupCount() const;
+    uint32_t GetGroupKey(uint32_t i) const;
+    uint32_t GetGroupFirstRecord(uint32_t i) const;
+    bool SelectGroup(uint32_t i, bool allowSingle = false);
+    uint32_t GetSelectedGroupSize() const;
+    const NameIndexParameters& Parameters() const { return params_; }
+    const NameIndexCodeTables& CodeTables() const { return codes_; }
+
+    void SetAttributeFilters(const CharSet256& set1, const CharSet256& set2, const CharSet256& set3,
+                             bool acceptZero);
+    void SetMatchOptions(uint32_t option1, uint32_t option2, uint32_t option3);
+    void SetRestriction(const std::vector<uint32_t>* list) { settings_.restriction = list; }
+    void ClearRestriction() { settings_.restriction = nullptr; }
+    bool StartSearch(const std::wstring& text, CharSet256* next);
+    NameIndexCursorPtr TakeCursor();
+    // The next hit of the running search into hit; false at the end or on a failure.
+    bool NextHit(NameIndexHitPtr& hit);
+
+    bool HasTrie() const { return trieInUse_; }
+    const PrefixTrieFile& TrieFile() const { return trieReader_; }
+    bool TrieGaveNextChars() const { return active_ && trieGave_; }
+    uint32_t LastRecordsTested() const { return active_ ? lastTested_ : 0; }
+    uint32_t LastBlocksRead() const { return active_ ? lastBlocks_ : 0; }
+    uint32_t LastOutOfSequence() const { return active_ ? lastOutOfSequence_ : 0; }
+    void ResetCurrentBlock() { currentBlock_ = -1; }
+
+private:
+    template <class File> bool LoadWith(const std::wstring& basePath);
+    bool LoadTables(const uint32_t* header);
+    bool ReadPage(uint32_t page, bool force = false);
+    // Reads words [index, index + count) of ".stb" (counted from its start).
+    bool ReadWords(uint32_t index, uint32_t count, std::vector<uint32_t>& out);
+    bool ReadBlock(uint32_t block);
+    bool ReadBitmap(uint32_t number, std::vector<uint32_t>& out);
+    bool Restrict(std::vector<uint32_t>& v, uint32_t number);
+    bool Admit(std::vector<uint32_t>& v, uint32_t number);
+    void ExcludeTail(std::vector<uint32_t>& v) const;
+    bool BuildAttributeVector();
+    void AddNgrams(const std::string& text, int32_t grade, int32_t kind);
+    void AddNumber(int32_t grade, int32_t list, uint16_t number, bool missingFills);
+    bool ApplyPending();
+    bool BucketExcluded(uint32_t bucket, const std::vector<int32_t>& classes) const;
+    bool HitStep();
+    bool ScanBlock(uint32_t block, uint32_t candidates, const std::vector<int32_t>& classes);
+    // cls -1: the attribute test only.
+    bool RecordPasses(uint32_t r, int32_t cls) const;
+    int32_t SpecialIndex(uint32_t record) const;
+    bool Fail(int32_t code);
+
+    std::unique_ptr<IFile> stb_;
+    std::unique_ptr<IFile> blockFiles_[kNameIndexMaxFiles];
+    std::unique_ptr<IFile> trieFile_;
+    PrefixTrieFile trieReader_;
+    PrefixTriePtr trie_;
+    bool trieInUse_ = false;
+    bool trieGave_ = false;
+    NameIndexParameters params_;
+    NameIndexCodeTables codes_;
+    std::vector<uint8_t> page_;
+    int64_t currentPage_ = -1;
+    std::vector<uint8_t> block_;
+    uint32_t blockLength_ = 0;
+    int64_t currentBlock_ = -1;
+    std::vector<char> nameBuffer_;
+    bool grouped_ = false;
+    bool hasSpecial_ = false;
+    std::vector<uint32_t> special_;
+    std::vector<uint8_t> reported_;
+    bool loaded_ = false;
+    uint32_t bitmapArea_ = 0;
+    uint32_t lastWordMask_ = 0xFFFFFFFFu;
+    NameIndexSettings settings_;
+    uint32_t group_ = 0;
+
+    // Search state.
+    std::vector<uint32_t> attributeVector_;
+    std::vector<uint32_t> workVector_;
+    std::vector<uint16_t> attributeLists_[3];
+    std::vector<uint32_t> ngramVectors_[3][4];
+    std::vector<uint16_t> ngramLists_[3][4];
+    bool ngramFilled_[3][4] = {};
+    std::vector<std::pair<uint16_t, std::vector<uint32_t>*>> pending_;
+    std::unique_ptr<NameMatcherSet> sets_[2];
+    int32_t currentSet_ = 1;
+    int32_t classIndex_ = 0;
+    bool active_ = false;
+    bool everSearched_ = false;
+    bool failed_ = false;
+    uint32_t searchGroup_ = 0;
+    std::string lastText_;
+    NameIndexSettings used_;
+    CharSet256* next_ = nullptr;
+    NameIndexHit ring_[kRingSize];
+    uint32_t readPos_ = 0;
+    uint32_t writePos_ = 0;
+    uint32_t pendingHits_ = 0;
+    bool wrapped_ = false;
+    uint32_t scanRecord_ = 0;
+    int64_t collectedBlock_ = -1;
+    uint32_t collected_ = 0;
+    uint32_t tested_ = 0, blocks_ = 0, outOfSequence_ = 0;
+    uint32_t lastTested_ = 0, lastBlocks_ = 0, lastOutOfSequence_ = 0;
+    uint32_t lastFileBlock_ = 0xFFFFFFFFu;
+    int64_t lastSuperBlock_ = -1;
+};

@@ -1,0 +1,741 @@
+#include "addresssearch/name_index.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <cwchar>
+#include <set>
+
+#include "addresssearch/name_matcher_set.h"
+#include "addresssearch/tests/record_file_fixture.h"
+#include "base/csfs_file.h"
+#include "tools/address/name_index_writer.h"
+
+namespace {
+
+using addresswriter::Bytes;
+using addresswriter::NameIndexGroupInput;
+using addresswriter::NameIndexOptions;
+using addresswriter::NameIndexRecord;
+
+// Names with words, umlauts, accents, a long name and repeated prefixes.
+std::vector<std::string> SampleNames()
+{
+    const char* first[] = {"Main", "Mill", "Market", "M\xFCller", "Ahorn", "Am \xC4hrenfeld", "\xC9" "cole",
+                           "Ecke", "Bahnhof", "Berg", "Z", "Mo", "S\xFC" "d", "Nord"};
+    const char* second[] = {"", " Street", "stra\xDF" "e", " Weg", " am See", "platz", " M"};
+    std::vector<std::string> names;
+    for (const char* a : first)
+        for (const char* b : second)
+            names.push_back(std::string(a) + b);
+    names.push_back(std::string(300, 'Q') + " LONG");
+    return names;
+}
+
+NameIndexRecord RecordOf(const std::string& name, uint32_t i)
+{
+    NameIndexRecord r;
+    r.name = name;
+    r.kind = static_cast<uint8_t>(1 + i % 3);
+    r.region = static_cast<uint8_t>(10 + i % 5);
+    r.subregion = static_cast<uint8_t>(i % 2);
+    r.flag = i % 7 == 0;
+    r.reference = 1000 + i;
+    return r;
+}
+
+struct Filters {
+    CharSet256 set1, set2, set3;
+    bool acceptZero = true;
+    Filters()
+    {
+        set1.Fill();
+        set2.Fill();
+        set3.Fill();
+    }
+    bool Pass(const NameIndexRecord& r) const
+    {
+        return (set3.Test(r.kind) || (acceptZero && r.flag)) && set1.Test(r.region) && set2.Test(r.subregion);
+    }
+};
+
+struct Expected {
+    uint32_t record;
+    int32_t cls;
+};
+
+class NameIndexTest : public RecordFileTest {
+protected:
+    std::wstring Write(const std::vector<NameIndexGroupInput>& groups, const NameIndexOptions& options,
+                       const std::string& base = "Names")
+    {
+        addresswriter::NameIndexFiles files;
+        std::string error;
+        EXPECT_TRUE(addresswriter::BuildNameIndex(groups, options, files, &error)) << error;
+        Put(base + ".stb", files.stb);
+        for (size_t i = 0; i < files.blockFiles.size(); ++i)
+            Put(base + ".stc_" + std::to_string(i), files.blockFiles[i]);
+        if (!files.trie.empty())
+            Put(base + ".trie", files.trie);
+        return L"\\Addr\\" + std::wstring(base.begin(), base.end());
+    }
+
+    static std::vector<NameIndexGroupInput> OneGroup(const std::vector<std::string>& names)
+    {
+        NameIndexGroupInput g;
+        for (uint32_t i = 0; i < names.size(); ++i)
+            g.records.push_back(RecordOf(names[i], i));
+        return {g};
+    }
+
+    // Hits in the order the search gives them: class by class, records ascending.
+    static std::vector<Expected> BruteForce(const NameIndexGroupInput& group, const std::wstring& text,
+                                            uint32_t mask, bool umlaut, const Filters& f, CharSet256* next)
+    {
+        NameMatcherSet set(text, mask, umlaut);
+        std::vector<std::vector<uint32_t>> byClass(set.ClassCount());
+        for (uint32_t i = 0; i < group.records.size(); ++i) {
+            if (!f.Pass(group.records[i]))
+                continue;
+            CharSet256 highlight;
+            const int32_t c = set.Match(group.records[i].name.c_str(), highlight, next);
+            if (c >= 0)
+                byClass[c].push_back(i);
+        }
+        if (next)
+            next->Reset(0);
+        std::vector<Expected> out;
+        for (int32_t c = 0; c < set.ClassCount(); ++c)
+            for (uint32_t r : byClass[c])
+                out.push_back({r, c});
+        return out;
+    }
+
+    static std::vector<NameIndexHit> Drain(NameIndex& index)
+    {
+        std::vector<NameIndexHit> hits;
+        NameIndexCursorPtr cursor = index.TakeCursor();
+        EXPECT_TRUE(cursor);
+        if (!cursor)
+            return hits;
+        while (cursor->IsValid()) {
+            hits.push_back(*cursor->Current());
+            cursor->Next();
+        }
+        return hits;
+    }
+
+    void ExpectSameAsBruteForce(NameIndex& index, const NameIndexGroupInput& group, const std::wstring& text,
+                                uint32_t mask, bool umlaut, const Filters& f, uint32_t recordsBefore = 0)
+    {
+        SCOPED_TRACE(std::string(text.begin(), text.end()));
+        index.SetAttributeFilters(f.set1, f.set2, f.set3, f.acceptZero);
+        index.SetMatchOptions(0, mask, umlaut ? 1 : 0);
+        CharSet256 next;
+        ASSERT_TRUE(index.StartSearch(text, &next));
+        CharSet256 expectedNext;
+        const std::vector<Expected> expected = BruteForce(group, text, mask, umlaut, f, &expectedNext);
+        EXPECT_EQ(next, expectedNext);
+        const std::vector<NameIndexHit> hits = Drain(index);
+        ASSERT_EQ(hits.size(), expected.size());
+        for (size_t i = 0; i < hits.size(); ++i) {
+            const NameIndexRecord& r = group.records[expected[i].record];
+            EXPECT_EQ(hits[i].groupRecord, expected[i].record);
+            EXPECT_EQ(hits[i].indexRecord, recordsBefore + expected[i].record);
+            EXPECT_EQ(hits[i].classIndex, static_cast<uint32_t>(expected[i].cls));
+            EXPECT_EQ(hits[i].reference, r.reference);
+            EXPECT_EQ(hits[i].kind, r.kind);
+            EXPECT_EQ(hits[i].region, r.region);
+            EXPECT_EQ(hits[i].subregion, r.subregion);
+            EXPECT_EQ(hits[i].flag, r.flag ? 1 : 0);
+            EXPECT_EQ(hits[i].name.size(), r.name.size());
+        }
+    }
+};
+
+TEST(NameIndexArithmetic, GroupBitmapsAndSlices)
+{
+    NameIndexParameters p;
+    p.pageSize = 128; // 32 words
+    p.bucketSize = 1;
+    p.bitmapCount = 40;
+    NameIndexGroup group{0, 0, 70, 0, 0, 0};
+    EXPECT_EQ(GroupBitmapWords(p, group), 3u);
+    EXPECT_EQ(GroupParts(p, group), 1u);
+    uint32_t page = 0, word = 0, length = 0;
+    ASSERT_TRUE(BitmapSliceAt(p, group, 25, 0, page, word, length));
+    EXPECT_EQ(page, 2u); // ten slices of three words share a page
+    EXPECT_EQ(word, 15u);
+    EXPECT_EQ(length, 3u);
+    p.bucketSize = 3;
+    EXPECT_EQ(GroupBitmapWords(p, group), 1u);
+    // A group without records has no slices: nothing divides by its zero length.
+    NameIndexGroup empty{0, 64, 64, 0, 0, 0};
+    EXPECT_FALSE(BitmapSliceAt(p, empty, 0, 0, page, word, length));
+    EXPECT_EQ(GroupParts(p, empty), 0u);
+    // A bitmap longer than a page is split into parts of a page each.
+    NameIndexGroup big{0, 0, 32 * 40, 0, 0, 0};
+    p.bucketSize = 1;
+    EXPECT_EQ(GroupParts(p, big), 2u);
+    ASSERT_TRUE(BitmapSliceAt(p, big, 5, 1, page, word, length));
+    EXPECT_EQ(page, 40u + 1u); // four slices of eight words a page
+    EXPECT_EQ(length, 8u);
+}
+
+TEST(NameIndexArithmetic, BlockFilesAndPlaces)
+{
+    NameIndexParameters p;
+    p.blockCount = 300;
+    p.fileCount = 3;
+    p.blocksPerFile = 100;
+    p.blockSizeLimit = 2048;
+    p.offsetTable = false;
+    p.blocksPerSuperBlock = 4;
+    p.blockStride = 2048;
+    p.superBlockStride = 8192;
+    EXPECT_TRUE(IsLastBlockOfFile(p, 99));
+    EXPECT_TRUE(IsLastBlockOfFile(p, 199));
+    EXPECT_FALSE(IsLastBlockOfFile(p, 100));
+    uint32_t file = 0, offset = 0, length = 0;
+    ASSERT_TRUE(LocateBlock(p, 250, file, offset, length));
+    EXPECT_EQ(file, 2u);
+    EXPECT_EQ(offset, 12u * 8192 + 2 * 2048); // block 50 of its file
+    ASSERT_TRUE(LocateBlock(p, 6, file, offset, length));
+    EXPECT_EQ(offset, 12288u);
+    EXPECT_EQ(length, 2048u);
+    EXPECT_FALSE(LocateBlock(p, 300, file, offset, length));
+    p.blocksPerFile = 0;
+    EXPECT_FALSE(IsLastBlockOfFile(p, 99));
+    EXPECT_TRUE(IsLastBlockOfFile(p, 299));
+    ASSERT_TRUE(LocateBlock(p, 250, file, offset, length));
+    EXPECT_EQ(file, 0u);
+}
+
+TEST(NameIndexArithmetic, ParameterRecordsThatCannotBeRead)
+{
+    //                  -  page  sbs  bpf bkt rec str bps lim nam cnt bmp mode spec file end
+    const uint32_t good[15] = {0, 4096, 0, 0, 1, 32, 0, 0, 512, 40, 100, 50, 0, 0, 1000};
+    NameIndexParameters p;
+    ASSERT_TRUE(p.Decode(good, 15));
+    EXPECT_TRUE(p.offsetTable);
+    EXPECT_EQ(p.blockCount, 4u);
+    EXPECT_EQ(p.attributeAreaSize, 32u * 3 + 4);
+    struct Case {
+        const char* what;
+        uint32_t word, value;
+    } cases[] = {{"page size 0", 1, 0},           {"bucket size 0", 4, 0},
+                 {"no block records", 5, 0},      {"33 block records", 5, 33},
+                 {"no block buffer", 8, 0},       {"no bitmaps", 11, 0},
+                 {"eleven files", 3, 1},          {"fixed blocks, 0 per super-block", 6, 64}};
+    for (const Case& c : cases) {
+        uint32_t words[15];
+        std::memcpy(words, good, sizeof words);
+        words[c.word] = c.value;
+        if (c.word == 3)
+            words[10] = 32 * 11; // 11 blocks, one per file
+        EXPECT_FALSE(p.Decode(words, 15)) << c.what;
+    }
+    // Fixed blocks with one block per super-block and stride 0 are valid; a super-block
+    // stride of 0 then divides nothing but places every block at 0, so it is refused.
+    uint32_t words[15];
+    std::memcpy(words, good, sizeof words);
+    words[7] = 1;
+    EXPECT_FALSE(p.Decode(words, 15));
+    words[2] = 512;
+    EXPECT_TRUE(p.Decode(words, 15));
+    EXPECT_FALSE(p.offsetTable);
+}
+
+TEST(NameIndexArithmetic, ReadBlockName)
+{
+    std::vector<uint8_t> block(400, 'x');
+    block[10] = 0;
+    block[11] = 300 & 0xFF;
+    block[12] = 300 >> 8;
+    block[13] = block[14] = 0;
+    char out[256];
+    bool ok = false;
+    EXPECT_EQ(ReadBlockName(block.data(), 400, 10, out, 255, ok), 10u + 305);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(std::strlen(out), 255u);
+    // A stored length that runs past the block reads nothing beyond it.
+    EXPECT_EQ(ReadBlockName(block.data(), 300, 10, out, 255, ok), 300u);
+    EXPECT_FALSE(ok);
+    block[20] = 200;
+    EXPECT_EQ(ReadBlockName(block.data(), 150, 20, out, 255, ok), 150u);
+    EXPECT_FALSE(ok);
+    block[20] = 3;
+    EXPECT_EQ(ReadBlockName(block.data(), 150, 20, out, 2, ok), 24u);
+    EXPECT_TRUE(ok);
+    EXPECT_STREQ(out, "xx");
+}
+
+TEST(NameIndexArithmetic, CodeTables)
+{
+    std::vector<uint32_t> words(3 * 8 + 4 * 3 * 8, 0);
+    words[0] = 0x6; // kinds 1, 2
+    // Exact table: singles {0, 'A'}, rows {'A'}, columns {'B'}, and the row's entries.
+    uint32_t* exact = words.data() + 24;
+    exact[0] = 1;                       // character 0 counts as no single character
+    exact['A' / 32] |= 1u << ('A' % 32);
+    exact[8 + 'A' / 32] |= 1u << ('A' % 32);
+    exact[16 + 'B' / 32] |= 1u << ('B' % 32);
+    words.insert(words.begin() + 48, 8, 0);
+    words[48 + 'B' / 32] |= 1u << ('B' % 32);
+    NameIndexCodeTables codes;
+    ASSERT_TRUE(codes.Load(words.data(), static_cast<uint32_t>(words.size())));
+    EXPECT_EQ(codes.attributeMap[0][1], 1);
+    EXPECT_EQ(codes.attributeMap[0][2], 2);
+    EXPECT_EQ(codes.attributeMap[0][3], -1);
+    EXPECT_EQ(codes.SingleNumber(0, 0), kNoBitmap);
+    EXPECT_EQ(codes.SingleNumber('A', 0), 3);
+    EXPECT_EQ(codes.PairNumber('A', 'B', 0), 4);
+    EXPECT_EQ(codes.PairNumber('A', 'C', 0), kNoBitmap); // the row exists, the column not
+    EXPECT_EQ(codes.PairNumber('A', 'B', 3), kNoBitmap); // no matrix
+    EXPECT_EQ(codes.trigramBase, 5u);
+    codes.trigramKeys = {TrigramKey('A', 'B', 'C'), TrigramKey('X', 'Y', 'Z')};
+    EXPECT_EQ(codes.TrigramNumber('X', 'Y', 'Z'), 6);
+    EXPECT_EQ(codes.TrigramNumber('X', 'Y', 'A'), kNoBitmap);
+    EXPECT_FALSE(codes.Load(words.data(), 40)); // tables running past their page
+}
+
+TEST_F(NameIndexTest, SearchesEqualBruteForceInEveryLayout)
+{
+    const std::vector<NameIndexGroupInput> groups = OneGroup(SampleNames());
+    struct Layout {
+        const char* what;
+        NameIndexOptions options;
+    };
+    std::vector<Layout> layouts;
+    layouts.push_back({"offset table, buckets of 1", {}});
+    NameIndexOptions o;
+    o.bucketSize = 3;
+    o.blockRecords = 8;
+    o.blocksPerFile = 4;
+    layouts.push_back({"buckets of 3, four block files", o});
+    o.bitmapMode = true;
+    o.fixedBlocks = true;
+    layouts.push_back({"bitmap mode, fixed blocks", o});
+    o.blocksPerSuperBlock = 1;
+    o.trigrams = false;
+    o.bitmapMode = false;
+    layouts.push_back({"one block per super-block, no trigrams", o});
+    const wchar_t* texts[] = {L"", L"M", L"MA", L"MAI", L"MAIN S", L"m\xFC", L"MUE", L"ECOLE", L"S", L"AM ", L"ST",
+                              L"Q", L"XY", L"  B", L"\xC8" L"CKE", L"M\xDB"};
+    const uint32_t masks[] = {0x001, 0x927, 0xFFF};
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        const std::wstring base = Write(groups, layout.options);
+        NameIndex index;
+        ASSERT_TRUE(index.Load(base));
+        for (uint32_t mask : masks) {
+            for (bool umlaut : {false, true}) {
+                SCOPED_TRACE(mask + (umlaut ? 0x10000 : 0));
+                for (const wchar_t* text : texts)
+                    ExpectSameAsBruteForce(index, groups[0], text, mask, umlaut, Filters());
+            }
+        }
+    }
+}
+
+TEST_F(NameIndexTest, AttributeFilters)
+{
+    const std::vector<NameIndexGroupInput> groups = OneGroup(SampleNames());
+    for (bool bitmapMode : {false, true}) {
+        NameIndexOptions o;
+        o.bitmapMode = bitmapMode;
+        o.bucketSize = 4;
+        o.blockRecords = 16;
+        NameIndex index;
+        ASSERT_TRUE(index.Load(Write(groups, o)));
+        Filters onlyFlagged;
+        onlyFlagged.set3.Clear(); // no kind: flagged records only
+        Filters regions;
+        regions.set1.Clear();
+        regions.set1.Set(11);
+        regions.set1.Set(13);
+        regions.set2.Clear();
+        regions.set2.Set(1);
+        regions.acceptZero = false;
+        regions.set3.Clear();
+        regions.set3.Set(2);
+        regions.set3.Set(9); // a kind no record has
+        for (const Filters& f : {onlyFlagged, regions}) {
+            ExpectSameAsBruteForce(index, groups[0], L"", 0x927, true, f);
+            ExpectSameAsBruteForce(index, groups[0], L"B", 0x927, true, f);
+        }
+        index.SetAttributeFilters(onlyFlagged.set1, onlyFlagged.set2, onlyFlagged.set3, true);
+        index.SetMatchOptions(0, 0x001, 0);
+        ASSERT_TRUE(index.StartSearch(L"", nullptr));
+        for (const NameIndexHit& hit : Drain(index))
+            EXPECT_EQ(hit.flag, 1);
+    }
+}
+
+TEST_F(NameIndexTest, TypingOnReusesAndRebuildsTheVectors)
+{
+    const std::vector<NameIndexGroupInput> groups = OneGroup(SampleNames());
+    NameIndex index;
+    ASSERT_TRUE(index.Load(Write(groups, {})));
+    // Extended, changed and shortened texts in one running index give what a fresh search gives.
+    for (const wchar_t* text : {L"M", L"MA", L"MAR", L"MO", L"M", L"MILL", L"B", L""})
+        ExpectSameAsBruteForce(index, groups[0], text, 0x927, true, Filters());
+}
+
+TEST_F(NameIndexTest, GroupsAndSpecialRecords)
+{
+    std::vector<NameIndexGroupInput> groups(3);
+    const std::vector<std::string> names = SampleNames();
+    for (uint32_t i = 0; i < names.size(); ++i)
+        groups[i % 3].records.push_back(RecordOf(names[i], i));
+    groups[0].key = 0x3101;
+    groups[1].key = 0x3102;
+    groups[2].key = 0x3103;
+    groups[1].records[5].special = true;
+    groups[1].records[20].special = true;
+    NameIndexOptions o;
+    o.grouped = true;
+    o.groupAlignment = 32;
+    o.blockRecords = 8;
+    NameIndex index;
+    ASSERT_TRUE(index.Load(Write(groups, o)));
+    ASSERT_EQ(index.GetGroupCount(), 3u);
+    EXPECT_EQ(index.GetGroupKey(1), 0x3102u);
+    EXPECT_EQ(index.GetGroupFirstRecord(1), 64u); // 33 records, then the next multiple of 32
+    EXPECT_EQ(index.GetGroupKey(3), 0xFFFFFFFFu);
+    EXPECT_FALSE(index.SelectGroup(3));
+    ASSERT_TRUE(index.SelectGroup(2));
+    EXPECT_EQ(index.GetSelectedGroupSize(), groups[2].records.size());
+    ExpectSameAsBruteForce(index, groups[2], L"M", 0x927, true, Filters(), 66);
+
+    ASSERT_TRUE(index.SelectGroup(1));
+    index.SetMatchOptions(0xFFF, 0xFFF, 1);
+    ASSERT_TRUE(index.StartSearch(L"", nullptr));
+    const std::vector<NameIndexHit> hits = Drain(index);
+    ASSERT_EQ(hits.size(), groups[1].records.size()); // specials are not reported twice
+    EXPECT_EQ(hits[0].groupRecord, 5u);
+    EXPECT_EQ(hits[0].special, 1);
+    EXPECT_EQ(hits[1].groupRecord, 20u);
+    EXPECT_EQ(hits[2].groupRecord, 0u);
+    EXPECT_EQ(hits[2].special, 0);
+    EXPECT_EQ(hits[2].indexRecord, 33u);
+
+    // A restriction list: entries beyond the group are skipped.
+    const std::vector<uint32_t> restriction{3, 4, 20, 30, 500};
+    index.SetRestriction(&restriction);
+    index.SetMatchOptions(0, 0x927, 1);
+    ASSERT_TRUE(index.StartSearch(L"", nullptr));
+    std::vector<uint32_t> found;
+    for (const NameIndexHit& hit : Drain(index))
+        found.push_back(hit.groupRecord);
+    EXPECT_EQ(found, (std::vector<uint32_t>{3, 4, 20, 30}));
+    index.ClearRestriction();
+
+    NameIndex single;
+    ASSERT_TRUE(single.Load(Write(OneGroup(names), {}, "Single")));
+    EXPECT_EQ(single.GetGroupCount(), 0u);
+    EXPECT_TRUE(single.SelectGroup(0, true));
+    EXPECT_FALSE(single.SelectGroup(1, true));
+    EXPECT_FALSE(single.SelectGroup(0));
+}
+
+TEST_F(NameIndexTest, ManyHitsPassThroughTheRing)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 120; ++i)
+        names.push_back("Ring " + std::to_string(1000 + i));
+    const std::vector<NameIndexGroupInput> groups = OneGroup(names);
+    NameIndex index;
+    ASSERT_TRUE(index.Load(Write(groups, {})));
+    ExpectSameAsBruteForce(index, groups[0], L"RING", 0x001, false, Filters());
+}
+
+TEST_F(NameIndexTest, LoadErrors)
+{
+    const std::vector<NameIndexGroupInput> groups = OneGroup(SampleNames());
+    addresswriter::NameIndexFiles files;
+    ASSERT_TRUE(addresswriter::BuildNameIndex(groups, {}, files));
+    EXPECT_EQ(NameIndex::GetFileSuffixes(), (std::vector<std::wstring>{L".stb", L".stc_0"}));
+
+    NameIndex missing;
+    EXPECT_FALSE(missing.Load(L"\\Addr\\Nothing"));
+    EXPECT_EQ(LastCode(), 18);
+    EXPECT_EQ(LastComponent(), 12);
+
+    Put("NoBlocks.stb", files.stb);
+    NameIndex noBlocks;
+    EXPECT_FALSE(noBlocks.Load(L"\\Addr\\NoBlocks"));
+    EXPECT_EQ(LastCode(), 18);
+
+    Bytes badRecord = files.stb;
+    badRecord[20 * 4 + 4 * 4] = 0; // bucket size 0
+    Put("Bad.stb", badRecord);
+    Put("Bad.stc_0", files.blockFiles[0]);
+    NameIndex bad;
+    EXPECT_FALSE(bad.Load(L"\\Addr\\Bad"));
+    EXPECT_EQ(LastCode(), 17);
+
+    Put("Short.stb", Bytes(files.stb.begin(), files.stb.begin() + 300));
+    NameIndex shortHeader;
+    EXPECT_FALSE(shortHeader.Load(L"\\Addr\\Short"));
+    EXPECT_EQ(LastCode(), 18);
+
+    // A special entry beyond its group is refused.
+    std::vector<NameIndexGroupInput> special = groups;
+    special[0].records[3].special = true;
+    addresswriter::NameIndexFiles withSpecial;
+    ASSERT_TRUE(addresswriter::BuildNameIndex(special, {}, withSpecial));
+    const uint32_t at = 4 * (withSpecial.stb[44] | withSpecial.stb[45] << 8 | withSpecial.stb[46] << 16) + 4;
+    ASSERT_EQ(withSpecial.stb[at], 3);
+    withSpecial.stb[at] = 200;
+    Put("Special.stb", withSpecial.stb);
+    Put("Special.stc_0", withSpecial.blockFiles[0]);
+    NameIndex outside;
+    EXPECT_FALSE(outside.Load(L"\\Addr\\Special"));
+    EXPECT_EQ(LastCode(), 17);
+
+    const std::wstring base = Write(groups, {});
+    NameIndex twice;
+    ASSERT_TRUE(twice.Load(base));
+    EXPECT_FALSE(twice.Load(base));
+    EXPECT_EQ(LastCode(), 21);
+}
+
+TEST_F(NameIndexTest, DamagedBlocksEndTheSearch)
+{
+    const std::vector<NameIndexGroupInput> groups = OneGroup(SampleNames());
+    addresswriter::NameIndexFiles files;
+    ASSERT_TRUE(addresswriter::BuildNameIndex(groups, {}, files));
+    Put("Cut.stb", files.stb);
+    Put("Cut.stc_0", Bytes(files.blockFiles[0].begin(), files.blockFiles[0].begin() + 200));
+    NameIndex index;
+    ASSERT_TRUE(index.Load(L"\\Addr\\Cut"));
+    index.SetMatchOptions(0, 0x001, 0);
+    ASSERT_TRUE(index.StartSearch(L"B", nullptr));
+    ClearComponentError();
+    EXPECT_FALSE(index.TakeCursor());
+    EXPECT_EQ(LastCode(), 18);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NameIndexTest, BitmapsNarrowTheBlocksRead)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 64; ++i)
+        names.push_back(i == 41 ? "Quelle" : "Weg " + std::to_string(i));
+    NameIndexOptions o;
+    o.blockRecords = 8;
+    NameIndex index;
+    ASSERT_TRUE(index.Load(Write(OneGroup(names), o)));
+    // Only the exact name-prefix class: tolerant comparisons keep every bucket.
+    index.SetMatchOptions(0, 0x001, 1);
+    CharSet256 next;
+    ASSERT_TRUE(index.StartSearch(L"QU", &next));
+    EXPECT_EQ(index.LastBlocksRead(), 1u);
+    EXPECT_EQ(index.LastRecordsTested(), 1u);
+    EXPECT_TRUE(next.Test('E'));
+    ASSERT_TRUE(index.StartSearch(L"QX", &next));
+    EXPECT_EQ(index.LastBlocksRead(), 0u); // a pair no name has
+    ASSERT_TRUE(index.StartSearch(L"", &next));
+    EXPECT_EQ(index.LastBlocksRead(), 8u);
+}
+
+} // namespace
+
+namespace {
+
+class PrefixTrieTest : public NameIndexTest {
+protected:
+    // Every prefix of every name, typed letter by letter.
+    static std::vector<std::wstring> TypedPrefixes(const std::vector<std::string>& names)
+    {
+        std::set<std::wstring> texts;
+        for (const std::string& name : names) {
+            std::wstring typed;
+            for (char c : name) {
+                typed += static_cast<wchar_t>(static_cast<uint8_t>(c));
+                texts.insert(typed);
+                if (typed.size() > 12)
+                    break;
+            }
+        }
+        texts.insert(L"");
+        return {texts.begin(), texts.end()};
+    }
+
+    struct OpenTrie {
+        CSfsFile file;
+        PrefixTrieFile reader;
+        ~OpenTrie() { reader.Close(); }
+    };
+    bool OpenTrieFile(OpenTrie& t, const std::string& name, const Bytes& bytes)
+    {
+        return t.file.Open(Put(name, bytes), 0, 1, 2, 2) && t.reader.Open(&t.file);
+    }
+};
+
+TEST_F(PrefixTrieTest, NextLettersEqualBruteForce)
+{
+    std::vector<std::string> names = SampleNames();
+    names.pop_back(); // the long name makes the typed list long without a new case
+    const std::vector<NameIndexGroupInput> groups = OneGroup(names);
+    NameIndexOptions o;
+    o.trie = true;
+    NameIndex index;
+    ASSERT_TRUE(index.Load(Write(groups, o)));
+    ASSERT_TRUE(index.HasTrie());
+    struct Case {
+        uint32_t mask;
+        bool umlaut;
+    } cases[] = {{0x001, false}, {0x001, true}, {0x007, true}, {0x03F, false}, {0x1FF, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        index.SetMatchOptions(0, c.mask, c.umlaut ? 1 : 0);
+        for (const std::wstring& text : TypedPrefixes(names)) {
+            SCOPED_TRACE(std::string(text.begin(), text.end()));
+            CharSet256 next, expected;
+            ASSERT_TRUE(index.StartSearch(text, &next));
+            // Several words at the word-starts level are left to the records.
+            const bool severalWords = text.find(L' ') != std::wstring::npos; // no name begins with one
+            EXPECT_EQ(index.TrieGaveNextChars(), !(c.mask > 0x3F && severalWords));
+            BruteForce(groups[0], text, c.mask, c.umlaut, Filters(), &expected);
+            EXPECT_EQ(next, expected);
+        }
+    }
+}
+
+TEST_F(PrefixTrieTest, CutNodesFallBackToTheRecords)
+{
+    std::vector<std::string> names = SampleNames();
+    names.pop_back();
+    const std::vector<NameIndexGroupInput> groups = OneGroup(names);
+    NameIndexOptions o;
+    o.trie = true;
+    o.trieCutDepth = 2;
+    NameIndex index;
+    ASSERT_TRUE(index.Load(Write(groups, o)));
+    index.SetMatchOptions(0, 0x001, 0);
+    struct Case {
+        const wchar_t* text;
+        bool fromTrie;
+    } cases[] = {{L"", true}, {L"M", true}, {L"MA", false}, {L"MAI", false}, {L"Z", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text, c.text + std::wcslen(c.text)));
+        CharSet256 next, expected;
+        ASSERT_TRUE(index.StartSearch(c.text, &next));
+        EXPECT_EQ(index.TrieGaveNextChars(), c.fromTrie);
+        BruteForce(groups[0], c.text, 0x001, false, Filters(), &expected);
+        EXPECT_EQ(next, expected);
+    }
+}
+
+TEST_F(PrefixTrieTest, WalkReadsOnlyWhatItNeeds)
+{
+    std::vector<addresswriter::TrieEntry> entries(3);
+    entries[0].text = "MAIN";
+    entries[1].text = "MILL";
+    entries[2].text = "BERG";
+    entries[2].attribute[0] = 5; // another region
+    OpenTrie t;
+    ASSERT_TRUE(OpenTrieFile(t, "walk.trie", addresswriter::BuildPrefixTrie(entries)));
+    CharSet256 all;
+    all.Fill();
+    CharSet256 region0;
+    region0.Set(0);
+    struct Case {
+        const char* text;
+        const CharSet256* set1;
+        int32_t kind;
+        const char* letters;
+        uint32_t reads;
+    } cases[] = {
+        {"", &all, 0, "BM", 2},       // the first letters only: root and its children
+        {"", &region0, 0, "M", 2},    // BERG's category is not selected
+        {"M", &all, 0, "AI", 3},      // M's children are read
+        {"MAIN", &all, 0, "", 5},     // the name ends with the text
+        {"X", &all, 0, "", 2},        // no name
+        {"M", &all, 7, "", 2},        // a kind no matcher has accepts nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        PrefixTriePtr trie = t.reader.GetTrie(0);
+        ASSERT_TRUE(trie);
+        CharSet256 next, expected;
+        for (const char* l = c.letters; *l; ++l)
+            expected.Set(static_cast<uint8_t>(*l));
+        EXPECT_TRUE(SearchPrefixTrie(*trie, c.text, *c.set1, all, all, true, c.kind, false, next));
+        EXPECT_EQ(next, expected);
+        EXPECT_EQ(trie->NodeReads(), c.reads);
+    }
+    CharSet256 none;
+    PrefixTriePtr trie = t.reader.GetTrie(0);
+    CharSet256 next;
+    EXPECT_TRUE(SearchPrefixTrie(*trie, "", none, none, none, false, 0, false, next));
+    EXPECT_TRUE(next.IsEmpty());
+    EXPECT_EQ(trie->NodeReads(), 2u);
+}
+
+TEST_F(PrefixTrieTest, FileHeadersAndDirectories)
+{
+    std::vector<addresswriter::TrieEntry> entries(1);
+    entries[0].text = "AB";
+    const Bytes good = addresswriter::BuildPrefixTrie(entries, 0, 2);
+    {
+        OpenTrie t;
+        ASSERT_TRUE(OpenTrieFile(t, "two.trie", good));
+        EXPECT_EQ(t.reader.TrieCount(), 2u);
+        EXPECT_EQ(t.reader.AlphabetBlockCount(), 1u); // both tries use one block
+        PrefixTriePtr a = t.reader.GetTrie(0), b = t.reader.GetTrie(1);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(&a->GetAlphabet(), &b->GetAlphabet());
+        EXPECT_FALSE(t.reader.GetTrie(2));
+        EXPECT_EQ(t.reader.ErrorCode(), PrefixTrieFile::kNoTrie);
+        EXPECT_FALSE(t.reader.Open(&t.file));
+        EXPECT_EQ(t.reader.ErrorCode(), PrefixTrieFile::kAlreadyOpen);
+    }
+    Bytes version = good;
+    version[5] = 2;
+    Bytes noTries = good;
+    noTries[6] = 0;
+    Bytes emptyTable = good;
+    emptyTable[14 + 4] = 4; // category table length 4: no records
+    Bytes magic = good;
+    magic[0] = 'Q';
+    struct Case {
+        const char* what;
+        const Bytes* bytes;
+        bool opens;
+        uint32_t error;
+    } cases[] = {{"version 2", &version, false, PrefixTrieFile::kBadVersion},
+                 {"bad magic", &magic, false, PrefixTrieFile::kBadHeader},
+                 {"no tries", &noTries, true, PrefixTrieFile::kNoTrie},
+                 {"table of length 4", &emptyTable, true, PrefixTrieFile::kTrieNotMade}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenTrie t;
+        EXPECT_EQ(OpenTrieFile(t, "case.trie", *c.bytes), c.opens);
+        if (c.opens) {
+            EXPECT_FALSE(t.reader.GetTrie(0));
+        }
+        EXPECT_EQ(t.reader.ErrorCode(), c.error);
+    }
+
+    // A name index whose trie file is bad does not load; one without a trie file does.
+    addresswriter::NameIndexFiles files;
+    ASSERT_TRUE(addresswriter::BuildNameIndex(OneGroup(SampleNames()), {}, files));
+    Put("Bad.stb", files.stb);
+    Put("Bad.stc_0", files.blockFiles[0]);
+    Put("Bad.trie", version);
+    NameIndex bad;
+    EXPECT_FALSE(bad.Load(L"\\Addr\\Bad"));
+    EXPECT_EQ(LastCode(), 20);
+    EXPECT_EQ(bad.TrieFile().ErrorCode(), PrefixTrieFile::kBadVersion);
+    NameIndex plain;
+    ASSERT_TRUE(plain.Load(Write(OneGroup(SampleNames()), {}, "Plain")));
+    EXPECT_FALSE(plain.HasTrie());
+}
+
+} // namespace

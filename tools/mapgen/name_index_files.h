@@ -1,0 +1,15 @@
+#pragma once
+// The name indexes of a road network's address database: "Cities" (record c is city c, its
+// reference word the city's area key of the map, MapFiles::cityAreaKeys) and "CStreets" (the
+// streets numbered as addresswriter::NumberStreets numbers them, one group per region key,
+// reference word the street's number in the index), each with ".stb", ".stc_0" and ".trie".
+#include <string>
+
+#include "tools/mapgen/map_writer.h"
+
+namespace mapgen {
+
+// Adds the two name indexes to the map's files; files must hold the city area keys.
+bool AddNameIndexFiles(const RoadNetwork& network, MapFiles& files, std::string* error = nullptr);
+
+} // namespace mapgen
