@@ -19,6 +19,7 @@
 #include "extcomp/gui/core/gui_resource_file_handler.h"
 #include "extcomp/gui/core/tests/support/memory_screen_gfx_wrap.h"
 #include "extcomp/gui/core/tests/trace_recorder.h"
+#include "tools/guipack/guipack_writer.h"
 
 namespace {
 
@@ -437,6 +438,201 @@ TEST(GUIImageCache, ManagersAreHandedOverOnlyWhenOneIsSet)
     EXPECT_EQ(cache.moves[0].second, second);
     cache.SetUsedImagesManager(new CGUIReplacementManager);
     EXPECT_EQ(cache.moves.size(), 1u);
+}
+
+
+uint32_t Gradient(int32_t x, int32_t y) { return static_cast<uint32_t>((x * 40) << 16 | (y * 40) << 8 | 0x80); }
+
+TEST_F(GfxWrapeRGLTest, LoadImgDecodesFromTheResourcesOnceAndUnloadImgFreesTheEntry)
+{
+    const std::vector<uint8_t> bmp = Bmp(5, 4, Gradient);
+    guipack::Pack pack = guipack::Build({{"pic.bmp", bmp}, {"junk.bmp", {1, 2, 3, 4}}});
+    ASSERT_FALSE(pack.bytes.empty()) << pack.error;
+    CGUIResourceFileHandler::CreateInstance();
+    CGUIResourceFileHandler* handler = CGUIResourceFileHandler::GetInstance();
+    handler->SetResourceData(pack.bytes.data(), static_cast<uint32_t>(pack.bytes.size()));
+    TraceRecorder trace;
+
+    gfx.LoadImg("pic.bmp", 12);
+    ASSERT_NE(gfx.GetImage(12), nullptr);
+    EXPECT_EQ(gfx.GetImgWidth(12), 5);
+    EXPECT_EQ(gfx.GetImgHeight(12), 4);
+    EXPECT_EQ(handler->GetOpenFileCount(), 0u);
+    gfx.BlitImage(12, 0, 0);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 5; ++x)
+            EXPECT_EQ(gfx.Pixel(x, y), MemoryScreenGfxWrap::DeviceColour(Gradient(x, y))) << x << "," << y;
+
+    // A set entry is kept and its file not opened again.
+    CGfxImage* loaded = gfx.GetImage(12);
+    gfx.LoadImg("missing.bmp", 12);
+    EXPECT_EQ(gfx.GetImage(12), loaded);
+    EXPECT_TRUE(trace.texts.empty());
+
+    gfx.LoadImg("junk.bmp", 13);
+    gfx.LoadImg("missing.bmp", 14);
+    EXPECT_EQ(gfx.GetImage(13), nullptr);
+    EXPECT_EQ(gfx.GetImage(14), nullptr);
+    ASSERT_FALSE(trace.texts.empty());
+    EXPECT_EQ(trace.texts.back(), "ERROR: CGfxWrapeRGL::LoadImg: eRGL could not load image 'missing.bmp'.\n");
+    EXPECT_NE(std::find(trace.texts.begin(), trace.texts.end(),
+                        "ERROR: CGfxWrapeRGL::LoadImg: eRGL could not load image 'junk.bmp'.\n"),
+              trace.texts.end());
+
+    gfx.UnloadImg(12);
+    EXPECT_EQ(gfx.GetImage(12), nullptr);
+    EXPECT_EQ(gfx.GetImgWidth(12), 0);
+    CGUIResourceFileHandler::DeleteInstance();
+}
+
+TEST(GfxWrapeRGL, LoadImageThreadsafeNeedsAFileAndAScreen)
+{
+    std::vector<uint8_t> bmp = Bmp(3, 2, Gradient);
+    CMemoryFile file(bmp.data(), static_cast<uint32_t>(bmp.size()), CFileBase::kModeRead);
+    MemoryScreenGfxWrap gfx;
+    ASSERT_TRUE(gfx.Init());
+    EXPECT_EQ(gfx.LoadImageThreadsafe(&file), nullptr); // no screen yet
+    ASSERT_TRUE(gfx.CreateScreen(8, 8));
+    EXPECT_EQ(gfx.LoadImageThreadsafe(nullptr), nullptr);
+    CGfxImage* image = gfx.LoadImageThreadsafe(&file);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->colour->width, 3u);
+    EXPECT_EQ(image->alpha, nullptr);
+    CGfxWrapeRGL::ReleaseImage(image);
+    EXPECT_EQ(image->colour, nullptr);
+    delete image;
+    gfx.DeInit();
+    file.Rewind();
+    EXPECT_EQ(gfx.LoadImageThreadsafe(&file), nullptr); // after DeInit
+}
+
+TEST(GfxWrapeRGL, CreateInstanceMakesOneCurrentWrapper)
+{
+    ASSERT_EQ(CurrentGfxWrap, nullptr);
+    EXPECT_TRUE(CGfxWrapeRGL::CreateInstance());
+    CGfxWrap* first = CurrentGfxWrap;
+    EXPECT_NE(dynamic_cast<CGfxWrapeRGL*>(first), nullptr);
+    EXPECT_FALSE(CGfxWrapeRGL::CreateInstance());
+    EXPECT_EQ(CurrentGfxWrap, first);
+    CGfxWrapeRGL::DeleteInstance();
+    EXPECT_EQ(CurrentGfxWrap, nullptr);
+}
+
+// The interface thread's drawing through the wrapper.
+void DrawInterface(CGfxWrapeRGL& gfx, int round)
+{
+    gfx.SetForegroundColor(0x3060F0u + static_cast<uint32_t>(round % 4));
+    gfx.FillRect(Fx(1), Fx(1), Fx(20), Fx(12));
+    gfx.SetCliprect(CNavRect(Fx(2), Fx(2), Fx(30), Fx(22)));
+    gfx.SetForegroundColor(0xF08000);
+    gfx.FillEllipse(Fx(4), Fx(3), Fx(26), Fx(20), true);
+    gfx.FillEllipse(Fx(6), Fx(6), Fx(16), Fx(16), false);
+    gfx.DrawRect(Fx(0), Fx(0), Fx(31), Fx(23));
+    gfx.DrawLine(Fx(0), Fx(23), Fx(31), Fx(0));
+    gfx.SetCliprect(CNavRect(0, 0, Fx(kWidth), Fx(kHeight)));
+}
+
+// The map thread's drawing with the library directly, into a screen of its own.
+void DrawMap(eRGL_Screen& screen)
+{
+    screen.SetClipRect(3, 1, 28, 20);
+    screen.FillRect(20, 10, 1, 1, screen.ColorFromRGB(0x00A000), 0);
+    eRGL_ArcBuilder builder;
+    screen.RenderStates()->SetInt(eRGL_RS_COLOR, static_cast<int32_t>(screen.ColorFromRGB(0x0000FF)));
+    eRGL_Primitive* arc = eRGL_BuildArcPrimitive(builder, &screen, Fx(2), Fx(2), Fx(30), Fx(21), 2, 64, 0,
+                                                 Fx(360), 0);
+    screen.DrawPreparedPrimitive(arc, 0x10004);
+    eRGL_ReleasePrimitive(arc);
+    screen.DrawLine(eRGL_Vec2{Fx(0), Fx(0)}, eRGL_Vec2{Fx(31), Fx(23)}, screen.ColorFromRGB(0xFFFFFF), kOne, Fx(2),
+                    Fx(2));
+    screen.SetClipRect(0, 0, kWidth - 1, kHeight - 1);
+}
+
+std::vector<uint16_t> MapPicture(bool locked)
+{
+    std::vector<uint16_t> pixels(static_cast<size_t>(kWidth) * kHeight, 0);
+    void* memory = pixels.data();
+    eRGL_Screen* screen = nullptr;
+    {
+        eRGL_DrawGuard draw(eRGL_DrawLock());
+        screen = eRGL_GetInstance()->CreateScreen(eRGL_FORMAT_RGB565_DEVICE, kWidth, kHeight, 1, &memory, true);
+        screen->Lock();
+    }
+    if (locked) {
+        eRGL_DrawGuard draw(eRGL_DrawLock());
+        DrawMap(*screen);
+    } else {
+        DrawMap(*screen);
+    }
+    eRGL_DrawGuard draw(eRGL_DrawLock());
+    screen->Unlock(0, 0, 0, 0);
+    screen->Release();
+    eRGL_ReleaseInstance();
+    return pixels;
+}
+
+TEST_F(GfxWrapeRGLTest, InterfaceAndMapThreadsDrawAtTheSameTimeAsEachAlone)
+{
+    DrawInterface(gfx, 0);
+    const std::vector<uint16_t> interfaceAlone = gfx.Pixels();
+    const std::vector<uint16_t> mapAlone = MapPicture(false);
+
+    std::atomic<bool> mismatch{false};
+    std::thread map([&] {
+        for (int i = 0; i < 40; ++i)
+            if (MapPicture(true) != mapAlone)
+                mismatch = true;
+    });
+    for (int i = 0; i < 40; ++i) {
+        gfx.ClearPixels();
+        DrawInterface(gfx, 0);
+        EXPECT_EQ(gfx.Pixels(), interfaceAlone) << "round " << i;
+    }
+    map.join();
+    EXPECT_FALSE(mismatch);
+}
+
+TEST(GfxWrapeRGL, ImagesLoadOnSeveralThreadsWhileTheInterfaceDrawsAndDeInitRuns)
+{
+    const std::vector<uint8_t> bmp = Bmp(6, 5, Gradient);
+    MemoryScreenGfxWrap gfx;
+    ASSERT_TRUE(gfx.Init());
+    ASSERT_TRUE(gfx.CreateScreen(kWidth, kHeight));
+    gfx.SetInvalidArea(0, 0, Fx(kWidth), Fx(kHeight));
+    gfx.SetCliprect(CNavRect(0, 0, Fx(kWidth), Fx(kHeight)));
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> loaded{0};
+    std::atomic<bool> wrong{false};
+    std::vector<std::thread> loaders;
+    for (int t = 0; t < 3; ++t)
+        loaders.emplace_back([&] {
+            std::vector<uint8_t> bytes = bmp;
+            while (!stop) {
+                CMemoryFile file(bytes.data(), static_cast<uint32_t>(bytes.size()), CFileBase::kModeRead);
+                CGfxImage* image = gfx.LoadImageThreadsafe(&file);
+                if (image) {
+                    if (image->colour->width != 6 || image->colour->height != 5)
+                        wrong = true;
+                    ++loaded;
+                    CGfxWrapeRGL::ReleaseImage(image);
+                    delete image;
+                } else {
+                    std::this_thread::yield();
+                }
+            }
+        });
+    for (int round = 0; round < 30 || loaded < 10; ++round)
+        DrawInterface(gfx, round);
+    gfx.DeInit();
+    const int atDeInit = loaded;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stop = true;
+    for (std::thread& loader : loaders)
+        loader.join();
+    EXPECT_FALSE(wrong);
+    EXPECT_GE(atDeInit, 10);
+    EXPECT_LE(loaded - atDeInit, 3); // at most the decodes that were finishing
 }
 
 } // namespace
