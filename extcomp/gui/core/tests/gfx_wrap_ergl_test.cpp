@@ -635,4 +635,42 @@ TEST(GfxWrapeRGL, ImagesLoadOnSeveralThreadsWhileTheInterfaceDrawsAndDeInitRuns)
     EXPECT_LE(loaded - atDeInit, 3); // at most the decodes that were finishing
 }
 
+TEST_F(GfxWrapeRGLTest, RefreshShowsTheFrameAndDrawingGoesOn)
+{
+    gfx.SetForegroundColor(kRed);
+    gfx.FillRect(Fx(1), Fx(1), Fx(3), Fx(3));
+    EXPECT_TRUE(gfx.RefreshScreen());
+    gfx.FillRect(Fx(5), Fx(5), Fx(6), Fx(6)); // the screen is locked again
+    EXPECT_EQ(DrawnCount(), 5u);
+    gfx.ResetInvalidArea();
+    EXPECT_TRUE(gfx.RefreshScreen()); // nothing to show
+    EXPECT_TRUE(gfx.UnlockScreen());
+    EXPECT_TRUE(gfx.LockScreen());
+    gfx.FillRect(Fx(7), Fx(7), Fx(8), Fx(8));
+    EXPECT_EQ(DrawnCount(), 6u);
+    EXPECT_EQ(gfx.GetScreenWidth(), kWidth);
+    EXPECT_EQ(gfx.GetScreenHeight(), kHeight);
+}
+
+// The library's own screen of the device format has no buffer here: it is made, but not
+// lockable, and nothing can be drawn or decoded into it.
+TEST(GfxWrapeRGL, TheLibraryScreenOfTheDeviceFormat)
+{
+    CGfxWrapeRGL gfx;
+    {
+        TraceRecorder trace;
+        EXPECT_THROW(gfx.CreateScreen(16, 16), CGUIException); // before Init
+        EXPECT_EQ(trace.texts,
+                  std::vector<std::string>{"ERROR: CGfxWrapeRGL::CreateScreen: Could not create screen.\n"});
+    }
+    ASSERT_TRUE(gfx.Init());
+    EXPECT_EQ(eRGL_UserCount(), 1);
+    EXPECT_FALSE(gfx.CreateScreen(16, 16));
+    ASSERT_NE(gfx.GetLibraryScreen(), nullptr);
+    EXPECT_EQ(gfx.GetScreenWidth(), 16);
+    EXPECT_TRUE(gfx.DeInit());
+    EXPECT_EQ(gfx.GetLibraryScreen(), nullptr);
+    EXPECT_EQ(eRGL_UserCount(), 0);
+}
+
 } // namespace
