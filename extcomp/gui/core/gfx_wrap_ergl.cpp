@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <thread>
 
 #include "base/file_base.h"
 #include "extcomp/ergl/comps/ergl/code/ergl.h"
@@ -34,21 +35,35 @@ void Touch(int32_t imageId)
         cache->TouchImage(imageId);
 }
 
-// The image lock for one scope; a failed wait (never created) holds nothing.
-class ImageLockScope {
+// The image lock, then the draw lock, for one scope. Nobody blocks on the draw lock while
+// holding the image lock: a thread that keeps a whole frame (draw lock held) may itself wait
+// for the image lock, when drawing brings an evicted image back. So the draw lock is only
+// tried, and on failure the image lock is given up before trying again.
+class ImageAndDrawLock {
 public:
-    explicit ImageLockScope(CSemaphore& lock) : lock_(lock), held_(lock.Wait(plat::kInfinite)) {}
-    ~ImageLockScope()
+    explicit ImageAndDrawLock(CSemaphore& imageLock) : imageLock_(imageLock)
     {
-        if (held_)
-            lock_.Release();
+        for (;;) {
+            held_ = imageLock_.Wait(plat::kInfinite);
+            if (eRGL_DrawLock().try_lock())
+                return;
+            if (held_)
+                imageLock_.Release();
+            std::this_thread::yield();
+        }
     }
-    ImageLockScope(const ImageLockScope&) = delete;
-    ImageLockScope& operator=(const ImageLockScope&) = delete;
+    ~ImageAndDrawLock()
+    {
+        eRGL_DrawLock().unlock();
+        if (held_)
+            imageLock_.Release();
+    }
+    ImageAndDrawLock(const ImageAndDrawLock&) = delete;
+    ImageAndDrawLock& operator=(const ImageAndDrawLock&) = delete;
 
 private:
-    CSemaphore& lock_;
-    bool held_;
+    CSemaphore& imageLock_;
+    bool held_ = false; // false when the lock was never created
 };
 
 } // namespace
@@ -102,9 +117,8 @@ bool CGfxWrapeRGL::DeInit()
         UnloadFont(id);
     // Other threads may be decoding with the screen and the decoders: tear down under the
     // image lock.
-    ImageLockScope images(m_imageLock);
+    ImageAndDrawLock locks(m_imageLock);
     DestroyScreenHoldingImageLock();
-    eRGL_DrawGuard draw(eRGL_DrawLock());
     if (m_library) {
         eRImg_Exit();
         eRGL_ReleaseInstance();
@@ -157,7 +171,7 @@ bool CGfxWrapeRGL::CreateScreen(int32_t width, int32_t height)
 bool CGfxWrapeRGL::AdoptScreen(eRGL_Screen* screen, int32_t width, int32_t height)
 {
     {
-        ImageLockScope images(m_imageLock);
+        ImageAndDrawLock locks(m_imageLock);
         DestroyScreenHoldingImageLock();
         m_screen = screen;
     }
@@ -174,7 +188,7 @@ bool CGfxWrapeRGL::AdoptScreen(eRGL_Screen* screen, int32_t width, int32_t heigh
 
 void CGfxWrapeRGL::DestroyScreen()
 {
-    ImageLockScope images(m_imageLock);
+    ImageAndDrawLock locks(m_imageLock);
     DestroyScreenHoldingImageLock();
 }
 
@@ -288,14 +302,24 @@ void CGfxWrapeRGL::LoadImg(const CTextString& path, int32_t imageId)
     std::unique_ptr<CGfxImage>& entry = m_images[imageId - kFirstImageId];
     if (entry)
         return;
+    CGUIResourceFileHandler* handler = CGUIResourceFileHandler::GetInstance();
+    CFileBase* file = nullptr;
     try {
-        CGUIResourceFileHandler* handler = CGUIResourceFileHandler::GetInstance();
-        if (CFileBase* file = handler ? handler->Open(path) : nullptr) {
+        file = handler ? handler->Open(path) : nullptr;
+        if (file) {
             entry.reset(LoadImageThreadsafe(file));
             file->Rewind();
-            handler->Close(file);
+            CFileBase* done = file;
+            file = nullptr;
+            handler->Close(done);
         }
     } catch (...) {
+        if (file) {
+            try {
+                handler->Close(file);
+            } catch (...) {
+            }
+        }
         throw Report("CGfxWrapeRGL::LoadImg: Problem while loading image.\n");
     }
     if (!entry)
@@ -409,18 +433,14 @@ void CGfxWrapeRGL::BlitImage(int32_t imageId, int32_t sourceX, int32_t sourceY, 
 
 CGfxImage* CGfxWrapeRGL::LoadImageThreadsafe(CFileBase* file)
 {
-    ImageLockScope images(m_imageLock);
+    ImageAndDrawLock locks(m_imageLock);
     try {
         if (!file || !m_screen)
             return nullptr;
         auto image = std::make_unique<CGfxImage>();
         eRImg_BitmapPair pair;
-        bool loaded = false;
-        {
-            eRGL_DrawGuard draw(eRGL_DrawLock());
-            loaded = eRImg_LoadImageWithAlpha(file, m_screen, &pair, eRGL_FORMAT_RGB565_DEVICE, eRGL_FORMAT_A8, 0, 0,
-                                              0);
-        }
+        const bool loaded =
+            eRImg_LoadImageWithAlpha(file, m_screen, &pair, eRGL_FORMAT_RGB565_DEVICE, eRGL_FORMAT_A8, 0, 0, 0);
         if (!loaded)
             return nullptr;
         image->colour = pair.colour;

@@ -5,9 +5,10 @@
 //
 // Threads: the wrapper belongs to the interface thread, except LoadImageThreadsafe and
 // ReleaseImage. Decoding holds the image lock ("GfxWrapeRGLSemaphore"); every call into the
-// library holds the renderer's draw lock (eRGL_DrawLock) for that call only. The image lock
-// is always taken before the draw lock, never while holding it. A caller that must keep a
-// whole frame of the screen to itself holds the draw lock around it.
+// library holds the renderer's draw lock (eRGL_DrawLock) for that call only. A caller that
+// must keep a whole frame of the screen to itself holds the draw lock around it, and may
+// then still load an image; so the image lock comes first and, while it is held, the draw
+// lock is only tried, never waited for.
 #include <cstdint>
 #include <memory>
 

@@ -635,6 +635,37 @@ TEST(GfxWrapeRGL, ImagesLoadOnSeveralThreadsWhileTheInterfaceDrawsAndDeInitRuns)
     EXPECT_LE(loaded - atDeInit, 3); // at most the decodes that were finishing
 }
 
+// The run loop keeps its frame to itself and a blit of an evicted image loads it again in
+// the middle of it, while other threads decode.
+TEST_F(GfxWrapeRGLTest, LoadingInsideAFrameWhileOtherThreadsDecode)
+{
+    const std::vector<uint8_t> bmp = Bmp(4, 4, Gradient);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> loaders;
+    for (int t = 0; t < 2; ++t)
+        loaders.emplace_back([&] {
+            std::vector<uint8_t> bytes = bmp;
+            while (!stop) {
+                CMemoryFile file(bytes.data(), static_cast<uint32_t>(bytes.size()), CFileBase::kModeRead);
+                std::unique_ptr<CGfxImage> image(gfx.LoadImageThreadsafe(&file));
+                CGfxWrapeRGL::ReleaseImage(image.get());
+            }
+        });
+    std::vector<uint8_t> bytes = bmp;
+    for (int frame = 0; frame < 50; ++frame) {
+        eRGL_DrawGuard whole(eRGL_DrawLock());
+        DrawInterface(gfx, frame);
+        CMemoryFile file(bytes.data(), static_cast<uint32_t>(bytes.size()), CFileBase::kModeRead);
+        std::unique_ptr<CGfxImage> image(gfx.LoadImageThreadsafe(&file));
+        ASSERT_NE(image, nullptr);
+        CGfxWrapeRGL::ReleaseImage(image.get());
+        gfx.RefreshScreen();
+    }
+    stop = true;
+    for (std::thread& loader : loaders)
+        loader.join();
+}
+
 TEST_F(GfxWrapeRGLTest, RefreshShowsTheFrameAndDrawingGoesOn)
 {
     gfx.SetForegroundColor(kRed);
