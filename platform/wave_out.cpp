@@ -47,6 +47,8 @@ public:
         uint32_t volume = 0;
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            if (paused_)
+                return 0;
             volume = CombineVolumes(volume_, g_masterVolume.load());
             while (copied < size && !queue_.empty()) {
                 WaveHeader& header = *queue_.front();
@@ -96,9 +98,21 @@ public:
             any = !queue_.empty();
             queue_.clear();
             offset_ = 0;
+            paused_ = false;
         }
         if (any && callback_)
             callback_->Set();
+    }
+
+    void SetPaused(bool paused)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            paused_ = paused;
+        }
+        // Unpaced sinks take what was queued meanwhile.
+        if (!paused && stream_)
+            stream_->Written();
     }
 
     bool Playing()
@@ -149,7 +163,8 @@ private:
         }
     }
 
-    std::mutex mutex_; // guards queue_, offset_, volume_
+    std::mutex mutex_; // guards queue_, offset_, volume_, paused_
+    bool paused_ = false;
     std::deque<WaveHeader*> queue_;
     uint32_t offset_ = 0; // bytes of the front buffer already pulled
     uint32_t volume_ = 0xFFFFFFFFu;
@@ -406,6 +421,26 @@ uint32_t WaveOutReset(WaveOutHandle device)
     if (!found)
         return kMmInvalidHandle;
     found->Reset();
+    return kMmNoError;
+}
+
+uint32_t WaveOutGetNumDevs() { return 1; }
+
+uint32_t WaveOutPause(WaveOutHandle device)
+{
+    std::shared_ptr<Device> found = Find(device);
+    if (!found)
+        return kMmInvalidHandle;
+    found->SetPaused(true);
+    return kMmNoError;
+}
+
+uint32_t WaveOutRestart(WaveOutHandle device)
+{
+    std::shared_ptr<Device> found = Find(device);
+    if (!found)
+        return kMmInvalidHandle;
+    found->SetPaused(false);
     return kMmNoError;
 }
 

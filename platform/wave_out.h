@@ -72,8 +72,13 @@ uint32_t WaveOutPrepareHeader(WaveOutHandle device, WaveHeader& header);
 uint32_t WaveOutUnprepareHeader(WaveOutHandle device, WaveHeader& header);
 // Queues a prepared buffer (kWaveUnprepared otherwise); it is played after those before it.
 uint32_t WaveOutWrite(WaveOutHandle device, WaveHeader& header);
-// Marks every queued buffer done without playing the rest of it.
+// Marks every queued buffer done without playing the rest of it; a paused device plays again.
 uint32_t WaveOutReset(WaveOutHandle device);
+// Number of wave-output devices: device 0 is always there (the null sink stands in for sound).
+uint32_t WaveOutGetNumDevs();
+// While paused the device hands no samples to its sink; written buffers stay queued.
+uint32_t WaveOutPause(WaveOutHandle device);
+uint32_t WaveOutRestart(WaveOutHandle device);
 // Volume word: left channel in the low 16 bits, right in the high 16 bits, 0xFFFF full.
 // Mono uses the left word. A device's samples are scaled by its own and the whole output's.
 uint32_t WaveOutSetVolume(WaveOutHandle device, uint32_t volume);

@@ -158,6 +158,46 @@ TEST_F(WaveOut, CloseAndUnprepareReportStillPlayingUntilTheBuffersWerePlayed)
     EXPECT_EQ(WaveOutClose(device), kMmNoError);
 }
 
+TEST_F(WaveOut, PausedDeviceKeepsItsBufferQueuedUntilRestartedOrReset)
+{
+    EXPECT_EQ(WaveOutGetNumDevs(), 1u);
+    auto sink = std::make_shared<ManualSink>();
+    SetWaveSink(sink);
+    WaveOutHandle device = 0;
+    ASSERT_EQ(WaveOutOpen(device, 0, MakePcmFormat(11025, 1, 8), nullptr), kMmNoError);
+    std::vector<uint8_t> bytes(100, 0x90);
+    WaveHeader header{bytes.data(), 100};
+    ASSERT_EQ(WaveOutPrepareHeader(device, header), kMmNoError);
+    ASSERT_EQ(WaveOutPause(device), kMmNoError);
+    ASSERT_EQ(WaveOutWrite(device, header), kMmNoError);
+    uint8_t out[64];
+    EXPECT_EQ(sink->source->Pull(out, 64), 0u);
+    EXPECT_TRUE(WaveHeaderFlags(header) & kWaveHeaderInQueue);
+    ASSERT_EQ(WaveOutRestart(device), kMmNoError);
+    EXPECT_EQ(sink->source->Pull(out, 64), 64u);
+    ASSERT_EQ(WaveOutPause(device), kMmNoError);
+    EXPECT_EQ(WaveOutReset(device), kMmNoError); // gives up the rest and plays again
+    EXPECT_EQ(WaveHeaderFlags(header) & (kWaveHeaderInQueue | kWaveHeaderDone), kWaveHeaderDone);
+    ASSERT_EQ(WaveOutPrepareHeader(device, header), kMmNoError);
+    ASSERT_EQ(WaveOutWrite(device, header), kMmNoError);
+    EXPECT_EQ(sink->source->Pull(out, 64), 64u);
+    EXPECT_EQ(WaveOutReset(device), kMmNoError);
+    EXPECT_EQ(WaveOutClose(device), kMmNoError);
+    EXPECT_EQ(WaveOutPause(device), kMmInvalidHandle);
+    EXPECT_EQ(WaveOutRestart(device), kMmInvalidHandle);
+
+    // An unpaced sink takes on restart what was written while paused.
+    SetWaveSink(NullWaveSink());
+    ASSERT_EQ(WaveOutOpen(device, 0, MakePcmFormat(11025, 1, 8), nullptr), kMmNoError);
+    ASSERT_EQ(WaveOutPrepareHeader(device, header), kMmNoError);
+    ASSERT_EQ(WaveOutPause(device), kMmNoError);
+    ASSERT_EQ(WaveOutWrite(device, header), kMmNoError);
+    EXPECT_TRUE(WaveHeaderFlags(header) & kWaveHeaderInQueue);
+    ASSERT_EQ(WaveOutRestart(device), kMmNoError);
+    EXPECT_TRUE(WaveHeaderFlags(header) & kWaveHeaderDone);
+    EXPECT_EQ(WaveOutClose(device), kMmNoError);
+}
+
 TEST_F(WaveOut, RefusesFormatsDevicesAndHandlesItCannotServe)
 {
     auto sink = std::make_shared<ManualSink>();

@@ -3,6 +3,7 @@
 #include <climits>
 #include <memory>
 
+#include "extcomp/ergl/comps/ergl/code/ergl_lock.h"
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_event_handler.h"
@@ -94,6 +95,9 @@ bool CGUI::Run()
             CGfxWrap* gfx = CurrentGfxWrap;
             if (gfx && gfx->GetInvalidArea().valid) {
                 try {
+                    // The frame is the screen's own until it is shown: other threads draw
+                    // with the same renderer.
+                    eRGL_DrawGuard frame(eRGL_DrawLock());
                     HandleDraw(CNavRect(0, 0, INT32_MAX, INT32_MAX));
                     gfx->RefreshScreen();
                     gfx->ResetInvalidArea();
