@@ -298,16 +298,33 @@ TEST_F(RouteSearchOnTown, StartAndDestinationOnOneLinkGiveOneItem)
     FAIL() << "no usable two-way road";
 }
 
-TEST_F(RouteSearchOnTown, RouteFlagReversalIsHandedToTheDataSet)
+TEST_F(RouteSearchOnTown, ItemsDrivenAgainstTheirShapeGetTheReversedFlagWord)
 {
-    // Completing a route reverses the flags of items driven against their shape; the data
-    // set only does so with the reversal the engine gives it.
-    const RoutePoint s = Junction(2, false);
-    const RoutePoint d = Junction(town_->roads.size() / 3, true);
-    ASSERT_EQ(engine->Calculate(s, d, request), kSearchFound);
-    const RouteVector& route = engine->GetRoute(0, 1, 0);
-    EXPECT_EQ(route.status, kRouteUsable);
-    engine->GetRoute(0, 1, 4); // reset
+    // The data set reverses an inner item's flag word with the engine's reversal when the
+    // shape runs against the travel direction: bit 27 (clear in the town's words) turns on.
+    request.completion2 = 1; // the data set fills shapes and flag words
+    int along = 0, against = 0;
+    for (size_t road = 0; road < town_->roads.size() && (along == 0 || against == 0); road += 37) {
+        const RoutePoint s = Junction(road, false);
+        const RoutePoint d = Junction((road * 7 + 11) % town_->roads.size(), true);
+        if (s == d || engine->Calculate(s, d, request) != kSearchFound)
+            continue;
+        const RouteVector& route = engine->GetRoute(0, 1, 1);
+        ASSERT_EQ(route.status, kRouteUsable);
+        for (size_t i = 1; i + 1 < route.items.size(); ++i) {
+            const RouteLinkItem& item = route.items[i];
+            const auto own = links_->roads.find(item.linkId);
+            if (own == links_->roads.end() || item.geometry.size() < 2)
+                continue;
+            const GeoPoint first = MicroDegreesToDegrees(own->second->points.front());
+            const bool reversed = !(item.geometry.front().x == first.x && item.geometry.front().y == first.y);
+            EXPECT_EQ((item.routeFlags >> 27) & 1u, reversed ? 1u : 0u) << item.linkId;
+            ++(reversed ? against : along);
+        }
+    }
+    EXPECT_GT(along, 0);
+    EXPECT_GT(against, 0);
+    engine->GetRoute(0, 1, 4); // the reset type drops the tree
     EXPECT_FALSE(engine->IsTreeValid());
     EXPECT_EQ(engine->GetTravelTime(), -1.0f);
 }
