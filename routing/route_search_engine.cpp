@@ -436,6 +436,10 @@ int32_t RouteSearchEngine::Calculate(const RoutePoint& start, const RoutePoint& 
         levels_->heaps[0].Clear();
     } else {
         code = RunClimbingSearch(1, 0, 1, true);
+        // A small network can run out of lower links before the switch rule fires; the
+        // meetings already on the top level still make a route.
+        if (code == kSearchEmptied && !levels_->heaps[levelCount_].IsEmpty())
+            code = kSearchSwitchLevel;
         if (code == kSearchSwitchLevel)
             code = SettleTopForMeeting(1, levelCount_) ? kSearchFound : kSearchNoMeeting;
         if (code == kSearchEmptied)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mapdata/tests/kwa_dataset_fixture.h"
+#include "platform/clock.h"
 #include "routing/route_search_engine.h"
 
 namespace {
@@ -327,6 +328,254 @@ TEST_F(RouteSearchOnTown, ItemsDrivenAgainstTheirShapeGetTheReversedFlagWord)
     engine->GetRoute(0, 1, 4); // the reset type drops the tree
     EXPECT_FALSE(engine->IsTreeValid());
     EXPECT_EQ(engine->GetTravelTime(), -1.0f);
+}
+
+} // namespace
+
+namespace {
+
+// A town large enough for routes over the upper levels, written and opened once.
+class RouteSearchOnLargeTown : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        town_ = new mapgen::RoadNetwork(mapgen::MakeTown(5, 10000));
+        files_ = new mapgen::MapFiles;
+        std::string error;
+        ASSERT_TRUE(mapgen::BuildMapFiles(*town_, {}, *files_, &error)) << error;
+        ASSERT_TRUE(mapgen::BuildRoutingFiles(*town_, files_->roadIds, {}, *files_, &error)) << error;
+        root_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                          ("largetown." + std::to_string(std::random_device{}())));
+        ASSERT_TRUE(mapgen::WriteMapFolder(*files_, *root_ / "Town", &error)) << error;
+    }
+    static void TearDownTestSuite()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(*root_, ec);
+        delete root_;
+        delete town_;
+        delete files_;
+    }
+    void SetUp() override
+    {
+        previousRoot_ = plat::GetDeviceRoot();
+        plat::SetDeviceRoot(*root_);
+        links_ = std::make_shared<TownLinks>();
+        for (size_t r = 0; r < town_->roads.size(); ++r)
+            links_->roads[uint32_t(files_->roadIds[r])] = &town_->roads[r];
+        auto data = OpenKwaDataset(L"\\Town\\kwa\\Town.rd", links_);
+        ASSERT_TRUE(data);
+        net = std::make_shared<RoutingNetwork>(data);
+        ASSERT_GT(net->GetLevelCount(), 1);
+        engine = CreateRouteSearchEngine();
+        engine->SetNetwork(net);
+        engine->GetCostModel().weightMode = 0;
+    }
+    void TearDown() override { plat::SetDeviceRoot(previousRoot_); }
+
+    RoutePoint Junction(size_t road, bool last) const
+    {
+        const auto& points = town_->roads[road].points;
+        RoutePoint p;
+        p.linkStart = MicroDegreesToDegrees(points.front());
+        p.position = MicroDegreesToDegrees(last ? points.back() : points.front());
+        p.link = files_->roadIds[road];
+        p.offset = 0;
+        if (last) {
+            LinkRef a, b;
+            uint32_t length = 0;
+            EndRecords(road, a, b, &length);
+            p.offset = float(length);
+        }
+        return p;
+    }
+    bool EndRecords(size_t road, LinkRef& first, LinkRef& last, uint32_t* length = nullptr) const
+    {
+        const uint32_t id = uint32_t(files_->roadIds[road]);
+        const GeoPoint at = MicroDegreesToDegrees(town_->roads[road].points.front());
+        LinkCandidate c;
+        c.queryX = at.x;
+        c.queryY = at.y;
+        c.linkId = id;
+        c.radius = 2000;
+        if (!net->FindLink(c))
+            return false;
+        first.page = uint16_t(c.packedPosition);
+        first.offset = uint16_t(c.packedPosition >> 16);
+        first.level = 0;
+        RoutingLinkPtr link = net->GetLink(first);
+        for (auto it = link ? GetAdjacentLinks(*link, 0, 0) : AdjacentLinkIteratorPtr(); it && it->IsValid(); it->Next())
+            if (it->GetLinkId() == id) {
+                last = it->GetLinkRef();
+                if (length)
+                    *length = it->GetLength();
+                return true;
+            }
+        return false;
+    }
+
+    static inline mapgen::RoadNetwork* town_ = nullptr;
+    static inline mapgen::MapFiles* files_ = nullptr;
+    static inline std::filesystem::path* root_ = nullptr;
+    std::filesystem::path previousRoot_;
+    std::shared_ptr<TownLinks> links_;
+    std::shared_ptr<RoutingNetwork> net;
+    RouteSearchEnginePtr engine;
+    RouteSearchRequest request;
+};
+
+TEST_F(RouteSearchOnLargeTown, LongRoutesClimbAndComeCloseToTheShortest)
+{
+    LevelZeroOracle oracle(*net);
+    std::mt19937 random(11);
+    std::uniform_int_distribution<size_t> pick(0, town_->roads.size() - 1);
+    std::map<int32_t, int> codes;
+    int found = 0, tried = 0, climbed = 0;
+    double ratioSum = 0, worst = 1;
+    while (tried < 12) {
+        const size_t a = pick(random), b = pick(random);
+        const RoutePoint s = Junction(a, false), d = Junction(b, true);
+        if (FlatDistance(s.position, d.position.x, d.position.y) < 5000)
+            continue;
+        ++tried;
+        const int32_t code = engine->Calculate(s, d, request);
+        ++codes[code];
+        if (code != kSearchFound)
+            continue;
+        climbed += engine->GetLevelCount() > 0 ? 1 : 0;
+        LinkRef from, unused, to;
+        ASSERT_TRUE(EndRecords(a, from, unused) && EndRecords(b, unused, to));
+        const double shortest = oracle.Shortest(from, to);
+        const RouteVector& route = engine->GetRoute(0, 1, 1);
+        ASSERT_FALSE(route.items.empty());
+        const double length = engine->GetLength();
+        const double ratio = length / shortest;
+        EXPECT_GE(length + 2.0, shortest);
+        ratioSum += ratio;
+        worst = std::max(worst, ratio);
+        ++found;
+    }
+    for (auto [code, count] : codes)
+        std::printf("code %d: %d\n", code, count);
+    std::printf("large town: route length / shortest over %d routes (%d over level 1): mean %.4f, worst %.4f\n",
+                found, climbed, found ? ratioSum / found : 0.0, worst);
+    EXPECT_EQ(found, tried);
+    EXPECT_GT(climbed, 0); // the others retried with level count 0 (start near the destination tree)
+    EXPECT_LE(worst, 1.3);
+}
+
+// A clock that moves 20 ms at every reading, so that rate limits and the time after a
+// meeting depend on the work done and not on the machine.
+class SteppingClock final : public plat::ITimeSource {
+public:
+    uint64_t PerformanceCounter() override { return MonotonicMilliseconds(); }
+    uint64_t PerformanceFrequency() override { return 1000; }
+    uint64_t MonotonicMilliseconds() override
+    {
+        ++reads;
+        return now += 20;
+    }
+    void Sleep(uint32_t ms) override { now += ms; }
+    uint64_t now = 1000;
+    uint64_t reads = 0;
+};
+
+struct ClockScope {
+    explicit ClockScope(plat::ITimeSource* clock) : previous(plat::SetTimeSource(clock)) {}
+    ~ClockScope() { plat::SetTimeSource(previous); }
+    plat::ITimeSource* previous;
+};
+
+class RouteSearchOnLargeTownWithClock : public RouteSearchOnLargeTown {
+protected:
+    // A pair of junctions at least 5 km apart that the engine routes over level 1.
+    bool FindClimbingPair(RoutePoint& s, RoutePoint& d, size_t& startRoad)
+    {
+        std::mt19937 random(23);
+        std::uniform_int_distribution<size_t> pick(0, town_->roads.size() - 1);
+        for (int i = 0; i < 200; ++i) {
+            const size_t a = pick(random), b = pick(random);
+            s = Junction(a, false);
+            d = Junction(b, true);
+            const double distance = FlatDistance(s.position, d.position.x, d.position.y);
+            if (distance < 7000 || distance > 9000)
+                continue;
+            auto probe = CreateRouteSearchEngine();
+            probe->SetNetwork(net);
+            probe->SetCostModel(engine->GetCostModel());
+            if (probe->Calculate(s, d, request) == kSearchFound && probe->GetLevelCount() > 0) {
+                startRoad = a;
+                return true;
+            }
+        }
+        return false;
+    }
+    static std::vector<uint32_t> Ids(const RouteVector& route)
+    {
+        std::vector<uint32_t> ids;
+        for (const RouteLinkItem& item : route.items)
+            ids.push_back(item.linkId);
+        return ids;
+    }
+    SteppingClock clock;
+};
+
+TEST_F(RouteSearchOnLargeTownWithClock, TheSameRequestGivesTheSameRouteOnEveryEngine)
+{
+    ClockScope scope(&clock);
+    RoutePoint s, d;
+    size_t road = 0;
+    ASSERT_TRUE(FindClimbingPair(s, d, road));
+    ASSERT_EQ(engine->Calculate(s, d, request), kSearchFound);
+    const std::vector<uint32_t> first = Ids(engine->GetRoute(0, 1, 1));
+    ASSERT_FALSE(first.empty());
+    auto fresh = CreateRouteSearchEngine();
+    fresh->SetNetwork(net);
+    fresh->SetCostModel(engine->GetCostModel());
+    for (RouteSearchEngine* e : {engine.get(), engine.get(), fresh.get()}) {
+        ASSERT_EQ(e->Calculate(s, d, request), kSearchFound);
+        EXPECT_EQ(Ids(e->GetRoute(0, 1, 1)), first);
+        EXPECT_EQ(e->GetStoppingFactor(), 1.2f); // whatever the last run set it to, it starts over
+    }
+}
+
+TEST_F(RouteSearchOnLargeTownWithClock, ASecondRouteToTheSameDestinationReusesTheTree)
+{
+    ClockScope scope(&clock);
+    RoutePoint s, d;
+    size_t road = 0;
+    ASSERT_TRUE(FindClimbingPair(s, d, road));
+    RecordingListener listener;
+    request.reuseAllowed = 1;
+    // A start a little further along: the other end of the start road.
+    const RoutePoint moved = Junction(road, true);
+    const auto run = [&](RouteSearchEngine& e, bool first) {
+        e.SetProgressListener(&listener);
+        if (first) {
+            EXPECT_EQ(e.Calculate(s, d, request), kSearchFound);
+            EXPECT_FALSE(e.GetRoute(0, 1, 1).items.empty());
+        }
+        listener.reports.clear();
+        const uint64_t before = clock.reads;
+        EXPECT_EQ(e.Calculate(moved, d, request), kSearchFound);
+        EXPECT_FALSE(e.GetRoute(0, 1, 1).items.empty());
+        EXPECT_GT(e.GetLength(), 0.0f);
+        return clock.reads - before;
+    };
+    const uint64_t reused = run(*engine, true);
+    ASSERT_GE(listener.reports.size(), 2u);
+    EXPECT_EQ(listener.reports[0], 1);
+    EXPECT_LE(listener.reports[1], engine->GetSearchShare()); // the saved percentage comes next
+    auto fresh = CreateRouteSearchEngine();
+    fresh->SetNetwork(net);
+    fresh->SetCostModel(engine->GetCostModel());
+    const uint64_t rebuilt = run(*fresh, false);
+    EXPECT_LT(reused, rebuilt); // the backward search was skipped
+    // A different cost model does not reuse the tree.
+    engine->GetCostModel().weightMode = 1;
+    const uint64_t before = clock.reads;
+    EXPECT_EQ(engine->Calculate(moved, d, request), kSearchFound);
+    EXPECT_GT(clock.reads - before, reused);
 }
 
 } // namespace
