@@ -1390,9 +1390,12 @@ bool RouteSearchEngine::JunctionWalkDeclines(const RoutingLink& popped, uint32_t
         if (!it || !it->IsValid() || !it->GetJunctionFlag())
             return false;
         if (auto m = w->GetManoeuvres()) {
-            (void)mode;
-            if (m->GetManoeuvreList().IsValid())
-                return true;
+            for (auto record = m->GetManoeuvreList(); record.IsValid(); record.Next()) {
+                const KwaSequenceItem item = record.Current();
+                const uint32_t vehicle = item.GetVehicleClass();
+                if ((vehicle == 0 || vehicle == VehicleCodeForMode(mode)) && item.GetLink(0) == slot)
+                    return true;
+            }
         }
         if (!first) {
             const NodeEntry* self = TreeTable(level).GetEntry(uint32_t(w->GetLinkIndex()));

@@ -245,6 +245,25 @@ TEST_F(RouteSearchOnTown, EndsThatCannotBeUsedGiveTheirCodes)
     EXPECT_TRUE(engine->GetRoute(0, 1, 0).items.empty());
 }
 
+TEST_F(RouteSearchOnTown, AOneWayStartLeavesOnlyAlongTheRoad)
+{
+    // Found from its last vertex, a one-way road can only be left backwards along the
+    // listing: forward only then leaves no seed.
+    size_t road = 0;
+    while (road < town_->roads.size() && !town_->roads[road].oneWay)
+        ++road;
+    ASSERT_LT(road, town_->roads.size());
+    RoutePoint s = Junction(road, false);
+    s.linkStart = MicroDegreesToDegrees(town_->roads[road].points.back());
+    s.position = s.linkStart;
+    const RoutePoint d = Junction((road + town_->roads.size() / 2) % town_->roads.size(), true);
+    EXPECT_EQ(engine->Calculate(s, d, request), kSearchFound);
+    request.forwardOnly = 1;
+    EXPECT_EQ(engine->Calculate(s, d, request), kSearchStartLinkUnlisted);
+    // From its first vertex the road is left along its direction.
+    EXPECT_EQ(engine->Calculate(Junction(road, false), d, request), kSearchFound);
+}
+
 TEST_F(RouteSearchOnTown, ProgressGoesUpAndACancelStopsTheSearch)
 {
     RecordingListener listener;
