@@ -1085,7 +1085,7 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
             }
         }
         SearchLabel* label = next->GetLabel();
-        if (IsLiveLabel(label, index, uint16_t(level), heap) && !(next->flags & OtherBit(a) && level == levelCount_ && levelCount_ > 0 && a)) {
+        if (IsLiveLabel(label, index, uint16_t(level), heap)) {
             if (IsBetter(n, label->cost)) {
                 label->cost = n;
                 SetLabelHopCount(label, hopCount_[level] + 1);
