@@ -1610,12 +1610,16 @@ int32_t RouteSearchEngine::WalkLevel(RouteVector& out, LinkRef& r, SearchNodeTab
     const LinkCostContext context = CostContext();
     LinkRef lastRef = r;
     for (int guard = 0; guard < 1000000; ++guard) {
-        const GeoPoint position = forwardHalf ? current->GetPosition() : next->GetPosition();
+        // Items carry the start of their link in travel direction, as the data set's route
+        // completion reads them: the earlier record of the walk's pair.
+        const GeoPoint position = forwardHalf ? next->GetPosition() : current->GetPosition();
         CountStep();
         int32_t id = int32_t(listed->GetLinkId());
         uint32_t classWord = listed->GetClass();
         uint32_t directionCode = listed->GetDirectionCode();
-        if (!forwardHalf) {
+        // The id of the link in travel direction: walking back from the meeting, the listed
+        // link runs against it and its partner at the next record is the one driven.
+        if (forwardHalf) {
             AdjacentLinkIteratorPtr back = GetAdjacentLinks(*next, listed->GetEntrySlot(), 0);
             if (back && back->IsValid()) {
                 id = int32_t(back->GetLinkId());
@@ -1639,7 +1643,7 @@ int32_t RouteSearchEngine::WalkLevel(RouteVector& out, LinkRef& r, SearchNodeTab
         RouteLinkItem item =
             MakeRouteLinkItem(id, float(listed->GetLength()), MakeAttributeRecord(classWord, directionCode), position, speed);
         if (r.level == 0) {
-            item.node = forwardHalf ? current->GetLinkRef() : next->GetLinkRef();
+            item.node = forwardHalf ? next->GetLinkRef() : current->GetLinkRef();
             lastRef = item.node;
         }
         out.items.push_back(std::move(item));

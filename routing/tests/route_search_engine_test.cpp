@@ -358,7 +358,7 @@ class RouteSearchOnLargeTown : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        town_ = new mapgen::RoadNetwork(mapgen::MakeTown(5, 10000));
+        town_ = new mapgen::RoadNetwork(mapgen::MakeTown(5, 30000));
         files_ = new mapgen::MapFiles;
         std::string error;
         ASSERT_TRUE(mapgen::BuildMapFiles(*town_, {}, *files_, &error)) << error;
@@ -467,6 +467,8 @@ TEST_F(RouteSearchOnLargeTown, LongRoutesClimbAndComeCloseToTheShortest)
         const double shortest = oracle.Shortest(from, to);
         const RouteVector& route = engine->GetRoute(0, 1, 1);
         ASSERT_FALSE(route.items.empty());
+        for (const RouteLinkItem& item : route.items)
+            EXPECT_GT(item.length, 0u) << item.linkId; // upper links expand into all their roads
         const double length = engine->GetLength();
         const double ratio = length / shortest;
         EXPECT_GE(length + 2.0, shortest);
