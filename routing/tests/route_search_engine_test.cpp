@@ -485,6 +485,32 @@ TEST_F(RouteSearchOnLargeTown, LongRoutesClimbAndComeCloseToTheShortest)
     EXPECT_LE(worst, 1.3);
 }
 
+TEST_F(RouteSearchOnLargeTown, ABackwardSearchThatReachesTheStartRetriesWithFewerLevels)
+{
+    // Just over 5 km the level rule asks for level 1; when the backward search reaches the
+    // start on level 0 before it climbs, the calculation is made again with level count 0.
+    LevelZeroOracle oracle(*net);
+    std::mt19937 random(3);
+    std::uniform_int_distribution<size_t> pick(0, town_->roads.size() - 1);
+    int retried = 0;
+    for (int i = 0; i < 400 && retried < 2; ++i) {
+        const size_t a = pick(random), b = pick(random);
+        const RoutePoint s = Junction(a, false), d = Junction(b, true);
+        const double distance = FlatDistance(s.position, d.position.x, d.position.y);
+        if (distance < 5000 || distance > 5400)
+            continue;
+        ASSERT_EQ(engine->Calculate(s, d, request), kSearchFound);
+        if (engine->GetLevelCount() != 0)
+            continue;
+        ++retried;
+        LinkRef from, unused, to;
+        ASSERT_TRUE(EndRecords(a, from, unused) && EndRecords(b, unused, to));
+        EXPECT_FALSE(engine->GetRoute(0, 1, 1).items.empty());
+        EXPECT_GE(engine->GetLength() + 2.0, oracle.Shortest(from, to));
+    }
+    EXPECT_GT(retried, 0);
+}
+
 // A clock that moves 20 ms at every reading, so that rate limits and the time after a
 // meeting depend on the work done and not on the machine.
 class SteppingClock final : public plat::ITimeSource {
