@@ -1,0 +1,232 @@
+// Route calculation time on generated towns of 10,000 and 100,000 road segments with their
+// upper levels, for random start and destination junctions, beside Boost.Graph's Dijkstra
+// over the same level-0 graph with the same link costs (shortest: the link lengths). The
+// counter "ratio" is the mean route length over the optimum.
+#include <benchmark/benchmark.h>
+
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/dijkstra_shortest_paths.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "mapdata/kwa_dataset.h"
+#include "platform/file.h"
+#include "routing/route_search_engine.h"
+#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/routing_gen.h"
+
+namespace {
+
+using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
+                                    boost::property<boost::edge_weight_t, double>>;
+
+class TownShapes final : public KwaMapLinks {
+public:
+    bool IsOpen() override { return true; }
+    bool GetLinkGeometry(uint32_t id, std::vector<GeoPoint>& points) override
+    {
+        const auto it = roads.find(id);
+        if (it == roads.end())
+            return false;
+        points.clear();
+        for (const IntPoint& p : it->second->points)
+            points.push_back(MicroDegreesToDegrees(p));
+        return true;
+    }
+    bool GetLinkAttributes(uint32_t id, uint32_t& word, uint32_t& typeCode) override
+    {
+        const auto it = roads.find(id);
+        if (it == roads.end())
+            return false;
+        word = 0;
+        typeCode = uint32_t(it->second->type);
+        return true;
+    }
+    std::map<uint32_t, const mapgen::Road*> roads;
+};
+
+struct Pair {
+    RoutePoint start;
+    RoutePoint destination;
+    uint32_t from = 0; // vertex of the start junction
+    uint32_t to = 0;   // vertex of the destination junction
+};
+
+struct Town {
+    mapgen::RoadNetwork network;
+    mapgen::MapFiles files;
+    std::filesystem::path root;
+    std::shared_ptr<TownShapes> shapes = std::make_shared<TownShapes>();
+    std::shared_ptr<RoutingNetwork> net;
+    Graph graph;
+    std::vector<Pair> pairs;
+    bool ok = false;
+
+    explicit Town(uint32_t segments)
+    {
+        network = mapgen::MakeTown(9, segments);
+        std::string error;
+        root = std::filesystem::temp_directory_path() / ("routebench." + std::to_string(segments));
+        if (!mapgen::BuildMapFiles(network, {}, files, &error) ||
+            !mapgen::BuildRoutingFiles(network, files.roadIds, {}, files, &error) ||
+            !mapgen::WriteMapFolder(files, root / "Town", &error)) {
+            std::fprintf(stderr, "town: %s\n", error.c_str());
+            return;
+        }
+        plat::SetDeviceRoot(root);
+        for (size_t r = 0; r < network.roads.size(); ++r)
+            shapes->roads[uint32_t(files.roadIds[r])] = &network.roads[r];
+        auto data = OpenKwaDataset(L"\\Town\\kwa\\Town.rd", shapes);
+        if (!data)
+            return;
+        net = std::make_shared<RoutingNetwork>(data);
+        BuildGraph(*data);
+        MakePairs();
+        ok = !pairs.empty();
+    }
+    ~Town()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+
+    void BuildGraph(KwaDataset& data)
+    {
+        graph = Graph(net->GetLinkCount(0));
+        GeoRect rect = data.GetLevelRect(0);
+        InflateRect(rect, {1.0f, 1.0f});
+        for (auto nodes = data.GetNodesInArea(rect, 0); nodes && nodes->IsValid(); nodes->Next()) {
+            RoutingLinkPtr link = net->GetLink(nodes->GetRef());
+            if (!link)
+                continue;
+            for (auto it = GetAdjacentLinks(*link, KwaDirection::Leaving, 31, 2, nullptr); it && it->IsValid();
+                 it->Next())
+                if (it->GetTurnCode() != 2)
+                    boost::add_edge(uint32_t(link->GetLinkIndex()), uint32_t(it->GetLinkIndex()),
+                                    double(it->GetLength()), graph);
+        }
+    }
+
+    // The junction records at the road's ends; false when the road is not in the data.
+    bool Ends(size_t road, RoutePoint& first, RoutePoint& last, uint32_t& a, uint32_t& b)
+    {
+        const uint32_t id = uint32_t(files.roadIds[road]);
+        const auto& points = network.roads[road].points;
+        LinkCandidate c;
+        c.queryX = MicroDegreesToDegrees(points.front()).x;
+        c.queryY = MicroDegreesToDegrees(points.front()).y;
+        c.linkId = id;
+        c.radius = 2000;
+        if (!net->FindLink(c))
+            return false;
+        LinkRef ref;
+        ref.page = uint16_t(c.packedPosition);
+        ref.offset = uint16_t(c.packedPosition >> 16);
+        ref.level = 0;
+        RoutingLinkPtr link = net->GetLink(ref);
+        for (auto it = link ? GetAdjacentLinks(*link, 0, 0) : AdjacentLinkIteratorPtr(); it && it->IsValid(); it->Next())
+            if (it->GetLinkId() == id) {
+                first.linkStart = last.linkStart = MicroDegreesToDegrees(points.front());
+                first.position = first.linkStart;
+                last.position = MicroDegreesToDegrees(points.back());
+                first.link = last.link = int32_t(id);
+                first.offset = 0;
+                last.offset = float(it->GetLength());
+                a = uint32_t(link->GetLinkIndex());
+                b = uint32_t(it->GetLinkIndex());
+                return true;
+            }
+        return false;
+    }
+
+    void MakePairs()
+    {
+        std::mt19937 random(5);
+        std::uniform_int_distribution<size_t> pick(0, network.roads.size() - 1);
+        for (int tries = 0; tries < 1000 && pairs.size() < 16; ++tries) {
+            Pair p;
+            RoutePoint unusedPoint;
+            uint32_t unused = 0;
+            if (!Ends(pick(random), p.start, unusedPoint, p.from, unused) ||
+                !Ends(pick(random), unusedPoint, p.destination, unused, p.to) || p.start == p.destination)
+                continue;
+            pairs.push_back(p);
+        }
+    }
+
+    double Optimum(const Pair& p)
+    {
+        std::vector<double> distance(boost::num_vertices(graph));
+        boost::dijkstra_shortest_paths(graph, p.from, boost::distance_map(distance.data()));
+        return distance[p.to];
+    }
+};
+
+Town& Shared(uint32_t segments)
+{
+    static std::map<uint32_t, std::unique_ptr<Town>> towns;
+    auto& town = towns[segments];
+    if (!town)
+        town = std::make_unique<Town>(segments);
+    return *town;
+}
+
+void BM_RouteSearchEngine(benchmark::State& state)
+{
+    Town& town = Shared(uint32_t(state.range(0)));
+    if (!town.ok) {
+        state.SkipWithError("town not built");
+        return;
+    }
+    auto engine = CreateRouteSearchEngine();
+    engine->SetNetwork(town.net);
+    engine->GetCostModel().weightMode = 0;
+    RouteSearchRequest request;
+    size_t i = 0, found = 0, climbed = 0;
+    double ratio = 0;
+    for (auto _ : state) {
+        const Pair& p = town.pairs[i++ % town.pairs.size()];
+        if (engine->Calculate(p.start, p.destination, request) != kSearchFound)
+            continue;
+        benchmark::DoNotOptimize(engine->GetRoute(0, 1, 1).items.size());
+        const double length = engine->GetLength();
+        state.PauseTiming();
+        const double optimum = town.Optimum(p);
+        if (optimum > 0) {
+            ratio += length / optimum;
+            ++found;
+            climbed += engine->GetLevelCount() > 0 ? 1 : 0;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["ratio"] = found ? ratio / double(found) : 0.0;
+    state.counters["found"] = double(found);
+    state.counters["climbed"] = double(climbed);
+}
+
+void BM_BoostDijkstra(benchmark::State& state)
+{
+    Town& town = Shared(uint32_t(state.range(0)));
+    if (!town.ok) {
+        state.SkipWithError("town not built");
+        return;
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        const Pair& p = town.pairs[i++ % town.pairs.size()];
+        benchmark::DoNotOptimize(town.Optimum(p));
+    }
+}
+
+BENCHMARK(BM_RouteSearchEngine)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoostDijkstra)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,283 @@
+#pragma once
+// The route search: a bidirectional, hierarchical, label-setting search over the links of the
+// routing data's levels. A backward search from the destination builds a destination tree
+// that stays in the engine; a forward search from the start meets it. Recalculations to the
+// same destination reuse the tree.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "routing/cost_model.h"
+#include "routing/node_table.h"
+#include "routing/route_options.h"
+#include "routing/route_point.h"
+#include "routing/routing_network.h"
+#include "routing/search_label.h"
+#include "routing/signed_cost.h"
+#include "routing/zone_switcher.h"
+
+// The flag word of a route item for the opposite direction of travel: the paired side bits
+// exchanged, bit 27 inverted, direction code 1 and 3 swapped.
+uint32_t ReverseAttributeWord(uint32_t word);
+
+struct RouteSearchRequest {
+    uint8_t forwardOnly = 0;
+    uint8_t reuseAllowed = 0;
+    uint32_t unused = 0;
+    uint8_t perLinkSpeed = 0;
+    int32_t kind = 0;
+    uint8_t completion1 = 0;
+    uint8_t completion2 = 0;
+};
+
+class RouteProgressListener {
+public:
+    virtual ~RouteProgressListener() = default;
+    virtual bool IsCancelled() = 0;
+    virtual void OnProgress(int32_t percent) = 0;
+};
+
+// Result codes of a calculation.
+enum RouteSearchCode : int32_t {
+    kSearchCancelled = 0,
+    kSearchEmptied = 1,
+    kSearchFound = 6,
+    kSearchContinue = 7,
+    kSearchDropLevel = 9,
+    kSearchNoRoom = 10,
+    kSearchSwitchLevel = 15,
+    kSearchStartClosed = 17,
+    kSearchDestinationClosed = 18,
+    kSearchNoMeeting = 19,
+    kSearchTreeEmptied = 20,
+    kSearchNoStartRoad = 21,
+    kSearchNoDestinationRoad = 22,
+    kSearchKindRefused = 23,
+    kSearchNoStartSeed = 31,
+    kSearchNoDestinationSeed = 32,
+    kSearchStartLinkUnlisted = 33,
+    kSearchDestinationLinkUnlisted = 34,
+    kSearchOpenListRefused = 35,
+    kSearchSamePoints = 30,
+};
+
+// Items from the start to the destination; value1/value2 hold the destination point's
+// coordinates as float bits.
+using RouteVector = RouteItemList;
+
+// Attribute record bytes of a route link item.
+struct AttributeRecord {
+    uint8_t bytes[3] = {0, 0, 0};
+};
+AttributeRecord MakeAttributeRecord(uint32_t classWord, uint32_t directionCode);
+RouteLinkItem MakeRouteLinkItem(int32_t linkId, float length, const AttributeRecord& record, const GeoPoint& position,
+                                float speed);
+
+class RouteSearchEngine;
+using RouteSearchEnginePtr = std::shared_ptr<RouteSearchEngine>;
+RouteSearchEnginePtr CreateRouteSearchEngine();
+
+class RouteSearchEngine {
+public:
+    RouteSearchEngine();
+    virtual ~RouteSearchEngine();
+    RouteSearchEngine(const RouteSearchEngine&) = delete;
+    RouteSearchEngine& operator=(const RouteSearchEngine&) = delete;
+
+    virtual int32_t Calculate(const RoutePoint& start, const RoutePoint& destination, const RouteSearchRequest& request);
+    virtual const RouteVector& GetRoute(uint32_t ignored, uint32_t completion, int32_t type);
+    virtual float GetTravelTime();
+    virtual float GetLength();
+    virtual void SetCostModel(const RouteCostModel& model) { costModel_ = model; }
+    virtual RouteCostModel& GetCostModel() { return costModel_; }
+    virtual void SetProgressListener(RouteProgressListener* listener) { listener_ = listener; }
+    virtual RouteProgressListener* GetProgressListener() const { return listener_; }
+    virtual void SetNetwork(std::shared_ptr<RoutingNetwork> network);
+    virtual bool OpenZones(const std::wstring& path) { return zones_.Open(path); }
+    virtual std::shared_ptr<RoutingNetwork> GetNetwork() const { return network_; }
+    virtual void CostModelFromOptions(RouteCostModel& out, const RouteOptions& options);
+    virtual void OptionsFromCostModel(RouteOptions& out, const RouteCostModel& model);
+    virtual void Reset();
+
+    // The share of the progress that the search reports (5 to 100); the rest is assembly's.
+    int32_t GetSearchShare() const { return searchShare_; }
+    // Stopping factor of the top-level run; starts at 1.2 for every calculation.
+    float GetStoppingFactor() const { return stoppingFactor_; }
+    bool IsTreeValid() const { return tree_.valid; }
+    uint32_t GetLevelCount() const { return levelCount_; }
+
+private:
+    struct StartCandidate {
+        uint16_t element = 0;
+        uint16_t index = 0;
+        uint16_t slot = 0;
+    };
+    struct AccessKey {
+        uint16_t element = 0;
+        uint16_t index = 0;
+        bool operator<(const AccessKey& o) const;
+    };
+    using AccessSet = std::set<AccessKey>;
+    using TransitionMap = std::map<LinkRef, LinkRef, LinkRefLess>;
+    struct TransitionPair {
+        TransitionMap upToLower;
+        TransitionMap lowerToUp;
+        void Clear()
+        {
+            upToLower.clear();
+            lowerToUp.clear();
+        }
+    };
+    struct DestinationTree {
+        bool rebuildNeeded = true;
+        bool valid = false;
+        std::array<SearchNodeTable, 3> tables;
+        RouteCostModel costModel;
+        uint32_t levelCount = 0;
+        int32_t savedPercentage = 0;
+        RoutePoint start;
+        RoutePoint destination;
+        int32_t anchorElement = -1;
+        GeoPoint anchorPoint;
+        float distance = 0;
+        float costAtAnchor = 0;
+        bool anchorFlag = false;
+        std::array<float, 3> costThreshold = {80.0f, 200.0f, 500.0f};
+        std::array<float, 3> countThreshold = {3.0f, 3.0f, 3.0f};
+        float startLength = 0;
+        float destinationLength = 0;
+        uint32_t startClass = 0;
+        uint32_t destinationClass = 0;
+        LinkRef previousMeeting;
+        LinkRef startRef;
+        LinkRef destinationRef;
+        RouteVector savedHalf;
+        float savedTime = 0;
+        float savedLength = 0;
+        bool sameLink = false;
+    };
+
+    // Calculation steps.
+    bool LocateLink(const RoutePoint& point, LinkCandidate& candidate);
+    static LinkRef CandidateRef(const LinkCandidate& candidate);
+    uint32_t ChooseLevelCount(float distance) const;
+    bool IsTreeReusable(uint32_t levels, float distance, const RoutePoint& destination) const;
+    void SetSwitchDistances();
+    uint32_t SearchMode() const;
+    bool IsRestrictedManoeuvre(const RoutingLink& link, int32_t adjacentId);
+    AccessSet BuildAccessSet(const RoutingLink& found);
+
+    // Seeding.
+    int32_t SeedDestination(const RoutingLink& startLink, const RoutePoint& start, const RoutingLink& destLink,
+                            const RoutePoint& destination, const RouteSearchRequest& request);
+    int32_t SeedStart(const RoutingLink& startLink, const RoutePoint& start, const RoutePoint& destination,
+                      const RouteSearchRequest& request);
+    int32_t PushSeed(const LinkRef& ref, int32_t linkIndex, float cost, uint32_t slot, uint32_t extraBits,
+                     uint16_t level);
+    float SeedCost(const AdjacentLinkIterator& link, uint32_t direction, float partLength);
+    float StartPartialCost(const LinkRef& ref, uint32_t slot);
+    bool SameLinkEnds(const RoutePoint& start, const RoutePoint& destination) const;
+    int32_t RefusalCode(uint32_t roadClass, bool start) const;
+    int32_t FindAnchorHint(const RoutingLink& found, const RoutingLink* matched, uint32_t levels);
+
+    // Level expansion and switching.
+    int32_t SettleNext(int a, uint32_t level);
+    int32_t ExpandCurrent(int a, uint32_t level, bool checkMeetings);
+    int32_t ClimbStep(int a, uint32_t level, uint32_t next);
+    bool ShouldSwitchLevel(uint32_t level, bool afterTransition);
+    void CheckMeeting(uint32_t level, const AdjacentLinkIterator& adjacent);
+    bool IsTurnAllowed(const RoutingLink& link, uint32_t entrySlot, uint32_t exitSlot, uint32_t mode);
+    uint32_t StartSideMode(int a, uint32_t level) const;
+    uint32_t ComputeUpperEntrySlot(const RoutingLink& lower, const RoutingLink& upper, uint32_t level);
+    uint32_t SlotReadThrough(const LinkRef& ref, uint32_t entrySlot);
+    bool JunctionWalkDeclines(const RoutingLink& popped, uint32_t x, uint32_t y, uint32_t mode, uint32_t level);
+
+    // Search runs.
+    int32_t RunClimbingSearch(int a, uint32_t from, uint32_t to, bool meetOnTop);
+    int32_t RunTopLevel(int a, uint32_t level);
+    bool SettleTopForMeeting(int a, uint32_t level);
+    int32_t RunSingleLevelSearch(int a, uint32_t level);
+    int32_t RunBackwardSearch();
+    void SaveDestinationTree(const RoutePoint& destination);
+    void ResetDestinationTree(float distance);
+    void KeepTopEntries();
+    void RestoreTopEntries();
+    int32_t ReportProgress(uint32_t& lastTick);
+
+    // Route assembly.
+    bool AssembleRoute(RouteVector& out);
+    int32_t WalkLevel(RouteVector& out, LinkRef& r, SearchNodeTable& table, bool forwardHalf,
+                      const std::set<int32_t>* previous);
+    RouteLinkItem MakeStartItem(const GeoPoint& p);
+    void CountStep();
+    void ClearAfterAssembly();
+    SearchNodeTable& TreeTable(uint32_t level);
+
+    LinkCostContext CostContext() { return LinkCostContext{&costModel_, network_.get(), perLinkSpeed_ != 0}; }
+    NodeEntry* Entry(uint32_t level, int32_t linkIndex) { return levels_->tables[level].GetEntry(uint32_t(linkIndex)); }
+    static uint8_t OwnBit(int a) { return a ? NodeEntry::kForward : NodeEntry::kBackward; }
+    static uint8_t OtherBit(int a) { return a ? NodeEntry::kBackward : NodeEntry::kForward; }
+    void ClearOpenLists();
+
+    std::shared_ptr<RoutingNetwork> network_;
+    CZoneSwitcher zones_;
+    std::unique_ptr<SearchLevels> levels_;
+    RouteVector route_;
+    RouteVector buffer_;
+    RouteVector scratch1_;
+    RouteVector scratch2_;
+    RouteProgressListener* listener_ = nullptr;
+    RouteCostModel costModel_;
+    RoutingLinkPtr current_;
+    NodeEntry* currentEntry_ = nullptr;
+    std::array<int32_t, 4> hopCount_ = {};
+    std::array<int32_t, 4> maxHopCount_ = {};
+    LinkRef meetingLink_;
+    TransitionPair forwardMaps_;
+    TransitionPair backwardMaps_;
+    TransitionPair spareMaps_;
+    DestinationTree tree_;
+    float currentCost_ = 0;
+    float searchBound_ = 1;
+    int32_t lastPercent_ = 0;
+    int32_t transitions_ = 0;
+    int32_t retryLevel_ = -1;
+    uint32_t levelCount_ = 0;
+    int32_t stepsPerPercent_ = 1;
+    int32_t stepCount_ = 0;
+    float timeTotal_ = 0;
+    float lengthTotal_ = 0;
+    uint32_t meetingTick_ = 0;
+    int32_t expansions_ = 0;
+    std::vector<StartCandidate> startCandidates_;
+    AccessSet startAccess_;
+    AccessSet destinationAccess_;
+    bool met_ = false;
+    bool topLevel_ = false;
+    float bestMeeting_ = 0;
+    bool destinationSeedReached_ = false;
+    int32_t meetingAdjacentId_ = -1;
+    int32_t meetings_ = 0;
+    LinkRef connectingRef_;
+    RouteLinkItem connectingItem_;
+    int32_t pops_ = 0;
+    std::recursive_mutex lock_;
+    uint8_t perLinkSpeed_ = 1;
+    float stoppingFactor_ = 1.2f;
+    int32_t requestKind_ = 0;
+    uint8_t completion1_ = 0;
+    uint8_t completion2_ = 0;
+    int32_t searchShare_ = 75;
+    RoutePoint start_;
+    RoutePoint destination_;
+    LinkRef startFoundRef_;
+    LinkRef destinationFoundRef_;
+    // The backward search's settled entries of the top level (flags and cost by link index):
+    // the forward search writes into the same table, so they are kept apart and put back.
+    std::vector<std::pair<uint32_t, NodeEntry>> topEntries_;
+    std::map<uint32_t, float> topCosts_;
+};
