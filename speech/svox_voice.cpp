@@ -390,11 +390,11 @@ int32_t SvoxVoice::GetOutputMode() { return 1; }
 
 bool SvoxVoice::SetVolume(int32_t percent)
 {
-    if (!context_ || percent < 0 || percent > 100)
+    uint32_t word = 0;
+    if (!context_ || !VoiceVolumeWord(percent, word))
         return false;
-    const uint32_t word = std::min<uint32_t>(static_cast<uint32_t>(percent) * 65535 / 100, 65535);
     MutexGuard guard(context_->queueMutex);
-    context_->volume = word + word * 65536;
+    context_->volume = word;
     return true;
 }
 

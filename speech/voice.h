@@ -7,6 +7,17 @@
 
 #include "base/listener_list.h"
 
+// A voice's volume word: the percentage scaled to 16 bits, the same for the left (low) and
+// the right (high) half. False for a percentage outside 0 to 100.
+inline bool VoiceVolumeWord(int32_t percent, uint32_t& word)
+{
+    if (percent < 0 || percent > 100)
+        return false;
+    const uint32_t half = static_cast<uint32_t>(percent) * 65535 / 100;
+    word = half + half * 65536;
+    return true;
+}
+
 class IVoice {
 public:
     IVoice() { ListenerList::Create(speaking_); }
