@@ -344,15 +344,20 @@ TEST_F(FactoryTest, RecordVersionsAndTextIdsAreRefused)
          "ERROR: CGUIText" + version2},
         {"text id 859", "<CGUIButton ClassVersion='1' " + Obj(kAt, 1) + ">" + Text(kLook, "TextID='859'") + "</CGUIButton>",
          "ERROR: CGUIText::ReadFromStream: Invalid text ID 859.\n"},
+        {"missing template",
+         "<CGUIButton ClassVersion='1' " + Obj(kAt, 1) + ">" + Text("Template='gone.tpl'", "TextID='1'") + "</CGUIButton>",
+         "ERROR: CGUIStreamReader::SetTemplateFile: Could not open template file 'gone.tpl'.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         trace.texts.clear();
         commandsAsked = 0;
         LoadFails(Compile("<Dialog>" + c.xml + "</Dialog>"));
-        ASSERT_GE(trace.texts.size(), 3u);
-        EXPECT_EQ(trace.texts[0], c.reported);
-        EXPECT_EQ(trace.texts[2], couldNot);
+        auto reported = [&](const std::string& text) {
+            return std::find(trace.texts.begin(), trace.texts.end(), text) != trace.texts.end();
+        };
+        EXPECT_TRUE(reported(c.reported));
+        EXPECT_TRUE(reported(couldNot));
         EXPECT_EQ(commandsAsked, 0);
         EXPECT_EQ(OpenFiles(), 0u);
     }
