@@ -31,6 +31,7 @@ const char* const kTestSchema = R"(<Schema>
   <Class name="Blink" id="1" kind="behaviour"><Int name="Rate"/></Class>
   <Class name="Go" id="5" kind="command"><Int name="Target"/></Class>
   <Class name="GoBare" id="5" kind="command"/>
+  <Class name="BadGo" id="6" kind="command"/>
 </Schema>)";
 
 class Gauge : public CGUIObject {
@@ -64,7 +65,7 @@ public:
     int32_t target = 0;
 };
 
-// Builds ids 7, 3, 1 and 5; id 9 is nobody's (none); id 8 throws.
+// Builds ids 7, 3, 1 and 5; id 9 is nobody's (none); control 8 and command 6 throw.
 class TestUserFactory : public CGUIFactory {
 public:
     explicit TestUserFactory(int* commandsAsked) : m_commandsAsked(commandsAsked) {}
@@ -86,6 +87,7 @@ public:
     CGUICommand* LoadCommand(int32_t id) override
     {
         ++*m_commandsAsked;
+        if (id == 6) throw CGUIException(CTextString("broken"));
         return Read<Go>(id == 5);
     }
 
@@ -320,6 +322,15 @@ TEST_F(FactoryTest, ReferencesReadThroughTheUserFactory)
     EXPECT_EQ(stretch->margin, 4);
     EXPECT_EQ(stretch->GetObject(), full);
     delete full;
+
+    // A reference loader that throws: its text with the id, then the control's.
+    trace.texts.clear();
+    LoadFails(Compile("<Dialog><CGUIButton ClassVersion='1' " + Obj(kAt, 2) + "><BadGo/></CGUIButton></Dialog>"));
+    ASSERT_GE(trace.texts.size(), 2u);
+    EXPECT_EQ(trace.texts[0], "ERROR: CGUIFactory::LoadCommandFromStream: Could not load command with ID (6) from "
+                              "streaming file.\n");
+    EXPECT_EQ(trace.texts[1], "ERROR: CGUIFactory::LoadControl: Exception while reading attributes of control with ID "
+                              "-20.\n");
 }
 
 TEST_F(FactoryTest, RecordVersionsAndTextIdsAreRefused)
