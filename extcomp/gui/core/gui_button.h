@@ -33,6 +33,8 @@ public:
     // Posts the command and consumes the click; without a command the ancestors get it.
     bool DoClick(int32_t x, int32_t y) override;
     bool DoDraw() override;
+    // Command and label, then the object part.
+    void ReadFromStream() override;
 
 private:
     CGUIText* MakeLabel(int32_t textId);

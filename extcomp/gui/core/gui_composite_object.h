@@ -28,6 +28,8 @@ public:
 
     bool DoFocusNext(CGUIObject* child, bool forward) override;
     bool DoFocusPrevious(CGUIObject* child, bool forward) override;
+    // The object part, then the children.
+    void ReadFromStream() override;
 
     // Store the size and lay the children out.
     virtual void SetWidth(int32_t width);

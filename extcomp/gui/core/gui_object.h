@@ -67,6 +67,8 @@ public:
 
     bool DoFocusNext(CGUIObject* child, bool forward) override;
     bool DoFocusPrevious(CGUIObject* child, bool forward) override;
+    // The object record of a dialog stream.
+    void ReadFromStream() override;
 
     void SetID(int32_t id) { m_id = id; }
     int32_t GetID() const { return m_id; }

@@ -85,6 +85,8 @@ public:
     void AdaptText();
     // Draws the lines into the owner's rectangle; nothing for the id text 0 or without an owner.
     void Draw();
+    // The text record of a dialog stream; colours to font parameter may come from a template.
+    void ReadFromStream();
 
 private:
     void Construct(CGUIObject* owner, int32_t offsetX, int32_t offsetY, bool singleLine);

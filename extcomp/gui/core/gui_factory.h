@@ -1,0 +1,70 @@
+#pragma once
+// Builds dialogs and the objects inside them from records in the current stream. A record
+// starts with a class id: negative ids are the framework's, the rest go to the user factory
+// that the application installs. Interface thread only; no lock.
+#include <cstdint>
+
+#include "base/text_string.h"
+
+class CGUIBehaviour;
+class CGUICommand;
+class CGUICompositeObject;
+class CGUILayouter;
+class CGUIObject;
+class CGUIText;
+
+class CGUIFactory {
+public:
+    enum ClassId : int32_t {
+        kButton = -20,
+        kCompositeObject = -21,
+        kObject = -22,
+    };
+
+    CGUIFactory() = default;
+    CGUIFactory(const CGUIFactory&) = delete;
+    CGUIFactory& operator=(const CGUIFactory&) = delete;
+
+    // An optional label text: a flag, then a text record.
+    virtual CGUIText* LoadText();
+    virtual ~CGUIFactory() = default;
+    // A new object that has read its record, or null when the id is not this factory's.
+    virtual CGUIObject* LoadControl(int32_t classId);
+    virtual CGUILayouter* LoadLayouter(int32_t layouterId);
+    virtual CGUIBehaviour* LoadBehaviour(int32_t behaviourId);
+    // The framework has no commands.
+    virtual CGUICommand* LoadCommand(int32_t commandId);
+    // One object record: class id and data.
+    virtual CGUIObject* LoadDialogFromStream();
+
+    // The framework factory, created once.
+    static bool CreateInstance();
+    static void DeleteInstance();
+    static CGUIFactory* GetInstance();
+    // The application's factory for the ids the framework does not know; may be absent.
+    // The factory takes ownership.
+    static void SetUserFactory(CGUIFactory* factory);
+    static CGUIFactory* GetUserFactory();
+    static void DeleteUserFactory();
+
+    // The root object of the dialog in the named file; the caller owns it.
+    CGUIObject* LoadDialogFromFile(const CTextString& name);
+    // Moves the children of the dialog in the file into the target.
+    void LoadChildrenOfDialogFromFile(const CTextString& name, CGUICompositeObject* target);
+
+    // Reference records: id 0 is none.
+    CGUILayouter* LoadLayouterFromStream();
+    CGUIBehaviour* LoadBehaviourFromStream();
+    CGUICommand* LoadCommandFromStream();
+
+    int32_t GetLastClassId() const { return m_lastClassId; }
+    // The framework factory for the records' references; thrown when there is none.
+    static CGUIFactory& Current();
+
+    // A cut stream must not be taken for a whole one: throws a streaming exception of the
+    // control-attributes kind when the current reader ran out of data.
+    static void CheckEndOfData();
+
+private:
+    int32_t m_lastClassId = 0;
+};

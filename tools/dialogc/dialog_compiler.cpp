@@ -1,0 +1,369 @@
+#include "tools/dialogc/dialog_compiler.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <tinyxml.h>
+
+namespace dialogc {
+
+namespace {
+
+// The readers take at most this many bytes of a string, NUL excluded.
+constexpr size_t kMaxStringBytes = 1023;
+
+bool ParseKind(const std::string& tag, Field::Kind& kind)
+{
+    static const std::map<std::string, Field::Kind> kinds = {
+        {"Int", Field::Kind::Int},           {"Hex", Field::Kind::Hex},
+        {"Float", Field::Kind::Float},       {"Short", Field::Kind::Short},
+        {"Bool", Field::Kind::Bool},         {"String", Field::Kind::String},
+        {"Layouter", Field::Kind::Layouter}, {"Behaviour", Field::Kind::Behaviour},
+        {"Command", Field::Kind::Command},   {"Text", Field::Kind::Text},
+        {"Part", Field::Kind::Part},         {"Children", Field::Kind::Children},
+        {"Group", Field::Kind::Group},
+    };
+    auto it = kinds.find(tag);
+    if (it == kinds.end()) return false;
+    kind = it->second;
+    return true;
+}
+
+bool ParseFields(const TiXmlElement* parent, std::vector<Field>& fields, std::string& error)
+{
+    for (const TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        Field f;
+        if (!ParseKind(e->ValueStr(), f.kind)) {
+            error = "unknown field kind <" + e->ValueStr() + "> in line " + std::to_string(e->Row());
+            return false;
+        }
+        if (const char* name = e->Attribute("name")) f.name = name;
+        if (f.kind == Field::Kind::Group) {
+            const char* when = e->Attribute("when");
+            const char* equals = e->Attribute("equals");
+            const char* differs = e->Attribute("differs");
+            if (!when || (!equals && !differs)) {
+                error = "a group needs when and equals or differs, line " + std::to_string(e->Row());
+                return false;
+            }
+            f.when = when;
+            f.equals = equals ? equals : differs;
+            f.negate = equals == nullptr;
+            if (!ParseFields(e, f.fields, error)) return false;
+        } else if (f.name.empty() && f.kind != Field::Kind::Children) {
+            error = "a field without name in line " + std::to_string(e->Row());
+            return false;
+        }
+        fields.push_back(std::move(f));
+    }
+    return true;
+}
+
+class Writer {
+public:
+    Writer(const Schema& schema) : m_schema(schema) {}
+
+    bool Record(const TiXmlElement* element, const ClassRecord& record)
+    {
+        State state{element, {}, {}, element->FirstChildElement()};
+        if (!Fields(state, record.fields)) return false;
+        for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+            if (!state.used.count(a->Name())) return Fail(element, "unknown field '" + std::string(a->Name()) + "'");
+        }
+        if (state.next) return Fail(state.next, "unexpected element <" + state.next->ValueStr() + ">");
+        return true;
+    }
+
+    void Int(int32_t v) { Put(static_cast<uint32_t>(v), 4); }
+    std::vector<uint8_t> bytes;
+    std::string error;
+
+private:
+    struct State {
+        const TiXmlElement* element;
+        std::set<std::string> used;
+        std::map<std::string, std::string> values;
+        const TiXmlElement* next; // the next nested element not yet written
+    };
+
+    bool Fail(const TiXmlElement* e, const std::string& text)
+    {
+        if (error.empty()) error = "line " + std::to_string(e->Row()) + ", <" + e->ValueStr() + ">: " + text;
+        return false;
+    }
+
+    void Put(uint32_t v, int n)
+    {
+        for (int i = 0; i < n; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+
+    const ClassRecord* ClassOf(const TiXmlElement* e) { return e ? m_schema.Find(e->ValueStr()) : nullptr; }
+
+    bool Fields(State& s, const std::vector<Field>& fields)
+    {
+        for (const Field& f : fields) {
+            if (!FieldOf(s, f)) return false;
+        }
+        return true;
+    }
+
+    // A nested element of the kind, or none when the next one is something else.
+    const ClassRecord* Take(State& s, const char* kind, const TiXmlElement*& element)
+    {
+        element = s.next;
+        const ClassRecord* record = ClassOf(element);
+        if (!element || !record || record->kind != kind) return nullptr;
+        s.next = element->NextSiblingElement();
+        return record;
+    }
+
+    bool FieldOf(State& s, const Field& f)
+    {
+        using K = Field::Kind;
+        switch (f.kind) {
+        case K::Part: {
+            const std::vector<Field>* part = m_schema.FindPart(f.name);
+            if (!part) return Fail(s.element, "the schema has no part '" + f.name + "'");
+            return Fields(s, *part);
+        }
+        case K::Group: {
+            auto it = s.values.find(f.when);
+            const bool equal = it != s.values.end() && it->second == f.equals;
+            return equal != f.negate ? Fields(s, f.fields) : true;
+        }
+        case K::Layouter:
+        case K::Behaviour:
+        case K::Command:
+        case K::Text: {
+            static const char* kinds[] = {"layouter", "behaviour", "command", "text"};
+            const char* kind = kinds[static_cast<int>(f.kind) - static_cast<int>(K::Layouter)];
+            const TiXmlElement* e = nullptr;
+            const ClassRecord* record = Take(s, kind, e);
+            if (!record) {
+                if (e && !ClassOf(e)) return Fail(e, "unknown class");
+                Int(0);
+                return true;
+            }
+            Int(f.kind == K::Text ? 1 : record->id);
+            return Record(e, *record);
+        }
+        case K::Children: {
+            std::vector<std::pair<const TiXmlElement*, const ClassRecord*>> children;
+            const TiXmlElement* e = nullptr;
+            while (const ClassRecord* record = Take(s, "control", e)) children.emplace_back(e, record);
+            if (e && !ClassOf(e)) return Fail(e, "unknown class");
+            int32_t count = static_cast<int32_t>(children.size());
+            // A count other than the nested children, for streams that must carry one.
+            if (const char* given = s.element->Attribute("ChildCount")) {
+                s.used.insert("ChildCount");
+                if (!ParseInt(given, count)) return Fail(s.element, "ChildCount is not a number");
+            }
+            Int(count);
+            for (auto& [child, record] : children) {
+                Int(record->id);
+                if (!Record(child, *record)) return false;
+            }
+            return true;
+        }
+        default: break;
+        }
+        const char* text = s.element->Attribute(f.name.c_str());
+        if (!text) return Fail(s.element, "missing field '" + f.name + "'");
+        s.used.insert(f.name);
+        s.values[f.name] = text;
+        return Scalar(s.element, f, text);
+    }
+
+    static bool ParseInt(const char* text, int32_t& v)
+    {
+        errno = 0;
+        char* end = nullptr;
+        const long long n = std::strtoll(text, &end, 10);
+        if (errno || end == text || *end || n < INT32_MIN || n > INT32_MAX) return false;
+        v = static_cast<int32_t>(n);
+        return true;
+    }
+
+    bool Scalar(const TiXmlElement* e, const Field& f, const char* text)
+    {
+        const std::string bad = "field '" + f.name + "' has a bad value '" + text + "'";
+        switch (f.kind) {
+        case Field::Kind::Int: {
+            int32_t v = 0;
+            if (!ParseInt(text, v)) return Fail(e, bad);
+            Int(v);
+            return true;
+        }
+        case Field::Kind::Short: {
+            int32_t v = 0;
+            if (!ParseInt(text, v) || v < INT16_MIN || v > UINT16_MAX) return Fail(e, bad);
+            Put(static_cast<uint32_t>(v), 2);
+            return true;
+        }
+        case Field::Kind::Hex: {
+            errno = 0;
+            char* end = nullptr;
+            const unsigned long long v = std::strtoull(text, &end, 16);
+            if (errno || end == text || *end || v > UINT32_MAX || text[0] == '-') return Fail(e, bad);
+            Put(static_cast<uint32_t>(v), 4);
+            return true;
+        }
+        case Field::Kind::Float: {
+            char* end = nullptr;
+            const float v = std::strtof(text, &end);
+            if (end == text || *end) return Fail(e, bad);
+            uint32_t raw = 0;
+            std::memcpy(&raw, &v, 4);
+            Put(raw, 4);
+            return true;
+        }
+        case Field::Kind::Bool: {
+            const std::string t = text;
+            if (t == "true" || t == "1")
+                bytes.push_back(1);
+            else if (t == "false" || t == "0")
+                bytes.push_back(0);
+            else
+                return Fail(e, bad);
+            return true;
+        }
+        case Field::Kind::String: {
+            // UTF-8 as the readers take it.
+            const std::string value = text;
+            if (value.size() > kMaxStringBytes)
+                return Fail(e, "field '" + f.name + "' is longer than " + std::to_string(kMaxStringBytes) + " bytes");
+            if (value.find_first_of(std::string("\0\r\n", 3)) != std::string::npos)
+                return Fail(e, "field '" + f.name + "' holds NUL, CR or LF");
+            bytes.insert(bytes.end(), value.begin(), value.end());
+            bytes.push_back(0);
+            return true;
+        }
+        default: return Fail(e, "field '" + f.name + "' has no value kind");
+        }
+    }
+
+    const Schema& m_schema;
+};
+
+} // namespace
+
+bool Schema::Add(const std::string& xml, std::string& error)
+{
+    TiXmlDocument doc;
+    doc.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (doc.Error()) {
+        error = std::string("schema: ") + doc.ErrorDesc() + " in line " + std::to_string(doc.ErrorRow());
+        return false;
+    }
+    const TiXmlElement* root = doc.RootElement();
+    if (!root || root->ValueStr() != "Schema") {
+        error = "schema: the root element must be <Schema>";
+        return false;
+    }
+    for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        const char* name = e->Attribute("name");
+        if (!name) {
+            error = "schema: an entry without name in line " + std::to_string(e->Row());
+            return false;
+        }
+        std::vector<Field> fields;
+        if (!ParseFields(e, fields, error)) return false;
+        if (e->ValueStr() == "Part") {
+            m_parts[name] = std::move(fields);
+        } else if (e->ValueStr() == "Class") {
+            ClassRecord record;
+            record.name = name;
+            const char* kind = e->Attribute("kind");
+            record.kind = kind ? kind : "control";
+            e->QueryIntAttribute("id", &record.id);
+            record.fields = std::move(fields);
+            m_classes[name] = std::move(record);
+        } else {
+            error = "schema: unknown entry <" + e->ValueStr() + ">";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Schema::AddFile(const std::string& path, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return Add(text.str(), error);
+}
+
+const ClassRecord* Schema::Find(const std::string& name) const
+{
+    auto it = m_classes.find(name);
+    return it == m_classes.end() ? nullptr : &it->second;
+}
+
+const std::vector<Field>* Schema::FindPart(const std::string& name) const
+{
+    auto it = m_parts.find(name);
+    return it == m_parts.end() ? nullptr : &it->second;
+}
+
+Result Compile(const std::string& xml, const Schema& schema)
+{
+    Result result;
+    TiXmlDocument doc;
+    doc.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (doc.Error()) {
+        result.error = std::string(doc.ErrorDesc()) + " in line " + std::to_string(doc.ErrorRow());
+        return result;
+    }
+    const TiXmlElement* root = doc.RootElement();
+    if (!root) {
+        result.error = "no root element";
+        return result;
+    }
+    Writer writer(schema);
+    if (root->ValueStr() == "Dialog") {
+        const TiXmlElement* object = root->FirstChildElement();
+        const ClassRecord* record = object ? schema.Find(object->ValueStr()) : nullptr;
+        if (!object || object->NextSiblingElement() || root->FirstAttribute()) {
+            result.error = "a dialog holds exactly one object element and no attributes";
+            return result;
+        }
+        if (!record || record->kind != "control") {
+            result.error = "line " + std::to_string(object->Row()) + ": unknown class <" + object->ValueStr() + ">";
+            return result;
+        }
+        writer.Int(1); // file version
+        writer.Int(record->id);
+        if (!writer.Record(object, *record)) {
+            result.error = writer.error;
+            return result;
+        }
+    } else {
+        const ClassRecord* record = schema.Find(root->ValueStr());
+        if (!record || record->kind != "template") {
+            result.error = "the root element must be <Dialog> or a template class, not <" + root->ValueStr() + ">";
+            return result;
+        }
+        if (!writer.Record(root, *record)) {
+            result.error = writer.error;
+            return result;
+        }
+    }
+    result.bytes = std::move(writer.bytes);
+    return result;
+}
+
+const char* DefaultSchemaPath()
+{
+    return NAV_DIALOG_SCHEMA;
+}
+
+} // namespace dialogc

@@ -1,0 +1,57 @@
+#pragma once
+// Compiles readable XML sources into the interface's binary streams: dialog files (file
+// version, then one object record) and text template files. One element per object, named by
+// its class, fields as attributes; references (layouter, behaviour, command, label text) and
+// children are nested elements in record order. What each class's record holds comes from a
+// schema of class records, so new classes need no change here.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace dialogc {
+
+// One entry of a class record.
+struct Field {
+    enum class Kind { Int, Hex, Float, Short, Bool, String, Layouter, Behaviour, Command, Text, Part, Children, Group };
+    Kind kind = Kind::Int;
+    std::string name;            // the source attribute; the part's name for Part
+    std::vector<Field> fields;   // of a Group
+    std::string when;            // Group: the field whose value decides
+    std::string equals;          // Group: present when that value equals this...
+    bool negate = false;         // ...or, when set, differs from it
+};
+
+struct ClassRecord {
+    std::string name;
+    std::string kind;   // "control", "layouter", "behaviour", "command", "text", "template"
+    int32_t id = 0;
+    std::vector<Field> fields;
+};
+
+class Schema {
+public:
+    // Adds the classes and parts of a schema text; false (and the reason) on a bad schema.
+    bool Add(const std::string& xml, std::string& error);
+    bool AddFile(const std::string& path, std::string& error);
+    const ClassRecord* Find(const std::string& name) const;
+    const std::vector<Field>* FindPart(const std::string& name) const;
+
+private:
+    std::map<std::string, ClassRecord> m_classes;
+    std::map<std::string, std::vector<Field>> m_parts;
+};
+
+struct Result {
+    std::vector<uint8_t> bytes; // empty when refused
+    std::string error;
+};
+
+// A source whose root element is "Dialog" with one object element becomes a dialog file; a
+// root element of a template class becomes a template file.
+Result Compile(const std::string& xml, const Schema& schema);
+
+// The schema beside the compiler.
+const char* DefaultSchemaPath();
+
+} // namespace dialogc
