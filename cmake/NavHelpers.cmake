@@ -22,10 +22,14 @@ function(nav_library name)
     nav_record_layer(library ${name})
 endfunction()
 
-# nav_test(<name> [LINKS <targets...>])
-# One GoogleTest executable from <folder>/tests/*.cpp, each test registered with CTest.
+# nav_test(<name> [TIMEOUT <seconds>] [LINKS <targets...>])
+# One GoogleTest executable from <folder>/tests/*.cpp, each test registered with CTest; a test
+# may run TIMEOUT seconds (120 unless given).
 function(nav_test name)
-    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "LINKS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
     if(NOT srcs)
         return()
@@ -33,7 +37,7 @@ function(nav_test name)
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES TIMEOUT 120)
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
     nav_record_layer(test ${name})
 endfunction()
 
