@@ -52,12 +52,25 @@ FileSystemState& Fs()
 
 using Guard = std::lock_guard<plat::CriticalSection>;
 
-// Signalled under the global lock whenever a mount's last user leaves.
+// Signalled under the global lock when a mount's last user leaves while an unmount or
+// shutdown waits for one.
 std::condition_variable_any& Unpinned()
 {
     static auto* const condition = new std::condition_variable_any;
     return *condition;
 }
+
+// Unmounts and shutdowns waiting for pins. Raised before they look at a pin count, looked at
+// by a leaving user after its own count went down: one of the two sees the other.
+std::atomic<int> g_pinWaiters{0};
+
+class PinWaiter {
+public:
+    PinWaiter() { ++g_pinWaiters; }
+    ~PinWaiter() { --g_pinWaiters; }
+    PinWaiter(const PinWaiter&) = delete;
+    PinWaiter& operator=(const PinWaiter&) = delete;
+};
 
 // Keeps a mount from being unmounted while a read or listing uses it without the global lock.
 class MountPin {
@@ -69,9 +82,10 @@ public:
     {
         if (!mount_)
             return;
-        Guard guard(SfsGlobalLock());
-        if (--mount_->users == 0)
+        if (mount_->users.fetch_sub(1) == 1 && g_pinWaiters.load() > 0) {
+            Guard guard(SfsGlobalLock());
             Unpinned().notify_all();
+        }
     }
     // Under the global lock.
     void Pin(SfsMount* mount)
@@ -320,6 +334,7 @@ void SFS_Shutdown()
     SfsLowerState& lower = SfsLower();
     if (!lower.started)
         return;
+    PinWaiter waiter;
     FileSystemState& fs = Fs();
     fs.handles.clear();
     // Reads and listings in progress finish first; closing every handle stops new ones.
@@ -432,6 +447,7 @@ bool SFS_Mount(const std::wstring& archivePath, const std::wstring& mountPath, u
 bool SFS_Unmount(const std::wstring& mountPath)
 {
     std::unique_lock lock(SfsGlobalLock());
+    PinWaiter waiter;
     FileSystemState& fs = Fs();
     const std::wstring upper = MountPathOf(mountPath);
     auto it = fs.mounts.end();

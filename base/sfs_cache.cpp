@@ -346,6 +346,20 @@ bool SfsCache::Find(int pool, const SfsMount* owner, int64_t key, SfsBlockView& 
     return true;
 }
 
+bool SfsCache::CopyOut(int pool, const SfsMount* owner, int64_t key, uint32_t offset, uint32_t n, uint8_t* out)
+{
+    std::lock_guard guard(lock_);
+    if (key == -1)
+        return false;
+    auto hit = tagged_[pool].find(Tagged{owner, key});
+    if (hit == tagged_[pool].end())
+        return false;
+    std::list<SfsCacheBlock>& list = pools_[pool];
+    list.splice(list.begin(), list, hit->second);
+    std::memcpy(out, list.front().data.get() + offset, n);
+    return true;
+}
+
 void SfsCache::LetGo(SfsBlockView& view)
 {
     std::lock_guard guard(lock_);
@@ -419,6 +433,9 @@ bool SFS_ReadFile(SfsMount& mount, uint32_t mode, uint64_t offset, uint32_t leng
 
 namespace {
 
+// Copies up to this size are made under the cache's lock.
+constexpr uint32_t kSfsSmallCopy = 8192;
+
 // Block b decoded into out (kSfsBlockSize bytes); false on failure.
 bool DecodeBlock(SfsMount& mount, uint64_t b, uint8_t* out, uint32_t& length)
 {
@@ -472,10 +489,15 @@ bool SFS_Zip_Decode(SfsMount& mount, uint64_t b, uint32_t offset, uint32_t n, ui
 {
     SfsCache& cache = SfsLower().cache;
     const int64_t key = static_cast<int64_t>(b);
-    SfsBlockView view;
-    if (cache.Find(1, &mount, key, view)) {
-        std::memcpy(out, view.data.get() + offset, n);
-        return true;
+    if (n <= kSfsSmallCopy) {
+        if (cache.CopyOut(1, &mount, key, offset, n, out))
+            return true;
+    } else {
+        SfsBlockView view;
+        if (cache.Find(1, &mount, key, view)) {
+            std::memcpy(out, view.data.get() + offset, n);
+            return true;
+        }
     }
     uint8_t* decoded = ThreadBuffer(1);
     if (!decoded) {

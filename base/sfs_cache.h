@@ -43,7 +43,8 @@ struct SfsMount {
     // Raised before and after each write-back (odd while one is under way): a read that
     // overlapped a write-back enters no block.
     std::atomic<uint64_t> writeGeneration{0};
-    int users = 0; // reads and listings in progress; under the global lock
+    // Reads and listings in progress; raised under the global lock, lowered without it.
+    std::atomic<int> users{0};
 
     uint64_t BlockCount() const { return blockIndex.empty() ? 0 : blockIndex.size() - 1; }
     // Bytes of the data stream that block b holds (32768 but for the last).
@@ -93,6 +94,9 @@ public:
     // The block tagged (owner, key), moved to the front; false on a miss, which changes
     // nothing: the miss's replacement happens at Enter or Drop.
     bool Find(int pool, const SfsMount* owner, int64_t key, SfsBlockView& view);
+    // A hit's n bytes from offset copied out under the lock (for small reads, where letting
+    // go of a view would cost a second round through the lock).
+    bool CopyOut(int pool, const SfsMount* owner, int64_t key, uint32_t offset, uint32_t n, uint8_t* out);
     // Fills the block GetBlock chooses with the bytes. With a generation given (taken before
     // the bytes were read), only when it is even and the owner's write generation still has
     // that value.
