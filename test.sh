@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs what is missing, builds everything with ASan and UBSan and runs every test.
+# Installs what is missing, builds everything with ASan and UBSan and runs every test, then
+# runs the threaded archive tests under ThreadSanitizer.
 set -eu
 cd "$(dirname "$0")"
 
@@ -12,6 +13,17 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNAV_SANITIZE=ON $LAUNCHER
 cmake --build "$BUILD_DIR" -j "$JOBS"
-cd "$BUILD_DIR"
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-    ctest --output-on-failure -j "$JOBS"
+(
+    cd "$BUILD_DIR"
+    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+        ctest --output-on-failure -j "$JOBS"
+)
+
+# The threaded archive tests once more under ThreadSanitizer, which cannot share a build with
+# AddressSanitizer: its own folder, only the test program that holds them.
+TSAN_DIR="${TSAN_BUILD_DIR:-build-tsan}"
+cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNAV_THREAD_SANITIZE=ON $LAUNCHER
+cmake --build "$TSAN_DIR" -j "$JOBS" -t base_tests
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+    "$TSAN_DIR/base/base_tests" --gtest_filter='Sfs*'
+

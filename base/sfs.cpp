@@ -1,6 +1,7 @@
 #include "base/sfs.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <list>
 #include <map>
@@ -30,13 +31,16 @@ struct HandleRecord {
     bool member = false;
     MemberHandle m;
     std::unique_ptr<plat::File> plain;
+    // The position and the plain file of this handle; a callback may read it again.
+    std::recursive_mutex lock;
 };
 
 // Guarded by the global lock. Handles are numbers that are never reused, so a handle kept
-// after its close can never reach another file.
+// after its close can never reach another file. A record lives on while a call that found
+// it before the close is still using it.
 struct FileSystemState {
     std::list<std::unique_ptr<SfsMount>> mounts; // newest first
-    std::map<SfsHandle, HandleRecord> handles;
+    std::map<SfsHandle, std::shared_ptr<HandleRecord>> handles;
     SfsHandle nextHandle = 0x100;
 };
 
@@ -47,6 +51,52 @@ FileSystemState& Fs()
 }
 
 using Guard = std::lock_guard<plat::CriticalSection>;
+
+// Signalled under the global lock when a mount's last user leaves while an unmount or
+// shutdown waits for one.
+std::condition_variable_any& Unpinned()
+{
+    static auto* const condition = new std::condition_variable_any;
+    return *condition;
+}
+
+// Unmounts and shutdowns waiting for pins. Raised before they look at a pin count, looked at
+// by a leaving user after its own count went down: one of the two sees the other.
+std::atomic<int> g_pinWaiters{0};
+
+class PinWaiter {
+public:
+    PinWaiter() { ++g_pinWaiters; }
+    ~PinWaiter() { --g_pinWaiters; }
+    PinWaiter(const PinWaiter&) = delete;
+    PinWaiter& operator=(const PinWaiter&) = delete;
+};
+
+// Keeps a mount from being unmounted while a read or listing uses it without the global lock.
+class MountPin {
+public:
+    MountPin() = default;
+    MountPin(const MountPin&) = delete;
+    MountPin& operator=(const MountPin&) = delete;
+    ~MountPin()
+    {
+        if (!mount_)
+            return;
+        if (mount_->users.fetch_sub(1) == 1 && g_pinWaiters.load() > 0) {
+            Guard guard(SfsGlobalLock());
+            Unpinned().notify_all();
+        }
+    }
+    // Under the global lock.
+    void Pin(SfsMount* mount)
+    {
+        mount_ = mount;
+        ++mount_->users;
+    }
+
+private:
+    SfsMount* mount_ = nullptr;
+};
 
 std::wstring MountPathOf(const std::wstring& path)
 {
@@ -120,14 +170,31 @@ bool SFS_FindEntry(const std::wstring& path, FoundEntry& found)
     return false;
 }
 
-HandleRecord* FindHandle(SfsHandle handle)
+// Under the global lock.
+std::shared_ptr<HandleRecord> FindHandle(SfsHandle handle)
 {
     auto& handles = Fs().handles;
     auto it = handles.find(handle);
-    return it == handles.end() ? nullptr : &it->second;
+    return it == handles.end() ? nullptr : it->second;
 }
 
-SfsHandle AddHandle(HandleRecord&& record)
+// The handle's record, the mount of a member pinned; null (and SFS_ERR_BadHandle raised)
+// for an unknown handle.
+std::shared_ptr<HandleRecord> LookUpHandle(SfsHandle handle, MountPin* pin)
+{
+    std::shared_ptr<HandleRecord> record;
+    if (handle != 0 && handle != kSfsInvalidHandle) {
+        Guard guard(SfsGlobalLock());
+        record = FindHandle(handle);
+        if (record && record->member && pin)
+            pin->Pin(record->m.mount);
+    }
+    if (!record)
+        SFS_SetError(SFS_ERR_BadHandle);
+    return record;
+}
+
+SfsHandle AddHandle(std::shared_ptr<HandleRecord> record)
 {
     FileSystemState& fs = Fs();
     const SfsHandle handle = fs.nextHandle++;
@@ -138,7 +205,16 @@ SfsHandle AddHandle(HandleRecord&& record)
 bool HasOpenMembers(const SfsMount* mount)
 {
     for (const auto& [handle, record] : Fs().handles) {
-        if (record.member && record.m.mount == mount)
+        if (record->member && record->m.mount == mount)
+            return true;
+    }
+    return false;
+}
+
+bool AnyMountInUse()
+{
+    for (const auto& mount : Fs().mounts) {
+        if (mount->users > 0)
             return true;
     }
     return false;
@@ -254,12 +330,20 @@ bool SFS_Init()
 
 void SFS_Shutdown()
 {
-    Guard guard(SfsGlobalLock());
+    std::unique_lock lock(SfsGlobalLock());
     SfsLowerState& lower = SfsLower();
     if (!lower.started)
         return;
+    PinWaiter waiter;
     FileSystemState& fs = Fs();
     fs.handles.clear();
+    // Reads and listings in progress finish first; closing every handle stops new ones.
+    while (AnyMountInUse()) {
+        Unpinned().wait(lock);
+        if (!lower.started)
+            return;
+        fs.handles.clear();
+    }
     for (auto& mount : fs.mounts)
         ReleaseMount(*mount);
     fs.mounts.clear();
@@ -275,7 +359,6 @@ bool SFS_IsStarted()
 
 bool SFS_CheckArchive(const std::wstring& archivePath)
 {
-    Guard guard(SfsGlobalLock());
     auto file = plat::File::Open(archivePath, plat::Access::Read, plat::Disposition::OpenExisting);
     if (!file) {
         SFS_SetError(SFS_ERR_FileNotFound);
@@ -293,17 +376,25 @@ bool SFS_CheckArchive(const std::wstring& archivePath)
 bool SFS_Mount(const std::wstring& archivePath, const std::wstring& mountPath, uint32_t access,
                uint32_t /*share*/, uint32_t mode)
 {
-    Guard guard(SfsGlobalLock());
-    FileSystemState& fs = Fs();
-    if (!SfsLower().started) {
-        SFS_SetError(SFS_ERR_NotMounted);
-        return false;
-    }
     const std::wstring upperArchive = plat::ToUpperWide(archivePath);
-    for (const auto& mount : fs.mounts) {
-        if (mount->archivePath == upperArchive)
+    // True when that archive file is mounted; under the global lock.
+    auto alreadyMounted = [&] {
+        for (const auto& mount : Fs().mounts) {
+            if (mount->archivePath == upperArchive)
+                return true;
+        }
+        return false;
+    };
+    {
+        Guard guard(SfsGlobalLock());
+        if (!SfsLower().started) {
+            SFS_SetError(SFS_ERR_NotMounted);
+            return false;
+        }
+        if (alreadyMounted())
             return true;
     }
+    // The archive's tables are read with no lock held; the mount joins the list complete.
     mode &= 3;
     const bool write = access & kSfsGenericWrite;
     if (write)
@@ -320,13 +411,8 @@ bool SFS_Mount(const std::wstring& archivePath, const std::wstring& mountPath, u
         return false;
     }
     mount->fileSize = static_cast<uint64_t>(std::max<int64_t>(mount->file->Size(), 0));
-    if (mode == kSfsModeSectorAligned || mode == kSfsModeReadAhead) {
+    if (mode == kSfsModeSectorAligned || mode == kSfsModeReadAhead)
         mount->sectorSize = kSfsSectorSize;
-        if (!SfsLower().cache.GrowBounce(kSfsSectorSize)) {
-            SFS_SetError(SFS_ERR_SmallMem);
-            return false;
-        }
-    }
     if (const int32_t error = ReadArchive(*mount)) {
         SFS_SetError(error);
         return false;
@@ -346,24 +432,40 @@ bool SFS_Mount(const std::wstring& archivePath, const std::wstring& mountPath, u
             mount->mode = kSfsModeDirect;
         }
     }
-    fs.mounts.push_front(std::move(mount));
+    Guard guard(SfsGlobalLock());
+    if (!SfsLower().started) {
+        SFS_SetError(SFS_ERR_NotMounted);
+        return false;
+    }
+    // Another thread mounted the same archive meanwhile.
+    if (alreadyMounted())
+        return true;
+    Fs().mounts.push_front(std::move(mount));
     return true;
 }
 
 bool SFS_Unmount(const std::wstring& mountPath)
 {
-    Guard guard(SfsGlobalLock());
+    std::unique_lock lock(SfsGlobalLock());
+    PinWaiter waiter;
     FileSystemState& fs = Fs();
     const std::wstring upper = MountPathOf(mountPath);
-    auto it = std::find_if(fs.mounts.begin(), fs.mounts.end(),
-                           [&](const auto& mount) { return mount->mountPath == upper; });
-    if (it == fs.mounts.end()) {
-        SFS_SetError(SFS_ERR_NotMounted);
-        return false;
-    }
-    if (HasOpenMembers(it->get())) {
-        SFS_SetError(SFS_ERR_ExistOpenFiles);
-        return false;
+    auto it = fs.mounts.end();
+    for (;;) {
+        it = std::find_if(fs.mounts.begin(), fs.mounts.end(),
+                          [&](const auto& mount) { return mount->mountPath == upper; });
+        if (it == fs.mounts.end()) {
+            SFS_SetError(SFS_ERR_NotMounted);
+            return false;
+        }
+        if (HasOpenMembers(it->get())) {
+            SFS_SetError(SFS_ERR_ExistOpenFiles);
+            return false;
+        }
+        // A read whose handle was closed meanwhile, or a listing, still uses it.
+        if ((*it)->users == 0)
+            break;
+        Unpinned().wait(lock);
     }
     ReleaseMount(**it);
     fs.mounts.erase(it);
@@ -373,7 +475,7 @@ bool SFS_Unmount(const std::wstring& mountPath)
 SfsHandle SFS_CreateFile(const std::wstring& path, uint32_t access, uint32_t share, uint32_t creation,
                          uint32_t flags)
 {
-    Guard guard(SfsGlobalLock());
+    std::unique_lock lock(SfsGlobalLock());
     if (!SfsLower().started) {
         SFS_SetError(SFS_ERR_NotMounted);
         return kSfsInvalidHandle;
@@ -407,17 +509,19 @@ SfsHandle SFS_CreateFile(const std::wstring& path, uint32_t access, uint32_t sha
             SFS_SetError(error);
             return kSfsInvalidHandle;
         }
+        auto record = std::make_shared<HandleRecord>();
+        record->member = true;
+        record->m.mount = &mount;
+        record->m.entry = found.index;
+        record->m.access = access;
+        record->m.flags = flags;
         if (entry.openCount == 0)
             entry.shareMode = share;
-        HandleRecord record;
-        record.member = true;
-        record.m.mount = &mount;
-        record.m.entry = found.index;
-        record.m.access = access;
-        record.m.flags = flags;
         ++entry.openCount;
         return AddHandle(std::move(record));
     }
+    // A plain file opens with no lock held.
+    lock.unlock();
     plat::Disposition disposition{};
     std::unique_ptr<plat::File> file;
     if (PlainDisposition(creation, disposition))
@@ -426,23 +530,23 @@ SfsHandle SFS_CreateFile(const std::wstring& path, uint32_t access, uint32_t sha
         SFS_SetError(SFS_ERR_Open);
         return kSfsInvalidHandle;
     }
-    HandleRecord record;
-    record.plain = std::move(file);
+    auto record = std::make_shared<HandleRecord>();
+    record->plain = std::move(file);
+    lock.lock();
+    if (!SfsLower().started) {
+        SFS_SetError(SFS_ERR_NotMounted);
+        return kSfsInvalidHandle;
+    }
     return AddHandle(std::move(record));
 }
 
 bool SFS_Read(SfsHandle handle, void* buffer, uint32_t length, uint32_t* bytesRead)
 {
-    if (handle == 0 || handle == kSfsInvalidHandle) {
-        SFS_SetError(SFS_ERR_BadHandle);
+    MountPin pin;
+    const std::shared_ptr<HandleRecord> record = LookUpHandle(handle, &pin);
+    if (!record)
         return false;
-    }
-    Guard guard(SfsGlobalLock());
-    HandleRecord* record = FindHandle(handle);
-    if (!record) {
-        SFS_SetError(SFS_ERR_BadHandle);
-        return false;
-    }
+    std::lock_guard handleGuard(record->lock);
     if (bytesRead)
         *bytesRead = 0;
     auto* out = static_cast<uint8_t*>(buffer);
@@ -468,12 +572,10 @@ bool SFS_Read(SfsHandle handle, void* buffer, uint32_t length, uint32_t* bytesRe
     uint32_t o = static_cast<uint32_t>(s % kSfsBlockSize);
     while (n > 0) {
         const uint32_t chunk = std::min(kSfsBlockSize - o, n);
-        SfsCacheBlock* block = SFS_Zip_Decode(*m.mount, b);
-        if (!block) {
+        if (!SFS_Zip_Decode(*m.mount, b, o, chunk, out)) {
             SFS_SetError(SFS_ERR_Read);
             return false;
         }
-        std::memcpy(out, block->data.get() + o, chunk);
         out += chunk;
         m.position += chunk;
         if (bytesRead)
@@ -487,16 +589,11 @@ bool SFS_Read(SfsHandle handle, void* buffer, uint32_t length, uint32_t* bytesRe
 
 bool SFS_Write(SfsHandle handle, const void* buffer, uint32_t length, uint32_t* bytesWritten)
 {
-    if (handle == 0 || handle == kSfsInvalidHandle) {
-        SFS_SetError(SFS_ERR_BadHandle);
+    MountPin pin;
+    const std::shared_ptr<HandleRecord> record = LookUpHandle(handle, &pin);
+    if (!record)
         return false;
-    }
-    Guard guard(SfsGlobalLock());
-    HandleRecord* record = FindHandle(handle);
-    if (!record) {
-        SFS_SetError(SFS_ERR_BadHandle);
-        return false;
-    }
+    std::lock_guard handleGuard(record->lock);
     if (bytesWritten)
         *bytesWritten = 0;
     const auto* in = static_cast<const uint8_t*>(buffer);
@@ -534,29 +631,31 @@ bool SFS_Write(SfsHandle handle, const void* buffer, uint32_t length, uint32_t* 
         }
     }
     SfsCache& cache = SfsLower().cache;
+    // One writer of this archive at a time, so that two writes into one block both last.
+    std::lock_guard writeGuard(mount.writeLock);
+    std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[kSfsBlockSize]);
+    if (!data) {
+        SFS_SetError(SFS_ERR_SmallMem);
+        return false;
+    }
     while (n > 0) {
         const uint32_t chunk = std::min(kSfsBlockSize - o, n);
-        SfsCacheBlock* block = nullptr;
-        if (chunk == kSfsBlockSize) {
-            block = cache.GetBlock(1, &mount, static_cast<int64_t>(b));
-            block->owner = &mount;
-            block->key = static_cast<int64_t>(b);
-            block->length = kSfsBlockSize;
-        } else {
-            block = SFS_Zip_Decode(mount, b);
-        }
-        if (!block) {
+        const int64_t key = static_cast<int64_t>(b);
+        if (chunk < kSfsBlockSize && !SFS_Zip_Decode(mount, b, 0, kSfsBlockSize, data.get())) {
             SFS_SetError(SFS_ERR_Write);
             return false;
         }
-        std::memcpy(block->data.get() + o, in, chunk);
-        if (!SfsWriteBackBlock(mount, *block, b)) {
-            // The cached copy no longer matches the file.
-            block->owner = nullptr;
-            block->key = -1;
+        std::memcpy(data.get() + o, in, chunk);
+        ++mount.writeGeneration; // odd: a write-back is under way
+        const bool written = SfsWriteBackBlock(mount, data.get(), b);
+        ++mount.writeGeneration;
+        if (!written) {
+            // The cache keeps no copy that might not match the file.
+            cache.Drop(1, &mount, key);
             SFS_SetError(SFS_ERR_Write);
             return false;
         }
+        cache.Enter(1, &mount, key, data.get(), kSfsBlockSize);
         in += chunk;
         m.position += chunk;
         if (bytesWritten)
@@ -570,16 +669,11 @@ bool SFS_Write(SfsHandle handle, const void* buffer, uint32_t length, uint32_t* 
 
 uint32_t SFS_SetFilePointer(SfsHandle handle, int32_t offset, uint32_t origin)
 {
-    if (handle == 0 || handle == kSfsInvalidHandle) {
-        SFS_SetError(SFS_ERR_BadHandle);
+    MountPin pin;
+    const std::shared_ptr<HandleRecord> record = LookUpHandle(handle, &pin);
+    if (!record)
         return kSfsInvalidPosition;
-    }
-    Guard guard(SfsGlobalLock());
-    HandleRecord* record = FindHandle(handle);
-    if (!record) {
-        SFS_SetError(SFS_ERR_BadHandle);
-        return kSfsInvalidPosition;
-    }
+    std::lock_guard handleGuard(record->lock);
     if (!record->member) {
         const plat::SeekOrigin origins[] = {plat::SeekOrigin::Begin, plat::SeekOrigin::Current, plat::SeekOrigin::End};
         const int64_t result = origin <= kSfsFileEnd ? record->plain->Seek(offset, origins[origin]) : -1;
@@ -619,8 +713,8 @@ bool SFS_CloseHandle(SfsHandle handle)
         SFS_SetError(SFS_ERR_BadHandle);
         return false;
     }
-    if (it->second.member) {
-        SfsDirEntry& entry = it->second.m.mount->directory[it->second.m.entry];
+    if (it->second->member) {
+        SfsDirEntry& entry = it->second->m.mount->directory[it->second->m.entry];
         if (entry.openCount > 0)
             --entry.openCount;
     }
@@ -630,17 +724,23 @@ bool SFS_CloseHandle(SfsHandle handle)
 
 bool SFS_ListFiles(const std::wstring& archivePath, std::vector<std::string>& names)
 {
-    // Held for the whole walk: another thread may unmount meanwhile.
-    Guard guard(SfsGlobalLock());
-    FileSystemState& fs = Fs();
-    if (!SfsLower().started || fs.mounts.empty())
-        return false;
-    const std::wstring upper = plat::ToUpperWide(archivePath);
-    auto it = std::find_if(fs.mounts.begin(), fs.mounts.end(),
-                           [&](const auto& mount) { return mount->archivePath == upper; });
-    if (it == fs.mounts.end())
-        return false;
-    SfsMount& mount = **it;
+    // The pin keeps another thread's unmount waiting until the walk is done.
+    MountPin pin;
+    SfsMount* found = nullptr;
+    {
+        Guard guard(SfsGlobalLock());
+        FileSystemState& fs = Fs();
+        if (!SfsLower().started || fs.mounts.empty())
+            return false;
+        const std::wstring upper = plat::ToUpperWide(archivePath);
+        auto it = std::find_if(fs.mounts.begin(), fs.mounts.end(),
+                               [&](const auto& mount) { return mount->archivePath == upper; });
+        if (it == fs.mounts.end())
+            return false;
+        found = it->get();
+        pin.Pin(found);
+    }
+    SfsMount& mount = *found;
     std::vector<std::string> list;
     for (const SfsDirEntry& entry : mount.directory) {
         const uint64_t start = static_cast<uint64_t>(entry.nameIndex) * kSfsNameRecordSize;
@@ -648,13 +748,13 @@ bool SFS_ListFiles(const std::wstring& archivePath, std::vector<std::string>& na
             SFS_SetError(SFS_ERR_Read);
             return false;
         }
-        SfsCacheBlock* block = SFS_Zip_Decode(mount, start / kSfsBlockSize);
-        if (!block)
-            return false;
         // Records are 512-byte aligned, so one never straddles a block.
-        const char* text = reinterpret_cast<const char*>(block->data.get() + start % kSfsBlockSize) +
-                           kSfsNameOffsetInRecord;
-        const size_t maxLength = kSfsNameRecordSize - kSfsNameOffsetInRecord;
+        constexpr uint32_t maxLength = kSfsNameRecordSize - kSfsNameOffsetInRecord;
+        char text[maxLength];
+        if (!SFS_Zip_Decode(mount, start / kSfsBlockSize,
+                            static_cast<uint32_t>(start % kSfsBlockSize) + kSfsNameOffsetInRecord, maxLength,
+                            reinterpret_cast<uint8_t*>(text)))
+            return false;
         std::string name(text, std::find(text, text + maxLength, '\0'));
         if (IsSafeMemberName(name))
             list.push_back(std::move(name));

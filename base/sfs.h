@@ -4,8 +4,10 @@
 // An archive is mounted under a folder path; every path that begins with that mount path is
 // first looked up in the archive, so its members read like files of that folder. Paths are
 // device paths (platform/file.h) and compare after the device's wide upper-casing only
-// ("/" is not "\"). All state is process-wide and guarded by one global lock; errors raise
-// a component error of component 15 whose text is the error's name.
+// ("/" is not "\"). All state is process-wide. Calls of several threads go on side by side:
+// a read waits only for short list look-ups and for other calls on its own handle, never
+// for another archive's reads, decoding or retry pauses. Errors raise a component error of
+// component 15 whose text is the error's name.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -79,8 +81,8 @@ const wchar_t* SFS_GetErrorText(int32_t code);
 // Raises the code as the calling thread's component error (component 15, severity 2).
 void SFS_SetError(int32_t code);
 
-// Called after a failed raw read of an archive file, on the reading thread, under the
-// global lock. code = (low 32 bits of the file offset << 2) | reason; reason 0 the read
+// Called after a failed raw read of an archive file, on the reading thread, with no lock of
+// the layer held but the reading handle's own. code = (low 32 bits of the file offset << 2) | reason; reason 0 the read
 // failed, 1 a seek failed, 2 the read delivered fewer bytes.
 using SfsReadErrorCallback = void (*)(void* context, int32_t code);
 void SFS_SetReadErrorCallback(SfsReadErrorCallback callback, void* context);
@@ -103,6 +105,7 @@ bool SFS_CheckArchive(const std::wstring& archivePath);
 bool SFS_Mount(const std::wstring& archivePath, const std::wstring& mountPath, uint32_t access,
                uint32_t share, uint32_t mode);
 // Unmounts the archive mounted last at mountPath; refused while one of its members is open.
+// Waits for reads and listings of that archive still in progress.
 bool SFS_Unmount(const std::wstring& mountPath);
 
 // Opens a member of a mounted archive, or else the plain file of that path.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "base/component_error.h"
@@ -28,11 +29,26 @@ constexpr uint32_t kRetryDelays[] = {250, 500, 1000, 2000};
 
 void CallReadErrorCallback(uint64_t offset, int32_t reason)
 {
-    SfsLowerState& state = SfsLower();
-    if (state.callback) {
-        const uint32_t code = (static_cast<uint32_t>(offset) << 2) | static_cast<uint32_t>(reason);
-        state.callback(state.callbackContext, static_cast<int32_t>(code));
+    SfsReadErrorCallback callback = nullptr;
+    void* context = nullptr;
+    {
+        std::lock_guard guard(SfsGlobalLock());
+        callback = SfsLower().callback;
+        context = SfsLower().callbackContext;
     }
+    if (callback) {
+        const uint32_t code = (static_cast<uint32_t>(offset) << 2) | static_cast<uint32_t>(reason);
+        callback(context, static_cast<int32_t>(code));
+    }
+}
+
+// Per-thread buffers of one block: the raw span and the decoded bytes. Null when out of memory.
+uint8_t* ThreadBuffer(int which)
+{
+    thread_local std::unique_ptr<uint8_t[]> buffers[2];
+    if (!buffers[which])
+        buffers[which].reset(new (std::nothrow) uint8_t[kSfsBlockSize]);
+    return buffers[which].get();
 }
 
 bool SeekTo(plat::File& file, uint64_t offset)
@@ -49,13 +65,19 @@ bool ReadDirect(SfsMount& mount, uint64_t offset, uint32_t length, uint8_t* buff
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (attempt > 0)
             plat::Sleep(kRetryDelays[attempt - 1]);
-        if (!SeekTo(*mount.file, offset)) {
+        bool sought = false;
+        {
+            std::lock_guard guard(mount.fileLock);
+            sought = SeekTo(*mount.file, offset);
+            if (sought)
+                got = mount.file->Read(buffer, length);
+        }
+        if (!sought) {
             SFS_SetError(SFS_ERR_IO);
             seekFailed = true;
             lastReadFailed = true;
             continue;
         }
-        got = mount.file->Read(buffer, length);
         lastReadFailed = got < 0;
         if (got == static_cast<int64_t>(length))
             return true;
@@ -77,12 +99,17 @@ bool ReadDirect(SfsMount& mount, uint64_t offset, uint32_t length, uint8_t* buff
 bool ReadSectors(SfsMount& mount, uint64_t offset, uint32_t length, uint8_t* buffer)
 {
     const uint32_t sector = mount.sectorSize;
-    uint8_t* bounce = SfsLower().cache.Bounce();
+    uint8_t bounce[kSfsSectorSize];
     uint64_t position = offset - offset % sector;
     size_t inSector = static_cast<size_t>(offset % sector);
     uint32_t copied = 0;
     while (copied < length) {
-        const int64_t got = SeekTo(*mount.file, position) ? mount.file->Read(bounce, sector) : -1;
+        int64_t got = -1;
+        {
+            std::lock_guard guard(mount.fileLock);
+            if (SeekTo(*mount.file, position))
+                got = mount.file->Read(bounce, sector);
+        }
         // A sector cut short by the end of the file must still hold the wanted bytes.
         if (got < 0 || static_cast<size_t>(got) <= inSector) {
             SFS_SetError(SFS_ERR_IO);
@@ -107,32 +134,40 @@ bool ReadAhead(SfsMount& mount, uint64_t offset, uint32_t length, uint8_t* buffe
     SfsCache& cache = SfsLower().cache;
     if (cache.BlockCount(0) == 0)
         return ReadSectors(mount, offset, length, buffer);
+    uint8_t fillBuffer[kSfsReadAheadBlockSize];
     uint32_t copied = 0;
     uint64_t blockOffset = offset - offset % kSfsReadAheadBlockSize;
     size_t inBlock = static_cast<size_t>(offset % kSfsReadAheadBlockSize);
     while (copied < length) {
-        SfsCacheBlock* block = cache.GetBlock(0, &mount, static_cast<int64_t>(blockOffset));
-        if (block->owner != &mount || block->key != static_cast<int64_t>(blockOffset)) {
-            block->owner = nullptr;
-            block->key = -1;
+        const int64_t key = static_cast<int64_t>(blockOffset);
+        SfsBlockView view;
+        const uint8_t* bytes = nullptr;
+        uint32_t valid = 0;
+        if (cache.Find(0, &mount, key, view)) {
+            bytes = view.data.get();
+            valid = view.length;
+        } else {
             if (blockOffset >= mount.fileSize) {
+                cache.Drop(0, &mount, key);
                 SFS_SetError(SFS_ERR_IO);
                 return false;
             }
             const uint32_t fill = static_cast<uint32_t>(
                 std::min<uint64_t>(kSfsReadAheadBlockSize, mount.fileSize - blockOffset));
-            if (!ReadSectors(mount, blockOffset, fill, block->data.get()))
+            if (!ReadSectors(mount, blockOffset, fill, fillBuffer)) {
+                cache.Drop(0, &mount, key);
                 return false;
-            block->owner = &mount;
-            block->key = static_cast<int64_t>(blockOffset);
-            block->length = fill;
+            }
+            cache.Enter(0, &mount, key, fillBuffer, fill);
+            bytes = fillBuffer;
+            valid = fill;
         }
-        if (block->length <= inBlock) {
+        if (valid <= inBlock) {
             SFS_SetError(SFS_ERR_IO);
             return false;
         }
-        const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(block->length - inBlock, length - copied));
-        std::memcpy(buffer + copied, block->data.get() + inBlock, n);
+        const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(valid - inBlock, length - copied));
+        std::memcpy(buffer + copied, bytes + inBlock, n);
         copied += n;
         blockOffset += kSfsReadAheadBlockSize;
         inBlock = 0;
@@ -203,41 +238,31 @@ bool SfsMount::OverlapsTables(uint64_t start) const
 bool SfsCache::Init()
 {
     Clear();
-    scratch_.reset(new (std::nothrow) uint8_t[kSfsBlockSize]);
-    if (!scratch_)
-        return false;
+    std::lock_guard guard(lock_);
     SfsCacheBlock first;
     first.data.reset(new (std::nothrow) uint8_t[kSfsBlockSize]);
-    if (!first.data) {
-        scratch_.reset();
+    if (!first.data)
         return false;
-    }
     pools_[1].push_back(std::move(first));
-    return SetSize(1, kSfsDefaultDecodedCache);
-}
-
-bool SfsCache::GrowBounce(uint32_t sectorSize)
-{
-    if (bounce_.size() >= sectorSize)
-        return true;
-    try {
-        bounce_.resize(sectorSize);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
+    return SetSizeLocked(1, kSfsDefaultDecodedCache);
 }
 
 void SfsCache::Clear()
 {
-    pools_[0].clear();
-    pools_[1].clear();
-    scratch_.reset();
-    bounce_.clear();
-    bounce_.shrink_to_fit();
+    std::lock_guard guard(lock_);
+    for (int pool = 0; pool < 2; ++pool) {
+        tagged_[pool].clear();
+        pools_[pool].clear();
+    }
 }
 
 bool SfsCache::SetSize(int pool, uint32_t bytes)
+{
+    std::lock_guard guard(lock_);
+    return SetSizeLocked(pool, bytes);
+}
+
+bool SfsCache::SetSizeLocked(int pool, uint32_t bytes)
 {
     if (pool != 0 && pool != 1)
         return false;
@@ -253,9 +278,33 @@ bool SfsCache::SetSize(int pool, uint32_t bytes)
         list.push_back(std::move(block));
     }
     const size_t minimum = pool == 0 ? 0 : 1;
-    while (list.size() > minimum && list.size() * blockSize > target)
+    while (list.size() > minimum && list.size() * blockSize > target) {
+        Untag(pool, std::prev(list.end()));
         list.pop_back();
+    }
     return true;
+}
+
+size_t SfsCache::BlockCount(int pool) const
+{
+    std::lock_guard guard(lock_);
+    return pools_[pool].size();
+}
+
+void SfsCache::Tag(int pool, Iterator block, const SfsMount* owner, int64_t key)
+{
+    Untag(pool, block);
+    tagged_[pool][Tagged{owner, key}] = block;
+    block->owner = owner;
+    block->key = key;
+}
+
+void SfsCache::Untag(int pool, Iterator block)
+{
+    if (block->key != -1)
+        tagged_[pool].erase(Tagged{block->owner, block->key});
+    block->owner = nullptr;
+    block->key = -1;
 }
 
 SfsCacheBlock* SfsCache::GetBlock(int pool, const SfsMount* owner, int64_t key)
@@ -263,34 +312,102 @@ SfsCacheBlock* SfsCache::GetBlock(int pool, const SfsMount* owner, int64_t key)
     std::list<SfsCacheBlock>& list = pools_[pool];
     if (list.empty())
         return nullptr;
-    auto freeBlock = list.end();
+    if (key != -1) {
+        auto hit = tagged_[pool].find(Tagged{owner, key});
+        if (hit != tagged_[pool].end()) {
+            list.splice(list.begin(), list, hit->second);
+            return &list.front();
+        }
+    }
     for (auto it = list.begin(); it != list.end(); ++it) {
-        if (it->key == key && it->owner == owner && key != -1) {
+        if (it->key == -1) {
             list.splice(list.begin(), list, it);
             return &list.front();
         }
-        if (it->key == -1 && freeBlock == list.end())
-            freeBlock = it;
     }
-    if (freeBlock != list.end()) {
-        list.splice(list.begin(), list, freeBlock);
-        return &list.front();
-    }
+    Untag(pool, std::prev(list.end()));
     list.splice(list.begin(), list, std::prev(list.end()));
-    SfsCacheBlock& block = list.front();
-    block.owner = nullptr;
-    block.key = -1;
-    return &block;
+    return &list.front();
+}
+
+bool SfsCache::Find(int pool, const SfsMount* owner, int64_t key, SfsBlockView& view)
+{
+    std::lock_guard guard(lock_);
+    if (key == -1)
+        return false;
+    auto hit = tagged_[pool].find(Tagged{owner, key});
+    if (hit == tagged_[pool].end())
+        return false;
+    std::list<SfsCacheBlock>& list = pools_[pool];
+    list.splice(list.begin(), list, hit->second);
+    view.data = list.front().data;
+    view.length = list.front().length;
+    view.cache = this;
+    return true;
+}
+
+bool SfsCache::CopyOut(int pool, const SfsMount* owner, int64_t key, uint32_t offset, uint32_t n, uint8_t* out)
+{
+    std::lock_guard guard(lock_);
+    if (key == -1)
+        return false;
+    auto hit = tagged_[pool].find(Tagged{owner, key});
+    if (hit == tagged_[pool].end())
+        return false;
+    std::list<SfsCacheBlock>& list = pools_[pool];
+    list.splice(list.begin(), list, hit->second);
+    std::memcpy(out, list.front().data.get() + offset, n);
+    return true;
+}
+
+void SfsCache::LetGo(SfsBlockView& view)
+{
+    std::lock_guard guard(lock_);
+    view.data.reset();
+}
+
+SfsBlockView::~SfsBlockView()
+{
+    if (data && cache)
+        cache->LetGo(*this);
+}
+
+void SfsCache::Enter(int pool, const SfsMount* owner, int64_t key, const uint8_t* bytes, uint32_t length,
+                     const uint64_t* generation)
+{
+    std::lock_guard guard(lock_);
+    if (generation && (*generation % 2 != 0 || owner->writeGeneration.load() != *generation))
+        return;
+    if (!GetBlock(pool, owner, key))
+        return;
+    const Iterator block = pools_[pool].begin();
+    Untag(pool, block);
+    // A reader may still be copying out of the old bytes: give the block new ones.
+    if (block->data.use_count() > 1) {
+        uint8_t* fresh = new (std::nothrow) uint8_t[pool == 0 ? kSfsReadAheadBlockSize : kSfsBlockSize];
+        if (!fresh)
+            return; // stays free with its bytes
+        block->data.reset(fresh);
+    }
+    std::memcpy(block->data.get(), bytes, length);
+    block->length = length;
+    Tag(pool, block, owner, key);
+}
+
+void SfsCache::Drop(int pool, const SfsMount* owner, int64_t key)
+{
+    std::lock_guard guard(lock_);
+    if (GetBlock(pool, owner, key))
+        Untag(pool, pools_[pool].begin());
 }
 
 void SfsCache::Release(const SfsMount* owner)
 {
-    for (std::list<SfsCacheBlock>& list : pools_) {
-        for (SfsCacheBlock& block : list) {
-            if (block.owner == owner) {
-                block.owner = nullptr;
-                block.key = -1;
-            }
+    std::lock_guard guard(lock_);
+    for (int pool = 0; pool < 2; ++pool) {
+        for (auto it = pools_[pool].begin(); it != pools_[pool].end(); ++it) {
+            if (it->owner == owner)
+                Untag(pool, it);
         }
     }
 }
@@ -314,19 +431,17 @@ bool SFS_ReadFile(SfsMount& mount, uint32_t mode, uint64_t offset, uint32_t leng
     }
 }
 
-SfsCacheBlock* SFS_Zip_Decode(SfsMount& mount, uint64_t b)
+namespace {
+
+// Copies up to this size are made under the cache's lock.
+constexpr uint32_t kSfsSmallCopy = 8192;
+
+// Block b decoded into out (kSfsBlockSize bytes); false on failure.
+bool DecodeBlock(SfsMount& mount, uint64_t b, uint8_t* out, uint32_t& length)
 {
-    SfsCache& cache = SfsLower().cache;
-    SfsCacheBlock* block = cache.GetBlock(1, &mount, static_cast<int64_t>(b));
-    if (!block)
-        return nullptr;
-    if (block->owner == &mount && block->key == static_cast<int64_t>(b))
-        return block;
-    block->owner = nullptr;
-    block->key = -1;
     if (b >= mount.BlockCount()) {
         SFS_SetError(SFS_ERR_IO);
-        return nullptr;
+        return false;
     }
     const uint64_t start = mount.blockIndex[b];
     const uint64_t span = mount.blockIndex[b + 1] - start; // the index never runs backwards
@@ -334,45 +449,81 @@ SfsCacheBlock* SFS_Zip_Decode(SfsMount& mount, uint64_t b)
     // A block holds 32768 bytes; a longer span, or one without a method byte, is damage.
     if (span == 0 || span > kSfsBlockSize) {
         SFS_SetError(SFS_ERR_IO);
-        return nullptr;
+        return false;
     }
-    if (span < kSfsBlockSize) {
-        uint8_t* scratch = cache.Scratch();
-        if (!SFS_ReadFile(mount, mount.mode, start, static_cast<uint32_t>(span), scratch))
-            return nullptr;
-        const int32_t produced =
-            scratch[0] == 1
-                ? SfsLzssDecode(scratch + 1, span - 1, block->data.get(), kSfsBlockSize)
-                : SfsDeflateFrameDecode(scratch + 1, span - 1, block->data.get(), kSfsBlockSize);
-        if (produced < 0) {
-            char text[128];
-            std::snprintf(text, sizeof text, "SFS_Zip_Decode() FAILED: %d -> IN: %p, SZ: %d, OUT: %p\n",
-                          static_cast<int>(produced), static_cast<void*>(scratch + 1),
-                          static_cast<int>(span - 1), static_cast<void*>(block->data.get()));
-            plat::DebugOutputA(text);
-            SFS_SetError(SFS_ERR_IO);
-            return nullptr;
-        }
-        // Fewer bytes than the stream puts in this block: the block is damaged.
-        if (static_cast<uint32_t>(produced) < needed) {
-            SFS_SetError(SFS_ERR_IO);
-            return nullptr;
-        }
-        block->length = static_cast<uint32_t>(produced);
-    } else {
-        if (!SFS_ReadFile(mount, mount.mode, start, kSfsBlockSize, block->data.get()))
-            return nullptr;
-        block->length = kSfsBlockSize;
+    if (span == kSfsBlockSize) {
+        length = kSfsBlockSize;
+        return SFS_ReadFile(mount, mount.mode, start, kSfsBlockSize, out);
     }
-    block->owner = &mount;
-    block->key = static_cast<int64_t>(b);
-    return block;
+    uint8_t* scratch = ThreadBuffer(0);
+    if (!scratch) {
+        SFS_SetError(SFS_ERR_SmallMem);
+        return false;
+    }
+    if (!SFS_ReadFile(mount, mount.mode, start, static_cast<uint32_t>(span), scratch))
+        return false;
+    const int32_t produced = scratch[0] == 1
+                                 ? SfsLzssDecode(scratch + 1, span - 1, out, kSfsBlockSize)
+                                 : SfsDeflateFrameDecode(scratch + 1, span - 1, out, kSfsBlockSize);
+    if (produced < 0) {
+        char text[128];
+        std::snprintf(text, sizeof text, "SFS_Zip_Decode() FAILED: %d -> IN: %p, SZ: %d, OUT: %p\n",
+                      static_cast<int>(produced), static_cast<void*>(scratch + 1), static_cast<int>(span - 1),
+                      static_cast<void*>(out));
+        plat::DebugOutputA(text);
+        SFS_SetError(SFS_ERR_IO);
+        return false;
+    }
+    // Fewer bytes than the stream puts in this block: the block is damaged.
+    if (static_cast<uint32_t>(produced) < needed) {
+        SFS_SetError(SFS_ERR_IO);
+        return false;
+    }
+    length = static_cast<uint32_t>(produced);
+    return true;
 }
 
-bool SfsWriteBackBlock(SfsMount& mount, SfsCacheBlock& block, uint64_t b)
+} // namespace
+
+bool SFS_Zip_Decode(SfsMount& mount, uint64_t b, uint32_t offset, uint32_t n, uint8_t* out)
 {
-    if (mount.mode != kSfsModeDirect || b >= mount.BlockCount() || !SeekTo(*mount.file, mount.blockIndex[b]) ||
-        mount.file->Write(block.data.get(), kSfsBlockSize) != static_cast<int64_t>(kSfsBlockSize)) {
+    SfsCache& cache = SfsLower().cache;
+    const int64_t key = static_cast<int64_t>(b);
+    if (n <= kSfsSmallCopy) {
+        if (cache.CopyOut(1, &mount, key, offset, n, out))
+            return true;
+    } else {
+        SfsBlockView view;
+        if (cache.Find(1, &mount, key, view)) {
+            std::memcpy(out, view.data.get() + offset, n);
+            return true;
+        }
+    }
+    uint8_t* decoded = ThreadBuffer(1);
+    if (!decoded) {
+        SFS_SetError(SFS_ERR_SmallMem);
+        return false;
+    }
+    const uint64_t generation = mount.writeGeneration.load();
+    uint32_t length = 0;
+    if (!DecodeBlock(mount, b, decoded, length)) {
+        cache.Drop(1, &mount, key);
+        return false;
+    }
+    cache.Enter(1, &mount, key, decoded, length, &generation);
+    std::memcpy(out, decoded + offset, n);
+    return true;
+}
+
+bool SfsWriteBackBlock(SfsMount& mount, const uint8_t* data, uint64_t b)
+{
+    bool written = false;
+    if (mount.mode == kSfsModeDirect && b < mount.BlockCount()) {
+        std::lock_guard guard(mount.fileLock);
+        written = SeekTo(*mount.file, mount.blockIndex[b]) &&
+                  mount.file->Write(data, kSfsBlockSize) == static_cast<int64_t>(kSfsBlockSize);
+    }
+    if (!written) {
         SFS_SetError(SFS_ERR_IO);
         return false;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The small algorithms the archive format rests on: the pair of name hashes by which
-// directory entries are found, and the two block decoders. They run under the archive
-// layer's global lock and are not reentrant.
+// directory entries are found, and the two block decoders. They keep no shared state (the
+// inflater is per thread), so several threads decode at once.
 #include <cstddef>
 #include <cstdint>
 
