@@ -145,7 +145,10 @@ bool AddStreetGroupFile(const RoadNetwork& network, MapFiles& files, std::string
         std::vector<addresswriter::LStreetEntry>& entries = sections[static_cast<uint32_t>(files.cityAreaKeys[city])];
         for (uint32_t id : ids)
             entries.push_back(addresswriter::WholeGroup(id, ids));
-        entries.push_back(addresswriter::SplitGroup(network.streets[street].name, static_cast<uint32_t>(ids.size()), ids));
+        // A name the directory cannot hold is only found through its roads.
+        const std::string& name = network.streets[street].name;
+        if (!name.empty() && name.find_first_of("|@") == std::string::npos)
+            entries.push_back(addresswriter::SplitGroup(name, static_cast<uint32_t>(ids.size()), ids));
     }
     addresswriter::Bytes bytes;
     std::string why;
