@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "tools/address/lstreet_writer.h"
 #include "tools/mapgen/name_index_files.h"
 
 namespace mapgen {
@@ -128,6 +129,38 @@ addresswriter::AddressDatabase AddressDatabaseOf(const RoadNetwork& network, con
     return db;
 }
 
+bool AddStreetGroupFile(const RoadNetwork& network, MapFiles& files, std::string* error)
+{
+    // Per city (its area key) and street: the street's roads there, under each road's id (name
+    // index 0) read whole and under the street's name read split with every road in the first part.
+    std::map<std::pair<int32_t, int32_t>, std::vector<uint32_t>> roadsOf;
+    for (size_t r = 0; r < network.roads.size() && r < files.roadIds.size(); ++r)
+        if (network.roads[r].street >= 0)
+            roadsOf[{network.roads[r].city, network.roads[r].street}].push_back(static_cast<uint32_t>(files.roadIds[r]));
+    std::map<uint32_t, std::vector<addresswriter::LStreetEntry>> sections;
+    for (const auto& [key, ids] : roadsOf) {
+        const auto& [city, street] = key;
+        if (city < 0 || static_cast<size_t>(city) >= files.cityAreaKeys.size())
+            continue;
+        std::vector<addresswriter::LStreetEntry>& entries = sections[static_cast<uint32_t>(files.cityAreaKeys[city])];
+        for (uint32_t id : ids)
+            entries.push_back(addresswriter::WholeGroup(id, ids));
+        // A name the directory cannot hold is only found through its roads.
+        const std::string& name = network.streets[street].name;
+        if (!name.empty() && name.find_first_of("|@") == std::string::npos)
+            entries.push_back(addresswriter::SplitGroup(name, static_cast<uint32_t>(ids.size()), ids));
+    }
+    addresswriter::Bytes bytes;
+    std::string why;
+    if (!addresswriter::BuildLStreetFile(sections, bytes, &why)) {
+        if (error)
+            *error = "LStreet.stre: " + why;
+        return false;
+    }
+    files.Set(L"LStreet.stre", std::move(bytes));
+    return true;
+}
+
 bool AddAddressFiles(const RoadNetwork& network, MapFiles& files, std::string* error)
 {
     std::vector<addresswriter::AddressFile> written;
@@ -139,7 +172,7 @@ bool AddAddressFiles(const RoadNetwork& network, MapFiles& files, std::string* e
     }
     for (addresswriter::AddressFile& file : written)
         files.Set(file.name, std::move(file.bytes));
-    return AddNameIndexFiles(network, files, error);
+    return AddStreetGroupFile(network, files, error) && AddNameIndexFiles(network, files, error);
 }
 
 } // namespace mapgen

@@ -20,6 +20,9 @@ std::vector<addresswriter::StreetKey> StreetIndexKeys(const RoadNetwork& network
 // The address database as the writer takes it; files must hold the map's road ids and city
 // area keys (BuildMapFiles fills them).
 addresswriter::AddressDatabase AddressDatabaseOf(const RoadNetwork& network, const MapFiles& files);
+// Adds "LStreet.stre": per city area key, each named street's roads there, as a group under
+// each road's id and as a split group under the street's name.
+bool AddStreetGroupFile(const RoadNetwork& network, MapFiles& files, std::string* error = nullptr);
 // Adds the address files to the map's files.
 bool AddAddressFiles(const RoadNetwork& network, MapFiles& files, std::string* error = nullptr);
 

@@ -169,7 +169,7 @@ private:
         info.postImportVersion = options_.mapImportVersion;
         info.postImportProjectName = options_.projectName;
         info.fileVersions = {{L"PoiInfoVersion", 1}, {L"JunctionViewVersion", 2}, {L"SignPostVersion", 1},
-                             {L"MapAidVersion", 1}};
+                             {L"MapAidVersion", 1}, {L"LStreetVersion", 0}};
         for (const auto& [key, value] : options_.fileVersions) {
             const auto same = [&key](const auto& entry) { return entry.first == key; };
             info.fileVersions.erase(std::remove_if(info.fileVersions.begin(), info.fileVersions.end(), same),

@@ -38,7 +38,10 @@ bool AddNameIndexFiles(const RoadNetwork& network, MapFiles& files, std::string*
     for (size_t c = 0; c < network.cities.size() && c < files.cityAreaKeys.size(); ++c) {
         addresswriter::NameIndexRecord record;
         record.name = network.cities[c].name;
-        record.region = state;
+        // Region and subregion bytes as the street group's key: country, state.
+        record.region = static_cast<uint8_t>(network.countryNumber);
+        record.subregion = state;
+        record.flag = true;
         record.reference = static_cast<uint32_t>(files.cityAreaKeys[c]);
         cities.records.push_back(record);
     }
@@ -56,7 +59,8 @@ bool AddNameIndexFiles(const RoadNetwork& network, MapFiles& files, std::string*
             ++g;
         addresswriter::NameIndexRecord& record = streets[g].records[numbering.inGroup[s]];
         record.name = keys[s].name;
-        record.region = static_cast<uint8_t>(keys[s].regionKey & 0xFF);
+        record.region = static_cast<uint8_t>(keys[s].regionKey >> 8);
+        record.subregion = static_cast<uint8_t>(keys[s].regionKey & 0xFF);
         record.reference = numbering.number[s];
     }
     return AddIndex("Cities", {cities}, false, files, error) && AddIndex("CStreets", streets, true, files, error);

@@ -3,6 +3,8 @@
 // reference word the city's area key of the map, MapFiles::cityAreaKeys) and "CStreets" (the
 // streets numbered as addresswriter::NumberStreets numbers them, one group per region key,
 // reference word the street's number in the index), each with ".stb", ".stc_0" and ".trie".
+// Region and subregion bytes of both are the high and low byte of the street region key
+// (country, state), so a filter on that key finds them; cities are flagged.
 #include <string>
 
 #include "tools/mapgen/map_writer.h"

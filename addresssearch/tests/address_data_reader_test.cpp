@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "addresssearch/address_data_reader.h"
+#include "addresssearch/tests/record_file_fixture.h"
+#include "tools/address/name_index_writer.h"
+#include "tools/mapgen/address_files.h"
+#include "tools/mapgen/map_writer.h"
+
+namespace {
+
+std::vector<uint32_t> Numbers(AddressHitIterator& it)
+{
+    std::vector<uint32_t> out;
+    for (; it.IsValid(); it.Next())
+        out.push_back(*it.Current()->GetReference());
+    return out;
+}
+
+std::string Digits(const CharSet256& set)
+{
+    std::string out;
+    for (char c = '0'; c <= '9'; ++c)
+        if (set.Test(static_cast<uint8_t>(c)))
+            out += c;
+    return out;
+}
+
+struct NumberCase {
+    const char* what;
+    std::vector<HouseNumberSpan> even, odd;
+    std::wstring text;
+    std::vector<uint32_t> hits;
+    std::string next;
+};
+
+TEST(HouseNumberIterator, NumbersBeginWithTheTypedDigits)
+{
+    const std::vector<HouseNumberSpan> even{{2, 11}}, odd{{1, 10}};
+    const std::vector<NumberCase> cases = {
+        {"one digit, longer numbers after", even, odd, L"1", {1, 10}, "0"},
+        {"zero alone, no next digits", {{0, 5}}, odd, L"0", {0}, ""},
+        {"empty text lists every number", {{0, 3}, {20, 23}}, {{5, 8}}, L"", {0, 2, 5, 7, 20, 22}, "0257"},
+        {"empty text without zero", even, odd, L"", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "123456789"},
+        {"by digit count", {{10, 13}, {100, 121}}, {{1, 2}}, L"1", {1, 10, 12, 100, 102, 104, 106, 108, 110, 112, 114, 116, 118, 120}, "012"},
+        {"no range of the parity", {{2, 5}}, {}, L"3", {}, ""},
+        // Growing by a digit passes 32 bits: nothing may wrap to small numbers.
+        {"beyond 32 bits", {{0, 100}}, {{1, 100}}, L"429496729", {}, ""},
+        {"top of 32 bits", {{4294967290u, 4294967295u}}, {}, L"429496729", {4294967290u, 4294967292u, 4294967294u}, "024"},
+    };
+    for (const NumberCase& c : cases) {
+        uint32_t value = 0;
+        ASSERT_TRUE(c.text.empty() || ParseHouseNumberText(c.text.c_str(), value)) << c.what;
+        CharSet256 next;
+        next.Fill();
+        HouseNumberIterator it(true, value, c.text, c.even, c.odd, &next);
+        ASSERT_TRUE(it.Start());
+        EXPECT_EQ(Digits(next), c.next) << c.what;
+        EXPECT_EQ(Numbers(it), c.hits) << c.what;
+    }
+}
+
+TEST(HouseNumberIterator, HitsCarryTextMaskAndKind)
+{
+    HouseNumberIterator it(true, 1, L"1", {{2, 11}}, {{1, 10}}, nullptr);
+    ASSERT_TRUE(it.Start());
+    it.Next();
+    ASSERT_TRUE(it.IsValid());
+    const AddressHitPtr hit = it.Current();
+    EXPECT_EQ(hit->GetName(), L"10");
+    EXPECT_EQ(hit->GetKind(), 0xFFFFFFFFu);
+    EXPECT_EQ(hit->GetFlag(), 1);
+    EXPECT_EQ(hit->GetSpecial(), 0);
+    CharSet256 mask;
+    mask.Set(0);
+    EXPECT_EQ(hit->GetHighlightMask(), mask);
+    EXPECT_FALSE(it.Next());
+    EXPECT_FALSE(it.IsValid());
+}
+
+TEST(HouseNumberIterator, WithoutRangesIsDoneAtOnce)
+{
+    CharSet256 next;
+    next.Fill();
+    HouseNumberIterator it(false, 0, L"12a", {{0, 100}}, {{1, 100}}, &next);
+    ASSERT_TRUE(it.Start());
+    EXPECT_FALSE(it.IsValid());
+    EXPECT_TRUE(next.IsEmpty());
+}
+
+// A Cities index of records with several region and subregion bytes.
+class CityFilters : public RecordFileTest {
+protected:
+    void SetUp() override
+    {
+        RecordFileTest::SetUp();
+        addresswriter::NameIndexGroupInput group;
+        const std::vector<std::tuple<const char*, uint8_t, uint8_t, uint8_t, bool>> records = {
+            {"ALPHA", 2, 3, 0, true}, {"ALBA", 2, 4, 0, true}, {"ALTEN", 5, 1, 0, true},
+            {"ALMA", 5, 3, 7, false}, {"ALDA", 5, 3, 8, false}};
+        for (const auto& [name, region, subregion, kind, flag] : records)
+            group.records.push_back({name, kind, region, subregion, flag, static_cast<uint32_t>(group.records.size() + 100)});
+        addresswriter::NameIndexFiles files;
+        ASSERT_TRUE(addresswriter::BuildNameIndex({group}, {}, files));
+        Put("Cities.stb", files.stb);
+        Put("Cities.stc_0", files.blockFiles[0]);
+    }
+    std::set<std::wstring> Names(AddressFilter filter)
+    {
+        filter.option2 = 0x001;
+        reader_.SetFilter(filter);
+        CharSet256 next;
+        AddressHitIteratorPtr it = reader_.FindCities(L"AL", &next);
+        std::set<std::wstring> out;
+        if (!it)
+            return {L"<none>"};
+        for (; it->IsValid(); it->Next())
+            out.insert(it->Current()->GetName());
+        return out;
+    }
+    AddressDataReader reader_{L"\\Addr", nullptr};
+};
+
+TEST_F(CityFilters, RegionKeyAndRegionRestrictTheBytes)
+{
+    AddressFilter filter;
+    filter.thirdMode = 2;
+    EXPECT_EQ(Names(filter), (std::set<std::wstring>{L"ALPHA", L"ALBA", L"ALTEN", L"ALMA", L"ALDA"}));
+    filter.regionKey = 0x0203;
+    filter.region = 9;
+    EXPECT_EQ(Names(filter), (std::set<std::wstring>{L"ALPHA"}));
+    filter.regionKey = 0;
+    filter.region = 5;
+    EXPECT_EQ(Names(filter), (std::set<std::wstring>{L"ALTEN", L"ALMA", L"ALDA"}));
+    filter.thirdMode = 0;
+    EXPECT_EQ(Names(filter), (std::set<std::wstring>{L"ALTEN"}));
+    filter.thirdMode = 1;
+    filter.thirdValue = 7;
+    EXPECT_EQ(Names(filter), (std::set<std::wstring>{L"ALTEN", L"ALMA"}));
+}
+
+TEST_F(CityFilters, MissingFilesGiveNoResult)
+{
+    AddressFilter filter;
+    filter.region = 1;
+    filter.regionKey = 0x0101;
+    reader_.SetFilter(filter);
+    EXPECT_FALSE(reader_.FindStreets(L"A", nullptr));
+    EXPECT_NE(LastCode(), 0);
+    uint32_t count = 7;
+    EXPECT_FALSE(reader_.FindCitiesOfStreet(StreetRef{}, L"", count, nullptr));
+    EXPECT_EQ(count, 7u);
+}
+
+// The generated town, searched by name as a user types.
+class TownAddressReader : public RecordFileTest {
+protected:
+    void SetUp() override
+    {
+        RecordFileTest::SetUp();
+        town_ = mapgen::MakeTown(4, 400);
+        std::string error;
+        ASSERT_TRUE(mapgen::BuildMapFiles(town_, {}, files_, &error)) << error;
+        ASSERT_TRUE(mapgen::WriteMapFolder(files_, root_ / "Town", &error)) << error;
+        numbering_ = addresswriter::NumberStreets(mapgen::StreetIndexKeys(town_));
+        AddressFilter filter;
+        filter.region = town_.countryNumber;
+        filter.regionKey = numbering_.groups[0].key;
+        filter.option2 = 0x001;
+        reader_.SetFilter(filter);
+    }
+    static std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+    StreetRef Ref(int32_t s) const { return StreetRef{{numbering_.inGroup[s], numbering_.number[s]}}; }
+    // The cities of the hits (Cities record c is city c, its reference the city's area key).
+    std::set<int32_t> Cities(AddressHitIteratorPtr it) const
+    {
+        std::set<int32_t> out;
+        if (!it)
+            return {-1};
+        for (; it->IsValid(); it->Next()) {
+            const uint32_t key = *it->Current()->GetReference();
+            for (size_t c = 0; c < files_.cityAreaKeys.size(); ++c)
+                if (static_cast<uint32_t>(files_.cityAreaKeys[c]) == key)
+                    out.insert(static_cast<int32_t>(c));
+        }
+        return out;
+    }
+    std::set<int32_t> CitiesOfStreet(int32_t s) const
+    {
+        std::set<int32_t> out;
+        for (const mapgen::Road& road : town_.roads)
+            if (road.street == s)
+                out.insert(road.city);
+        return out;
+    }
+
+    mapgen::RoadNetwork town_;
+    mapgen::MapFiles files_;
+    addresswriter::StreetNumbering numbering_;
+    AddressDataReader reader_{L"\\Town", nullptr};
+};
+
+TEST_F(TownAddressReader, FindsEveryStreetAndItsCities)
+{
+    for (size_t s = 0; s < town_.streets.size(); ++s) {
+        const int32_t street = static_cast<int32_t>(s);
+        AddressHitIteratorPtr it = reader_.FindStreets(Wide(town_.streets[s].name), nullptr);
+        ASSERT_TRUE(it);
+        bool found = false;
+        for (; it->IsValid(); it->Next()) {
+            const uint32_t* ref = it->Current()->GetReference();
+            found = found || (StreetRef{{ref[0], ref[1]}} == Ref(street));
+        }
+        EXPECT_TRUE(found) << town_.streets[s].name;
+        uint32_t count = 0, again = 0;
+        EXPECT_EQ(Cities(reader_.FindCitiesOfStreet(Ref(street), L"", count, nullptr)), CitiesOfStreet(street));
+        EXPECT_EQ(count, CitiesOfStreet(street).size());
+        EXPECT_EQ(Cities(reader_.FindCitiesOfStreet(Ref(street), L"", again, nullptr)), CitiesOfStreet(street));
+        EXPECT_EQ(again, count);
+    }
+}
+
+TEST_F(TownAddressReader, StreetQueryWithoutRegionFails)
+{
+    AddressFilter filter = *reader_.GetFilter();
+    for (const auto& [region, key] : std::vector<std::pair<uint32_t, uint32_t>>{{0, filter.regionKey}, {filter.region, 0}, {filter.region, 0x7777}}) {
+        filter.region = region;
+        filter.regionKey = key;
+        reader_.SetFilter(filter);
+        ClearComponentError();
+        EXPECT_FALSE(reader_.FindStreets(L"", nullptr));
+        EXPECT_EQ(LastCode(), 19);
+    }
+}
+
+TEST_F(TownAddressReader, HouseNumbersAndTheirCities)
+{
+    size_t checked = 0;
+    for (const mapgen::Road& road : town_.roads) {
+        if (road.street < 0 || road.left.scheme != 3 || checked >= 20)
+            continue;
+        const uint32_t number = road.left.first;
+        const std::wstring text = std::to_wstring(number);
+        CharSet256 next;
+        AddressHitIteratorPtr it = reader_.FindHouseNumbers(Ref(road.street), text.substr(0, 1), &next);
+        ASSERT_TRUE(it);
+        const std::vector<uint32_t> numbers = Numbers(*it);
+        EXPECT_NE(std::find(numbers.begin(), numbers.end(), number), numbers.end()) << text;
+        for (uint32_t n : numbers)
+            EXPECT_EQ(std::to_wstring(n)[0], text[0]);
+        if (text.size() > 1) {
+            EXPECT_TRUE(next.Test(text[1])) << text;
+        }
+        uint32_t count = 0;
+        EXPECT_TRUE(Cities(reader_.FindCitiesOfHouseNumber(Ref(road.street), number, L"", count, nullptr)).count(road.city));
+        EXPECT_GE(count, 1u);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 20u);
+    // Letters are no house number.
+    CharSet256 next;
+    AddressHitIteratorPtr it = reader_.FindHouseNumbers(Ref(town_.roads[0].street), L"A", &next);
+    ASSERT_TRUE(it);
+    EXPECT_FALSE(it->IsValid());
+    EXPECT_TRUE(next.IsEmpty());
+}
+
+TEST_F(TownAddressReader, CrossingStreetsAndTheirCities)
+{
+    std::map<std::pair<int32_t, int32_t>, std::vector<size_t>> at;
+    for (size_t r = 0; r < town_.roads.size(); ++r)
+        if (town_.roads[r].street >= 0)
+            for (const IntPoint& p : town_.roads[r].points)
+                at[{p.x, p.y}].push_back(r);
+    size_t checked = 0;
+    for (const auto& [point, list] : at) {
+        for (size_t a : list)
+            for (size_t b : list) {
+                const int32_t sa = town_.roads[a].street, sb = town_.roads[b].street;
+                if (sa == sb || checked >= 30)
+                    continue;
+                AddressHitIteratorPtr it = reader_.FindCrossingStreets(Ref(sa), Wide(town_.streets[sb].name), nullptr);
+                ASSERT_TRUE(it);
+                bool found = false;
+                for (; it->IsValid(); it->Next()) {
+                    const uint32_t* ref = it->Current()->GetReference();
+                    found = found || StreetRef{{ref[0], ref[1]}} == Ref(sb);
+                }
+                EXPECT_TRUE(found) << town_.streets[sa].name << " x " << town_.streets[sb].name;
+                uint32_t count = 0;
+                EXPECT_TRUE(Cities(reader_.FindCitiesOfCrossing(Ref(sa), Ref(sb), L"", count, nullptr))
+                                .count(town_.roads[a].city));
+                EXPECT_GE(count, 1u);
+                ++checked;
+            }
+    }
+    EXPECT_EQ(checked, 30u);
+}
+
+} // namespace
