@@ -200,3 +200,64 @@ TEST_F(RoutePlannerOnTown, TwoThreadsCalculateAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+class Links final : public ILinkNumberIterator {
+public:
+    explicit Links(std::vector<int32_t> ids) : ids_(std::move(ids)) {}
+    bool IsValid() override { return at_ < ids_.size(); }
+    int32_t Current() override { return ids_[at_]; }
+    void Next() override { ++at_; }
+
+private:
+    std::vector<int32_t> ids_;
+    size_t at_ = 0;
+};
+
+class Cancelling final : public RouteProgressListener {
+public:
+    bool IsCancelled() override { return true; }
+    void OnProgress(int32_t) override {}
+};
+
+TEST_F(RoutePlannerOnTown, SeveralDestinationsTakeTheNearestByRoute)
+{
+    ASSERT_TRUE(planner->Open(RdPath()));
+    const size_t n = town_->roads.size();
+    const int32_t far1 = files_->roadIds[n - 1], near = files_->roadIds[1], far2 = files_->roadIds[n - 2];
+    const auto start = [&] { return planner->ProjectLink(files_->roadIds[0]); };
+    // Each alone, to know which is nearest.
+    std::vector<int32_t> lengths;
+    for (int32_t id : {far1, near, far2}) {
+        RouteResult r;
+        planner->CalculateRoute(r, start(), planner->ProjectLink(id), nullptr);
+        ASSERT_EQ(r.status, kRouteStatusUsable);
+        lengths.push_back(r.length);
+    }
+    ASSERT_LT(lengths[1], lengths[0]);
+    ASSERT_LT(lengths[1], lengths[2]);
+    RouteResult r;
+    planner->CalculateRoute(r, start(), planner->ProjectLinkSequence(LinkNumberIteratorPtr(new Links({far1, near, far2}))),
+                            nullptr);
+    ASSERT_EQ(r.status, kRouteStatusUsable);
+    std::vector<uint32_t> ids = Walk(r);
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.back() == uint32_t(near) || ids[ids.size() - 2] == uint32_t(near), true);
+    EXPECT_EQ(r.length, lengths[1]);
+}
+
+TEST_F(RoutePlannerOnTown, ACancelledSearchIsStatusZeroAndAMildError)
+{
+    ASSERT_TRUE(planner->Open(RdPath()));
+    Cancelling cancel;
+    RouteResult r;
+    planner->CalculateRoute(r, OnRoad(0), OnRoad(town_->roads.size() - 1), &cancel);
+    EXPECT_EQ(r.status, 0);
+    ASSERT_TRUE(GetLastComponentError());
+    EXPECT_EQ(GetLastComponentError()->GetComponent(), 13);
+    EXPECT_EQ(GetLastComponentError()->GetCode(), 5);
+    EXPECT_EQ(GetLastComponentError()->GetSeverity(), 0);
+}
+
+} // namespace
