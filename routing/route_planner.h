@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/component_error.h"
 #include "base/ref_cnt_ptr.h"
 #include "base/sfs.h"
 #include "mapdata/retrieval_engine.h"
@@ -40,6 +41,8 @@ public:
     RoutePlanner& operator=(const RoutePlanner&) = delete;
 
     std::wstring GetVersion() const { return L"6.2.23"; }
+    // The calling thread's last error.
+    const ComponentError* GetLastError() const { return GetLastComponentError(); }
     bool Open(const std::wstring& mapPath);
     bool IsOpen() const { return open_; }
     void Close();

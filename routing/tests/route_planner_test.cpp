@@ -109,8 +109,8 @@ TEST_F(RoutePlannerOnTown, CalculatesRoutesAndReportsTheEnds)
     EXPECT_GT(r.time, 0);
     EXPECT_GE(Walk(r).size(), 2u);
     // A found route raises no error (it used to leave a severe error 29 behind).
-    ASSERT_TRUE(GetLastComponentError());
-    EXPECT_EQ(GetLastComponentError()->GetComponent(), 99);
+    ASSERT_TRUE(planner->GetLastError());
+    EXPECT_EQ(planner->GetLastError()->GetComponent(), 99);
 
     // Equal ends: a search failure raises its error.
     planner->CalculateRoute(r, OnRoad(3), OnRoad(3), nullptr);

@@ -213,10 +213,10 @@ TEST_F(RouteSequenceOnTown, SideLinkShapesBelongToTheirPosition)
     route.GetJunctionLinks(again, againOthers);
     EXPECT_EQ(again.size(), allowed.size());
     EXPECT_EQ(againOthers.size(), others.size());
-    if (route.Next()) {
-        EXPECT_FALSE(route.GetShape(key, shape) && side.linkId != route.Current().linkId);
-        EXPECT_TRUE(shape.empty() || side.linkId == route.Current().linkId);
-    }
+    // One item on, the side link of the junction behind is no longer known.
+    ASSERT_TRUE(route.Next());
+    EXPECT_FALSE(route.GetShape(key, shape));
+    EXPECT_TRUE(shape.empty());
 }
 
 TEST_F(RouteSequenceOnTown, OneItemRouteRunsFromStartToDestinationAgainstTheShape)
