@@ -1,0 +1,343 @@
+#include "routing/route_planner.h"
+
+#include <new>
+
+#include "base/component_error.h"
+#include "base/ini_file.h"
+#include "base/path_functions.h"
+#include "mapdata/map_object.h"
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "routing/cost_model.h"
+#include "routing/route_sequence.h"
+
+namespace {
+
+RoutePointListPtr Wrap(IRoutePointList* list) { return RoutePointListPtr(list); }
+
+RouteResult Failed(int32_t status, RoutePointListPtr start, RoutePointListPtr destination)
+{
+    RouteResult r(status);
+    r.start = std::move(start);
+    r.destination = std::move(destination);
+    return r;
+}
+
+bool HasPoints(const RoutePointListPtr& list) { return list && list->GetCount() >= 1; }
+
+} // namespace
+
+SearchOutcome OutcomeOfSearch(int32_t code)
+{
+    static const SearchOutcome kTable[] = {
+        {0, 5},   {1, 26},  {2, 28},  {3, 23},  {4, 0},   {5, 33},  {8, 29},  {1, 27},  {6, 36},
+        {6, 4},   {7, 9000}, {7, 9000}, {4, 7}, {1, 18},  {1, 17},  {1, 27},  {1, 32},  {9, 40},
+        {10, 39}, {13, 22}, {14, 21}, {2, 20},  {3, 19},  {15, 1},  {16, 14}, {17, 31}, {18, 38},
+        {19, 13}, {20, 30}, {21, 37}, {5, 6},   {22, 3},  {23, 2},  {11, 25}, {12, 24},
+    };
+    if (code < 0 || size_t(code) >= std::size(kTable))
+        return {1, 27};
+    return kTable[code];
+}
+
+bool NeedsSecondSearch(int32_t status, bool compare, uint8_t reuse, int32_t remaining, int32_t newTime)
+{
+    if (status != 0 && status != 5 && status != kRouteStatusUsable)
+        return true;
+    if (!compare || reuse != 1 || status != kRouteStatusUsable || remaining < 0)
+        return false;
+    const int32_t limit = remaining >= 3600 ? 300 : remaining >= 1800 ? 240 : 180;
+    return int64_t(newTime) > int64_t(remaining) + limit;
+}
+
+RoutePlanner::RoutePlanner(six::IntfPtr<IRetrievalEngine> retrieval) : retrieval_(std::move(retrieval)) {}
+
+RoutePlanner::~RoutePlanner()
+{
+    Close();
+    if (log_)
+        std::fclose(log_);
+}
+
+RoutePlannerPtr CreateRoutePlanner(six::IntfPtr<IRetrievalEngine> retrieval)
+{
+    RoutePlanner* planner = new (std::nothrow) RoutePlanner(std::move(retrieval));
+    return RoutePlannerPtr(planner);
+}
+
+bool RoutePlanner::Open(const std::wstring& mapPath)
+{
+    archives_ = SfsArchiveSet::GetDefault();
+    std::wstring config = mapPath;
+    bool throughArchive = false;
+    if (IsMapFile(mapPath, false)) {
+        const size_t slash = mapPath.find_last_of(L"/\\");
+        const std::wstring folder = slash == std::wstring::npos ? std::wstring() : mapPath.substr(0, slash + 1);
+        if (!archives_ || !archives_->Mount(mapPath))
+            return false;
+        std::vector<std::wstring> names;
+        if (!ListArchiveFolder(archives_.Get(), mapPath, names))
+            return false;
+        config = folder;
+        for (const std::wstring& name : names)
+            if (name.find(L".rd") != std::wstring::npos) {
+                config += name;
+                break;
+            }
+        throughArchive = true;
+    }
+    mapPath_ = mapPath;
+    recalcWithMessageBox_ = IniGetIntEx(L"General", L"RecalcWithMessageBox", config, 0, throughArchive);
+    logEnabled_ = IniGetIntEx(L"General", L"RecalcWriteLogfile", config, 0, throughArchive) == 1;
+    sects_ = IniGetIntEx(L"General", L"Sects", config, 0, throughArchive);
+    if (log_) {
+        std::fclose(log_);
+        log_ = nullptr;
+    }
+    if (logEnabled_) {
+        if (const auto host = plat::ResolveDevicePath(L"\\Temp\\RouteLog.txt"))
+            log_ = std::fopen(host->c_str(), "w");
+        if (log_ && !std::ferror(log_)) {
+            std::fputs("Map opened\n", log_);
+            std::fflush(log_);
+        }
+    }
+    openTime_ = plat::GetTickCount();
+    {
+        std::lock_guard<std::mutex> guard(recalcEngineLock_);
+        recalcEngine_.reset();
+    }
+    network_ = OpenRoutingNetwork(mapPath, retrieval_);
+    open_ = network_ != nullptr;
+    return open_;
+}
+
+void RoutePlanner::Close()
+{
+    if (!open_)
+        return;
+    network_.reset();
+    {
+        std::lock_guard<std::mutex> guard(recalcEngineLock_);
+        recalcEngine_.reset();
+    }
+    open_ = false;
+}
+
+void RoutePlanner::CalculateRoute(RouteResult& out, RoutePointListPtr start, RoutePointListPtr destination,
+                                  RouteProgressListener* listener)
+{
+    if (!HasPoints(start)) {
+        out = Failed(2, start, destination);
+        return;
+    }
+    if (!HasPoints(destination)) {
+        out = Failed(3, start, destination);
+        return;
+    }
+    RouteSearchEnginePtr engine = CreateRouteSearchEngine();
+    std::shared_ptr<RoutingNetwork> network = network_;
+    if (!network || !engine) {
+        out = Failed(network ? 1 : 6, start, destination);
+        return;
+    }
+    RouteSearchRequest request;
+    request.reuseAllowed = 1;
+    request.perLinkSpeed = options_.perLinkSpeedData;
+    request.completion2 = options_.completionFlag;
+    engine->SetNetwork(network);
+    engine->OpenZones(mapPath_);
+    const RoutePoint& from = *start->Begin();
+    if (destination->GetCount() == 1) {
+        out = RunSearch(engine, from, start, *destination->Begin(), destination, request, listener);
+        return;
+    }
+    // Several destination points: the one nearest by route length with the default costs.
+    // The trial searches run under the planner's lock like every other search.
+    const RoutePoint* chosen = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        uint32_t best = 0xFFFFFFFFu;
+        for (const RoutePoint* d = destination->Begin(); d != destination->End(); ++d)
+            if (engine->Calculate(from, *d, request) == kSearchFound && engine->GetLength() < float(best)) {
+                best = uint32_t(engine->GetLength());
+                chosen = d;
+            }
+    }
+    if (!chosen) {
+        out = Failed(1, start, destination);
+        return;
+    }
+    out = RunSearch(engine, from, start, *chosen, destination, request, listener);
+}
+
+RouteResult RoutePlanner::RunSearch(const RouteSearchEnginePtr& engine, const RoutePoint& start,
+                                    RoutePointListPtr startList, const RoutePoint& destination,
+                                    RoutePointListPtr destinationList, RouteSearchRequest request,
+                                    RouteProgressListener* listener)
+{
+    RouteCostModel model = engine->GetCostModel();
+    engine->CostModelFromOptions(model, options_);
+    std::shared_ptr<RoutingNetwork> network = engine->GetNetwork();
+    if (network && network->GetFormatFlag())
+        model.allClasses = true;
+    BuildSpeedTable(model);
+    request.perLinkSpeed = options_.perLinkSpeedData;
+    request.completion2 = options_.completionFlag;
+
+    // The search, the assembly and the copy of the route for the result form one step: a
+    // recalculation on a shared engine cannot rewrite the route in between.
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    engine->SetCostModel(model);
+    engine->SetProgressListener(listener);
+    int32_t status = kRouteStatusUsable;
+    if (request.kind == 3) {
+        if (engine->GetRoute(0xFFFFFFFFu, 1, 6).items.empty())
+            return Failed(1, startList, destinationList);
+    } else {
+        const int32_t code = engine->Calculate(start, destination, request);
+        const SearchOutcome outcome = OutcomeOfSearch(code);
+        status = outcome.status;
+        // A found route is no error: nothing is raised for it.
+        if (code != kSearchFound)
+            RaiseComponentError(kComponentRoutePlanner, outcome.error, code == kSearchCancelled ? 0 : 2, L"", L"",
+                                -1);
+        if (listener)
+            listener->OnProgress(engine->GetSearchShare());
+        if (status != kRouteStatusUsable && status != 5)
+            return Failed(status, startList, destinationList);
+        engine->GetRoute(0xFFFFFFFFu, 1, 5);
+    }
+    const RouteVector& route = engine->GetRoute(0xFFFFFFFFu, 1, 0);
+    const bool sameLink = startList && (startList->GetKind()) == 3 && route.items.size() > 2 &&
+                          start.linkStart.x == route.items[1].x && start.linkStart.y == route.items[1].y;
+    auto* sequence = new (std::nothrow) RouteItemSequence(engine, retrieval_, uint32_t(model.transportMode), sameLink);
+    RouteResult result(status);
+    result.route = RouteItemSequencePtr(sequence);
+    if (listener)
+        listener->OnProgress(100);
+    result.length = int32_t(engine->GetLength());
+    result.time = int32_t(engine->GetTravelTime() * 3600.0);
+    if (sequence && sequence->StartAdjusted()) {
+        RouteItemSequencePtr copy = sequence->Clone();
+        if (copy && copy->IsValid()) {
+            result.length += 2 * int32_t(copy->Current().length);
+            result.time += 2 * int32_t(copy->Current().time);
+        }
+    }
+    // A completion that was cancelled leaves status 0 on an assembled route; an engine that
+    // assembled nothing (equal ends) carries its initial 0, which is no cancellation.
+    if (route.status == 0 && !route.items.empty())
+        result.status = 0;
+    result.start = std::move(startList);
+    result.destination = std::move(destinationList);
+    return result;
+}
+
+void RoutePlanner::CalculateFromPosition(RouteResult& out, const PositionInfo& position,
+                                         RoutePointListPtr destination, uint8_t reuse,
+                                         RouteProgressListener* listener, int32_t remaining, int32_t kind,
+                                         uint8_t compare)
+{
+    if (!HasPoints(destination)) {
+        out = Failed(3, {}, destination);
+        return;
+    }
+    std::shared_ptr<RoutingNetwork> network = network_;
+    RouteSearchEnginePtr engine;
+    {
+        std::lock_guard<std::mutex> guard(recalcEngineLock_);
+        if (!recalcEngine_) {
+            recalcEngine_ = CreateRouteSearchEngine();
+            if (recalcEngine_) {
+                if (network)
+                    recalcEngine_->SetNetwork(network);
+                recalcEngine_->OpenZones(mapPath_);
+            }
+        }
+        engine = recalcEngine_;
+    }
+    if (!network) {
+        out = Failed(6, {}, destination);
+        return;
+    }
+    if (!engine) {
+        out = Failed(1, {}, destination);
+        return;
+    }
+    RoutePointListPtr start = Wrap(new (std::nothrow) LinkProjection(retrieval_, position));
+    const RoutePoint from = HasPoints(start) ? *start->Begin() : RoutePoint::EndSentinel();
+    RouteSearchRequest request;
+    request.forwardOnly = 1;
+    request.reuseAllowed = reuse;
+    request.kind = kind;
+    request.completion1 = reuse ? 1 : 0;
+    out = RunSearch(engine, from, start, *destination->Begin(), destination, request, listener);
+    if (NeedsSecondSearch(out.status, compare != 0, reuse, remaining, out.time)) {
+        request.forwardOnly = 0;
+        out = RunSearch(engine, from, start, *destination->Begin(), destination, request, listener);
+    }
+}
+
+void RoutePlanner::CalculateLegs(std::vector<RouteResult>& out, const std::vector<RoutePointListPtr>& points,
+                                 RouteProgressListener* listener)
+{
+    out.clear();
+    if (points.size() < 2)
+        return;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        if (listener)
+            listener->OnProgress(1);
+        RouteResult leg;
+        CalculateRoute(leg, points[i], points[i + 1], listener);
+        out.push_back(std::move(leg));
+    }
+}
+
+RoutePointListPtr RoutePlanner::ProjectRoadPosition(RoadPositionPtr position)
+{
+    return Wrap(new (std::nothrow) LinkProjection(retrieval_, std::move(position)));
+}
+
+RoutePointListPtr RoutePlanner::ProjectSearchResult(IRoadPositionQuery* result, const GeoPoint& reference)
+{
+    return Wrap(new (std::nothrow) LinkProjection(retrieval_, result, reference));
+}
+
+RoutePointListPtr RoutePlanner::ProjectLinkSequence(LinkNumberIteratorPtr links)
+{
+    return Wrap(new (std::nothrow) LinkProjection(retrieval_, std::move(links)));
+}
+
+RoutePointListPtr RoutePlanner::ProjectPointOnLink(const GeoPoint& point, int32_t link)
+{
+    return Wrap(new (std::nothrow) LinkProjection(retrieval_, point, link));
+}
+
+RoutePointListPtr RoutePlanner::ProjectLink(int32_t link)
+{
+    return Wrap(new (std::nothrow) LinkProjection(retrieval_, link));
+}
+
+uint32_t RoutePlanner::GetLinkAttributes(int32_t link)
+{
+    uint32_t word = 0;
+    MapObjectPtr object;
+    if (retrieval_)
+        retrieval_->GetObject(object, link);
+    if (!object)
+        return 0;
+    word = object->GetAttributeWord();
+    // A line: an object of at least two points.
+    std::shared_ptr<RoutingNetwork> network = network_;
+    if (network && object->GetPointCount() >= 2) {
+        GeoPoint at;
+        object->GetPoint(at, 0);
+        JunctionLink record;
+        if (network->GetLinkRecord(uint32_t(link), at, record)) {
+            constexpr uint32_t kMask = 0x1Fu | 7u << 6 | 7u << 28;
+            word = (word & ~kMask) | (record.routeFlags & kMask);
+        }
+    }
+    return word;
+}

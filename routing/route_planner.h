@@ -1,0 +1,97 @@
+#pragma once
+// The route calculation of the on-board server: owns the link to the open map's routing
+// data, the route options and the engine kept for recalculations from the current position;
+// runs the search between two route point lists and wraps the route into a route result.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/component_error.h"
+#include "base/ref_cnt_ptr.h"
+#include "base/sfs.h"
+#include "mapdata/retrieval_engine.h"
+#include "routing/link_projection.h"
+#include "routing/route_options.h"
+#include "routing/route_result.h"
+#include "routing/route_search_engine.h"
+
+// A search result code as the planner reports it: the route status and the error code of
+// the component error it raises.
+struct SearchOutcome {
+    int32_t status;
+    int32_t error;
+};
+SearchOutcome OutcomeOfSearch(int32_t code);
+
+// Whether a recalculation from the current position is run a second time without
+// forward-only: after a failure, or when the new route is much slower than the remaining
+// time of the current one (remaining: -1 when none).
+bool NeedsSecondSearch(int32_t status, bool compare, uint8_t reuse, int32_t remaining, int32_t newTime);
+
+constexpr int32_t kComponentRoutePlanner = 13;
+
+class RoutePlanner {
+public:
+    explicit RoutePlanner(six::IntfPtr<IRetrievalEngine> retrieval);
+    ~RoutePlanner();
+    RoutePlanner(const RoutePlanner&) = delete;
+    RoutePlanner& operator=(const RoutePlanner&) = delete;
+
+    std::wstring GetVersion() const { return L"6.2.23"; }
+    // The calling thread's last error.
+    const ComponentError* GetLastError() const { return GetLastComponentError(); }
+    bool Open(const std::wstring& mapPath);
+    bool IsOpen() const { return open_; }
+    void Close();
+
+    // remaining: travel time of the current route in seconds, -1 when none.
+    void CalculateFromPosition(RouteResult& out, const PositionInfo& position, RoutePointListPtr destination,
+                               uint8_t reuse, RouteProgressListener* listener, int32_t remaining, int32_t kind,
+                               uint8_t compare);
+    void CalculateLegs(std::vector<RouteResult>& out, const std::vector<RoutePointListPtr>& points,
+                       RouteProgressListener* listener);
+    void CalculateRoute(RouteResult& out, RoutePointListPtr start, RoutePointListPtr destination,
+                        RouteProgressListener* listener);
+
+    RoutePointListPtr ProjectRoadPosition(RoadPositionPtr position);
+    RoutePointListPtr ProjectSearchResult(IRoadPositionQuery* result, const GeoPoint& reference);
+    RoutePointListPtr ProjectLinkSequence(LinkNumberIteratorPtr links);
+    RoutePointListPtr ProjectPointOnLink(const GeoPoint& point, int32_t link);
+    RoutePointListPtr ProjectLink(int32_t link);
+
+    void SetRouteOptions(const RouteOptions& options) { options_ = options; }
+    RouteOptions* GetRouteOptions() { return &options_; }
+    uint32_t GetLinkAttributes(int32_t link);
+    std::shared_ptr<RoutingNetwork> GetRoutingNetwork() const { return network_; }
+    std::wstring GetText() const { return {}; }
+
+    int32_t GetRecalcWithMessageBox() const { return recalcWithMessageBox_; }
+    int32_t GetSects() const { return sects_; }
+
+private:
+    RouteResult RunSearch(const RouteSearchEnginePtr& engine, const RoutePoint& start, RoutePointListPtr startList,
+                          const RoutePoint& destination, RoutePointListPtr destinationList,
+                          RouteSearchRequest request, RouteProgressListener* listener);
+
+    six::IntfPtr<IRetrievalEngine> retrieval_;
+    std::shared_ptr<RoutingNetwork> network_;
+    RouteSearchEnginePtr recalcEngine_;
+    std::mutex recalcEngineLock_;
+    six::RefCntPtr<SfsArchiveSet> archives_;
+    std::FILE* log_ = nullptr;
+    bool logEnabled_ = false;
+    int32_t sects_ = 0;
+    uint32_t openTime_ = 0;
+    int32_t recalcWithMessageBox_ = 0;
+    std::wstring mapPath_;
+    RouteOptions options_{1, 1};
+    std::recursive_mutex lock_;
+    bool open_ = false;
+};
+
+using RoutePlannerPtr = std::shared_ptr<RoutePlanner>;
+// Empty when out of memory.
+RoutePlannerPtr CreateRoutePlanner(six::IntfPtr<IRetrievalEngine> retrieval);

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "base/component_error.h"
+#include "base/ini_file.h"
+#include "mapdata/map_dataset.h"
+#include "mapdata/tests/kwa_dataset_fixture.h"
+#include "routing/route_planner.h"
+
+namespace {
+
+TEST(RoutePlannerTables, SearchCodesGiveStatusAndError)
+{
+    struct Case {
+        int32_t code, status, error;
+    };
+    const Case cases[] = {{0, 0, 5},     {6, 8, 29},   {10, 7, 9000}, {17, 9, 40},  {18, 10, 39}, {19, 13, 22},
+                          {21, 2, 20},   {22, 3, 19},  {23, 15, 1},   {29, 21, 37}, {30, 5, 6},   {33, 11, 25},
+                          {34, 12, 24},  {35, 1, 27},  {-1, 1, 27},   {9, 6, 4},    {4, 4, 0}};
+    for (const Case& c : cases) {
+        const SearchOutcome o = OutcomeOfSearch(c.code);
+        EXPECT_EQ(o.status, c.status) << c.code;
+        EXPECT_EQ(o.error, c.error) << c.code;
+    }
+}
+
+TEST(RoutePlannerTables, SecondSearchFromPosition)
+{
+    struct Case {
+        int32_t status;
+        bool compare;
+        uint8_t reuse;
+        int32_t remaining, time;
+        bool again;
+    };
+    const Case cases[] = {
+        {8, true, 1, 1000, 1200, true},   {8, true, 1, 1000, 1180, false}, {8, true, 1, 1000, 1181, true},
+        {8, true, 1, 1800, 2041, true},   {8, true, 1, 1800, 2040, false}, {8, true, 1, 3600, 3901, true},
+        {8, true, 1, 3600, 3900, false},  {8, true, 1, -1, 99999, false},  {8, false, 1, 1000, 5000, false},
+        {8, true, 0, 1000, 5000, false},  {8, true, 2, 1000, 5000, false}, {3, false, 0, -1, 0, true},
+        {0, false, 0, -1, 0, false},      {5, false, 0, -1, 0, false},     {15, false, 0, -1, 0, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NeedsSecondSearch(c.status, c.compare, c.reuse, c.remaining, c.time), c.again)
+            << c.status << " " << c.remaining << " " << c.time;
+}
+
+class RoutePlannerOnTown : public TownRouting {
+protected:
+    void SetUp() override
+    {
+        TownRouting::SetUp();
+        maps = MapDataset::Create(MapFileCache::Create(1024));
+        ASSERT_TRUE(maps->Open(L"\\Town\\Town.lvl", 0));
+        planner = CreateRoutePlanner(six::IntfPtr<IRetrievalEngine>(maps));
+        ASSERT_TRUE(planner);
+    }
+    void TearDown() override
+    {
+        planner.reset();
+        maps.Reset();
+        TownRouting::TearDown();
+    }
+    RoutePointListPtr OnRoad(size_t road) const
+    {
+        const auto& p = town_->roads[road].points;
+        return planner->ProjectPointOnLink(MicroDegreesToDegrees(p[p.size() / 2]), files_->roadIds[road]);
+    }
+    RoutePointListPtr Nowhere() const { return planner->ProjectLinkSequence({}); }
+    static void SetConfig(const wchar_t* key, int32_t value) { ASSERT_TRUE(IniSetInt(L"General", key, value, RdPath())); }
+    static std::vector<uint32_t> Walk(const RouteResult& r)
+    {
+        std::vector<uint32_t> ids;
+        RouteItemSequencePtr s = r.GetObject();
+        for (; s && s->IsValid(); s->Next())
+            ids.push_back(s->Current().linkId);
+        return ids;
+    }
+
+    MapDatasetPtr maps;
+    RoutePlannerPtr planner;
+};
+
+TEST_F(RoutePlannerOnTown, CalculatesRoutesAndReportsTheEnds)
+{
+    EXPECT_EQ(planner->GetVersion(), L"6.2.23");
+    EXPECT_EQ(planner->GetText(), L"");
+    RouteResult r;
+    // Without routing data.
+    planner->CalculateRoute(r, OnRoad(0), OnRoad(5), nullptr);
+    EXPECT_EQ(r.status, 6);
+    ASSERT_TRUE(planner->Open(RdPath()));
+    EXPECT_TRUE(planner->IsOpen());
+    // A start without points wins over an empty destination.
+    planner->CalculateRoute(r, Nowhere(), Nowhere(), nullptr);
+    EXPECT_EQ(r.status, 2);
+    planner->CalculateRoute(r, OnRoad(0), Nowhere(), nullptr);
+    EXPECT_EQ(r.status, 3);
+
+    RaiseComponentError(99, 1, 0, L"");
+    planner->CalculateRoute(r, OnRoad(0), OnRoad(town_->roads.size() - 1), nullptr);
+    ASSERT_EQ(r.status, kRouteStatusUsable);
+    EXPECT_GT(r.length, 0);
+    EXPECT_GT(r.time, 0);
+    EXPECT_GE(Walk(r).size(), 2u);
+    // A found route raises no error (it used to leave a severe error 29 behind).
+    ASSERT_TRUE(planner->GetLastError());
+    EXPECT_EQ(planner->GetLastError()->GetComponent(), 99);
+
+    // Equal ends: a search failure raises its error.
+    planner->CalculateRoute(r, OnRoad(3), OnRoad(3), nullptr);
+    EXPECT_EQ(r.status, 5);
+    ASSERT_TRUE(GetLastComponentError());
+    EXPECT_EQ(GetLastComponentError()->GetComponent(), 13);
+    EXPECT_EQ(GetLastComponentError()->GetCode(), 6);
+
+    planner->Close();
+    EXPECT_FALSE(planner->IsOpen());
+    planner->CalculateRoute(r, OnRoad(0), OnRoad(5), nullptr);
+    EXPECT_EQ(r.status, 6);
+}
+
+TEST_F(RoutePlannerOnTown, LegsAreCalculatedWhateverTheLegBefore)
+{
+    ASSERT_TRUE(planner->Open(RdPath()));
+    std::vector<RouteResult> legs;
+    planner->CalculateLegs(legs, {OnRoad(0)}, nullptr);
+    EXPECT_TRUE(legs.empty());
+    planner->CalculateLegs(legs, {Nowhere(), OnRoad(0), OnRoad(town_->roads.size() - 1)}, nullptr);
+    ASSERT_EQ(legs.size(), 2u);
+    EXPECT_EQ(legs[0].status, 2);
+    EXPECT_EQ(legs[1].status, kRouteStatusUsable);
+}
+
+TEST_F(RoutePlannerOnTown, RouteLogOnlyForValueOne)
+{
+    std::filesystem::create_directories(root_ / "Temp");
+    const auto log = root_ / "Temp" / "RouteLog.txt";
+    SetConfig(L"RecalcWriteLogfile", 2);
+    SetConfig(L"Sects", 4);
+    ASSERT_TRUE(planner->Open(RdPath()));
+    EXPECT_FALSE(std::filesystem::exists(log));
+    EXPECT_EQ(planner->GetSects(), 4);
+    EXPECT_EQ(planner->GetRecalcWithMessageBox(), 0); // missing keys read as 0
+    SetConfig(L"RecalcWriteLogfile", 1);
+    ASSERT_TRUE(planner->Open(RdPath()));
+    ASSERT_TRUE(planner->Open(RdPath()));
+    std::stringstream text;
+    text << std::ifstream(log).rdbuf();
+    EXPECT_EQ(text.str(), "Map opened\n");
+}
+
+TEST_F(RoutePlannerOnTown, RecalculationLeavesTheRouteReadersWalk)
+{
+    ASSERT_TRUE(planner->Open(RdPath()));
+    const auto& a = town_->roads[0].points;
+    PositionInfo position;
+    position.linkNumber = files_->roadIds[0];
+    position.linkObject = files_->roadIds[0];
+    position.segmentFirst = MicroDegreesToDegrees(a[0]);
+    position.segmentSecond = MicroDegreesToDegrees(a[1]);
+    position.matchedPosition = GeoPoint{(position.segmentFirst.x + position.segmentSecond.x) / 2,
+                                        (position.segmentFirst.y + position.segmentSecond.y) / 2};
+    position.onRoad = 1;
+    RouteResult first, second;
+    planner->CalculateFromPosition(first, position, OnRoad(town_->roads.size() - 1), 1, nullptr, -1, 0, 0);
+    ASSERT_EQ(first.status, kRouteStatusUsable);
+    const std::vector<uint32_t> before = Walk(first);
+    RouteItemSequencePtr reader = first.GetObject();
+    ASSERT_TRUE(reader->Next());
+    planner->CalculateFromPosition(second, position, OnRoad(town_->roads.size() / 2), 1, nullptr, -1, 0, 0);
+    ASSERT_EQ(second.status, kRouteStatusUsable);
+    EXPECT_NE(Walk(second), before);
+    EXPECT_EQ(Walk(first), before);
+    EXPECT_EQ(reader->GetCount(), int32_t(before.size()));
+    EXPECT_EQ(reader->Current().linkId, before[1]);
+}
+
+TEST_F(RoutePlannerOnTown, TwoThreadsCalculateAtOnce)
+{
+    ASSERT_TRUE(planner->Open(RdPath()));
+    const size_t n = town_->roads.size();
+    RouteResult alone1, alone2;
+    planner->CalculateRoute(alone1, OnRoad(0), OnRoad(n - 1), nullptr);
+    planner->CalculateRoute(alone2, OnRoad(n / 2), OnRoad(1), nullptr);
+    RouteResult r1, r2;
+    std::thread t1([&] { planner->CalculateRoute(r1, OnRoad(0), OnRoad(n - 1), nullptr); });
+    std::thread t2([&] { planner->CalculateRoute(r2, OnRoad(n / 2), OnRoad(1), nullptr); });
+    t1.join();
+    t2.join();
+    EXPECT_EQ(r1.status, alone1.status);
+    EXPECT_EQ(r2.status, alone2.status);
+    EXPECT_EQ(Walk(r1), Walk(alone1));
+    EXPECT_EQ(Walk(r2), Walk(alone2));
+}
+
+} // namespace
+
+namespace {
+
+class Links final : public ILinkNumberIterator {
+public:
+    explicit Links(std::vector<int32_t> ids) : ids_(std::move(ids)) {}
+    bool IsValid() override { return at_ < ids_.size(); }
+    int32_t Current() override { return ids_[at_]; }
+    void Next() override { ++at_; }
+
+private:
+    std::vector<int32_t> ids_;
+    size_t at_ = 0;
+};
+
+class Cancelling final : public RouteProgressListener {
+public:
+    bool IsCancelled() override { return true; }
+    void OnProgress(int32_t) override {}
+};
+
+TEST_F(RoutePlannerOnTown, SeveralDestinationsTakeTheNearestByRoute)
+{
+    ASSERT_TRUE(planner->Open(RdPath()));
+    const size_t n = town_->roads.size();
+    const int32_t far1 = files_->roadIds[n - 1], near = files_->roadIds[1], far2 = files_->roadIds[n - 2];
+    const auto start = [&] { return planner->ProjectLink(files_->roadIds[0]); };
+    // Each alone, to know which is nearest.
+    std::vector<int32_t> lengths;
+    for (int32_t id : {far1, near, far2}) {
+        RouteResult r;
+        planner->CalculateRoute(r, start(), planner->ProjectLink(id), nullptr);
+        ASSERT_EQ(r.status, kRouteStatusUsable);
+        lengths.push_back(r.length);
+    }
+    ASSERT_LT(lengths[1], lengths[0]);
+    ASSERT_LT(lengths[1], lengths[2]);
+    RouteResult r;
+    planner->CalculateRoute(r, start(), planner->ProjectLinkSequence(LinkNumberIteratorPtr(new Links({far1, near, far2}))),
+                            nullptr);
+    ASSERT_EQ(r.status, kRouteStatusUsable);
+    std::vector<uint32_t> ids = Walk(r);
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.back() == uint32_t(near) || ids[ids.size() - 2] == uint32_t(near), true);
+    EXPECT_EQ(r.length, lengths[1]);
+}
+
+TEST_F(RoutePlannerOnTown, ACancelledSearchIsStatusZeroAndAMildError)
+{
+    ASSERT_TRUE(planner->Open(RdPath()));
+    Cancelling cancel;
+    RouteResult r;
+    planner->CalculateRoute(r, OnRoad(0), OnRoad(town_->roads.size() - 1), &cancel);
+    EXPECT_EQ(r.status, 0);
+    ASSERT_TRUE(GetLastComponentError());
+    EXPECT_EQ(GetLastComponentError()->GetComponent(), 13);
+    EXPECT_EQ(GetLastComponentError()->GetCode(), 5);
+    EXPECT_EQ(GetLastComponentError()->GetSeverity(), 0);
+}
+
+} // namespace
