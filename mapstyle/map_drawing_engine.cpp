@@ -1,10 +1,19 @@
 #include "mapstyle/map_drawing_engine.h"
 
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "base/component_error.h"
+#include "base/csfs_file.h"
+#include "base/disk_file.h"
+#include "base/memory_file.h"
 #include "base/path_functions.h"
+#include "extcomp/ergl/comps/erimg/code/erimg.h"
 #include "mapdata/map_level_profile.h"
+#include "mapstyle/map_style_painter.h"
+#include "platform/file.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -104,7 +113,11 @@ bool MapDrawingEngine::IsOpen()
 
 void MapDrawingEngine::CloseLocked()
 {
-    skyMode_ = -1;
+    {
+        std::lock_guard<std::mutex> sky(skyLock_);
+        skyPicture_.Reset();
+        skyMode_ = -1;
+    }
     levels_.Reset();
     landmarks_.Clear();
 }
@@ -147,6 +160,60 @@ bool MapDrawingEngine::DrawLandmarks(CMapRenderer& renderer)
     ReadLockGuard guard(lock_);
     landmarks_.Prepare(renderer);
     return landmarks_.Draw(renderer);
+}
+
+IBitmapContextFPtr MapDrawingEngine::GetSkyPicture(bool day)
+{
+    ReadLockGuard guard(lock_);
+    std::lock_guard<std::mutex> sky(skyLock_);
+    const int32_t mode = day ? 1 : 0;
+    if (mode == skyMode_)
+        return skyPicture_;
+    skyMode_ = mode;
+    skyPicture_.Reset();
+    const std::wstring& path = day ? daySkyPath_ : nightSkyPath_;
+    if (path.empty())
+        return {};
+
+    std::unique_ptr<CFileBase> file;
+    std::vector<uint8_t> buffer;
+    if (plat::FileExists(path)) {
+        const std::string narrow = plat::WideToCodePage(path);
+        file = std::make_unique<CDiskFile>(narrow.c_str(), CFileBase::kModeRead);
+    } else {
+        CSfsFile member;
+        // Read, share read, open existing, no flags.
+        if (!member.Open(path, 0, 1, 2, 0))
+            return {};
+        const uint32_t size = member.GetSize();
+        // A size the archive cannot deliver or a picture of absurd size is a damaged file.
+        if (size == 0 || size == UINT32_MAX || size > kMaxSkyFileSize)
+            return {};
+        buffer.resize(size);
+        uint32_t done = 0;
+        while (done < size) {
+            const uint32_t got = member.Read(buffer.data() + done, size - done);
+            if (got == 0 || got == UINT32_MAX)
+                return {};
+            done += got;
+        }
+        file = std::make_unique<CMemoryFile>(buffer.data(), size, CFileBase::kModeRead);
+    }
+    if (!file->IsOpen())
+        return {};
+
+    MapStylePainter::SharedContextHolder style;
+    eRGL_Screen* screen = style.context ? style.context->GetSurface() : nullptr;
+    eRGL_Bitmap* bitmap = eRImg_LoadImage(file.get(), screen, eRGL_FORMAT_RGB565_DEVICE, 0, 0, 0);
+    IBitmapContextFPtr picture = CreateIBitmapContext();
+    if (!picture) {
+        if (bitmap)
+            bitmap->Release();
+        return {};
+    }
+    picture->AttachBitmap(bitmap, true); // an undecodable picture leaves the context empty
+    skyPicture_ = picture;
+    return skyPicture_;
 }
 
 bool MapDrawingEngine::Draw(const six::IntfPtr<MapLayer>&, float, MapDrawListener*)

@@ -5,6 +5,7 @@
 // guarded by one reader-writer lock: the drawing thread reads while the interface and the
 // navigation server open, close and query the map.
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "base/read_write_lock.h"
@@ -12,6 +13,7 @@
 #include "base/sfs.h"
 #include "mapdata/map_drawer.h"
 #include "mapdata/map_file_cache.h"
+#include "mapstyle/bitmap_context.h"
 #include "mapstyle/landmarks/landmark_list.h"
 #include "mapstyle/level_set.h"
 
@@ -56,6 +58,11 @@ public:
 
     const std::wstring& GetDaySkyPath() const { return daySkyPath_; }
     const std::wstring& GetNightSkyPath() const { return nightSkyPath_; }
+    // The day or night sky picture, loaded when the mode changes and held until the next
+    // change or close; null when the profile names none or it does not open.
+    IBitmapContextFPtr GetSkyPicture(bool day);
+    // Largest sky file read; a bigger one is taken for damaged.
+    static constexpr uint32_t kMaxSkyFileSize = 16u << 20;
 
 private:
     bool OpenLocked(const std::wstring& mapPath, int32_t profile, bool& changed);
@@ -64,7 +71,9 @@ private:
     MapLevelSet levels_;
     LandmarkList landmarks_;
     six::RefCntPtr<SfsArchiveSet> archives_; // the map's and the overview archive, or none
+    IBitmapContextFPtr skyPicture_;
     int32_t skyMode_ = -1;                   // -1 none, 1 day picture, 0 night picture
+    std::mutex skyLock_;                     // the sky picture is loaded under the read lock
     std::wstring daySkyPath_;
     std::wstring nightSkyPath_;
     ReadWriteLock lock_;
