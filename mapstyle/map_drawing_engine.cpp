@@ -25,7 +25,7 @@ void RaiseEngineError(int32_t code, int32_t severity)
 } // namespace
 
 MapDrawingEngine::MapDrawingEngine(MapFileCachePtr cache, LevelDatasetFactory datasets, LevelStyleFactory styles)
-    : levels_(std::move(cache), std::move(datasets), std::move(styles))
+    : levels_(std::move(cache), std::move(datasets), std::move(styles)), overviews_(levels_.GetCache())
 {
     if (!levels_.GetCache())
         RaiseEngineError(kMapStyleNoCache, kSeverityError);
@@ -101,6 +101,17 @@ bool MapDrawingEngine::OpenLocked(const std::wstring& mapPath, int32_t profileNu
             RaiseEngineError(kMapStyleOverview, kSeverityWarning);
     }
 
+    // Overview files lie in the overview archive when the profile names one; otherwise each
+    // missing plain file sends this and the following ones to the archives.
+    bool fromArchive = !profile.GetIsoArchive().empty();
+    while (profile.ReadNextIsoLevel()) {
+        const std::wstring& path = profile.GetIsoLevelPath();
+        if (!fromArchive)
+            fromArchive = !plat::FileExists(path);
+        if (!overviews_.Add(path, profile.GetIsoResolution(), fromArchive))
+            RaiseEngineError(kMapStyleOverview, kSeverityWarning);
+    }
+
     RaiseEngineError(kMapStyleOk, kSeverityInformation);
     return true;
 }
@@ -118,6 +129,7 @@ void MapDrawingEngine::CloseLocked()
         skyPicture_.Reset();
         skyMode_ = -1;
     }
+    overviews_.Clear();
     levels_.Reset();
     landmarks_.Clear();
 }

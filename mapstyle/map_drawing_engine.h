@@ -16,6 +16,7 @@
 #include "mapstyle/bitmap_context.h"
 #include "mapstyle/landmarks/landmark_list.h"
 #include "mapstyle/level_set.h"
+#include "mapstyle/overview_map.h"
 
 // Error codes of the engine (component 8).
 enum MapStyleErrorCode : int32_t {
@@ -56,6 +57,8 @@ public:
     bool DrawLandmarks(CMapRenderer& renderer);
     const LandmarkList& GetLandmarks() const { return landmarks_; }
 
+    // The overview maps of the open map; the drawing pass draws them under the read lock.
+    OverviewMapList& GetOverviewMaps() { return overviews_; }
     const std::wstring& GetDaySkyPath() const { return daySkyPath_; }
     const std::wstring& GetNightSkyPath() const { return nightSkyPath_; }
     // The day or night sky picture, loaded when the mode changes and held until the next
@@ -71,6 +74,7 @@ private:
     MapLevelSet levels_;
     LandmarkList landmarks_;
     six::RefCntPtr<SfsArchiveSet> archives_; // the map's and the overview archive, or none
+    OverviewMapList overviews_;
     IBitmapContextFPtr skyPicture_;
     int32_t skyMode_ = -1;                   // -1 none, 1 day picture, 0 night picture
     std::mutex skyLock_;                     // the sky picture is loaded under the read lock

@@ -8,6 +8,7 @@
 #include "extcomp/ergl/comps/erimg/code/erimg.h"
 #include "tools/mapmeta/map_meta_writer.h"
 #include "tools/mplwriter/mpl_writer.h"
+#include "tools/ovmwriter/ovm_writer.h"
 #include "tools/sfs/sfs_writer.h"
 
 namespace {
@@ -184,6 +185,32 @@ TEST_F(MapDrawingEngineTest, LandmarksOnlyInTheEuropeanCoordinateSystem)
     record_.coordinateSystem = 1; // "NA"
     EXPECT_FALSE(engine_->LoadLandmarks(L"\\Maps\\town.lvl"));
     EXPECT_FALSE(engine_->HasLandmarks());
+}
+
+TEST_F(MapDrawingEngineTest, OverviewMapsOfTheProfile)
+{
+    ovmwriter::OverviewFile overview;
+    overview.xMax = 100;
+    overview.yMax = 100;
+    overview.cellWidth = 100;
+    overview.cellHeight = 100;
+    overview.colours = {0x808080};
+    overview.cells.resize(4);
+    const ovmwriter::Bytes bytes = ovmwriter::BuildOverviewFile(overview);
+    WriteHost("Maps/Iso/ovm1.ovl", std::string(bytes.begin(), bytes.end()));
+    WriteHost("Maps/Iso/ovm3.ovl", std::string(bytes.begin(), bytes.end()));
+    mapmeta::LevelProfileContent content = TwoLevels();
+    // The second is missing and skipped; the third is then looked for through the archive
+    // file system, which finds the plain file too.
+    content.isoLevels = {{L"Iso\\ovm1.ovl", 1000}, {L"Iso\\ovm2.ovl", 2000}, {L"Iso\\ovm3.ovl", 4000}};
+    WriteHost("Maps/town.lvl", Bytes(mapmeta::LevelProfileText(content)));
+
+    ClearComponentError();
+    ASSERT_TRUE(engine_->Open(L"\\Maps\\town.lvl", 0));
+    EXPECT_EQ(engine_->GetOverviewMaps().GetCount(), 2u);
+    ExpectError(kMapStyleOk, kSeverityInformation);
+    engine_->Close();
+    EXPECT_EQ(engine_->GetOverviewMaps().GetCount(), 0u);
 }
 
 // A BMP file of a 24-bit picture of one colour.
