@@ -13,6 +13,7 @@
 #include "mapdata/map_file_cache.h"
 
 class IRetrievalEngine;
+class MapDataset;
 
 // The data set of a level.
 class ILevelDataset {
@@ -27,6 +28,8 @@ public:
     virtual six::IntfPtr<IRetrievalEngine> GetRetrievalEngine() = 0;
     // The coordinate system of its map information: 0 "E", 1 "NA", 2 "EA", -1 others.
     virtual int32_t GetCoordinateSystem() = 0;
+    // The map data set the drawing pass reads; none for data sets that only serve retrieval.
+    virtual MapDataset* GetMapDataset() { return nullptr; }
 };
 using LevelDatasetFactory = std::function<six::RefCntPtr<ILevelDataset>(const MapFileCachePtr& cache)>;
 

@@ -17,6 +17,7 @@
 #include "mapstyle/landmarks/landmark_list.h"
 #include "mapstyle/level_set.h"
 #include "mapstyle/overview_map.h"
+#include "mapstyle/visible_object_set.h"
 
 // Error codes of the engine (component 8).
 enum MapStyleErrorCode : int32_t {
@@ -25,6 +26,8 @@ enum MapStyleErrorCode : int32_t {
     kMapStyleNotOpen = 3,
     kMapStyleOpenFailed = 6,
     kMapStyleOverview = 11,
+    kMapStyleNoLabel = 13,
+    kMapStyleMissingRecord = 14,
 };
 
 class MapDrawingEngine : public MapDrawer::IMapDrawerCore {
@@ -69,12 +72,16 @@ public:
 
 private:
     bool OpenLocked(const std::wstring& mapPath, int32_t profile, bool& changed);
+    bool DrawLocked(MapLayer* layer, float resolution, MapDrawListener& listener);
     void CloseLocked();
 
     MapLevelSet levels_;
     LandmarkList landmarks_;
     six::RefCntPtr<SfsArchiveSet> archives_; // the map's and the overview archive, or none
     OverviewMapList overviews_;
+    VisibleObjectSet visible_;
+    MapLayer* currentLayer_ = nullptr; // the layer of the pass in progress
+    std::mutex passLock_;              // one pass at a time uses the visible object set
     IBitmapContextFPtr skyPicture_;
     int32_t skyMode_ = -1;                   // -1 none, 1 day picture, 0 night picture
     std::mutex skyLock_;                     // the sky picture is loaded under the read lock
