@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <vector>
@@ -29,6 +30,81 @@ void RaiseEngineError(int32_t code, int32_t severity)
 }
 
 } // namespace
+
+ObjectProbe::ObjectProbe(const IntRect& rect, const VisibilityTable& visibility, float resolution, int32_t typeLimit)
+    : rect_(rect), visibility_(visibility), resolution_(resolution), typeLimit_(typeLimit), probe_(RectCenter(rect))
+{
+}
+
+IntPoint ObjectProbe::NearestOnSegment(const IntPoint& p, const IntPoint& a, const IntPoint& b)
+{
+    const int64_t dx = static_cast<int64_t>(b.x) - a.x;
+    const int64_t dy = static_cast<int64_t>(b.y) - a.y;
+    const int64_t d = dx * dx + dy * dy;
+    const int64_t e = (static_cast<int64_t>(p.x) - a.x) * dx + (static_cast<int64_t>(p.y) - a.y) * dy;
+    if (d == 0 || e < 0)
+        return a;
+    if (e > d)
+        return b;
+    const float f = static_cast<float>(e) / static_cast<float>(d);
+    return {static_cast<int32_t>(a.x + static_cast<int64_t>(static_cast<float>(dx) * f)),
+            static_cast<int32_t>(a.y + static_cast<int64_t>(static_cast<float>(dy) * f))};
+}
+
+uint64_t ObjectProbe::SquaredDistance(const IntPoint& a, const IntPoint& b)
+{
+    const auto dx = static_cast<unsigned __int128>(std::llabs(static_cast<int64_t>(a.x) - b.x));
+    const auto dy = static_cast<unsigned __int128>(std::llabs(static_cast<int64_t>(a.y) - b.y));
+    const unsigned __int128 sum = dx * dx + dy * dy;
+    return sum > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(sum);
+}
+
+bool ObjectProbe::Test(const ShapeRecord& record)
+{
+    const ObjectAttributes& a = *record.attributes;
+    const IntRect& box = record.rect;
+    if (box.right < rect_.left || box.left > rect_.right || box.top < rect_.bottom || box.bottom > rect_.top)
+        return false;
+    if (typeLimit_ < static_cast<int32_t>(a.typeCode) || !(visibility_.Get(a.typeCode).scaleLimit > resolution_))
+        return false;
+    if (record.pointCount <= 0 || record.points == nullptr)
+        return false;
+    uint64_t squared = 0;
+    if (a.typeLetter == 't') {
+        squared = SquaredDistance(probe_, record.points[0]);
+        pointSeen_ = true;
+    } else {
+        if (pointSeen_)
+            return false;
+        const IntPoint* pts = record.points;
+        const int32_t n = record.pointCount;
+        size_t nearest = 1;
+        double smallest = static_cast<double>(SquaredDistance(probe_, pts[0]));
+        for (int32_t i = 1; i < n; ++i) {
+            const double d = static_cast<double>(SquaredDistance(probe_, NearestOnSegment(probe_, pts[i - 1], pts[i])));
+            if (d < smallest) {
+                smallest = d;
+                nearest = static_cast<size_t>(i);
+            }
+        }
+        squared = n > 1 ? SquaredDistance(probe_, NearestOnSegment(probe_, pts[nearest - 1], pts[nearest]))
+                        : SquaredDistance(probe_, pts[0]);
+    }
+    const uint64_t distance = squared / 100 + (squared % 100 + 50) / 100; // (squared + 50) / 100 without overflow
+    if (bestDistance_ != 0 && distance + kMargin < bestDistance_) {
+        bestDistance_ = distance;
+        bestClass_ = a.attribute;
+        return true;
+    }
+    if (distance > bestDistance_ + kMargin)
+        return false;
+    if (a.attribute > bestClass_) {
+        bestDistance_ = distance;
+        bestClass_ = a.attribute;
+        return true;
+    }
+    return false;
+}
 
 MapDrawingEngine::MapDrawingEngine(MapFileCachePtr cache, LevelDatasetFactory datasets, LevelStyleFactory styles)
     : levels_(std::move(cache), std::move(datasets), std::move(styles)), overviews_(levels_.GetCache())
@@ -434,10 +510,37 @@ bool MapDrawingEngine::DrawLocked(MapLayer* layer, float resolution, MapDrawList
     return true;
 }
 
-void MapDrawingEngine::FindObject(MapDrawer::MapObjectPtr& out, const GeoRect&, float, int32_t)
+void MapDrawingEngine::FindObject(MapDrawer::MapObjectPtr& out, const GeoRect& geoRect, float resolution,
+                                  int32_t typeLimit)
 {
     ReadLockGuard guard(lock_);
     out.Reset();
+    const MapLevelPtr level = levels_.IsOpen() ? levels_.SelectLevel(resolution) : nullptr;
+    const MapLevelPtr base = levels_.GetLevel(0);
+    MapDataset* dataset = base && base->dataset ? base->dataset->GetMapDataset() : nullptr;
+    if (!level || !dataset)
+        return;
+    // The painter is held while the probe reads its table: a reload on the drawing thread
+    // then replaces the level's painter without freeing this one.
+    const six::RefCntPtr<ILevelStyle> style = level->style;
+    const auto* painter = dynamic_cast<const MapStylePainter*>(style.Get());
+    if (painter == nullptr)
+        return;
+    ObjectProbe probe(DegreesToMicroDegrees(geoRect), painter->GetVisibilityTable(), resolution, typeLimit);
+    const ResultSetPtr results = dataset->GetObjectIndex().Query(probe.GetRect());
+    if (!results || !results->IsValid())
+        return;
+    int32_t found = 0;
+    bool any = false;
+    for (uint32_t i = 0; i < results->GetCount(); ++i) {
+        const ShapeRecord* record = results->GetAt(i);
+        if (record && record->attributes && probe.Test(*record)) {
+            found = record->objectId;
+            any = true;
+        }
+    }
+    if (any)
+        dataset->CreateObject(out, found);
 }
 
 six::IntfPtr<IRetrievalEngine>& MapDrawingEngine::GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out,

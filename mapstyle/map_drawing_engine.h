@@ -17,6 +17,7 @@
 #include "mapstyle/landmarks/landmark_list.h"
 #include "mapstyle/level_set.h"
 #include "mapstyle/overview_map.h"
+#include "mapstyle/map_style_painter.h"
 #include "mapstyle/visible_object_set.h"
 
 // Error codes of the engine (component 8).
@@ -28,6 +29,30 @@ enum MapStyleErrorCode : int32_t {
     kMapStyleOverview = 11,
     kMapStyleNoLabel = 13,
     kMapStyleMissingRecord = 14,
+};
+
+// The search state of finding the object nearest to the centre of a rectangle: points before
+// lines and areas, the higher draw class within a distance margin of 1.
+class ObjectProbe {
+public:
+    static constexpr uint64_t kMargin = 1;
+    ObjectProbe(const IntRect& rect, const VisibilityTable& visibility, float resolution, int32_t typeLimit);
+    // True when the record becomes the best candidate so far.
+    bool Test(const ShapeRecord& record);
+    const IntRect& GetRect() const { return rect_; }
+    static IntPoint NearestOnSegment(const IntPoint& p, const IntPoint& a, const IntPoint& b);
+    // In 64 bits: squared map distances overflow 32.
+    static uint64_t SquaredDistance(const IntPoint& a, const IntPoint& b);
+
+private:
+    IntRect rect_;
+    const VisibilityTable& visibility_;
+    float resolution_;
+    int32_t typeLimit_;
+    uint8_t bestClass_ = 0;
+    uint64_t bestDistance_ = UINT64_MAX; // none yet
+    IntPoint probe_;
+    bool pointSeen_ = false;
 };
 
 class MapDrawingEngine : public MapDrawer::IMapDrawerCore {

@@ -148,3 +148,94 @@ TEST_F(DrawingPassTest, ShapesAreDrawnOnlyInsideAPass)
 }
 
 } // namespace
+
+namespace {
+
+struct ProbeObject {
+    char kind;
+    uint8_t drawClass;
+    uint16_t type;
+    std::vector<IntPoint> points;
+};
+
+// Which of the objects, tested in order, is the last one accepted (-1 none).
+int Winner(const std::vector<ProbeObject>& objects, int32_t typeLimit = 5000)
+{
+    VisibilityTable visibility;
+    visibility.defaultEntry.scaleLimit = 100.0f;
+    ObjectProbe probe({-1000, -1000, 1000, 1000}, visibility, 1.0f, typeLimit);
+    int winner = -1;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        ObjectAttributes a;
+        a.flags = 0;
+        a.typeLetter = static_cast<uint8_t>(objects[i].kind);
+        a.attribute = objects[i].drawClass;
+        a.typeCode = objects[i].type;
+        std::vector<IntPoint> points = objects[i].points;
+        ShapeRecord record;
+        record.attributes = &a;
+        record.points = points.data();
+        record.pointCount = static_cast<int16_t>(points.size());
+        record.rect = {-1000, -1000, 1000, 1000};
+        if (probe.Test(record))
+            winner = static_cast<int>(i);
+        record.attributes = nullptr;
+        record.points = nullptr;
+    }
+    return winner;
+}
+
+TEST(ObjectProbeTest, PicksNearestPreferringPointsAndHigherClasses)
+{
+    // Distances are squared map units / 100: lines at y = 30 and 31 lie at 9 and 10.
+    const ProbeObject nearLine{'l', 2, 1030, {{-900, 100}, {900, 100}}};
+    const ProbeObject farPoint{'t', 1, 11, {{0, 300}}};
+    struct Case {
+        const char* name;
+        std::vector<ProbeObject> objects;
+        int32_t typeLimit;
+        int winner;
+    };
+    const Case cases[] = {
+        {"point first keeps lines out", {farPoint, nearLine}, 5000, 0},
+        {"nearer point replaces a line", {nearLine, {'t', 1, 11, {{0, 50}}}}, 5000, 1},
+        {"farther point does not", {nearLine, farPoint}, 5000, 0},
+        {"within the margin the higher class wins",
+         {{'l', 2, 1030, {{-900, 30}, {900, 30}}}, {'l', 3, 1030, {{-900, 31}, {900, 31}}}}, 5000, 1},
+        {"within the margin a lower class does not",
+         {{'l', 3, 1030, {{-900, 30}, {900, 30}}}, {'l', 2, 1030, {{-900, 31}, {900, 31}}}}, 5000, 0},
+        {"beyond the margin the nearer wins",
+         {{'l', 3, 1030, {{-900, 30}, {900, 30}}}, {'l', 2, 1030, {{-900, 20}, {900, 20}}}}, 5000, 1},
+        {"type limit 0", {nearLine, farPoint}, 0, -1},
+        {"first point nearer than every segment", {{'l', 1, 1030, {{0, 10}, {0, 900}, {900, 900}}}}, 5000, 0},
+        // Squared differences of far-apart map coordinates do not fit 32 bits.
+        {"far coordinates", {{'t', 1, 11, {{0, 900}}}, {'t', 1, 11, {{0, 60000}}}}, 5000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Winner(c.objects, c.typeLimit), c.winner);
+    }
+    EXPECT_EQ(ObjectProbe::SquaredDistance({-2000000000, 0}, {2000000000, 0}), 16000000000000000000ull);
+    EXPECT_EQ(ObjectProbe::SquaredDistance({-2000000000, -2000000000}, {2000000000, 2000000000}), UINT64_MAX);
+    const IntPoint onSegment = ObjectProbe::NearestOnSegment({5, 7}, {0, 0}, {10, 0});
+    EXPECT_EQ(onSegment.x, 5);
+    EXPECT_EQ(onSegment.y, 0);
+}
+
+TEST_F(DrawingPassTest, FindsTheObjectAtAPosition)
+{
+    MapDrawer::MapObjectPtr found;
+    const GeoPoint at = MicroDegreesToDegrees(network_.roads.front().points.front());
+    const GeoRect around{at.x - 0.0002f, at.y - 0.0002f, at.x + 0.0002f, at.y + 0.0002f};
+    engine_->FindObject(found, around, 1.0f, 5000);
+    EXPECT_FALSE(found); // not open
+    ASSERT_TRUE(engine_->Open(L"\\Maps\\Town\\Town.lvl", 0));
+    engine_->FindObject(found, around, 1.0f, 5000);
+    EXPECT_TRUE(found);
+    engine_->FindObject(found, around, 1.0f, 0);
+    EXPECT_FALSE(found);
+    engine_->FindObject(found, {50.0f, 50.0f, 50.001f, 50.001f}, 1.0f, 5000);
+    EXPECT_FALSE(found);
+}
+
+} // namespace
