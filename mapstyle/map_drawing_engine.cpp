@@ -330,14 +330,17 @@ bool MapDrawingEngine::Draw(const six::IntfPtr<MapLayer>& holder, float resoluti
 
 bool MapDrawingEngine::DrawLocked(MapLayer* layer, float resolution, MapDrawListener& listener)
 {
-    auto* painter = dynamic_cast<MapStylePainter*>(levels_.GetLevelStyle(resolution));
+    // The frame holds its painter: a style switch on another thread replaces the level's
+    // painter without freeing this one.
+    bool night = false;
+    const six::RefCntPtr<ILevelStyle> style = levels_.GetLevelStyle(resolution, &night);
+    auto* painter = dynamic_cast<MapStylePainter*>(style.Get());
     if (layer->GetPainter() != painter)
         layer->SetPainter(painter);
     const MapLevelPtr level = levels_.SelectLevel(resolution);
     if (!level || !level->dataset || painter == nullptr)
         return false;
     MapDataset* dataset = level->dataset->GetMapDataset();
-    const bool night = level->night;
     layer->SetDayMode(!night);
 
     MapViewTransform* view = layer->GetView();
@@ -522,7 +525,7 @@ void MapDrawingEngine::FindObject(MapDrawer::MapObjectPtr& out, const GeoRect& g
         return;
     // The painter is held while the probe reads its table: a reload on the drawing thread
     // then replaces the level's painter without freeing this one.
-    const six::RefCntPtr<ILevelStyle> style = level->style;
+    const six::RefCntPtr<ILevelStyle> style = levels_.PeekLevelStyle(resolution);
     const auto* painter = dynamic_cast<const MapStylePainter*>(style.Get());
     if (painter == nullptr)
         return;

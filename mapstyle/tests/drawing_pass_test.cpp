@@ -1,7 +1,9 @@
 // Frames of the generated town drawn by the map drawing engine's pass.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/tests/file_test_root.h"
@@ -236,6 +238,42 @@ TEST_F(DrawingPassTest, FindsTheObjectAtAPosition)
     EXPECT_FALSE(found);
     engine_->FindObject(found, {50.0f, 50.0f, 50.001f, 50.001f}, 1.0f, 5000);
     EXPECT_FALSE(found);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DrawingPassTest, StylesSwitchWhileFramesAreDrawnAndObjectsFound)
+{
+    ASSERT_TRUE(engine_->Open(L"\\Maps\\Town\\Town.lvl", 0));
+    const GeoPoint at = MicroDegreesToDegrees(network_.roads.front().points.front());
+    const GeoRect around{at.x - 0.0002f, at.y - 0.0002f, at.x + 0.0002f, at.y + 0.0002f};
+    std::atomic<bool> done{false};
+    std::atomic<int> failedFrames{0};
+    std::atomic<int> missed{0};
+    std::thread switcher([&] {
+        for (int i = 0; !done; ++i) {
+            engine_->SetNightStyle(1.0f, i % 2 == 1);
+            engine_->LoadStyleConfiguration(nullptr);
+        }
+    });
+    std::thread finder([&] {
+        while (!done) {
+            MapDrawer::MapObjectPtr found;
+            engine_->FindObject(found, around, 1.0f, 5000);
+            if (!found)
+                ++missed;
+        }
+    });
+    for (int frame = 0; frame < 12; ++frame)
+        if (!Frame(nullptr))
+            ++failedFrames;
+    done = true;
+    switcher.join();
+    finder.join();
+    EXPECT_EQ(failedFrames.load(), 0);
+    EXPECT_EQ(missed.load(), 0);
 }
 
 } // namespace
