@@ -277,3 +277,41 @@ TEST_F(DrawingPassTest, StylesSwitchWhileFramesAreDrawnAndObjectsFound)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DrawingPassTest, OverviewMapIsTheBackgroundAtSmallScales)
+{
+    mapgen::MapFileOptions options;
+    options.overviewMap = true;
+    mapgen::MapFiles files;
+    ASSERT_TRUE(mapgen::BuildMapFiles(network_, options, files));
+    ASSERT_TRUE(mapgen::WriteMapFolder(files, root_ / "Maps" / "Over"));
+    ASSERT_TRUE(engine_->Open(L"\\Maps\\Over\\Town.lvl", 0));
+    ASSERT_EQ(engine_->GetOverviewMaps().GetCount(), 1u);
+
+    TestScreen screen(320, 240, centre_, scale_ * 4);
+    six::RefCntPtr<StandInMapLayer> layer(
+        new StandInMapLayer(&screen.Renderer(), &screen.View(), screen.Screen(), scale_, IntRect{0, 240, 320, 0}));
+    // Day: the background colour of "Colors.ini" around the town, the town's colour in the middle.
+    ASSERT_TRUE(engine_->Draw(six::IntfPtr<MapLayer>(layer), 5000.0f, nullptr));
+    EXPECT_EQ(screen.At(1, 1), screen.Native(0xD8E8F0));
+    EXPECT_GT(screen.Count(0xB0C0D0), 0u);
+    // Below the overview level's resolution the map draws its own background.
+    TestScreen detail(320, 240, centre_, scale_ * 4);
+    six::RefCntPtr<StandInMapLayer> detailLayer(new StandInMapLayer(
+        &detail.Renderer(), &detail.View(), detail.Screen(), scale_, IntRect{0, 240, 320, 0}));
+    ASSERT_TRUE(engine_->Draw(six::IntfPtr<MapLayer>(detailLayer), 1000.0f, nullptr));
+    EXPECT_EQ(detail.Count(0xB0C0D0), 0u);
+
+    // Night: colour 0 from the night table of "Colors.ini", the town's the darkened file colour.
+    ASSERT_TRUE(engine_->SetNightStyle(5000.0f, true));
+    TestScreen night(320, 240, centre_, scale_ * 4);
+    six::RefCntPtr<StandInMapLayer> nightLayer(
+        new StandInMapLayer(&night.Renderer(), &night.View(), night.Screen(), scale_, IntRect{0, 240, 320, 0}));
+    ASSERT_TRUE(engine_->Draw(six::IntfPtr<MapLayer>(nightLayer), 5000.0f, nullptr));
+    EXPECT_EQ(night.At(1, 1), night.Native(0x302820));
+    EXPECT_GT(night.Count(OverviewMap::Darken(0x606060)), 0u);
+}
+
+} // namespace
