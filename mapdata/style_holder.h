@@ -42,6 +42,10 @@ public:
         float referenceScale = 4.0f;
         int32_t maxLabelTilt = 30; // degrees
         bool extraFlags[5] = {};
+        // The drawing pass: labels of the special road types, and whether the listener's
+        // cancel check is asked after each object.
+        bool labels = true;
+        bool noCancel = false;
     };
 
     // Owned by the holder; the caches go before the context.

@@ -41,6 +41,7 @@ bool MapLevelSet::AddLevel(const std::wstring& dataPath, const std::wstring& day
                            const std::wstring& nightStyleFile, float resolution, int32_t ridCacheSize,
                            int32_t datCacheSize, const std::wstring& basePath)
 {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
     const MapLevelPtr& first = levels_.front();
     const bool firstOpen = first->dataset && first->dataset->IsOpen();
     MapLevelPtr level = firstOpen ? MakeLevel() : first;
@@ -93,6 +94,7 @@ bool MapLevelSet::SetStyleFiles(MapLevel& level, const std::wstring* day, const 
 
 void MapLevelSet::Reset()
 {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
     const MapLevelPtr first = levels_.front();
     if (first->dataset)
         first->dataset->Close();
@@ -102,6 +104,7 @@ void MapLevelSet::Reset()
 
 bool MapLevelSet::ApplyStylePack(const wchar_t* path)
 {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
     if (!path) {
         if (stylePackPath_.empty())
             return true;
@@ -153,6 +156,7 @@ bool MapLevelSet::ApplyStylePack(const wchar_t* path)
 
 MapLevelPtr MapLevelSet::SelectLevel(float resolution) const
 {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
     for (const MapLevelPtr& level : levels_) {
         if (!(level->resolution < resolution))
             return level;
@@ -160,18 +164,30 @@ MapLevelPtr MapLevelSet::SelectLevel(float resolution) const
     return levels_.back();
 }
 
-ILevelStyle* MapLevelSet::GetLevelStyle(float resolution)
+six::RefCntPtr<ILevelStyle> MapLevelSet::GetLevelStyle(float resolution, bool* night)
 {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
     if (!IsOpen())
-        return nullptr;
+        return {};
     const MapLevelPtr level = SelectLevel(resolution);
     if (level->night != night_ && !LoadStyle(*level, night_))
-        return nullptr;
-    return level->style.Get();
+        return {};
+    if (night)
+        *night = level->night;
+    return level->style;
+}
+
+six::RefCntPtr<ILevelStyle> MapLevelSet::PeekLevelStyle(float resolution) const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (!IsOpen())
+        return {};
+    return SelectLevel(resolution)->style;
 }
 
 bool MapLevelSet::SetNight(float resolution, bool night)
 {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
     if (!IsOpen())
         return false;
     if (!LoadStyle(*SelectLevel(resolution), night))
@@ -182,6 +198,7 @@ bool MapLevelSet::SetNight(float resolution, bool night)
 
 std::wstring MapLevelSet::GetStyleFile(float resolution, bool night) const
 {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
     if (!IsOpen())
         return {};
     const MapLevelPtr level = SelectLevel(resolution);
@@ -190,5 +207,6 @@ std::wstring MapLevelSet::GetStyleFile(float resolution, bool night) const
 
 bool MapLevelSet::IsOpen() const
 {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
     return current_ < levels_.size() && levels_[current_]->dataset && levels_[current_]->dataset->IsOpen();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "mapdata/map_file_cache.h"
 
 class IRetrievalEngine;
+class MapDataset;
 
 // The data set of a level.
 class ILevelDataset {
@@ -27,6 +29,8 @@ public:
     virtual six::IntfPtr<IRetrievalEngine> GetRetrievalEngine() = 0;
     // The coordinate system of its map information: 0 "E", 1 "NA", 2 "EA", -1 others.
     virtual int32_t GetCoordinateSystem() = 0;
+    // The map data set the drawing pass reads; none for data sets that only serve retrieval.
+    virtual MapDataset* GetMapDataset() { return nullptr; }
 };
 using LevelDatasetFactory = std::function<six::RefCntPtr<ILevelDataset>(const MapFileCachePtr& cache)>;
 
@@ -67,9 +71,12 @@ public:
     bool ApplyStylePack(const wchar_t* path);
     // The first level whose resolution is not below the one asked, else the last.
     MapLevelPtr SelectLevel(float resolution) const;
-    // The level's painter in the set's mode (reloaded when the level was in the other mode);
-    // valid until the level's style is replaced. Null when closed or the reload fails.
-    ILevelStyle* GetLevelStyle(float resolution);
+    // The level's painter in the set's mode (reloaded when the level was in the other mode),
+    // shared, so a frame keeps it while another thread switches styles; night receives the
+    // mode it was loaded for. Null when closed or the reload fails.
+    six::RefCntPtr<ILevelStyle> GetLevelStyle(float resolution, bool* night = nullptr);
+    // The level's painter as it is, without a reload.
+    six::RefCntPtr<ILevelStyle> PeekLevelStyle(float resolution) const;
     bool SetNight(float resolution, bool night);
     std::wstring GetStyleFile(float resolution, bool night) const;
     bool IsOpen() const;
@@ -89,6 +96,9 @@ private:
     bool LoadStyle(MapLevel& level, bool night);
     bool SetStyleFiles(MapLevel& level, const std::wstring* day, const std::wstring* night);
 
+    // Styles change on any thread (night mode, style packs) while frames and searches read
+    // them; recursive because the operations call each other.
+    mutable std::recursive_mutex lock_;
     std::vector<MapLevelPtr> levels_;
     size_t current_ = 0;
     bool night_ = false;

@@ -14,6 +14,7 @@ public:
     void Close() override { dataset_->Close(); }
     six::IntfPtr<IRetrievalEngine> GetRetrievalEngine() override { return six::IntfPtr<IRetrievalEngine>(dataset_); }
     int32_t GetCoordinateSystem() override;
+    MapDataset* GetMapDataset() override { return dataset_.Get(); }
 
 private:
     six::RefCntPtr<MapDataset> dataset_;

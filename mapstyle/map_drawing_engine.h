@@ -5,6 +5,7 @@
 // guarded by one reader-writer lock: the drawing thread reads while the interface and the
 // navigation server open, close and query the map.
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "base/read_write_lock.h"
@@ -12,8 +13,12 @@
 #include "base/sfs.h"
 #include "mapdata/map_drawer.h"
 #include "mapdata/map_file_cache.h"
+#include "mapstyle/bitmap_context.h"
 #include "mapstyle/landmarks/landmark_list.h"
 #include "mapstyle/level_set.h"
+#include "mapstyle/overview_map.h"
+#include "mapstyle/map_style_painter.h"
+#include "mapstyle/visible_object_set.h"
 
 // Error codes of the engine (component 8).
 enum MapStyleErrorCode : int32_t {
@@ -22,6 +27,32 @@ enum MapStyleErrorCode : int32_t {
     kMapStyleNotOpen = 3,
     kMapStyleOpenFailed = 6,
     kMapStyleOverview = 11,
+    kMapStyleNoLabel = 13,
+    kMapStyleMissingRecord = 14,
+};
+
+// The search state of finding the object nearest to the centre of a rectangle: points before
+// lines and areas, the higher draw class within a distance margin of 1.
+class ObjectProbe {
+public:
+    static constexpr uint64_t kMargin = 1;
+    ObjectProbe(const IntRect& rect, const VisibilityTable& visibility, float resolution, int32_t typeLimit);
+    // True when the record becomes the best candidate so far.
+    bool Test(const ShapeRecord& record);
+    const IntRect& GetRect() const { return rect_; }
+    static IntPoint NearestOnSegment(const IntPoint& p, const IntPoint& a, const IntPoint& b);
+    // In 64 bits: squared map distances overflow 32.
+    static uint64_t SquaredDistance(const IntPoint& a, const IntPoint& b);
+
+private:
+    IntRect rect_;
+    const VisibilityTable& visibility_;
+    float resolution_;
+    int32_t typeLimit_;
+    uint8_t bestClass_ = 0;
+    uint64_t bestDistance_ = UINT64_MAX; // none yet
+    IntPoint probe_;
+    bool pointSeen_ = false;
 };
 
 class MapDrawingEngine : public MapDrawer::IMapDrawerCore {
@@ -54,17 +85,31 @@ public:
     bool DrawLandmarks(CMapRenderer& renderer);
     const LandmarkList& GetLandmarks() const { return landmarks_; }
 
+    // The overview maps of the open map; the drawing pass draws them under the read lock.
+    OverviewMapList& GetOverviewMaps() { return overviews_; }
     const std::wstring& GetDaySkyPath() const { return daySkyPath_; }
     const std::wstring& GetNightSkyPath() const { return nightSkyPath_; }
+    // The day or night sky picture, loaded when the mode changes and held until the next
+    // change or close; null when the profile names none or it does not open.
+    IBitmapContextFPtr GetSkyPicture(bool day);
+    // Largest sky file read; a bigger one is taken for damaged.
+    static constexpr uint32_t kMaxSkyFileSize = 16u << 20;
 
 private:
     bool OpenLocked(const std::wstring& mapPath, int32_t profile, bool& changed);
+    bool DrawLocked(MapLayer* layer, float resolution, MapDrawListener& listener);
     void CloseLocked();
 
     MapLevelSet levels_;
     LandmarkList landmarks_;
     six::RefCntPtr<SfsArchiveSet> archives_; // the map's and the overview archive, or none
+    OverviewMapList overviews_;
+    VisibleObjectSet visible_;
+    MapLayer* currentLayer_ = nullptr; // the layer of the pass in progress
+    std::mutex passLock_;              // one pass at a time uses the visible object set
+    IBitmapContextFPtr skyPicture_;
     int32_t skyMode_ = -1;                   // -1 none, 1 day picture, 0 night picture
+    std::mutex skyLock_;                     // the sky picture is loaded under the read lock
     std::wstring daySkyPath_;
     std::wstring nightSkyPath_;
     ReadWriteLock lock_;

@@ -254,9 +254,8 @@ public:
     // Sum of squared segment lengths (hundredths of a pixel) between one-way arrows.
     static constexpr int64_t kArrowSpacing = 6000000;
 
-private:
-    // Holds the shared context for the painter's life; declared first, so it is let go after
-    // the symbols and line patterns made on its screen.
+    // Holds the shared context while it lives (a painter declares it first, so it is let go
+    // after the symbols and line patterns made on its screen; the sky picture is decoded on it).
     struct SharedContextHolder {
         SharedContextHolder();
         ~SharedContextHolder();
@@ -265,6 +264,7 @@ private:
         IBitmapContextFPtr context;
     };
 
+private:
     void BuildVisibility(const CMapStyle& style);
     const LineStyleItem& LineItem(uint16_t typeId) const;
     // The main pass's answer: false asks for a border pass.

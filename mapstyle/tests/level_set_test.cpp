@@ -60,7 +60,7 @@ TEST_F(LevelSetTest, UnopenedSetHasOnePlaceholderLevel)
     EXPECT_EQ(set_.GetLevel(0)->resolution, -1.0f);
     EXPECT_EQ(set_.SelectLevel(5.0f), set_.GetLevel(0));
     EXPECT_FALSE(set_.IsOpen());
-    EXPECT_EQ(set_.GetLevelStyle(5.0f), nullptr);
+    EXPECT_EQ(set_.GetLevelStyle(5.0f).Get(), nullptr);
     EXPECT_FALSE(set_.SetNight(5.0f, true));
     EXPECT_EQ(set_.GetStyleFile(5.0f, false), L"");
 }
@@ -75,7 +75,7 @@ TEST_F(LevelSetTest, SelectsTheFirstLevelServingTheResolution)
     for (const auto& c : cases)
         EXPECT_EQ(IndexOf(set_.SelectLevel(c.resolution)), c.level) << c.resolution;
     EXPECT_EQ(set_.GetStyleFile(51.0f, true), L"\\M\\n1");
-    EXPECT_EQ(StyleFileOf(set_.GetLevelStyle(1000.0f)), L"\\M\\d2");
+    EXPECT_EQ(StyleFileOf(set_.GetLevelStyle(1000.0f).Get()), L"\\M\\d2");
 }
 
 TEST_F(LevelSetTest, FailedAdditionsChangeNothing)
@@ -108,14 +108,14 @@ TEST_F(LevelSetTest, NightModeFollowsToOtherLevels)
     EXPECT_TRUE(set_.SetNight(10.0f, true));
     EXPECT_EQ(record_.events, std::vector<std::wstring>{L"style \\M\\n0"});
     // Another level reloads its night style when it is next asked for.
-    EXPECT_EQ(StyleFileOf(set_.GetLevelStyle(300.0f)), L"\\M\\n2");
-    EXPECT_EQ(StyleFileOf(set_.GetLevelStyle(300.0f)), L"\\M\\n2");
+    EXPECT_EQ(StyleFileOf(set_.GetLevelStyle(300.0f).Get()), L"\\M\\n2");
+    EXPECT_EQ(StyleFileOf(set_.GetLevelStyle(300.0f).Get()), L"\\M\\n2");
     EXPECT_EQ(record_.events.size(), 2u);
 
     // A night file that does not load keeps the old painter and mode.
     set_.GetLevel(1)->nightStyleFile = L"\\M\\bad";
     EXPECT_FALSE(set_.SetNight(100.0f, true));
-    EXPECT_EQ(set_.GetLevelStyle(100.0f), nullptr);
+    EXPECT_EQ(set_.GetLevelStyle(100.0f).Get(), nullptr);
     EXPECT_EQ(StyleFileOf(set_.GetLevel(1)->style.Get()), L"\\M\\d1");
     EXPECT_FALSE(set_.GetLevel(1)->night);
 }

@@ -5,7 +5,10 @@
 #include "base/component_error.h"
 #include "base/tests/file_test_root.h"
 #include "mapstyle/tests/fake_level.h"
+#include "extcomp/ergl/comps/erimg/code/erimg.h"
 #include "tools/mapmeta/map_meta_writer.h"
+#include "tools/mplwriter/mpl_writer.h"
+#include "tools/ovmwriter/ovm_writer.h"
 #include "tools/sfs/sfs_writer.h"
 
 namespace {
@@ -182,6 +185,100 @@ TEST_F(MapDrawingEngineTest, LandmarksOnlyInTheEuropeanCoordinateSystem)
     record_.coordinateSystem = 1; // "NA"
     EXPECT_FALSE(engine_->LoadLandmarks(L"\\Maps\\town.lvl"));
     EXPECT_FALSE(engine_->HasLandmarks());
+}
+
+TEST_F(MapDrawingEngineTest, OverviewMapsOfTheProfile)
+{
+    ovmwriter::OverviewFile overview;
+    overview.xMax = 100;
+    overview.yMax = 100;
+    overview.cellWidth = 100;
+    overview.cellHeight = 100;
+    overview.colours = {0x808080};
+    overview.cells.resize(4);
+    const ovmwriter::Bytes bytes = ovmwriter::BuildOverviewFile(overview);
+    WriteHost("Maps/Iso/ovm1.ovl", std::string(bytes.begin(), bytes.end()));
+    WriteHost("Maps/Iso/ovm3.ovl", std::string(bytes.begin(), bytes.end()));
+    mapmeta::LevelProfileContent content = TwoLevels();
+    // The second is missing and skipped; the third is then looked for through the archive
+    // file system, which finds the plain file too.
+    content.isoLevels = {{L"Iso\\ovm1.ovl", 1000}, {L"Iso\\ovm2.ovl", 2000}, {L"Iso\\ovm3.ovl", 4000}};
+    WriteHost("Maps/town.lvl", Bytes(mapmeta::LevelProfileText(content)));
+
+    ClearComponentError();
+    ASSERT_TRUE(engine_->Open(L"\\Maps\\town.lvl", 0));
+    EXPECT_EQ(engine_->GetOverviewMaps().GetCount(), 2u);
+    ExpectError(kMapStyleOk, kSeverityInformation);
+    engine_->Close();
+    EXPECT_EQ(engine_->GetOverviewMaps().GetCount(), 0u);
+}
+
+// A BMP file of a 24-bit picture of one colour.
+std::string SkyBmp(int32_t width, int32_t height, uint32_t colour)
+{
+    mplwriter::Dib dib;
+    dib.width = width;
+    dib.height = height;
+    dib.bitsPerPixel = 24;
+    dib.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), colour);
+    const auto info = mplwriter::BuildDib(dib);
+    const uint32_t size = 14 + static_cast<uint32_t>(info.size());
+    std::string bytes = "BM";
+    for (const uint32_t v : {size, 0u, 54u})
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    bytes.append(info.begin(), info.end());
+    return bytes;
+}
+
+TEST_F(MapDrawingEngineTest, SkyPictureFollowsDayAndNight)
+{
+    eRImg_Init();
+    mapmeta::LevelProfileContent content = TwoLevels();
+    content.nightBitmap = L"sky_night.bmp";
+    WriteHost("Maps/town.lvl", Bytes(mapmeta::LevelProfileText(content)));
+    WriteHost("Maps/sky_day.bmp", SkyBmp(8, 4, 0x3080C0));
+    ASSERT_TRUE(engine_->Open(L"\\Maps\\town.lvl", 0));
+
+    // The night picture is missing: no picture, and asking again does not retry.
+    EXPECT_FALSE(engine_->GetSkyPicture(false));
+    WriteHost("Maps/sky_night.bmp", SkyBmp(2, 2, 0x000010));
+    EXPECT_FALSE(engine_->GetSkyPicture(false));
+
+    const IBitmapContextFPtr day = engine_->GetSkyPicture(true);
+    ASSERT_TRUE(day);
+    ASSERT_NE(day->GetBitmap(), nullptr);
+    EXPECT_EQ(day->GetWidth(), 8);
+    EXPECT_EQ(day->GetHeight(), 4);
+    EXPECT_EQ(engine_->GetSkyPicture(true).Get(), day.Get()); // held while the mode stays
+
+    const IBitmapContextFPtr night = engine_->GetSkyPicture(false); // a mode change reloads
+    ASSERT_TRUE(night);
+    EXPECT_EQ(night->GetWidth(), 2);
+
+    // After a close and an open with another day picture the new one is shown.
+    engine_->Close();
+    WriteHost("Maps/sky_day.bmp", SkyBmp(6, 3, 0x3080C0));
+    ASSERT_TRUE(engine_->Open(L"\\Maps\\town.lvl", 0));
+    const IBitmapContextFPtr again = engine_->GetSkyPicture(true);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetWidth(), 6);
+}
+
+TEST_F(MapDrawingEngineTest, SkyPictureThatIsMissingOrDamaged)
+{
+    eRImg_Init();
+    mapmeta::LevelProfileContent content = TwoLevels();
+    content.dayBitmap.clear();
+    content.nightBitmap = L"sky_night.bmp";
+    WriteHost("Maps/town.lvl", Bytes(mapmeta::LevelProfileText(content)));
+    WriteHost("Maps/sky_night.bmp", "BM not a picture");
+    ASSERT_TRUE(engine_->Open(L"\\Maps\\town.lvl", 0));
+    EXPECT_FALSE(engine_->GetSkyPicture(true)); // no Day_Bitmap key
+    // A file that does not decode gives a picture context without a bitmap.
+    const IBitmapContextFPtr night = engine_->GetSkyPicture(false);
+    ASSERT_TRUE(night);
+    EXPECT_EQ(night->GetBitmap(), nullptr);
 }
 
 TEST(MapDrawingEngineFactoryTest, WithoutCacheReportsTheError)

@@ -10,6 +10,7 @@
 #include "tools/mapgen/object_files.h"
 #include "tools/mapmeta/map_meta_writer.h"
 #include "tools/mplwriter/mpl_writer.h"
+#include "tools/ovmwriter/ovm_writer.h"
 #include "tools/sfs/sfs_writer.h"
 #include "tools/tables/table_writer.h"
 
@@ -20,6 +21,10 @@ namespace {
 using tablewriter::RecordBuilder;
 
 constexpr uint32_t kPostalSlots = 64;
+// Overview colours (0x00BBGGRR): the file's, and those "Colors.ini" puts in their place.
+constexpr uint32_t kOverviewDay = 0xD8E8F0;
+constexpr uint32_t kOverviewTownDay = 0xB0C0D0;
+constexpr uint32_t kOverviewNight = 0x302820;
 constexpr int32_t kCountryType = 10;
 constexpr int32_t kStateType = 8;
 constexpr int32_t kCityType = 3;
@@ -86,6 +91,10 @@ public:
         Add(base + L"_Day.mpl", mplwriter::BuildMpl(mplwriter::TownDayStyle()));
         Add(base + L"_Night.mpl", mplwriter::BuildMpl(mplwriter::TownNightStyle()));
         Add(L"MapInfo.txt", MapInfo());
+        if (options_.overviewMap) {
+            Add(L"Overview\\" + base + L".ovl", OverviewFile());
+            Add(L"Overview\\Colors.ini", ovmwriter::ColorsIni({kOverviewDay, kOverviewTownDay}, {kOverviewNight}));
+        }
         if (!Fsx(L"POIDescription.fsx", PoiDescriptions()))
             return false;
         if (options_.kind != 2)
@@ -152,7 +161,37 @@ private:
         level.dayStyle = Wide(net_.name) + L"_Day.mpl";
         level.nightStyle = Wide(net_.name) + L"_Night.mpl";
         profile.levels.push_back(level);
+        if (options_.overviewMap)
+            profile.isoLevels.push_back({L"Overview\\" + Wide(net_.name) + L".ovl", 2000});
         return mapmeta::LevelProfileText(profile).Bytes();
+    }
+
+    // The town's bounds in a grid of about 3 x 3 cells, each cell one square of the town colour.
+    Bytes OverviewFile() const
+    {
+        const IntRect b = net_.Bounds();
+        ovmwriter::OverviewFile f;
+        f.xMin = b.left;
+        f.yMin = b.bottom;
+        f.xMax = b.right;
+        f.yMax = b.top;
+        f.cellWidth = std::max(1, (b.right - b.left) / 2);
+        f.cellHeight = std::max(1, (b.top - b.bottom) / 2);
+        f.colours = {0x808080, 0x606060};
+        const int32_t columns = (b.right - b.left) / f.cellWidth;
+        const int32_t rows = (b.top - b.bottom) / f.cellHeight;
+        for (int32_t r = 0; r <= rows; ++r)
+            for (int32_t c = 0; c <= columns; ++c) {
+                const int32_t x0 = b.left + c * f.cellWidth;
+                const int32_t y0 = b.bottom + r * f.cellHeight;
+                const int32_t x1 = std::min(b.right, x0 + f.cellWidth);
+                const int32_t y1 = std::min(b.top, y0 + f.cellHeight);
+                ovmwriter::Node node;
+                node.colorIndex = 1;
+                node.vertices = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+                f.cells.push_back(node);
+            }
+        return ovmwriter::BuildOverviewFile(f);
     }
 
     Bytes MapInfo() const

@@ -27,6 +27,9 @@ struct MapFileOptions {
     // The object index's coordinate region, which the data set keeps as its stamp: 0 signed
     // longitudes, 1 all west, other values all east (the town's read the same with 0 and 2).
     uint32_t datasetStamp = 0;
+    // An overview map of the town ("Overview\\<name>.ovl" with "Colors.ini", overview level 0 at
+    // resolution 2000).
+    bool overviewMap = false;
 };
 
 struct MapFile {

@@ -1,0 +1,317 @@
+// Frames of the generated town drawn by the map drawing engine's pass.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/tests/file_test_root.h"
+#include "mapdata/map_draw_listener.h"
+#include "mapstyle/map_drawer_factory.h"
+#include "mapstyle/tests/painter_fixture.h"
+#include "tools/mapgen/map_writer.h"
+
+namespace {
+
+class RecordingListener : public MapDrawListener {
+public:
+    uint32_t OnBegin(MapLayer*) override
+    {
+        calls.push_back("begin");
+        return begin;
+    }
+    uint32_t OnClass(MapLayer*, uint32_t key, int32_t&) override
+    {
+        calls.push_back("class " + std::to_string(key));
+        keys.push_back(key);
+        if (key == kClassKeyRoads && onRoads)
+            onRoads();
+        return kClassWantEnd;
+    }
+    void OnClassEnd(MapLayer*, uint32_t key) override { calls.push_back("end " + std::to_string(key)); }
+    void OnEnd(MapLayer*) override { calls.push_back("frame end"); }
+    bool IsCancelled() override { return cancel; }
+
+    uint32_t begin = kBeginWantEnd | kBeginWantClasses;
+    bool cancel = false;
+    std::function<void()> onRoads;
+    std::vector<std::string> calls;
+    std::vector<uint32_t> keys;
+};
+
+class DrawingPassTest : public FileTestRoot {
+protected:
+    void SetUp() override
+    {
+        FileTestRoot::SetUp();
+        network_ = mapgen::MakeTown(5, 200);
+        mapgen::MapFiles files;
+        ASSERT_TRUE(mapgen::BuildMapFiles(network_, {}, files));
+        ASSERT_TRUE(mapgen::WriteMapFolder(files, root_ / "Maps" / "Town"));
+        engine_ = CreateMapDataReader(MapFileCache::Create(1024));
+        ASSERT_TRUE(engine_);
+        const IntRect b = network_.Bounds();
+        centre_ = {(b.left + b.right) / 2, (b.bottom + b.top) / 2};
+        scale_ = static_cast<float>(b.right - b.left) / 300.0f;
+    }
+    void TearDown() override
+    {
+        engine_.Reset();
+        FileTestRoot::TearDown();
+    }
+    // One frame into a fresh screen; the screen's pixels are kept in pixels.
+    bool Frame(MapDrawListener* listener, std::vector<uint16_t>* pixels = nullptr,
+               std::vector<std::string>* events = nullptr)
+    {
+        TestScreen screen(320, 240, centre_, scale_);
+        six::RefCntPtr<StandInMapLayer> layer(new StandInMapLayer(&screen.Renderer(), &screen.View(),
+                                                                  screen.Screen(), scale_, IntRect{0, 240, 320, 0}));
+        const bool result = engine_->Draw(six::IntfPtr<MapLayer>(layer), 1.0f, listener);
+        if (pixels) {
+            pixels->clear();
+            for (int32_t y = 0; y < 240; ++y)
+                for (int32_t x = 0; x < 320; ++x)
+                    pixels->push_back(screen.At(x, y));
+        }
+        if (events)
+            *events = layer->Events();
+        return result;
+    }
+
+    mapgen::RoadNetwork network_;
+    six::RefCntPtr<MapDrawingEngine> engine_;
+    IntPoint centre_;
+    float scale_ = 1.0f;
+};
+
+TEST_F(DrawingPassTest, ListenerIsToldOfFrameAndClasses)
+{
+    RecordingListener listener;
+    EXPECT_FALSE(Frame(&listener)); // not open
+    EXPECT_TRUE(listener.calls.empty());
+
+    ASSERT_TRUE(engine_->Open(L"\\Maps\\Town\\Town.lvl", 0));
+    std::vector<uint16_t> pixels;
+    std::vector<std::string> events;
+    ASSERT_TRUE(Frame(&listener, &pixels, &events));
+    std::string calls;
+    for (const std::string& e : listener.calls)
+        calls += e + ";";
+    // The town's roads are in draw classes 0 and 1: the roads key follows them, the end key
+    // comes after all objects.
+    EXPECT_EQ(calls, "begin;class 65536;end 65536;class 65537;end 65537;class 65542;end 65542;class 196863;"
+                     "frame end;");
+    std::string layerEvents;
+    for (const std::string& e : events)
+        layerEvents += e + ";";
+    // No sky picture is named: the sky is drawn once, after the classes, without one.
+    EXPECT_EQ(layerEvents, "day;begin;pass 0 done;pass 1 done;pass 0 done;pass 1 done;sky none;end;");
+
+    // Something of the town was drawn, and the same frame again is the same picture.
+    const uint16_t background = pixels.front();
+    EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [&](uint16_t p) { return p != background; }), 100);
+    std::vector<uint16_t> again;
+    RecordingListener second;
+    ASSERT_TRUE(Frame(&second, &again));
+    EXPECT_EQ(again, pixels);
+    EXPECT_EQ(second.keys, listener.keys);
+}
+
+TEST_F(DrawingPassTest, CancelledFramesStopWithoutFurtherCalls)
+{
+    ASSERT_TRUE(engine_->Open(L"\\Maps\\Town\\Town.lvl", 0));
+    RecordingListener atBegin;
+    atBegin.begin = MapDrawListener::kBeginCancel | MapDrawListener::kBeginWantEnd;
+    EXPECT_TRUE(Frame(&atBegin));
+    EXPECT_EQ(atBegin.calls, (std::vector<std::string>{"begin"}));
+
+    RecordingListener midway;
+    midway.cancel = true;
+    EXPECT_FALSE(Frame(&midway));
+    EXPECT_EQ(std::count(midway.calls.begin(), midway.calls.end(), "frame end"), 0);
+    EXPECT_EQ(std::count(midway.keys.begin(), midway.keys.end(), MapDrawListener::kClassKeyEnd), 0);
+
+    // Without a listener the frame is drawn.
+    EXPECT_TRUE(Frame(nullptr));
+}
+
+TEST_F(DrawingPassTest, ShapesAreDrawnOnlyInsideAPass)
+{
+    ASSERT_TRUE(engine_->Open(L"\\Maps\\Town\\Town.lvl", 0));
+    const GeoPoint a = MicroDegreesToDegrees(centre_);
+    const std::vector<GeoPoint> shape = {a, {a.x + 0.001f, a.y}, {a.x + 0.001f, a.y + 0.001f}};
+    EXPECT_FALSE(engine_->DrawPolyline(shape, 1030));
+    RecordingListener listener;
+    bool drawn = false;
+    listener.onRoads = [&] { drawn = engine_->DrawPolyline(shape, 1030); };
+    ASSERT_TRUE(Frame(&listener));
+    EXPECT_TRUE(drawn);
+}
+
+} // namespace
+
+namespace {
+
+struct ProbeObject {
+    char kind;
+    uint8_t drawClass;
+    uint16_t type;
+    std::vector<IntPoint> points;
+};
+
+// Which of the objects, tested in order, is the last one accepted (-1 none).
+int Winner(const std::vector<ProbeObject>& objects, int32_t typeLimit = 5000)
+{
+    VisibilityTable visibility;
+    visibility.defaultEntry.scaleLimit = 100.0f;
+    ObjectProbe probe({-1000, -1000, 1000, 1000}, visibility, 1.0f, typeLimit);
+    int winner = -1;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        ObjectAttributes a;
+        a.flags = 0;
+        a.typeLetter = static_cast<uint8_t>(objects[i].kind);
+        a.attribute = objects[i].drawClass;
+        a.typeCode = objects[i].type;
+        std::vector<IntPoint> points = objects[i].points;
+        ShapeRecord record;
+        record.attributes = &a;
+        record.points = points.data();
+        record.pointCount = static_cast<int16_t>(points.size());
+        record.rect = {-1000, -1000, 1000, 1000};
+        if (probe.Test(record))
+            winner = static_cast<int>(i);
+        record.attributes = nullptr;
+        record.points = nullptr;
+    }
+    return winner;
+}
+
+TEST(ObjectProbeTest, PicksNearestPreferringPointsAndHigherClasses)
+{
+    // Distances are squared map units / 100: lines at y = 30 and 31 lie at 9 and 10.
+    const ProbeObject nearLine{'l', 2, 1030, {{-900, 100}, {900, 100}}};
+    const ProbeObject farPoint{'t', 1, 11, {{0, 300}}};
+    struct Case {
+        const char* name;
+        std::vector<ProbeObject> objects;
+        int32_t typeLimit;
+        int winner;
+    };
+    const Case cases[] = {
+        {"point first keeps lines out", {farPoint, nearLine}, 5000, 0},
+        {"nearer point replaces a line", {nearLine, {'t', 1, 11, {{0, 50}}}}, 5000, 1},
+        {"farther point does not", {nearLine, farPoint}, 5000, 0},
+        {"within the margin the higher class wins",
+         {{'l', 2, 1030, {{-900, 30}, {900, 30}}}, {'l', 3, 1030, {{-900, 31}, {900, 31}}}}, 5000, 1},
+        {"within the margin a lower class does not",
+         {{'l', 3, 1030, {{-900, 30}, {900, 30}}}, {'l', 2, 1030, {{-900, 31}, {900, 31}}}}, 5000, 0},
+        {"beyond the margin the nearer wins",
+         {{'l', 3, 1030, {{-900, 30}, {900, 30}}}, {'l', 2, 1030, {{-900, 20}, {900, 20}}}}, 5000, 1},
+        {"type limit 0", {nearLine, farPoint}, 0, -1},
+        {"first point nearer than every segment", {{'l', 1, 1030, {{0, 10}, {0, 900}, {900, 900}}}}, 5000, 0},
+        // Squared differences of far-apart map coordinates do not fit 32 bits.
+        {"far coordinates", {{'t', 1, 11, {{0, 900}}}, {'t', 1, 11, {{0, 60000}}}}, 5000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Winner(c.objects, c.typeLimit), c.winner);
+    }
+    EXPECT_EQ(ObjectProbe::SquaredDistance({-2000000000, 0}, {2000000000, 0}), 16000000000000000000ull);
+    EXPECT_EQ(ObjectProbe::SquaredDistance({-2000000000, -2000000000}, {2000000000, 2000000000}), UINT64_MAX);
+    const IntPoint onSegment = ObjectProbe::NearestOnSegment({5, 7}, {0, 0}, {10, 0});
+    EXPECT_EQ(onSegment.x, 5);
+    EXPECT_EQ(onSegment.y, 0);
+}
+
+TEST_F(DrawingPassTest, FindsTheObjectAtAPosition)
+{
+    MapDrawer::MapObjectPtr found;
+    const GeoPoint at = MicroDegreesToDegrees(network_.roads.front().points.front());
+    const GeoRect around{at.x - 0.0002f, at.y - 0.0002f, at.x + 0.0002f, at.y + 0.0002f};
+    engine_->FindObject(found, around, 1.0f, 5000);
+    EXPECT_FALSE(found); // not open
+    ASSERT_TRUE(engine_->Open(L"\\Maps\\Town\\Town.lvl", 0));
+    engine_->FindObject(found, around, 1.0f, 5000);
+    EXPECT_TRUE(found);
+    engine_->FindObject(found, around, 1.0f, 0);
+    EXPECT_FALSE(found);
+    engine_->FindObject(found, {50.0f, 50.0f, 50.001f, 50.001f}, 1.0f, 5000);
+    EXPECT_FALSE(found);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DrawingPassTest, StylesSwitchWhileFramesAreDrawnAndObjectsFound)
+{
+    ASSERT_TRUE(engine_->Open(L"\\Maps\\Town\\Town.lvl", 0));
+    const GeoPoint at = MicroDegreesToDegrees(network_.roads.front().points.front());
+    const GeoRect around{at.x - 0.0002f, at.y - 0.0002f, at.x + 0.0002f, at.y + 0.0002f};
+    std::atomic<bool> done{false};
+    std::atomic<int> failedFrames{0};
+    std::atomic<int> missed{0};
+    std::thread switcher([&] {
+        for (int i = 0; !done; ++i) {
+            engine_->SetNightStyle(1.0f, i % 2 == 1);
+            engine_->LoadStyleConfiguration(nullptr);
+        }
+    });
+    std::thread finder([&] {
+        while (!done) {
+            MapDrawer::MapObjectPtr found;
+            engine_->FindObject(found, around, 1.0f, 5000);
+            if (!found)
+                ++missed;
+        }
+    });
+    for (int frame = 0; frame < 12; ++frame)
+        if (!Frame(nullptr))
+            ++failedFrames;
+    done = true;
+    switcher.join();
+    finder.join();
+    EXPECT_EQ(failedFrames.load(), 0);
+    EXPECT_EQ(missed.load(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DrawingPassTest, OverviewMapIsTheBackgroundAtSmallScales)
+{
+    mapgen::MapFileOptions options;
+    options.overviewMap = true;
+    mapgen::MapFiles files;
+    ASSERT_TRUE(mapgen::BuildMapFiles(network_, options, files));
+    ASSERT_TRUE(mapgen::WriteMapFolder(files, root_ / "Maps" / "Over"));
+    ASSERT_TRUE(engine_->Open(L"\\Maps\\Over\\Town.lvl", 0));
+    ASSERT_EQ(engine_->GetOverviewMaps().GetCount(), 1u);
+
+    TestScreen screen(320, 240, centre_, scale_ * 4);
+    six::RefCntPtr<StandInMapLayer> layer(
+        new StandInMapLayer(&screen.Renderer(), &screen.View(), screen.Screen(), scale_, IntRect{0, 240, 320, 0}));
+    // Day: the background colour of "Colors.ini" around the town, the town's colour in the middle.
+    ASSERT_TRUE(engine_->Draw(six::IntfPtr<MapLayer>(layer), 5000.0f, nullptr));
+    EXPECT_EQ(screen.At(1, 1), screen.Native(0xD8E8F0));
+    EXPECT_GT(screen.Count(0xB0C0D0), 0u);
+    // Below the overview level's resolution the map draws its own background.
+    TestScreen detail(320, 240, centre_, scale_ * 4);
+    six::RefCntPtr<StandInMapLayer> detailLayer(new StandInMapLayer(
+        &detail.Renderer(), &detail.View(), detail.Screen(), scale_, IntRect{0, 240, 320, 0}));
+    ASSERT_TRUE(engine_->Draw(six::IntfPtr<MapLayer>(detailLayer), 1000.0f, nullptr));
+    EXPECT_EQ(detail.Count(0xB0C0D0), 0u);
+
+    // Night: colour 0 from the night table of "Colors.ini", the town's the darkened file colour.
+    ASSERT_TRUE(engine_->SetNightStyle(5000.0f, true));
+    TestScreen night(320, 240, centre_, scale_ * 4);
+    six::RefCntPtr<StandInMapLayer> nightLayer(
+        new StandInMapLayer(&night.Renderer(), &night.View(), night.Screen(), scale_, IntRect{0, 240, 320, 0}));
+    ASSERT_TRUE(engine_->Draw(six::IntfPtr<MapLayer>(nightLayer), 5000.0f, nullptr));
+    EXPECT_EQ(night.At(1, 1), night.Native(0x302820));
+    EXPECT_GT(night.Count(OverviewMap::Darken(0x606060)), 0u);
+}
+
+} // namespace
