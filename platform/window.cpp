@@ -58,9 +58,64 @@ std::vector<uint16_t> HeadlessWindow::Display() const
     return display_;
 }
 
+bool HeadlessWindow::PollEvent(WindowEvent& event)
+{
+    std::lock_guard<std::mutex> guard(displayLock_);
+    if (events_.empty())
+        return false;
+    event = events_.front();
+    events_.pop_front();
+    return true;
+}
+
+void HeadlessWindow::Push(const WindowEvent& event)
+{
+    std::lock_guard<std::mutex> guard(displayLock_);
+    events_.push_back(event);
+}
+
 namespace {
 
 std::mutex g_sdlLock;
+
+std::u16string Utf16(const char* utf8)
+{
+    std::u16string out;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p) {
+        uint32_t c = *p++;
+        int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        c &= more == 3 ? 0x07 : more == 2 ? 0x0F : more == 1 ? 0x1F : 0x7F;
+        for (; more > 0 && (*p & 0xC0) == 0x80; --more)
+            c = (c << 6) | (*p++ & 0x3F);
+        if (more > 0)
+            continue; // cut sequence: dropped
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}
+
+WindowKey KeyOf(SDL_Keycode key)
+{
+    switch (key) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: return WindowKey::Enter;
+    case SDLK_ESCAPE: return WindowKey::Escape;
+    case SDLK_LEFT: return WindowKey::Left;
+    case SDLK_UP: return WindowKey::Up;
+    case SDLK_RIGHT: return WindowKey::Right;
+    case SDLK_DOWN: return WindowKey::Down;
+    case SDLK_F1: return WindowKey::F1;
+    case SDLK_BACKSPACE: return WindowKey::Backspace;
+    case SDLK_DELETE: return WindowKey::Delete;
+    default: return WindowKey::Other;
+    }
+}
 
 class SdlWindow : public Window {
 public:
@@ -69,6 +124,59 @@ public:
     {
         SDL_DestroyWindow(window_);
         SdlStop(SDL_INIT_VIDEO);
+    }
+
+    bool PollEvent(WindowEvent& event) override
+    {
+        SDL_Event e;
+        // Peeking, not SDL_PollEvent: that answers "nothing" once per pump at its sentinel.
+        SDL_PumpEvents();
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+            event = WindowEvent();
+            switch (e.type) {
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                event.type = e.type == SDL_KEYDOWN ? WindowEvent::KeyDown : WindowEvent::KeyUp;
+                event.key = KeyOf(e.key.keysym.sym);
+                return true;
+            case SDL_TEXTINPUT:
+                event.type = WindowEvent::Text;
+                event.text = Utf16(e.text.text);
+                return true;
+            case SDL_MOUSEMOTION:
+                event.type = WindowEvent::PointerMove;
+                event.x = e.motion.x;
+                event.y = e.motion.y;
+                return true;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT)
+                    continue;
+                event.type = e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::ButtonDown : WindowEvent::ButtonUp;
+                event.right = e.button.button == SDL_BUTTON_RIGHT;
+                event.x = e.button.x;
+                event.y = e.button.y;
+                return true;
+            case SDL_QUIT:
+                event.type = WindowEvent::Quit;
+                return true;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    event.type = WindowEvent::Close;
+                    return true;
+                }
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    event.type = WindowEvent::Expose; // SDL names no area: the whole window
+                    event.width = Width();
+                    event.height = Height();
+                    return true;
+                }
+                continue;
+            default:
+                continue;
+            }
+        }
+        return false;
     }
 
 private:
@@ -127,6 +235,7 @@ std::unique_ptr<Window> CreateWindow(WindowKind kind, int32_t width, int32_t hei
         SdlStop(SDL_INIT_VIDEO);
         return nullptr;
     }
+    SDL_StartTextInput();
     return std::make_unique<SdlWindow>(width, height, window);
 }
 

@@ -6,11 +6,32 @@
 //
 // Threads: Present may come from any thread; presents are serialised.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace plat {
+
+enum class WindowKey { Other, Enter, Escape, Left, Up, Right, Down, F1, Backspace, Delete };
+
+// One input or window event of a platform window.
+struct WindowEvent {
+    enum Type { KeyDown, KeyUp, Text, PointerMove, ButtonDown, ButtonUp, Expose, Close, Quit };
+    Type type = KeyDown;
+    WindowKey key = WindowKey::Other; // KeyDown, KeyUp
+    std::u16string text;             // Text: what was typed, UTF-16
+    int32_t x = 0;                   // pointer position, or the exposed area's corner
+    int32_t y = 0;
+    int32_t width = 0;               // Expose
+    int32_t height = 0;
+    bool right = false;              // ButtonDown, ButtonUp: the right button, else the left
+};
+
+// The longest time in milliseconds between two presses that make a double click (SDL has no
+// such setting; this is the usual desktop default).
+constexpr uint64_t kDoubleClickMilliseconds = 500;
 
 enum class WindowKind { Sdl, SdlDummy, Headless };
 
@@ -28,6 +49,9 @@ public:
     void Present(int32_t x, int32_t y, int32_t width, int32_t height);
     // Presents counted since creation (tests check that nothing was shown).
     uint64_t PresentCount() const;
+    // Takes the next pending event; false when there is none. Never waits. The thread that
+    // created the window polls.
+    virtual bool PollEvent(WindowEvent& event) = 0;
 
 protected:
     Window(int32_t width, int32_t height);
@@ -48,8 +72,12 @@ public:
     // What has been presented so far.
     uint16_t DisplayPixel(int32_t x, int32_t y) const;
     std::vector<uint16_t> Display() const;
+    bool PollEvent(WindowEvent& event) override;
+    // Queues an event as if the user had made it.
+    void Push(const WindowEvent& event);
 
 private:
+    std::deque<WindowEvent> events_;
     void Show(int32_t x, int32_t y, int32_t width, int32_t height) override;
     mutable std::mutex displayLock_;
     std::vector<uint16_t> display_;
