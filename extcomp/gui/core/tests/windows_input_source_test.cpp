@@ -143,6 +143,17 @@ TEST(WindowsInputSource, ScriptsThroughTheHeadlessQueue)
     }
 }
 
+// Mended: before any press the press time and place are 0, which would make a first press at
+// (0, 0) soon after the clock's start a double click.
+TEST(WindowsInputSource, TheFirstPressIsNeverADoubleClick)
+{
+    DrivenClock clock(100);
+    plat::HeadlessWindow window(64, 48);
+    CGUIWindowsInputSource source(window);
+    window.Push(Pointer(WindowEvent::ButtonDown, 0, 0));
+    EXPECT_EQ(Describe(source.GetEvent().get()), "7:0,0");
+}
+
 // The same event as SDL would deliver it.
 void PushToSdl(const WindowEvent& e)
 {
