@@ -5,8 +5,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/window.h"
 #include "platform/wave_out.h"
+#include "platform/window.h"
 
 namespace plat {
 namespace {

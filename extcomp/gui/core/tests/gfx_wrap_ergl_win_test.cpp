@@ -74,7 +74,6 @@ TEST_F(GfxWrapeRGLwinTest, RefreshPresentsTheInvalidAreaInsideTheScreen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window.Present(0, 0, 0, 0);
         std::fill(window.Pixels(), window.Pixels() + kWidth * kHeight, 0);
         window.Present(0, 0, kWidth, kHeight); // clear the display
         gfx.SetForegroundColorRGB(255, 255, 255);
