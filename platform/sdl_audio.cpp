@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/wave_out.h"
+#include "platform/window.h"
 
 namespace plat {
 namespace {
@@ -78,7 +79,7 @@ std::shared_ptr<WaveSink> SdlWaveSink()
     // SDL's audio is started once for the process and left running: devices come and go.
     static std::once_flag once;
     static bool started = false;
-    std::call_once(once, [] { started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; });
+    std::call_once(once, [] { started = SdlStart(SDL_INIT_AUDIO); });
     if (!started)
         return nullptr;
     return std::make_shared<SdlSink>();

@@ -2,6 +2,10 @@
 // The device variant of the library instance, the one the system creates.
 #include "extcomp/ergl/comps/ergl/code/ergl.h"
 
+namespace plat {
+class Window;
+}
+
 class eRGL_PocketInstance : public eRGL_Instance {
 public:
     eRGL_PocketInstance() = default;
@@ -17,4 +21,8 @@ public:
     void Init() override;
     void Exit() override;
     virtual uint32_t IsDevice();
+    // A screen of kind 0, format 6 and one buffer over the window's surface whose flips present
+    // it to the window; none, reported, when the screen cannot be made. The window must
+    // outlive the screen.
+    virtual eRGL_Screen* CreateWindowScreen(plat::Window& window);
 };

@@ -8,6 +8,7 @@
 #include "extcomp/ergl/comps/ergl/code/ergl_rgb32.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_rgb565.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_texture.h"
+#include "platform/window.h"
 
 namespace {
 constexpr const char* kSource = "ergl_screen";
@@ -149,6 +150,22 @@ void eRGL_Screen::SetDisplayBuffer(uint32_t index)
     eRGL_ASSERT_AT(kSource, 432, index < bufferCount_, "illegal bufferindex %d", static_cast<int>(index));
     if (index < bufferCount_)
         displayIndex_ = index;
+}
+
+void eRGL_DibScreen::AttachWindow(plat::Window& window)
+{
+    void* memory = window.Pixels(); // the surface's layout is format 6
+    AttachBuffers(1, &memory, true);
+    kind_ = 0;
+    window_ = &window;
+}
+
+void eRGL_DibScreen::SetDisplayBuffer(uint32_t index)
+{
+    eRGL_Screen::SetDisplayBuffer(index);
+    const eRGL_Bitmap* shown = GetDisplayBuffer();
+    if (Kind() != eRGL_SCREEN_OFFSCREEN && window_ != nullptr && shown != nullptr && index < BufferCount())
+        window_->Present(0, 0, static_cast<int32_t>(shown->width), static_cast<int32_t>(shown->height));
 }
 
 void eRGL_Screen::SetDrawBuffer(uint32_t index)
@@ -387,6 +404,18 @@ eRGL_Screen* eRGL_PocketInstance::CreateScreen(eRGL_PixelFormat screenFormat, ui
         return nullptr;
     }
     screen->AttachBuffers(count, memory, external);
+    return Checked(screen, "ergl_pocket", 236, w, h);
+}
+
+eRGL_Screen* eRGL_PocketInstance::CreateWindowScreen(plat::Window& window)
+{
+    const auto w = static_cast<uint32_t>(window.Width()), h = static_cast<uint32_t>(window.Height());
+    auto* screen = new (std::nothrow) eRGL_DibScreen(this, 0, eRGL_FORMAT_RGB565_DEVICE, w, h);
+    if (screen == nullptr) {
+        eRGL_REPORT_AT("ergl_pocket", 230, "failed to create screen. out of memory.");
+        return nullptr;
+    }
+    screen->AttachWindow(window);
     return Checked(screen, "ergl_pocket", 236, w, h);
 }
 

@@ -25,6 +25,10 @@ constexpr uint32_t eRGL_SCREEN_BUFFER_TABLE = 8;
 // Screen kind of the off-screen screens; the device screen shows other kinds in a window.
 constexpr uint32_t eRGL_SCREEN_OFFSCREEN = 1;
 
+namespace plat {
+class Window;
+}
+
 class eRGL_LinePattern;
 class eRGL_Primitive;
 class eRGL_Texture;
@@ -141,13 +145,21 @@ protected:
     eRGL_TextureGradients* gradients_ = nullptr;
 };
 
-// The device screen: also makes device RGB565 bitmaps (format 6).
+// The device screen: also makes device RGB565 bitmaps (format 6). A window screen (one over a
+// platform window's surface, kind other than off-screen) presents its display buffer to the
+// window whenever the display buffer is set, and so on every flip.
 class eRGL_DibScreen : public eRGL_Screen {
 public:
     using eRGL_Screen::eRGL_Screen;
 
     eRGL_Bitmap* CreateBitmap(eRGL_PixelFormat format, uint32_t width, uint32_t height, bool external,
                               void* memory) override;
+    void SetDisplayBuffer(uint32_t index) override;
+    // One buffer over the window's surface; the screen becomes a window screen (kind 0).
+    void AttachWindow(plat::Window& window);
+
+private:
+    plat::Window* window_ = nullptr;
 };
 
 // The instance whose memory a bitmap of this owner uses: the owner's, or the current one.

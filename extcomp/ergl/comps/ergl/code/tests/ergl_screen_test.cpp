@@ -4,7 +4,9 @@
 
 #include "extcomp/ergl/comps/ergl/code/ergl.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_debug.h"
+#include "extcomp/ergl/comps/ergl/code/ergl_pocket.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -181,6 +183,43 @@ TEST_F(ErglScreen, ScreenAsSourceAndOversizedViewport)
     EXPECT_EQ(static_cast<uint16_t*>(copy->pixels)[31], 0x07E0);
     copy->Release();
     screen->Release();
+}
+
+} // namespace
+
+namespace {
+
+// The window screen presents its buffer to the window on every flip, and only then.
+TEST_F(ErglScreen, WindowScreenShowsItsBufferWhenFlipped)
+{
+    auto* device = dynamic_cast<eRGL_PocketInstance*>(instance);
+    ASSERT_NE(device, nullptr);
+    plat::HeadlessWindow window(8, 4);
+    eRGL_Screen* screen = device->CreateWindowScreen(window);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->Kind(), 0u);
+    EXPECT_EQ(screen->format, eRGL_FORMAT_RGB565_DEVICE);
+    EXPECT_EQ(screen->BufferCount(), 1u);
+    EXPECT_EQ(screen->Lock(), window.Pixels());
+    screen->Clear(0x001F);
+    screen->FillRect(2, 1, 1, 1, screen->ColorFromRGB(0xFF0000), 0);
+    screen->Unlock(0, 0, 8, 4);
+    EXPECT_EQ(window.DisplayPixel(0, 0), 0) << "not shown before the flip";
+    screen->Flip(0);
+    EXPECT_EQ(window.PresentCount(), 1u);
+    EXPECT_EQ(window.DisplayPixel(0, 0), 0x001F);
+    EXPECT_EQ(window.DisplayPixel(1, 1), 0xF800);
+    EXPECT_EQ(window.DisplayPixel(2, 1), 0xF800);
+    EXPECT_EQ(window.DisplayPixel(3, 1), 0x001F);
+    screen->Release();
+
+    // A screen over memory of its own presents nothing when flipped.
+    std::vector<uint16_t> pixels(8 * 4, 0);
+    void* entry = pixels.data();
+    eRGL_Screen* offscreen = instance->CreateScreen(eRGL_FORMAT_RGB565_DEVICE, 8, 4, 1, &entry, true);
+    offscreen->Flip(0);
+    EXPECT_EQ(window.PresentCount(), 1u);
+    offscreen->Release();
 }
 
 } // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// The framework's input source over the platform window's events: keys, typed characters and
+// the pointer become events; double clicks and long presses are detected here; exposed areas
+// join the invalid area. Timer messages have no counterpart: the run loop runs the timer.
+// Interface thread only.
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "extcomp/gui/core/gui_input_source.h"
+
+namespace plat {
+class Window;
+struct WindowEvent;
+} // namespace plat
+
+class CGUIWindowsInputSource : public CGUIInputSource {
+public:
+    static constexpr uint64_t kLongPressMilliseconds = 1000;
+
+    // The window must outlive the source.
+    explicit CGUIWindowsInputSource(plat::Window& window);
+
+    std::unique_ptr<CGUIEvent> GetEvent() override;
+    // While set, characters other than '0'-'9' and backspace (8) are dropped.
+    void SetCharFilter(bool filter) { m_charFilter = filter; }
+
+private:
+    std::unique_ptr<CGUIEvent> Translate(const plat::WindowEvent& event);
+    std::unique_ptr<CGUIEvent> Character(char16_t unit) const;
+
+    plat::Window& m_window;
+    bool m_buttonHeld = false;
+    uint64_t m_pressTime = 0;
+    bool m_moved = false;
+    int32_t m_pressX = 0;
+    int32_t m_pressY = 0;
+    bool m_charFilter = false;
+    bool m_pressed = false;       // a press has happened: the first press is never a double click
+    std::deque<char16_t> m_typed; // the rest of a typed text, one event per unit
+};

@@ -1,0 +1,242 @@
+#include "platform/window.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/debug.h"
+
+namespace plat {
+
+Window::Window(int32_t width, int32_t height)
+    : surface_(static_cast<size_t>(width) * static_cast<size_t>(height), 0), width_(width), height_(height)
+{
+}
+
+void Window::Present(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    const int32_t x1 = std::max(x, 0), y1 = std::max(y, 0);
+    const int32_t x2 = std::min(x + std::max(width, 0), width_), y2 = std::min(y + std::max(height, 0), height_);
+    if (x2 <= x1 || y2 <= y1)
+        return;
+    std::lock_guard<std::mutex> guard(presentLock_);
+    Show(x1, y1, x2 - x1, y2 - y1);
+    ++presents_;
+}
+
+uint64_t Window::PresentCount() const
+{
+    std::lock_guard<std::mutex> guard(presentLock_);
+    return presents_;
+}
+
+HeadlessWindow::HeadlessWindow(int32_t width, int32_t height)
+    : Window(width, height), display_(surface_.size(), 0)
+{
+}
+
+void HeadlessWindow::Show(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    std::lock_guard<std::mutex> guard(displayLock_);
+    for (int32_t row = y; row < y + height; ++row) {
+        const size_t at = static_cast<size_t>(row) * static_cast<size_t>(Width()) + static_cast<size_t>(x);
+        std::memcpy(&display_[at], &surface_[at], static_cast<size_t>(width) * sizeof(uint16_t));
+    }
+}
+
+uint16_t HeadlessWindow::DisplayPixel(int32_t x, int32_t y) const
+{
+    std::lock_guard<std::mutex> guard(displayLock_);
+    return display_[static_cast<size_t>(y) * static_cast<size_t>(Width()) + static_cast<size_t>(x)];
+}
+
+std::vector<uint16_t> HeadlessWindow::Display() const
+{
+    std::lock_guard<std::mutex> guard(displayLock_);
+    return display_;
+}
+
+bool HeadlessWindow::PollEvent(WindowEvent& event)
+{
+    std::lock_guard<std::mutex> guard(displayLock_);
+    if (events_.empty())
+        return false;
+    event = events_.front();
+    events_.pop_front();
+    return true;
+}
+
+void HeadlessWindow::Push(const WindowEvent& event)
+{
+    std::lock_guard<std::mutex> guard(displayLock_);
+    events_.push_back(event);
+}
+
+namespace {
+
+std::mutex g_sdlLock;
+
+std::u16string Utf16(const char* utf8)
+{
+    std::u16string out;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p) {
+        uint32_t c = *p++;
+        int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        c &= more == 3 ? 0x07 : more == 2 ? 0x0F : more == 1 ? 0x1F : 0x7F;
+        for (; more > 0 && (*p & 0xC0) == 0x80; --more)
+            c = (c << 6) | (*p++ & 0x3F);
+        if (more > 0)
+            continue; // cut sequence: dropped
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}
+
+WindowKey KeyOf(SDL_Keycode key)
+{
+    switch (key) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: return WindowKey::Enter;
+    case SDLK_ESCAPE: return WindowKey::Escape;
+    case SDLK_LEFT: return WindowKey::Left;
+    case SDLK_UP: return WindowKey::Up;
+    case SDLK_RIGHT: return WindowKey::Right;
+    case SDLK_DOWN: return WindowKey::Down;
+    case SDLK_F1: return WindowKey::F1;
+    case SDLK_BACKSPACE: return WindowKey::Backspace;
+    case SDLK_DELETE: return WindowKey::Delete;
+    default: return WindowKey::Other;
+    }
+}
+
+class SdlWindow : public Window {
+public:
+    SdlWindow(int32_t width, int32_t height, SDL_Window* window) : Window(width, height), window_(window) {}
+    ~SdlWindow() override
+    {
+        SDL_DestroyWindow(window_);
+        SdlStop(SDL_INIT_VIDEO);
+    }
+
+    bool PollEvent(WindowEvent& event) override
+    {
+        SDL_Event e;
+        // Peeking, not SDL_PollEvent: that answers "nothing" once per pump at its sentinel.
+        SDL_PumpEvents();
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+            event = WindowEvent();
+            switch (e.type) {
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                event.type = e.type == SDL_KEYDOWN ? WindowEvent::KeyDown : WindowEvent::KeyUp;
+                event.key = KeyOf(e.key.keysym.sym);
+                return true;
+            case SDL_TEXTINPUT:
+                event.type = WindowEvent::Text;
+                event.text = Utf16(e.text.text);
+                return true;
+            case SDL_MOUSEMOTION:
+                event.type = WindowEvent::PointerMove;
+                event.x = e.motion.x;
+                event.y = e.motion.y;
+                return true;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT)
+                    continue;
+                event.type = e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::ButtonDown : WindowEvent::ButtonUp;
+                event.right = e.button.button == SDL_BUTTON_RIGHT;
+                event.x = e.button.x;
+                event.y = e.button.y;
+                return true;
+            case SDL_QUIT:
+                event.type = WindowEvent::Quit;
+                return true;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    event.type = WindowEvent::Close;
+                    return true;
+                }
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    event.type = WindowEvent::Expose; // SDL names no area: the whole window
+                    event.width = Width();
+                    event.height = Height();
+                    return true;
+                }
+                continue;
+            default:
+                continue;
+            }
+        }
+        return false;
+    }
+
+private:
+    void Show(int32_t x, int32_t y, int32_t width, int32_t height) override
+    {
+        SDL_Surface* target = SDL_GetWindowSurface(window_);
+        if (!target)
+            return;
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(surface_.data(), Width(), Height(), 16,
+                                                                  Width() * 2, SDL_PIXELFORMAT_RGB565);
+        if (!source)
+            return;
+        SDL_Rect rect{x, y, width, height};
+        SDL_Rect place = rect;
+        SDL_BlitSurface(source, &rect, target, &place);
+        SDL_FreeSurface(source);
+        SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    }
+
+    SDL_Window* window_;
+};
+
+} // namespace
+
+bool SdlStart(uint32_t subsystems)
+{
+    std::lock_guard<std::mutex> guard(g_sdlLock);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    return SDL_InitSubSystem(subsystems) == 0; // SDL counts each subsystem's starts
+}
+
+void SdlStop(uint32_t subsystems)
+{
+    std::lock_guard<std::mutex> guard(g_sdlLock);
+    SDL_QuitSubSystem(subsystems);
+}
+
+std::unique_ptr<Window> CreateWindow(WindowKind kind, int32_t width, int32_t height)
+{
+    if (width <= 0 || height <= 0) {
+        DebugOutputA("ERROR: CreateWindow: The window size must be positive.\n");
+        return nullptr;
+    }
+    if (kind == WindowKind::Headless)
+        return std::make_unique<HeadlessWindow>(width, height);
+    if (kind == WindowKind::SdlDummy)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy"); // read only when video starts
+    if (!SdlStart(SDL_INIT_VIDEO)) {
+        DebugOutputA(std::string("ERROR: CreateWindow: SDL video did not start: ") + SDL_GetError() + "\n");
+        return nullptr;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, SDL_WINDOW_SHOWN);
+    if (!window) {
+        DebugOutputA(std::string("ERROR: CreateWindow: No window: ") + SDL_GetError() + "\n");
+        SdlStop(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_StartTextInput();
+    return std::make_unique<SdlWindow>(width, height, window);
+}
+
+} // namespace plat

@@ -1,0 +1,95 @@
+#pragma once
+// A window of the interface: an RGB565 surface (red 11-15, green 5-10, blue 0-4) the caller
+// draws into, and a display that shows a rectangle of it when it is presented. Three kinds:
+// an SDL window on the video driver SDL picks, an SDL window on SDL's dummy driver, and a
+// headless window whose display is memory (tests and CI read it).
+//
+// Threads: Present may come from any thread; presents are serialised.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+enum class WindowKey { Other, Enter, Escape, Left, Up, Right, Down, F1, Backspace, Delete };
+
+// One input or window event of a platform window.
+struct WindowEvent {
+    enum Type { KeyDown, KeyUp, Text, PointerMove, ButtonDown, ButtonUp, Expose, Close, Quit };
+    Type type = KeyDown;
+    WindowKey key = WindowKey::Other; // KeyDown, KeyUp
+    std::u16string text;             // Text: what was typed, UTF-16
+    int32_t x = 0;                   // pointer position, or the exposed area's corner
+    int32_t y = 0;
+    int32_t width = 0;               // Expose
+    int32_t height = 0;
+    bool right = false;              // ButtonDown, ButtonUp: the right button, else the left
+};
+
+// The longest time in milliseconds between two presses that make a double click (SDL has no
+// such setting; this is the usual desktop default).
+constexpr uint64_t kDoubleClickMilliseconds = 500;
+
+enum class WindowKind { Sdl, SdlDummy, Headless };
+
+class Window {
+public:
+    virtual ~Window() = default;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
+    // The surface: Width() x Height() pixels, rows packed.
+    uint16_t* Pixels() { return surface_.data(); }
+    // Shows the rectangle of the surface, clipped to it; an empty rectangle shows nothing.
+    void Present(int32_t x, int32_t y, int32_t width, int32_t height);
+    // Presents counted since creation (tests check that nothing was shown).
+    uint64_t PresentCount() const;
+    // Takes the next pending event; false when there is none. Never waits. The thread that
+    // created the window polls.
+    virtual bool PollEvent(WindowEvent& event) = 0;
+
+protected:
+    Window(int32_t width, int32_t height);
+    // Called under the present lock with a rectangle inside the surface.
+    virtual void Show(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+    std::vector<uint16_t> surface_;
+
+private:
+    int32_t width_;
+    int32_t height_;
+    mutable std::mutex presentLock_;
+    uint64_t presents_ = 0;
+};
+
+class HeadlessWindow : public Window {
+public:
+    HeadlessWindow(int32_t width, int32_t height);
+    // What has been presented so far.
+    uint16_t DisplayPixel(int32_t x, int32_t y) const;
+    std::vector<uint16_t> Display() const;
+    bool PollEvent(WindowEvent& event) override;
+    // Queues an event as if the user had made it.
+    void Push(const WindowEvent& event);
+
+private:
+    std::deque<WindowEvent> events_;
+    void Show(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    mutable std::mutex displayLock_;
+    std::vector<uint16_t> display_;
+};
+
+// The window of the kind; an SDL window has its client size from width and height. None,
+// reported, when it cannot start (no display for the real driver, sizes not positive).
+std::unique_ptr<Window> CreateWindow(WindowKind kind, int32_t width, int32_t height);
+
+// Starts SDL's subsystems for the process, counted, with SDL's signal handlers off so that
+// SIGINT and SIGTERM keep their default action. True when the subsystem runs.
+bool SdlStart(uint32_t subsystems);
+void SdlStop(uint32_t subsystems);
+
+} // namespace plat
