@@ -364,38 +364,21 @@ bool CGUIObject::FocusPrevious()
 
 bool CGUIObject::DoFocusNext(CGUIObject* child, bool /*forward*/)
 {
-    TraversalScope scope;
-    try {
-        if (!child) {
-            s_traversalStart = nullptr;
-            if (!Focused()) {
-                CGUI* root = CGUI::GetInstance();
-                return root && root->FocusFirst();
-            }
-            if (!HasFocus()) return false;
-            if (!m_parent) {
-                if (!IsFocusable()) ClearFocus();
-                return false;
-            }
-            s_boundaryHolder = FindBoundaryHolder();
-            if (IsFocusBoundary()) return false;
-            return m_parent->DoFocusNext(this, true);
-        }
-        if (!HasFocus()) {
-            if (!EnterTraversal()) return false;
-            if (SetFocus()) return true;
-        }
-        if (!m_parent || (s_boundaryHolder == this && IsFocusBoundary())) return false;
-        return m_parent->DoFocusNext(this, true);
-    } catch (...) {
-        ReportCaught(__LINE__);
-        return false;
-    }
+    return StepFocus(child, true);
 }
 
 bool CGUIObject::DoFocusPrevious(CGUIObject* child, bool /*forward*/)
 {
+    return StepFocus(child, false);
+}
+
+// One step of a traversal in either direction; the parent continues it.
+bool CGUIObject::StepFocus(CGUIObject* child, bool next)
+{
     TraversalScope scope;
+    auto onToParent = [this, next] {
+        return next ? m_parent->DoFocusNext(this, true) : m_parent->DoFocusPrevious(this, true);
+    };
     try {
         if (!child) {
             s_traversalStart = nullptr;
@@ -410,14 +393,14 @@ bool CGUIObject::DoFocusPrevious(CGUIObject* child, bool /*forward*/)
             }
             s_boundaryHolder = FindBoundaryHolder();
             if (IsFocusBoundary()) return false;
-            return m_parent->DoFocusPrevious(this, true);
+            return onToParent();
         }
         if (!HasFocus()) {
             if (!EnterTraversal()) return false;
             if (SetFocus()) return true;
         }
         if (!m_parent || (s_boundaryHolder == this && IsFocusBoundary())) return false;
-        return m_parent->DoFocusPrevious(this, true);
+        return onToParent();
     } catch (...) {
         ReportCaught(__LINE__);
         return false;

@@ -146,6 +146,7 @@ protected:
 
     // The cycle check: false when the traversal has come back to this object.
     bool EnterTraversal();
+    bool StepFocus(CGUIObject* child, bool next);
     // The first of this object and its ancestors below the top that holds the traversal in.
     CGUIObject* FindBoundaryHolder();
     bool IsFocusContainerComposite();
