@@ -109,6 +109,12 @@ bool RoutePlanner::Open(const std::wstring& mapPath)
     }
     network_ = OpenRoutingNetwork(mapPath, retrieval_);
     open_ = network_ != nullptr;
+    if (network_) {
+        // The avoidances belong to the planner: a freshly opened network carries them too.
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        for (const AvoidanceRecord& r : avoided_)
+            network_->AddLinkAvoidance(r.avoidance);
+    }
     return open_;
 }
 
@@ -340,4 +346,120 @@ uint32_t RoutePlanner::GetLinkAttributes(int32_t link)
         }
     }
     return word;
+}
+
+bool SameAvoidance(const LinkAvoidance& a, const LinkAvoidance& b)
+{
+    if (a.kind != b.kind || a.items.size() != b.items.size())
+        return false;
+    for (size_t i = 0; i < a.items.size(); ++i) {
+        const TrafficLocationItem& p = a.items[i];
+        const TrafficLocationItem& q = b.items[i];
+        if (p.mapLinkId != q.mapLinkId || p.x != q.x || p.y != q.y)
+            return false;
+    }
+    return true;
+}
+
+bool RoutePlanner::BuildAvoidanceEntries(const std::vector<AvoidedLink>& links, LinkAvoidance& out)
+{
+    out.items.clear();
+    out.kind = 0;
+    for (const AvoidedLink& a : links) {
+        const uint32_t n = a.link & 0x0FFFFFFFu;
+        MapObjectPtr object;
+        if (retrieval_)
+            retrieval_->GetObject(object, int32_t(n));
+        if (!object || object->GetPointCount() < 1)
+            continue;
+        const uint32_t d = a.link >> 30;
+        GeoPoint point;
+        object->GetPoint(point, d == 1 || d == 2 ? 0 : object->GetPointCount() - 1);
+        if (d != 2)
+            out.kind = 1;
+        TrafficLocationItem item;
+        item.mapLinkId = n;
+        item.x = float(point.x);
+        item.y = float(point.y);
+        for (int level = 0; level < 3; ++level)
+            item.levelWords[level] = a.levels[level];
+        out.items.push_back(item);
+    }
+    return !out.items.empty();
+}
+
+bool RoutePlanner::ApplyAvoidance(const std::vector<AvoidedLink>& links, uint32_t weight, bool absolute)
+{
+    std::shared_ptr<RoutingNetwork> network = network_;
+    if (!network)
+        return false;
+    LinkAvoidance wanted;
+    if (!BuildAvoidanceEntries(links, wanted))
+        return false;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const uint8_t c = uint8_t(((weight & 0xFFu) >> 1) | (absolute ? 0x80u : 0u));
+    for (AvoidanceRecord& r : avoided_)
+        if (SameAvoidance(r.avoidance, wanted)) {
+            r.byte[0] = c;
+            return true;
+        }
+    AvoidanceRecord record;
+    record.byte.reset(new (std::nothrow) uint8_t[1]);
+    if (!record.byte)
+        return false;
+    record.byte[0] = c;
+    record.avoidance = std::move(wanted);
+    record.avoidance.record = record.byte;
+    // A record the routing data refuses is not kept: a repeated request would answer true
+    // with nothing applied.
+    if (!network->AddLinkAvoidance(record.avoidance))
+        return false;
+    avoided_.push_back(std::move(record));
+    return true;
+}
+
+bool RoutePlanner::AvoidLinksFlagged(const std::vector<AvoidedLink>& links, uint32_t weight)
+{
+    return ApplyAvoidance(links, weight, true);
+}
+
+bool RoutePlanner::AvoidLinks(const std::vector<AvoidedLink>& links, uint32_t weight)
+{
+    return ApplyAvoidance(links, weight, false);
+}
+
+bool RoutePlanner::RestoreLinks(const std::vector<AvoidedLink>& links)
+{
+    std::shared_ptr<RoutingNetwork> network = network_;
+    if (!network)
+        return false;
+    LinkAvoidance wanted;
+    if (!BuildAvoidanceEntries(links, wanted))
+        return false;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    for (auto it = avoided_.begin(); it != avoided_.end(); ++it)
+        if (SameAvoidance(it->avoidance, wanted)) {
+            const bool removed = network->RemoveLinkAvoidance(it->avoidance);
+            avoided_.erase(it);
+            return removed;
+        }
+    return false;
+}
+
+int32_t RoutePlanner::GetAvoidanceByte(const std::vector<AvoidedLink>& links)
+{
+    LinkAvoidance wanted;
+    if (!BuildAvoidanceEntries(links, wanted))
+        return -1;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    for (const AvoidanceRecord& r : avoided_)
+        if (SameAvoidance(r.avoidance, wanted))
+            return r.byte[0];
+    return -1;
+}
+
+size_t RoutePlanner::GetAvoidanceCount()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return avoided_.size();
 }

@@ -33,6 +33,23 @@ bool NeedsSecondSearch(int32_t status, bool compare, uint8_t reuse, int32_t rema
 
 constexpr int32_t kComponentRoutePlanner = 13;
 
+// A link to slow down or close: bits 30-31 of the link word the direction code, bits 0-27 the
+// link index; the link's number on road levels 0, 1 and 2, -1 where the data finds it.
+struct AvoidedLink {
+    uint32_t link = 0;
+    int32_t levels[3] = {-1, -1, -1};
+};
+
+// One avoidance request as the planner keeps it: the entries go to the routing data, the
+// byte is shared with it so that changing it here takes effect in later searches.
+struct AvoidanceRecord {
+    LinkAvoidance avoidance;
+    std::shared_ptr<uint8_t[]> byte;
+};
+
+// Equal kinds and, position by position, equal link indexes and points.
+bool SameAvoidance(const LinkAvoidance& a, const LinkAvoidance& b);
+
 class RoutePlanner {
 public:
     explicit RoutePlanner(six::IntfPtr<IRetrievalEngine> retrieval);
@@ -68,6 +85,17 @@ public:
     std::shared_ptr<RoutingNetwork> GetRoutingNetwork() const { return network_; }
     std::wstring GetText() const { return {}; }
 
+    // weight: its low 8 bits; halved into the avoidance byte, 0 closes the links.
+    bool AvoidLinksFlagged(const std::vector<AvoidedLink>& links, uint32_t weight);
+    bool AvoidLinks(const std::vector<AvoidedLink>& links, uint32_t weight);
+    bool RestoreLinks(const std::vector<AvoidedLink>& links);
+    bool ApplyAvoidance(const std::vector<AvoidedLink>& links, uint32_t weight, bool absolute);
+    // The entries and kind; false when no link has a map object with a shape.
+    bool BuildAvoidanceEntries(const std::vector<AvoidedLink>& links, LinkAvoidance& out);
+    // The avoidance byte of the record matching the links, -1 when none.
+    int32_t GetAvoidanceByte(const std::vector<AvoidedLink>& links);
+    size_t GetAvoidanceCount();
+
     int32_t GetRecalcWithMessageBox() const { return recalcWithMessageBox_; }
     int32_t GetSects() const { return sects_; }
 
@@ -89,6 +117,7 @@ private:
     std::wstring mapPath_;
     RouteOptions options_{1, 1};
     std::recursive_mutex lock_;
+    std::vector<AvoidanceRecord> avoided_;
     bool open_ = false;
 };
 

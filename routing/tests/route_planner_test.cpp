@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -258,6 +259,107 @@ TEST_F(RoutePlannerOnTown, ACancelledSearchIsStatusZeroAndAMildError)
     EXPECT_EQ(GetLastComponentError()->GetComponent(), 13);
     EXPECT_EQ(GetLastComponentError()->GetCode(), 5);
     EXPECT_EQ(GetLastComponentError()->GetSeverity(), 0);
+}
+
+} // namespace
+
+namespace {
+
+AvoidedLink Avoided(uint32_t link, uint32_t direction) { return AvoidedLink{link | direction << 30, {-1, -1, -1}}; }
+
+class AvoidanceOnTown : public RoutePlannerOnTown {
+protected:
+    void SetUp() override
+    {
+        RoutePlannerOnTown::SetUp();
+        ASSERT_TRUE(planner->Open(RdPath()));
+    }
+    std::vector<uint32_t> Route()
+    {
+        RouteResult r;
+        planner->CalculateRoute(r, OnRoad(0), OnRoad(town_->roads.size() - 1), nullptr);
+        return r.status == kRouteStatusUsable ? Walk(r) : std::vector<uint32_t>{};
+    }
+    uint32_t Road(size_t i) const { return files_->roadIds[i]; }
+};
+
+TEST_F(AvoidanceOnTown, WeightBecomesTheAvoidanceByte)
+{
+    struct Case {
+        bool flagged;
+        uint32_t weight;
+        int32_t byte;
+    } cases[] = {{false, 2, 0x01}, {true, 50, 0x99}, {false, 300, 22}, {false, 1, 0}, {true, 0, 0x80}};
+    for (const Case& c : cases) {
+        const std::vector<AvoidedLink> links{Avoided(Road(1), 1)};
+        ASSERT_TRUE(c.flagged ? planner->AvoidLinksFlagged(links, c.weight) : planner->AvoidLinks(links, c.weight));
+        EXPECT_EQ(planner->GetAvoidanceByte(links), c.byte) << c.weight;
+    }
+    // Every request for the same links and directions changed the one record.
+    EXPECT_EQ(planner->GetAvoidanceCount(), 1u);
+}
+
+TEST_F(AvoidanceOnTown, RecordsMatchByKindPointsAndOrder)
+{
+    const uint32_t a = Road(1), b = Road(2);
+    ASSERT_TRUE(planner->AvoidLinks({Avoided(a, 2)}, 40));
+    ASSERT_TRUE(planner->AvoidLinks({Avoided(a, 2)}, 10));
+    EXPECT_EQ(planner->GetAvoidanceCount(), 1u);
+    EXPECT_EQ(planner->GetAvoidanceByte({Avoided(a, 2)}), 5);
+    // Code 1 takes the same first vertex but another kind; code 3 the last vertex.
+    ASSERT_TRUE(planner->AvoidLinks({Avoided(a, 1)}, 10));
+    ASSERT_TRUE(planner->AvoidLinks({Avoided(a, 3)}, 10));
+    EXPECT_EQ(planner->GetAvoidanceCount(), 3u);
+    ASSERT_TRUE(planner->AvoidLinks({Avoided(a, 1), Avoided(b, 1)}, 10));
+    EXPECT_EQ(planner->GetAvoidanceCount(), 4u);
+
+    EXPECT_FALSE(planner->RestoreLinks({Avoided(b, 1), Avoided(a, 1)}));
+    EXPECT_FALSE(planner->RestoreLinks({Avoided(b, 2)}));
+    EXPECT_EQ(planner->GetAvoidanceCount(), 4u);
+    EXPECT_TRUE(planner->RestoreLinks({Avoided(a, 1), Avoided(b, 1)}));
+    EXPECT_TRUE(planner->RestoreLinks({Avoided(a, 3)}));
+    EXPECT_EQ(planner->GetAvoidanceCount(), 2u);
+    EXPECT_FALSE(planner->RestoreLinks({Avoided(a, 3)}));
+
+    // Links without a map object are left out; none left answers false.
+    EXPECT_FALSE(planner->AvoidLinks({Avoided(0x0FFFFFF0u, 2)}, 10));
+    EXPECT_FALSE(planner->AvoidLinks({}, 10));
+    planner->Close();
+    EXPECT_FALSE(planner->AvoidLinks({Avoided(b, 2)}, 10));
+    EXPECT_FALSE(planner->RestoreLinks({Avoided(a, 2)}));
+}
+
+TEST_F(AvoidanceOnTown, AClosedLinkIsDrivenRoundUntilRestored)
+{
+    const std::vector<uint32_t> before = Route();
+    ASSERT_GE(before.size(), 3u);
+    const uint32_t middle = before[before.size() / 2];
+    const std::vector<AvoidedLink> links{Avoided(middle, 2)};
+    ASSERT_TRUE(planner->AvoidLinks(links, 0));
+    std::vector<uint32_t> round = Route();
+    ASSERT_FALSE(round.empty());
+    EXPECT_EQ(std::count(round.begin(), round.end(), middle), 0);
+
+    // A network opened again still carries the avoidance (it used to be lost on a reopen).
+    planner->Close();
+    ASSERT_TRUE(planner->Open(RdPath()));
+    round = Route();
+    ASSERT_FALSE(round.empty());
+    EXPECT_EQ(std::count(round.begin(), round.end(), middle), 0);
+
+    EXPECT_TRUE(planner->RestoreLinks(links));
+    EXPECT_EQ(Route(), before);
+}
+
+TEST_F(AvoidanceOnTown, ARefusedAvoidanceIsNotKept)
+{
+    // A level word naming no node: the routing data refuses the record. A repeat answers
+    // false again (it used to answer true with nothing applied).
+    AvoidedLink bad = Avoided(Road(1), 2);
+    bad.levels[0] = int32_t(0x7FF00000);
+    ASSERT_FALSE(planner->AvoidLinks({bad}, 10));
+    EXPECT_FALSE(planner->AvoidLinks({bad}, 10));
+    EXPECT_EQ(planner->GetAvoidanceCount(), 0u);
 }
 
 } // namespace
