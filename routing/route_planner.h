@@ -73,6 +73,14 @@ public:
     void CalculateRoute(RouteResult& out, RoutePointListPtr start, RoutePointListPtr destination,
                         RouteProgressListener* listener);
 
+    // One route through the start, the via points and the destination; reached: the position
+    // in the caller's list where the last completed leg started.
+    void CalculateViaRoute(RouteResult& out, const std::vector<RoutePointListPtr>& points, int32_t& reached,
+                           RouteProgressListener* listener, uint8_t forwardOnly);
+    // Drops a point on the link of the point before it; the last point replaces its predecessor.
+    static void MergeSameLinkPoints(std::vector<RoutePointListPtr>& points);
+    static GeoPoint FindJoinPoint(const std::vector<GeoPoint>& a, const std::vector<GeoPoint>& b);
+
     RoutePointListPtr ProjectRoadPosition(RoadPositionPtr position);
     RoutePointListPtr ProjectSearchResult(IRoadPositionQuery* result, const GeoPoint& reference);
     RoutePointListPtr ProjectLinkSequence(LinkNumberIteratorPtr links);
@@ -103,6 +111,11 @@ private:
     RouteResult RunSearch(const RouteSearchEnginePtr& engine, const RoutePoint& start, RoutePointListPtr startList,
                           const RoutePoint& destination, RoutePointListPtr destinationList,
                           RouteSearchRequest request, RouteProgressListener* listener);
+
+    bool ViaPass(RouteResult& out, std::vector<RoutePointListPtr>& current, std::vector<RoutePointListPtr>& origins,
+                 const std::vector<RoutePointListPtr>& caller, int32_t& reached, RouteProgressListener* listener,
+                 uint8_t forwardOnly, bool firstPass, int32_t& progress);
+    std::vector<GeoPoint> ShapeOf(uint32_t link);
 
     six::IntfPtr<IRetrievalEngine> retrieval_;
     std::shared_ptr<RoutingNetwork> network_;
