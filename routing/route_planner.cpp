@@ -109,6 +109,12 @@ bool RoutePlanner::Open(const std::wstring& mapPath)
     }
     network_ = OpenRoutingNetwork(mapPath, retrieval_);
     open_ = network_ != nullptr;
+    if (network_) {
+        // The avoidances belong to the planner: a freshly opened network carries them too.
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        for (const AvoidanceRecord& r : avoided_)
+            network_->AddLinkAvoidance(r.avoidance);
+    }
     return open_;
 }
 
@@ -340,4 +346,370 @@ uint32_t RoutePlanner::GetLinkAttributes(int32_t link)
         }
     }
     return word;
+}
+
+bool SameAvoidance(const LinkAvoidance& a, const LinkAvoidance& b)
+{
+    if (a.kind != b.kind || a.items.size() != b.items.size())
+        return false;
+    for (size_t i = 0; i < a.items.size(); ++i) {
+        const TrafficLocationItem& p = a.items[i];
+        const TrafficLocationItem& q = b.items[i];
+        if (p.mapLinkId != q.mapLinkId || p.x != q.x || p.y != q.y)
+            return false;
+    }
+    return true;
+}
+
+bool RoutePlanner::BuildAvoidanceEntries(const std::vector<AvoidedLink>& links, LinkAvoidance& out)
+{
+    out.items.clear();
+    out.kind = 0;
+    for (const AvoidedLink& a : links) {
+        const uint32_t n = a.link & 0x0FFFFFFFu;
+        MapObjectPtr object;
+        if (retrieval_)
+            retrieval_->GetObject(object, int32_t(n));
+        if (!object || object->GetPointCount() < 1)
+            continue;
+        const uint32_t d = a.link >> 30;
+        GeoPoint point;
+        object->GetPoint(point, d == 1 || d == 2 ? 0 : object->GetPointCount() - 1);
+        if (d != 2)
+            out.kind = 1;
+        TrafficLocationItem item;
+        item.mapLinkId = n;
+        item.x = float(point.x);
+        item.y = float(point.y);
+        for (int level = 0; level < 3; ++level)
+            item.levelWords[level] = a.levels[level];
+        out.items.push_back(item);
+    }
+    return !out.items.empty();
+}
+
+bool RoutePlanner::ApplyAvoidance(const std::vector<AvoidedLink>& links, uint32_t weight, bool absolute)
+{
+    std::shared_ptr<RoutingNetwork> network = network_;
+    if (!network)
+        return false;
+    LinkAvoidance wanted;
+    if (!BuildAvoidanceEntries(links, wanted))
+        return false;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const uint8_t c = uint8_t(((weight & 0xFFu) >> 1) | (absolute ? 0x80u : 0u));
+    for (AvoidanceRecord& r : avoided_)
+        if (SameAvoidance(r.avoidance, wanted)) {
+            r.byte[0] = c;
+            return true;
+        }
+    AvoidanceRecord record;
+    record.byte.reset(new (std::nothrow) uint8_t[1]);
+    if (!record.byte)
+        return false;
+    record.byte[0] = c;
+    record.avoidance = std::move(wanted);
+    record.avoidance.record = record.byte;
+    // A record the routing data refuses is not kept: a repeated request would answer true
+    // with nothing applied.
+    if (!network->AddLinkAvoidance(record.avoidance))
+        return false;
+    avoided_.push_back(std::move(record));
+    return true;
+}
+
+bool RoutePlanner::AvoidLinksFlagged(const std::vector<AvoidedLink>& links, uint32_t weight)
+{
+    return ApplyAvoidance(links, weight, true);
+}
+
+bool RoutePlanner::AvoidLinks(const std::vector<AvoidedLink>& links, uint32_t weight)
+{
+    return ApplyAvoidance(links, weight, false);
+}
+
+bool RoutePlanner::RestoreLinks(const std::vector<AvoidedLink>& links)
+{
+    std::shared_ptr<RoutingNetwork> network = network_;
+    if (!network)
+        return false;
+    LinkAvoidance wanted;
+    if (!BuildAvoidanceEntries(links, wanted))
+        return false;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    for (auto it = avoided_.begin(); it != avoided_.end(); ++it)
+        if (SameAvoidance(it->avoidance, wanted)) {
+            const bool removed = network->RemoveLinkAvoidance(it->avoidance);
+            avoided_.erase(it);
+            return removed;
+        }
+    return false;
+}
+
+int32_t RoutePlanner::GetAvoidanceByte(const std::vector<AvoidedLink>& links)
+{
+    LinkAvoidance wanted;
+    if (!BuildAvoidanceEntries(links, wanted))
+        return -1;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    for (const AvoidanceRecord& r : avoided_)
+        if (SameAvoidance(r.avoidance, wanted))
+            return r.byte[0];
+    return -1;
+}
+
+size_t RoutePlanner::GetAvoidanceCount()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return avoided_.size();
+}
+
+namespace {
+
+int32_t LinkOf(const RoutePointListPtr& list) { return list ? list->GetLink() : -1; }
+
+bool SamePoint(const GeoPoint& a, const GeoPoint& b) { return a.x == b.x && a.y == b.y; }
+
+} // namespace
+
+void RoutePlanner::MergeSameLinkPoints(std::vector<RoutePointListPtr>& points)
+{
+    if (points.empty())
+        return;
+    std::vector<RoutePointListPtr> merged{points.front()};
+    for (size_t i = 1; i < points.size(); ++i) {
+        if (LinkOf(points[i]) != LinkOf(points[i - 1])) {
+            merged.push_back(points[i]);
+        } else if (i + 1 == points.size()) {
+            if (merged.size() > 1)
+                merged.pop_back();
+            merged.push_back(points[i]);
+        }
+    }
+    points = std::move(merged);
+}
+
+GeoPoint RoutePlanner::FindJoinPoint(const std::vector<GeoPoint>& a, const std::vector<GeoPoint>& b)
+{
+    if (a.empty() || b.empty())
+        return GeoPoint{-1.0f, -1.0f};
+    if (SamePoint(a.front(), b.front()))
+        return b.front();
+    if (SamePoint(a.front(), b.back()))
+        return a.front();
+    if (SamePoint(a.back(), b.front()))
+        return b.front();
+    if (SamePoint(a.back(), b.back()))
+        return b.back();
+    return GeoPoint{-1.0f, -1.0f};
+}
+
+std::vector<GeoPoint> RoutePlanner::ShapeOf(uint32_t link)
+{
+    std::vector<GeoPoint> shape;
+    MapObjectPtr object;
+    if (retrieval_)
+        retrieval_->GetObject(object, int32_t(link));
+    if (!object)
+        return shape;
+    for (int32_t i = 0; i < object->GetPointCount(); ++i) {
+        GeoPoint p;
+        object->GetPoint(p, i);
+        shape.push_back(p);
+    }
+    return shape;
+}
+
+void RoutePlanner::CalculateViaRoute(RouteResult& out, const std::vector<RoutePointListPtr>& points, int32_t& reached,
+                                     RouteProgressListener* listener, uint8_t forwardOnly)
+{
+    std::vector<RoutePointListPtr> current = points;
+    // For each current point the caller's point it stands for.
+    std::vector<RoutePointListPtr> origins = points;
+    int32_t progress = 0;
+    if (!ViaPass(out, current, origins, points, reached, listener, forwardOnly, true, progress))
+        return;
+    ViaPass(out, current, origins, points, reached, listener, forwardOnly, false, progress);
+}
+
+bool RoutePlanner::ViaPass(RouteResult& out, std::vector<RoutePointListPtr>& current,
+                           std::vector<RoutePointListPtr>& origins, const std::vector<RoutePointListPtr>& caller,
+                           int32_t& reached, RouteProgressListener* listener, uint8_t forwardOnly, bool firstPass,
+                           int32_t& progress)
+{
+    if (current.size() < 2) {
+        out = RouteResult(1);
+        return false;
+    }
+    {
+        // Origins follow their points through the reduction.
+        std::vector<RoutePointListPtr> merged = current;
+        MergeSameLinkPoints(merged);
+        std::vector<RoutePointListPtr> mergedOrigins;
+        size_t j = 0;
+        for (const RoutePointListPtr& m : merged) {
+            while (j < current.size() && current[j] != m)
+                ++j;
+            mergedOrigins.push_back(j < origins.size() ? origins[j] : m);
+        }
+        current = std::move(merged);
+        origins = std::move(mergedOrigins);
+    }
+    if (current.size() < 2) {
+        out = RouteResult(1);
+        return false;
+    }
+    const RoutePointListPtr last = current.back();
+    if (current.size() == 2) {
+        CalculateRoute(out, current[0], current[1], listener);
+        return false;
+    }
+    RouteSearchEnginePtr engine = CreateRouteSearchEngine();
+    reached = 0;
+    const RoutePointListPtr first = current.front();
+    auto joined = std::make_shared<SharedRoute>();
+    RouteItem held;
+    bool holding = false;
+    GeoPoint previousJoin{-1.0f, -1.0f};
+    int32_t length = 0, time = 0, lastStatus = 1;
+    RoutePointListPtr lastDestination;
+    const size_t legs = current.size() - 1;
+    for (size_t k = 0; k < legs; ++k) {
+        const RoutePointListPtr& g = current[k];
+        const RoutePointListPtr& h = current[k + 1];
+        const bool lastLeg = k + 1 == legs;
+        if (!g || g->GetCount() != 1) {
+            out = Failed(2, g, h);
+            return false;
+        }
+        if (!h || h->GetCount() != 1) {
+            out = Failed(3, g, h);
+            return false;
+        }
+        std::shared_ptr<RoutingNetwork> network = network_;
+        if (!network || !engine) {
+            out = Failed(6, g, h);
+            return false;
+        }
+        const bool fromStart = LinkOf(g) == LinkOf(first);
+        RouteSearchRequest request;
+        request.forwardOnly = fromStart ? forwardOnly : 0;
+        request.reuseAllowed = 1;
+        request.perLinkSpeed = options_.perLinkSpeedData;
+        request.completion2 = options_.completionFlag;
+        engine->SetNetwork(network);
+        engine->OpenZones(mapPath_);
+        RouteResult leg = RunSearch(engine, *g->Begin(), g, *h->Begin(), h, request, nullptr);
+        if (fromStart && leg.status != 0 && leg.status != 5 && leg.status != 6) {
+            request.forwardOnly = 0;
+            leg = RunSearch(engine, *g->Begin(), g, *h->Begin(), h, request, nullptr);
+        }
+        if (listener) {
+            if (firstPass || LinkOf(h) != LinkOf(last)) {
+                progress += 50 / int32_t(current.size() - 1);
+                listener->OnProgress(progress);
+            } else {
+                listener->OnProgress(100);
+            }
+            if (listener->IsCancelled()) {
+                out = Failed(0, g, h);
+                return false;
+            }
+        }
+        if (leg.status != kRouteStatusUsable && leg.status != 5) {
+            out = Failed(leg.status, g, h);
+            return false;
+        }
+        const RouteVector& route = engine->GetRoute(0xFFFFFFFFu, 1, 0);
+        const size_t n = route.items.size();
+        std::vector<GeoPoint> a, b;
+        GeoPoint join{-1.0f, -1.0f};
+        for (size_t i = 0; i < n; ++i) {
+            const RouteItem& item = route.items[i];
+            if (i + 2 == n)
+                a = ShapeOf(item.linkId);
+            if (i + 1 == n) {
+                b = ShapeOf(item.linkId);
+                join = FindJoinPoint(a, b);
+            }
+            if (lastLeg || i + 1 < n) {
+                if (i == 0 && k > 0 && holding) {
+                    holding = false;
+                    if (n >= 2) {
+                        const GeoPoint j = FindJoinPoint(ShapeOf(item.linkId), ShapeOf(route.items[1].linkId));
+                        if (SamePoint(j, previousJoin)) {
+                            // Reached and left the same way: both partial items go.
+                            length -= 2 * int32_t(held.length);
+                        } else {
+                            held.x = previousJoin.x;
+                            held.y = previousJoin.y;
+                            held.length += item.length;
+                            held.time += item.time;
+                            joined->route.items.push_back(held);
+                        }
+                        continue;
+                    }
+                    // A leg of one item: nothing to join it with.
+                    joined->route.items.push_back(held);
+                }
+                joined->route.items.push_back(item);
+            } else {
+                held = item;
+                holding = true;
+            }
+        }
+        previousJoin = join;
+        joined->route.value1 = route.value1;
+        joined->route.value2 = route.value2;
+        lastStatus = leg.status;
+        lastDestination = h;
+        length += leg.length;
+        time += leg.time;
+        // Where the last completed leg started, as a position in the caller's list.
+        size_t p = 0;
+        while (p < current.size() && LinkOf(current[p]) != LinkOf(g))
+            ++p;
+        const int32_t originLink = p < origins.size() ? LinkOf(origins[p]) : LinkOf(g);
+        int32_t r = 0;
+        while (size_t(r) < caller.size() && LinkOf(caller[size_t(r)]) != originLink)
+            ++r;
+        reached = r;
+    }
+
+    // Area via points become the places where the route enters and leaves their circle.
+    std::vector<RoutePointListPtr> refined, refinedOrigins;
+    for (size_t e = 0; e < current.size(); ++e) {
+        const RoutePointListPtr& entry = current[e];
+        const uint32_t radius = uint32_t(entry->GetExtra());
+        if (e == 0 || e + 1 == current.size() || radius == 0) {
+            refined.push_back(entry);
+            refinedOrigins.push_back(origins[e]);
+            continue;
+        }
+        const GeoPoint centre = entry->GetPosition();
+        bool inside = false;
+        for (const RouteItem& item : joined->route.items) {
+            const double d = FlatDistance(centre, item.x, item.y);
+            if (!inside ? d < double(radius) : d > double(radius)) {
+                RoutePointListPtr at = ProjectPointOnLink(GeoPoint{item.x, item.y}, int32_t(item.linkId));
+                refined.push_back(at);
+                refinedOrigins.push_back(entry);
+                if (inside)
+                    break;
+                inside = true;
+            }
+        }
+    }
+    if (firstPass) {
+        current = std::move(refined);
+        origins = std::move(refinedOrigins);
+    }
+    auto* sequence = new (std::nothrow) RouteItemSequence(engine, retrieval_, joined, uint32_t(options_.transportMode));
+    out = RouteResult(lastStatus);
+    out.route = RouteItemSequencePtr(sequence);
+    out.length = length;
+    out.time = time;
+    out.start = first;
+    out.destination = lastDestination;
+    return true;
 }

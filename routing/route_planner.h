@@ -33,6 +33,23 @@ bool NeedsSecondSearch(int32_t status, bool compare, uint8_t reuse, int32_t rema
 
 constexpr int32_t kComponentRoutePlanner = 13;
 
+// A link to slow down or close: bits 30-31 of the link word the direction code, bits 0-27 the
+// link index; the link's number on road levels 0, 1 and 2, -1 where the data finds it.
+struct AvoidedLink {
+    uint32_t link = 0;
+    int32_t levels[3] = {-1, -1, -1};
+};
+
+// One avoidance request as the planner keeps it: the entries go to the routing data, the
+// byte is shared with it so that changing it here takes effect in later searches.
+struct AvoidanceRecord {
+    LinkAvoidance avoidance;
+    std::shared_ptr<uint8_t[]> byte;
+};
+
+// Equal kinds and, position by position, equal link indexes and points.
+bool SameAvoidance(const LinkAvoidance& a, const LinkAvoidance& b);
+
 class RoutePlanner {
 public:
     explicit RoutePlanner(six::IntfPtr<IRetrievalEngine> retrieval);
@@ -56,6 +73,14 @@ public:
     void CalculateRoute(RouteResult& out, RoutePointListPtr start, RoutePointListPtr destination,
                         RouteProgressListener* listener);
 
+    // One route through the start, the via points and the destination; reached: the position
+    // in the caller's list where the last completed leg started.
+    void CalculateViaRoute(RouteResult& out, const std::vector<RoutePointListPtr>& points, int32_t& reached,
+                           RouteProgressListener* listener, uint8_t forwardOnly);
+    // Drops a point on the link of the point before it; the last point replaces its predecessor.
+    static void MergeSameLinkPoints(std::vector<RoutePointListPtr>& points);
+    static GeoPoint FindJoinPoint(const std::vector<GeoPoint>& a, const std::vector<GeoPoint>& b);
+
     RoutePointListPtr ProjectRoadPosition(RoadPositionPtr position);
     RoutePointListPtr ProjectSearchResult(IRoadPositionQuery* result, const GeoPoint& reference);
     RoutePointListPtr ProjectLinkSequence(LinkNumberIteratorPtr links);
@@ -68,6 +93,17 @@ public:
     std::shared_ptr<RoutingNetwork> GetRoutingNetwork() const { return network_; }
     std::wstring GetText() const { return {}; }
 
+    // weight: its low 8 bits; halved into the avoidance byte, 0 closes the links.
+    bool AvoidLinksFlagged(const std::vector<AvoidedLink>& links, uint32_t weight);
+    bool AvoidLinks(const std::vector<AvoidedLink>& links, uint32_t weight);
+    bool RestoreLinks(const std::vector<AvoidedLink>& links);
+    bool ApplyAvoidance(const std::vector<AvoidedLink>& links, uint32_t weight, bool absolute);
+    // The entries and kind; false when no link has a map object with a shape.
+    bool BuildAvoidanceEntries(const std::vector<AvoidedLink>& links, LinkAvoidance& out);
+    // The avoidance byte of the record matching the links, -1 when none.
+    int32_t GetAvoidanceByte(const std::vector<AvoidedLink>& links);
+    size_t GetAvoidanceCount();
+
     int32_t GetRecalcWithMessageBox() const { return recalcWithMessageBox_; }
     int32_t GetSects() const { return sects_; }
 
@@ -75,6 +111,11 @@ private:
     RouteResult RunSearch(const RouteSearchEnginePtr& engine, const RoutePoint& start, RoutePointListPtr startList,
                           const RoutePoint& destination, RoutePointListPtr destinationList,
                           RouteSearchRequest request, RouteProgressListener* listener);
+
+    bool ViaPass(RouteResult& out, std::vector<RoutePointListPtr>& current, std::vector<RoutePointListPtr>& origins,
+                 const std::vector<RoutePointListPtr>& caller, int32_t& reached, RouteProgressListener* listener,
+                 uint8_t forwardOnly, bool firstPass, int32_t& progress);
+    std::vector<GeoPoint> ShapeOf(uint32_t link);
 
     six::IntfPtr<IRetrievalEngine> retrieval_;
     std::shared_ptr<RoutingNetwork> network_;
@@ -89,6 +130,7 @@ private:
     std::wstring mapPath_;
     RouteOptions options_{1, 1};
     std::recursive_mutex lock_;
+    std::vector<AvoidanceRecord> avoided_;
     bool open_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -258,6 +259,260 @@ TEST_F(RoutePlannerOnTown, ACancelledSearchIsStatusZeroAndAMildError)
     EXPECT_EQ(GetLastComponentError()->GetComponent(), 13);
     EXPECT_EQ(GetLastComponentError()->GetCode(), 5);
     EXPECT_EQ(GetLastComponentError()->GetSeverity(), 0);
+}
+
+} // namespace
+
+namespace {
+
+AvoidedLink Avoided(uint32_t link, uint32_t direction) { return AvoidedLink{link | direction << 30, {-1, -1, -1}}; }
+
+class AvoidanceOnTown : public RoutePlannerOnTown {
+protected:
+    void SetUp() override
+    {
+        RoutePlannerOnTown::SetUp();
+        ASSERT_TRUE(planner->Open(RdPath()));
+    }
+    std::vector<uint32_t> Route()
+    {
+        RouteResult r;
+        planner->CalculateRoute(r, OnRoad(0), OnRoad(town_->roads.size() - 1), nullptr);
+        return r.status == kRouteStatusUsable ? Walk(r) : std::vector<uint32_t>{};
+    }
+    uint32_t Road(size_t i) const { return files_->roadIds[i]; }
+};
+
+TEST_F(AvoidanceOnTown, WeightBecomesTheAvoidanceByte)
+{
+    struct Case {
+        bool flagged;
+        uint32_t weight;
+        int32_t byte;
+    } cases[] = {{false, 2, 0x01}, {true, 50, 0x99}, {false, 300, 22}, {false, 1, 0}, {true, 0, 0x80}};
+    for (const Case& c : cases) {
+        const std::vector<AvoidedLink> links{Avoided(Road(1), 1)};
+        ASSERT_TRUE(c.flagged ? planner->AvoidLinksFlagged(links, c.weight) : planner->AvoidLinks(links, c.weight));
+        EXPECT_EQ(planner->GetAvoidanceByte(links), c.byte) << c.weight;
+    }
+    // Every request for the same links and directions changed the one record.
+    EXPECT_EQ(planner->GetAvoidanceCount(), 1u);
+}
+
+TEST_F(AvoidanceOnTown, RecordsMatchByKindPointsAndOrder)
+{
+    const uint32_t a = Road(1), b = Road(2);
+    ASSERT_TRUE(planner->AvoidLinks({Avoided(a, 2)}, 40));
+    ASSERT_TRUE(planner->AvoidLinks({Avoided(a, 2)}, 10));
+    EXPECT_EQ(planner->GetAvoidanceCount(), 1u);
+    EXPECT_EQ(planner->GetAvoidanceByte({Avoided(a, 2)}), 5);
+    // Code 1 takes the same first vertex but another kind; code 3 the last vertex.
+    ASSERT_TRUE(planner->AvoidLinks({Avoided(a, 1)}, 10));
+    ASSERT_TRUE(planner->AvoidLinks({Avoided(a, 3)}, 10));
+    EXPECT_EQ(planner->GetAvoidanceCount(), 3u);
+    ASSERT_TRUE(planner->AvoidLinks({Avoided(a, 1), Avoided(b, 1)}, 10));
+    EXPECT_EQ(planner->GetAvoidanceCount(), 4u);
+
+    EXPECT_FALSE(planner->RestoreLinks({Avoided(b, 1), Avoided(a, 1)}));
+    EXPECT_FALSE(planner->RestoreLinks({Avoided(b, 2)}));
+    EXPECT_EQ(planner->GetAvoidanceCount(), 4u);
+    EXPECT_TRUE(planner->RestoreLinks({Avoided(a, 1), Avoided(b, 1)}));
+    EXPECT_TRUE(planner->RestoreLinks({Avoided(a, 3)}));
+    EXPECT_EQ(planner->GetAvoidanceCount(), 2u);
+    EXPECT_FALSE(planner->RestoreLinks({Avoided(a, 3)}));
+
+    // Links without a map object are left out; none left answers false.
+    EXPECT_FALSE(planner->AvoidLinks({Avoided(0x0FFFFFF0u, 2)}, 10));
+    EXPECT_FALSE(planner->AvoidLinks({}, 10));
+    planner->Close();
+    EXPECT_FALSE(planner->AvoidLinks({Avoided(b, 2)}, 10));
+    EXPECT_FALSE(planner->RestoreLinks({Avoided(a, 2)}));
+}
+
+TEST_F(AvoidanceOnTown, AClosedLinkIsDrivenRoundUntilRestored)
+{
+    const std::vector<uint32_t> before = Route();
+    ASSERT_GE(before.size(), 3u);
+    const uint32_t middle = before[before.size() / 2];
+    const std::vector<AvoidedLink> links{Avoided(middle, 2)};
+    ASSERT_TRUE(planner->AvoidLinks(links, 0));
+    std::vector<uint32_t> round = Route();
+    ASSERT_FALSE(round.empty());
+    EXPECT_EQ(std::count(round.begin(), round.end(), middle), 0);
+
+    // A network opened again still carries the avoidance (it used to be lost on a reopen).
+    planner->Close();
+    ASSERT_TRUE(planner->Open(RdPath()));
+    round = Route();
+    ASSERT_FALSE(round.empty());
+    EXPECT_EQ(std::count(round.begin(), round.end(), middle), 0);
+
+    EXPECT_TRUE(planner->RestoreLinks(links));
+    EXPECT_EQ(Route(), before);
+}
+
+TEST_F(AvoidanceOnTown, ARefusedAvoidanceIsNotKept)
+{
+    // A level word naming no node: the routing data refuses the record. A repeat answers
+    // false again (it used to answer true with nothing applied).
+    AvoidedLink bad = Avoided(Road(1), 2);
+    bad.levels[0] = int32_t(0x7FF00000);
+    ASSERT_FALSE(planner->AvoidLinks({bad}, 10));
+    EXPECT_FALSE(planner->AvoidLinks({bad}, 10));
+    EXPECT_EQ(planner->GetAvoidanceCount(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// A via point standing for the circle of the given radius round it.
+class AreaPoint final : public IRoutePointList {
+public:
+    AreaPoint(RoutePointListPtr inner, int32_t radius) : inner_(std::move(inner)), radius_(radius) {}
+    int32_t GetKind() const override { return inner_->GetKind(); }
+    int32_t GetLink() const override { return inner_->GetLink(); }
+    GeoPoint GetPosition() const override { return inner_->GetPosition(); }
+    int32_t GetExtra() const override { return radius_; }
+    int32_t GetSideForElement(int32_t i, const RouteResult& r) const override { return inner_->GetSideForElement(i, r); }
+    int32_t GetSideAt(int32_t i, const std::vector<GeoPoint>& s) const override { return inner_->GetSideAt(i, s); }
+    int32_t GetFirstSideForElement(const RouteResult& r) const override { return inner_->GetFirstSideForElement(r); }
+    int32_t GetFirstSide(const std::vector<GeoPoint>& s) const override { return inner_->GetFirstSide(s); }
+    int32_t GetLastSideForElement(const RouteResult& r) const override { return inner_->GetLastSideForElement(r); }
+    int32_t GetLastSide(const std::vector<GeoPoint>& s) const override { return inner_->GetLastSide(s); }
+    const RoutePoint* Begin() const override { return inner_->Begin(); }
+    const RoutePoint* End() const override { return inner_->End(); }
+    int32_t GetCount() const override { return inner_->GetCount(); }
+
+private:
+    RoutePointListPtr inner_;
+    int32_t radius_;
+};
+
+class Recording final : public RouteProgressListener {
+public:
+    bool IsCancelled() override { return false; }
+    void OnProgress(int32_t percent) override { seen.push_back(percent); }
+    std::vector<int32_t> seen;
+};
+
+TEST(ViaRouteJoin, JoinPointOfTwoShapes)
+{
+    const GeoPoint p{1, 1}, q{2, 2}, r{3, 3}, s{4, 4};
+    struct Case {
+        std::vector<GeoPoint> a, b;
+        GeoPoint join;
+    } cases[] = {
+        {{p, q}, {p, r}, p}, {{p, q}, {r, p}, p}, {{p, q}, {q, r}, q}, {{p, q}, {r, q}, q},
+        {{p, q}, {r, s}, {-1, -1}}, {{}, {r, s}, {-1, -1}}, {{p, q}, {}, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        const GeoPoint j = RoutePlanner::FindJoinPoint(c.a, c.b);
+        EXPECT_EQ(j.x, c.join.x);
+        EXPECT_EQ(j.y, c.join.y);
+    }
+}
+
+class ViaOnTown : public AvoidanceOnTown {
+protected:
+    RoutePointListPtr At(size_t road, size_t vertex) const
+    {
+        const auto& p = town_->roads[road].points;
+        return planner->ProjectPointOnLink(MicroDegreesToDegrees(p[vertex]), files_->roadIds[road]);
+    }
+    size_t Last() const { return town_->roads.size() - 1; }
+};
+
+TEST_F(ViaOnTown, PointsOnOneLinkAreMerged)
+{
+    RoutePointListPtr p1 = OnRoad(0), p3 = OnRoad(Last());
+    RoutePointListPtr onFirst = At(0, 0), onLast = At(Last(), 0);
+    struct Case {
+        std::vector<RoutePointListPtr> in, out;
+    } cases[] = {
+        {{p1, onLast, p3}, {p1, p3}},
+        {{p1, onFirst, p3}, {p1, p3}},
+        {{p1, OnRoad(2), p3}, {p1, OnRoad(2), p3}},
+        // The last point replaces its predecessor only when one would be left before it.
+        {{p1, onFirst}, {p1, onFirst}},
+    };
+    for (Case& c : cases) {
+        RoutePlanner::MergeSameLinkPoints(c.in);
+        ASSERT_EQ(c.in.size(), c.out.size());
+        for (size_t i = 0; i < c.in.size(); ++i)
+            EXPECT_EQ(c.in[i]->GetLink(), c.out[i]->GetLink());
+    }
+    // Reduced to two points, the route is the plain one.
+    RouteResult via, plain;
+    int32_t reached = -1;
+    planner->CalculateViaRoute(via, {p1, onLast, p3}, reached, nullptr, 0);
+    planner->CalculateRoute(plain, p1, p3, nullptr);
+    ASSERT_EQ(via.status, kRouteStatusUsable);
+    EXPECT_EQ(Walk(via), Walk(plain));
+    EXPECT_EQ(via.length, plain.length);
+}
+
+TEST_F(ViaOnTown, RoutePassesTheViaPointsAndReportsProgress)
+{
+    const std::vector<RoutePointListPtr> points{OnRoad(0), OnRoad(3), OnRoad(Last() / 2), OnRoad(Last())};
+    RouteResult r;
+    int32_t reached = -1;
+    Recording progress;
+    planner->CalculateViaRoute(r, points, reached, &progress, 0);
+    ASSERT_EQ(r.status, kRouteStatusUsable);
+    EXPECT_EQ(progress.seen, (std::vector<int32_t>{16, 32, 48, 64, 80, 100}));
+    EXPECT_EQ(reached, 2);
+    const std::vector<uint32_t> ids = Walk(r);
+    EXPECT_EQ(ids.front(), files_->roadIds[0]);
+    EXPECT_EQ(ids.back(), files_->roadIds[Last()]);
+    // The legs' times; the lengths less what a turn back on a via link drops.
+    int32_t legs = 0, times = 0;
+    for (size_t k = 0; k + 1 < points.size(); ++k) {
+        RouteResult leg;
+        planner->CalculateRoute(leg, points[k], points[k + 1], nullptr);
+        legs += leg.length;
+        times += leg.time;
+    }
+    EXPECT_EQ(r.time, times);
+    // A via point in the middle of a road is left the way it was reached at least once here.
+    EXPECT_LT(r.length, legs);
+    EXPECT_GT(r.length, 0);
+    EXPECT_EQ(r.start, points.front());
+}
+
+TEST_F(ViaOnTown, AFailingLegEndsWithItsEndsAndTheReachedIndex)
+{
+    RoutePointListPtr nowhere = Nowhere();
+    RouteResult r;
+    int32_t reached = -1;
+    planner->CalculateViaRoute(r, {OnRoad(0), OnRoad(3), nowhere, OnRoad(Last())}, reached, nullptr, 0);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.destination, nowhere);
+    EXPECT_EQ(reached, 0);
+    planner->CalculateViaRoute(r, {OnRoad(0)}, reached, nullptr, 0);
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(ViaOnTown, AnAreaViaPointIsReplacedByWhereTheRouteCrossesItsCircle)
+{
+    const RoutePointListPtr middle = OnRoad(Last() / 2);
+    const std::vector<RoutePointListPtr> points{OnRoad(0), middle, OnRoad(Last())};
+    RouteResult exact, area;
+    int32_t reached = -1;
+    planner->CalculateViaRoute(exact, points, reached, nullptr, 0);
+    ASSERT_EQ(exact.status, kRouteStatusUsable);
+    planner->CalculateViaRoute(area, {points[0], RoutePointListPtr(new AreaPoint(middle, 200)), points[2]}, reached,
+                               nullptr, 0);
+    ASSERT_EQ(area.status, kRouteStatusUsable);
+    // The second pass routes through the entry and exit of the circle: every item start it
+    // passes lies on a route item, and the route comes within 200 m of the centre.
+    const GeoPoint centre = middle->GetPosition();
+    bool near = false;
+    RouteItemSequencePtr s = area.GetObject();
+    for (; s && s->IsValid(); s->Next())
+        near = near || FlatDistance(centre, s->Current().x, s->Current().y) < 200.0;
+    EXPECT_TRUE(near);
+    EXPECT_LE(area.length, exact.length + 400);
 }
 
 } // namespace

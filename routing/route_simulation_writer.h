@@ -1,0 +1,50 @@
+#pragma once
+// Writes a calculated route as a GPS recording: one GGA and one VTG sentence of NMEA 0183 for
+// about every ten metres of the route's shape, each pair standing for one second of driving.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+#include "routing/route_result.h"
+
+// Degrees x 100 (not negative) as whole degrees x 100 plus minutes: 4850 gives 4830.
+double ToNmeaDegrees(double w);
+
+class RouteSimulationWriter {
+public:
+    RouteSimulationWriter(std::wstring path, std::vector<RouteResult> legs);
+    ~RouteSimulationWriter();
+    RouteSimulationWriter(const RouteSimulationWriter&) = delete;
+    RouteSimulationWriter& operator=(const RouteSimulationWriter&) = delete;
+
+    // 0 when the file was written completely, 1 on any failure.
+    int32_t Write();
+    int32_t GetMinimumLength() const { return minimumLength_; }
+
+    // The sentence text between "$" and "*" XORed, as two upper-case hex digits appended.
+    static void AppendChecksum(std::string& sentence);
+
+    size_t GetSampleCount() const { return longitudes_.size(); }
+
+private:
+    bool CollectSamples(const RouteResult& leg);
+    bool OpenFile();
+    bool WriteSimulationNmea(int32_t index);
+    bool WriteSimulationVtg(int32_t index);
+    void AdvanceTime();
+
+    std::vector<RouteResult> legs_;
+    std::wstring path_;
+    std::string position_;
+    std::string motion_;
+    std::vector<float> longitudes_;
+    std::vector<float> latitudes_;
+    std::vector<int32_t> lengths_;
+    std::vector<int32_t> divisors_;
+    std::vector<double> courses_;
+    int32_t minimumLength_ = 1;
+    int32_t time_ = 0;
+    std::unique_ptr<plat::File> out_;
+};
