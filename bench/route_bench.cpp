@@ -20,36 +20,13 @@
 #include "routing/route_search_engine.h"
 #include "tools/mapgen/map_writer.h"
 #include "tools/mapgen/routing_gen.h"
+#include "tools/mapgen/town_links.h"
 
 namespace {
 
 using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
                                     boost::property<boost::edge_weight_t, double>>;
 
-class TownShapes final : public KwaMapLinks {
-public:
-    bool IsOpen() override { return true; }
-    bool GetLinkGeometry(uint32_t id, std::vector<GeoPoint>& points) override
-    {
-        const auto it = roads.find(id);
-        if (it == roads.end())
-            return false;
-        points.clear();
-        for (const IntPoint& p : it->second->points)
-            points.push_back(MicroDegreesToDegrees(p));
-        return true;
-    }
-    bool GetLinkAttributes(uint32_t id, uint32_t& word, uint32_t& typeCode) override
-    {
-        const auto it = roads.find(id);
-        if (it == roads.end())
-            return false;
-        word = 0;
-        typeCode = uint32_t(it->second->type);
-        return true;
-    }
-    std::map<uint32_t, const mapgen::Road*> roads;
-};
 
 struct Pair {
     RoutePoint start;
@@ -58,11 +35,19 @@ struct Pair {
     uint32_t to = 0;   // vertex of the destination junction
 };
 
+// The benchmark's links report no attribute bits.
+std::shared_ptr<mapgen::TownLinks> MakeShapes()
+{
+    auto links = std::make_shared<mapgen::TownLinks>();
+    links->attributeWord = 0;
+    return links;
+}
+
 struct Town {
     mapgen::RoadNetwork network;
     mapgen::MapFiles files;
     std::filesystem::path root;
-    std::shared_ptr<TownShapes> shapes = std::make_shared<TownShapes>();
+    std::shared_ptr<mapgen::TownLinks> shapes = MakeShapes();
     std::shared_ptr<RoutingNetwork> net;
     Graph graph;
     std::vector<Pair> pairs;

@@ -16,32 +16,9 @@
 #include "platform/file.h"
 #include "tools/mapgen/map_writer.h"
 #include "tools/mapgen/routing_gen.h"
+#include "tools/mapgen/town_links.h"
 
-class TownLinks final : public KwaMapLinks {
-public:
-    bool IsOpen() override { return true; }
-    bool GetLinkGeometry(uint32_t id, std::vector<GeoPoint>& points) override
-    {
-        const auto it = roads.find(id);
-        if (it == roads.end())
-            return false;
-        points.clear();
-        for (const IntPoint& p : it->second->points)
-            points.push_back(MicroDegreesToDegrees(p));
-        return true;
-    }
-    bool GetLinkAttributes(uint32_t id, uint32_t& word, uint32_t& typeCode) override
-    {
-        const auto it = roads.find(id);
-        if (it == roads.end())
-            return false;
-        word = 0x80000000u; // a bit the route flags keep
-        typeCode = typeOverride != 0 ? typeOverride : uint32_t(it->second->type);
-        return true;
-    }
-    std::map<uint32_t, const mapgen::Road*> roads;
-    uint32_t typeOverride = 0; // type code every link reports; 0: the road's own
-};
+using mapgen::TownLinks;
 
 class TownRouting : public testing::Test {
 protected:

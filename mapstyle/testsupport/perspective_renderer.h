@@ -1,7 +1,7 @@
 #pragma once
-// The stand-in renderer in its perspective form: the same drawing and the flat view's
-// placement of map points, plus what the perspective drawing of landmarks reads: a view
-// matrix tilted about the screen's x axis, the target's perspective projection and a horizon.
+// The test renderer looking down at the map at an angle: it draws and places map points as
+// the flat one does, and adds what landmark drawing needs: a view matrix tilted about the
+// screen's x axis, the target's perspective projection and a horizon.
 #include <cstdint>
 
 #include "mapstyle/testsupport/stand_in_renderer.h"
@@ -13,11 +13,11 @@ public:
     PerspectiveRenderer(eRGL_Bitmap* target, MapViewTransform* view, float scale, int32_t tiltDegrees);
 
     bool IsPerspective() override { return true; }
-    // Assumed: bit 0 is passed on inverted to the view's clipping, so the landmark drawing's
-    // flag 1 asks for a map point as flag 0 does; both go through the view here.
+    // Landmark drawing asks with flag 1 for map points; the flat renderer reads that bit as
+    // "already on screen", so it is cleared and every point goes through the view.
     bool MapToScreen(const IntPoint& map, IntPoint& screen, uint32_t flags) override;
-    // Assumed: the row where the ground plane meets the sky, with the eye's line of sight
-    // through the screen's centre row; 0 when the horizon lies above the screen.
+    // The row where the ground meets the sky, the line of sight passing through the screen's
+    // centre row; 0 when the horizon lies above the screen.
     int32_t GetHorizonY() override { return horizonY_; }
     const int32_t* GetViewMatrix() override { return matrix_; }
 
