@@ -295,6 +295,30 @@ bool AddressDataReader::RestrictionList(uint32_t kind, const StreetRef& first, c
     return true;
 }
 
+namespace {
+
+// The hits of a started name index search, read up to the iterator's first fill.
+template <class Iterator>
+AddressHitIteratorPtr StartHits(NameIndex& index, const std::wstring& text, CharSet256* next)
+{
+    if (!index.StartSearch(text, next))
+        return {};
+    NameIndexCursorPtr cursor = index.TakeCursor();
+    if (!cursor)
+        return {};
+    Iterator* iterator = new (std::nothrow) Iterator(cursor);
+    if (!iterator) {
+        RaiseAddressError(kAddressErrorAllocation);
+        return {};
+    }
+    AddressHitIteratorPtr result(iterator);
+    if (!iterator->Fill())
+        return {};
+    return result;
+}
+
+} // namespace
+
 AddressHitIteratorPtr AddressDataReader::SearchStreets(const std::vector<uint32_t>* list, const std::wstring& text,
                                                        CharSet256* next)
 {
@@ -328,20 +352,7 @@ AddressHitIteratorPtr AddressDataReader::SearchStreets(const std::vector<uint32_
         return {};
     streets_->SetAttributeFilters(set1, set2, set3, true);
     streets_->SetMatchOptions(0, filter_.option2, filter_.option3);
-    if (!streets_->StartSearch(text, next))
-        return {};
-    NameIndexCursorPtr cursor = streets_->TakeCursor();
-    if (!cursor)
-        return {};
-    StreetHitIterator* iterator = new (std::nothrow) StreetHitIterator(cursor);
-    if (!iterator) {
-        RaiseAddressError(kAddressErrorAllocation);
-        return {};
-    }
-    AddressHitIteratorPtr result(iterator);
-    if (!iterator->Fill())
-        return {};
-    return result;
+    return StartHits<StreetHitIterator>(*streets_, text, next);
 }
 
 AddressHitIteratorPtr AddressDataReader::SearchCities(const std::vector<uint32_t>* list, const std::wstring& text,
@@ -371,20 +382,7 @@ AddressHitIteratorPtr AddressDataReader::SearchCities(const std::vector<uint32_t
         next->Clear();
     cities_->SetAttributeFilters(set1, set2, set3, true);
     cities_->SetMatchOptions(filter_.option1, filter_.option2, filter_.option3);
-    if (!cities_->StartSearch(text, next))
-        return {};
-    NameIndexCursorPtr cursor = cities_->TakeCursor();
-    if (!cursor)
-        return {};
-    CityHitIterator* iterator = new (std::nothrow) CityHitIterator(cursor);
-    if (!iterator) {
-        RaiseAddressError(kAddressErrorAllocation);
-        return {};
-    }
-    AddressHitIteratorPtr result(iterator);
-    if (!iterator->Fill())
-        return {};
-    return result;
+    return StartHits<CityHitIterator>(*cities_, text, next);
 }
 
 AddressHitIteratorPtr AddressDataReader::FindStreets(const std::wstring& text, CharSet256* next)
