@@ -31,10 +31,13 @@ void StandInMapLayer::SetDayMode(bool day)
 
 void StandInMapLayer::BeginMap()
 {
+    events_.push_back("begin");
+    // A pass begun inside a frame (an overmap's) adds to that frame.
+    if (depth_++ > 0)
+        return;
     inFrame_ = true;
     if (context_ != nullptr)
         context_->Labels().Clear();
-    events_.push_back("begin");
     if (background_ && painter_ != nullptr)
         painter_->FillBackground(this);
 }
@@ -50,6 +53,10 @@ void StandInMapLayer::DrawSky()
 
 void StandInMapLayer::EndMap()
 {
+    if (depth_ > 0 && --depth_ > 0) {
+        events_.push_back("end");
+        return;
+    }
     if (context_ != nullptr)
         context_->Labels().DrawAll(this, true);
     inFrame_ = false;

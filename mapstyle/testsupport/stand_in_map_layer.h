@@ -85,6 +85,7 @@ private:
     bool day_ = true;
     bool background_ = true;
     bool inFrame_ = false;
+    int32_t depth_ = 0; // passes begun and not ended
     std::vector<std::string> events_;
     std::vector<Label> labels_;
     eRGL_Primitive* primitive_ = nullptr;

@@ -80,7 +80,8 @@ public:
     {
         out_ = MapFiles();
         ObjectFilesResult objects;
-        if (!BuildObjectFiles(net_, options_.kind, kObjectFlags, options_.datasetStamp, objects, error_))
+        if (!BuildObjectFiles(net_, options_.kind, kObjectFlags, options_.datasetStamp, objects, error_,
+                              options_.drawClass))
             return false;
         out_.roadIds = objects.roadIds;
         out_.poiIds = objects.poiIds;
@@ -88,8 +89,10 @@ public:
         for (MapFile& file : objects.files)
             out_.files.push_back(std::move(file));
         Add(base + L".lvl", LevelProfile());
-        Add(base + L"_Day.mpl", mplwriter::BuildMpl(mplwriter::TownDayStyle()));
-        Add(base + L"_Night.mpl", mplwriter::BuildMpl(mplwriter::TownNightStyle()));
+        Add(base + L"_Day.mpl", LevelStyle(false, 0));
+        Add(base + L"_Night.mpl", LevelStyle(true, 0));
+        if (options_.generalisedLevels && !GeneralisedLevelFiles())
+            return false;
         Add(L"MapInfo.txt", MapInfo());
         if (options_.overviewMap) {
             Add(L"Overview\\" + base + L".ovl", OverviewFile());
@@ -105,6 +108,25 @@ public:
 
 private:
     void Add(const std::wstring& name, Bytes bytes) { out_.files.push_back({name, std::move(bytes)}); }
+
+    bool GeneralisedLevelFiles()
+    {
+        int level = 0;
+        for (const GeneralisedLevel& g : GeneralisedLevels()) {
+            ++level;
+            ObjectFilesResult objects;
+            const RoadNetwork net = GeneralisedNetwork(net_, g);
+            if (!BuildObjectFiles(net, options_.kind, kObjectFlags, options_.datasetStamp, objects, error_,
+                                  options_.drawClass))
+                return false;
+            for (MapFile& file : objects.files)
+                out_.files.push_back(std::move(file));
+            const std::wstring base = Wide(net.name);
+            Add(base + L"_Day.mpl", LevelStyle(false, level));
+            Add(base + L"_Night.mpl", LevelStyle(true, level));
+        }
+        return true;
+    }
 
     bool Fsr(const std::wstring& name, const std::vector<uint32_t>& types, std::vector<Bytes> records,
              const tablewriter::FsrOptions& options = {})
@@ -161,6 +183,16 @@ private:
         level.dayStyle = Wide(net_.name) + L"_Day.mpl";
         level.nightStyle = Wide(net_.name) + L"_Night.mpl";
         profile.levels.push_back(level);
+        if (options_.generalisedLevels) {
+            for (const GeneralisedLevel& g : GeneralisedLevels()) {
+                mapmeta::ProfileLevel coarse;
+                coarse.dataset = Wide(net_.name + g.suffix);
+                coarse.resolution = g.resolution;
+                coarse.dayStyle = coarse.dataset + L"_Day.mpl";
+                coarse.nightStyle = coarse.dataset + L"_Night.mpl";
+                profile.levels.push_back(coarse);
+            }
+        }
         if (options_.overviewMap)
             profile.isoLevels.push_back({L"Overview\\" + Wide(net_.name) + L".ovl", 2000});
         return mapmeta::LevelProfileText(profile).Bytes();
@@ -628,6 +660,41 @@ void MapFiles::Set(const std::wstring& name, Bytes bytes)
         file->bytes = std::move(bytes);
     else
         files.push_back({name, std::move(bytes)});
+}
+
+const std::vector<GeneralisedLevel>& GeneralisedLevels()
+{
+    static const std::vector<GeneralisedLevel> levels = {
+        {"_2", 5000, {kTypeRing, kTypeArterial, kTypeRoundabout}},
+        {"_3", 20000, {kTypeRing}},
+    };
+    return levels;
+}
+
+RoadNetwork GeneralisedNetwork(const RoadNetwork& network, const GeneralisedLevel& level)
+{
+    RoadNetwork out;
+    out.name = network.name + level.suffix;
+    out.mapId = network.mapId;
+    out.country = network.country;
+    out.countryNumber = network.countryNumber;
+    out.state = network.state;
+    out.stateNumber = network.stateNumber;
+    out.types = network.types;
+    out.cities = network.cities;
+    out.streets = network.streets;
+    for (const Road& road : network.roads)
+        if (std::find(level.roadTypes.begin(), level.roadTypes.end(), road.type) != level.roadTypes.end())
+            out.roads.push_back(road);
+    return out;
+}
+
+Bytes LevelStyle(bool night, int level)
+{
+    mplwriter::Style style = night ? mplwriter::TownNightStyle() : mplwriter::TownDayStyle();
+    for (mplwriter::Line& line : style.lines.elements)
+        line.width = static_cast<int16_t>(std::max(2, line.width - 2 * level));
+    return mplwriter::BuildMpl(style);
 }
 
 bool BuildMapFiles(const RoadNetwork& network, const MapFileOptions& options, MapFiles& out, std::string* error)

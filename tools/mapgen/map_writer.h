@@ -30,7 +30,28 @@ struct MapFileOptions {
     // An overview map of the town ("Overview\\<name>.ovl" with "Colors.ini", overview level 0 at
     // resolution 2000).
     bool overviewMap = false;
+    // Two generalised levels above the town's own: "<name>_2" at resolution 5000 with the ring,
+    // the arterials and the roundabout, "<name>_3" at resolution 20000 with the ring alone,
+    // each with a day and a night style of its own ("<dataset>_Day.mpl", "<dataset>_Night.mpl":
+    // the town's colours, roads narrower by two pixels per level, at least two wide).
+    bool generalisedLevels = false;
+    // Every object in this draw class (an overmap's objects are drawn when in class 10); -1:
+    // one-way roads in class 1, everything else in class 0.
+    int32_t drawClass = -1;
 };
+
+// The generalised levels' data set names and resolutions, coarsest last.
+struct GeneralisedLevel {
+    std::string suffix; // added to the network's name
+    int32_t resolution = 0;
+    std::vector<int16_t> roadTypes;
+};
+const std::vector<GeneralisedLevel>& GeneralisedLevels();
+// The network of one generalised level: the roads of its types, no points of interest.
+RoadNetwork GeneralisedNetwork(const RoadNetwork& network, const GeneralisedLevel& level);
+// The style file of a level (0 the town's own): the town's day or night style with its roads
+// narrower by 2 x level pixels.
+Bytes LevelStyle(bool night, int level);
 
 struct MapFile {
     std::wstring name; // relative to the map folder, "\" between folders
