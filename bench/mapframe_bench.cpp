@@ -2,8 +2,8 @@
 // cairo drawing the same geometry (the roads as lines in their style's widths and colours,
 // their borders, and the background area) onto an RGB16_565 surface. SideBySide times both in
 // the same iterations and reports the ratio; the other cases show where the frame's time goes:
-// the frame without the special road labels, and the same lines drawn straight through the graphics library
-// without the drawing pass.
+// the frame without the special road labels, and the same lines drawn straight through the
+// graphics library without the drawing pass.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
