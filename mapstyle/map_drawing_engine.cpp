@@ -503,6 +503,13 @@ bool MapDrawingEngine::DrawLocked(MapLayer* layer, float resolution, MapDrawList
     if (wantClasses) {
         int32_t filter = 0;
         listener.OnClass(layer, MapDrawListener::kClassKeyEnd, filter);
+        // Overmaps drawn from the listener leave their painter, names and mode on the layer;
+        // the overmap's painter and data set may go once its pass is over.
+        if (layer->GetPainter() != painter) {
+            layer->SetPainter(painter);
+            layer->SetNameSource(names);
+            layer->SetDayMode(!night);
+        }
     }
     layer->EndMap();
     if (CMapRenderer* renderer = layer->GetLandmarkRenderer()) {

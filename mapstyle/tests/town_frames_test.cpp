@@ -75,11 +75,13 @@ protected:
 
     // One frame into the screen; resolution picks the level and is the styles' scale.
     static Frame Draw(MapDrawer::IMapDrawerCore& drawer, TestScreen& screen, float resolution,
-                      MapDrawListener* listener = nullptr)
+                      MapDrawListener* listener = nullptr, six::RefCntPtr<StandInMapLayer>* keep = nullptr)
     {
         six::RefCntPtr<StandInMapLayer> layer(new StandInMapLayer(&screen.Renderer(), &screen.View(),
                                                                   screen.Screen(), resolution,
                                                                   IntRect{0, 240, 320, 0}));
+        if (keep)
+            *keep = layer;
         Frame frame;
         EXPECT_TRUE(drawer.Draw(six::IntfPtr<MapLayer>(layer), resolution, listener));
         for (int32_t y = 0; y < 240; ++y)
@@ -220,10 +222,16 @@ TEST_F(TownFramesTest, OvermapsAreDrawnOverTheMapThroughTheMapDrawer)
     ASSERT_TRUE(drawer->Open(L"\\Maps\\Town\\Town.lvl", 0));
     const float zoom = static_cast<float>(sb.right - sb.left) / 200.0f;
     TestScreen plainScreen(320, 240, centre_, zoom);
-    const Frame plain = Draw(*drawer, plainScreen, 800.0f);
+    six::RefCntPtr<StandInMapLayer> plainLayer;
+    const Frame plain = Draw(*drawer, plainScreen, 800.0f, nullptr, &plainLayer);
     ASSERT_EQ(drawer->AddOvermap(L"\\Maps\\Over\\Town.lvl"), 0);
     TestScreen overScreen(320, 240, centre_, zoom);
-    const Frame over = Draw(*drawer, overScreen, 800.0f);
+    six::RefCntPtr<StandInMapLayer> overLayer;
+    const Frame over = Draw(*drawer, overScreen, 800.0f, nullptr, &overLayer);
+    // The map's painter and names are the layer's again once the overmaps are drawn.
+    EXPECT_EQ(overLayer->GetPainter(), plainLayer->GetPainter());
+    EXPECT_EQ(overLayer->GetNameSource(), plainLayer->GetNameSource());
+    EXPECT_NE(overLayer->GetNameSource(), nullptr);
     // The overmap is drawn over the map where it lies, and nowhere else.
     IntRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     for (const IntPoint& corner : {IntPoint{sb.left + shift.x, sb.bottom + shift.y},
