@@ -117,8 +117,9 @@ private:
 
     mutable std::mutex mutex_;
     // Guarded by mutex_:
-    CAdvisorConfig config_;
+    // Declared first: the configuration empties these tables when it is destroyed.
     DecisionTables decisionTables_;
+    CAdvisorConfig config_;
     bool loaded_ = false;
     int32_t language_ = -1;
     int32_t distanceVariant_ = -1;
