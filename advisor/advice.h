@@ -24,7 +24,7 @@ public:
     static constexpr size_t kCapacity = N;
 
     FixedText() = default;
-    FixedText(std::wstring_view text) { Set(text); } // NOLINT: filled like the record's buffers
+    explicit FixedText(std::wstring_view text) { Set(text); }
 
     void Set(std::wstring_view text)
     {

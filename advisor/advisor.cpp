@@ -20,6 +20,7 @@ Advisor::Advisor(const six::IntfPtr<IRetrievalEngine>& map, const RouteResult& r
     if (!config)
         return; // the configuration has reported why
     config_ = std::move(config);
+    inert_ = false;
 
     walkIterator_ = route_.GetObject();
     junctionViewIterator_ = route_.GetObject();
@@ -34,7 +35,7 @@ const ComponentError* Advisor::GetLastError() { return GetLastComponentError(); 
 
 AdvisorConfigSnapshotPtr Advisor::GetConfig() const
 {
-    CountedLockGuard guard(const_cast<CountedLock&>(lock_));
+    CountedLockGuard guard(lock_);
     return config_;
 }
 
@@ -45,6 +46,7 @@ AdviceIteratorPtr Advisor::CreateAdvices(const PositionInfo&, const RouteItemSeq
         return AdviceIteratorPtr();
     if (settingsChanged_) {
         settingsChanged_ = false;
+        restart_ = true;
         if (AdvisorConfigSnapshotPtr config = AdvisorLoadState::Instance().ReloadIfRequested(settings_))
             config_ = std::move(config);
     }

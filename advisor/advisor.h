@@ -59,7 +59,7 @@ public:
     void UpdateGuidanceSettings(const GuidanceSettings& settings) override;
 
     // Neither the route nor the configuration could be used.
-    bool IsInert() const { return !config_; }
+    bool IsInert() const { return inert_; }
     // The configuration this advisor reads; stays valid across reloads by other advisors.
     AdvisorConfigSnapshotPtr GetConfig() const;
     const std::wstring& GetConfigPath() const { return configPath_; }
@@ -90,11 +90,12 @@ private:
     int32_t crossingsLimit_ = 0; // 0: no limit
     int32_t maxDistance_ = 0;
     GuidanceSettings settings_;
-    CountedLock lock_; // taken by CreateAdvices and UpdateGuidanceSettings
+    mutable CountedLock lock_; // taken by CreateAdvices, UpdateGuidanceSettings and GetConfig
     bool settingsChanged_ = false; // guarded by lock_
     bool laneHold_ = false;
     int32_t laneHoldItem_ = -1;
     JunctionViewInfo junctionView_;
+    bool inert_ = true;               // set once by the constructor
     AdvisorConfigSnapshotPtr config_; // guarded by lock_ once built; null while inert
 };
 
