@@ -110,6 +110,9 @@ bool MapMatcher::SetConfiguration(six::RefCntPtr<PosConfigManager> manager)
     MutexGuard guard(lock_);
     if (!manager)
         return false;
+    // A manager given before would otherwise call a matcher that has gone.
+    if (config_ && config_.Get() != manager.Get())
+        config_->RemoveListener(PosNames::kDefaultMapMatcher, ConfigType::MapMatcher, this);
     config_ = manager;
     // The manager calls back at once; the lock is re-entrant on this thread.
     config_->AddListener(PosNames::kDefaultMapMatcher, ConfigType::MapMatcher, 0, this, true);
