@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/ini_file.h"
 #include "positioning/map_matcher.h"
 #include "positioning/pos_config_record.h"
 #include "positioning/tests/matcher_town.h"
@@ -264,6 +265,31 @@ TEST_F(Matcher, ClosingTheMapResetsTheMatcher)
     MapMatcherPtr none = CreateMapMatcher({}, 0);
     EXPECT_FALSE(none->ProcessSamples({Along(0, 40, 1)}));
     EXPECT_EQ(none->GetGpsMode(), 1);
+}
+
+TEST_F(Matcher, SnapingSectionIsReadOnlyOnRequest)
+{
+    MapMatcherPtr m = Make();
+    EXPECT_EQ(m->GetCore()->GetSettings().areaSize, 200) << "routing data at hand";
+    const std::wstring ini = L"\\spgps.ini";
+    struct Key {
+        const wchar_t* key;
+        int32_t value;
+    } keys[] = {{L"AreaSize", 5},       {L"MaxTryMapDataLoad", 0}, {L"NumberMapSegmentCheck", 12},
+                {L"MinGpsSpeed", -1},   {L"MaxValidGpsHdop", 30},  {L"TunnelAreaSize", 0},
+                {L"ReCalcSpeed", 2}};
+    for (const Key& k : keys)
+        ASSERT_TRUE(IniSetInt(L"Snaping", k.key, k.value, ini));
+    m->LoadSettings(ini);
+    const MatcherSettings& s = m->GetCore()->GetSettings();
+    EXPECT_EQ(s.areaSize, 400) << "below 10";
+    EXPECT_EQ(s.maxTryMapDataLoad, 3);
+    EXPECT_EQ(s.numberMapSegmentCheck, 12);
+    EXPECT_EQ(s.minGpsSpeed, 3);
+    EXPECT_EQ(s.maxValidGpsHdop, 30);
+    EXPECT_EQ(s.maxValidGpsHdopForTunnel, 40) << "missing key";
+    EXPECT_EQ(s.tunnelAreaSize, 20);
+    EXPECT_EQ(s.reCalcSpeed, 0) << "only 1 switches it on";
 }
 
 } // namespace
