@@ -311,9 +311,8 @@ bool MapMatcherCore::DeadReckoningDistance(MatchSample& sample, float& distance,
     return true;
 }
 
-int32_t MapMatcherCore::DeadReckon(const GpsData& sample, float distance, int32_t speed, MatchCandidate& out)
+int32_t MapMatcherCore::DeadReckon(float distance, int32_t speed, MatchCandidate& out)
 {
-    (void)sample;
     if (distance <= 0.0f || speed <= 0)
         return kCandidateHeld;
     area_->ForgetPaths();
@@ -428,7 +427,7 @@ bool MapMatcherCore::MatchCurrent(MatchSample& sample)
     const bool deadReckoned = DeadReckoningDistance(sample, reckoned, reckonedSpeed);
     if (deadReckoned) {
         MatchCandidate c;
-        if (DeadReckon(sample.gps, reckoned, reckonedSpeed, c) == kCandidateOnRoute) {
+        if (DeadReckon(reckoned, reckonedSpeed, c) == kCandidateOnRoute) {
             c.deadReckoned = 1;
             if (ScoreCandidate(kCandidateOnRoute, sample.gps, c, weights_, settings_.maxDistToNonDigitized))
                 collected.push_back(c);

@@ -88,7 +88,7 @@ private:
     bool MatchCurrent(MatchSample& sample);
     bool IsUsable(const MatchSample& sample) const;
     bool DeadReckoningDistance(MatchSample& sample, float& distance, int32_t& speed) const;
-    int32_t DeadReckon(const GpsData& sample, float distance, int32_t speed, MatchCandidate& out);
+    int32_t DeadReckon(float distance, int32_t speed, MatchCandidate& out);
     int32_t HoldPrevious(const MatchSample& sample, MatchCandidate& out) const;
     int32_t EvaluateSegment(const MatchSample& sample, size_t i, bool onRoad, bool turning, MatchCandidate& out);
     void DirectedCourse(const GpsData& sample, LinkSegment& segment, int16_t& course) const;
