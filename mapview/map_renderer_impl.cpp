@@ -1,5 +1,7 @@
 #include "mapview/map_renderer_impl.h"
 
+#include <vector>
+
 #include "mapview/view_transform.h"
 
 MapRendererImpl::MapRendererImpl(eRGL_Bitmap* target, MapViewTransformImpl* view)
@@ -21,6 +23,15 @@ bool MapRendererImpl::MapToScreen(const IntPoint& map, IntPoint& screen, uint32_
         return false;
     screen = view_->WorldToScreen(map);
     return true;
+}
+
+bool MapRendererImpl::FillMapPolygon(const IntPoint* points, int32_t count, uint32_t flags)
+{
+    if ((flags & kScreenPoints) != 0 || view_ == nullptr)
+        return BitmapRenderer::FillMapPolygon(points, count, flags);
+    std::vector<IntPoint> screen;
+    view_->ProjectPolygon(points, count, screen);
+    return FillPolygon(screen.data(), static_cast<int32_t>(screen.size()), flags | kNoPerspective);
 }
 
 int32_t MapRendererImpl::GetHorizonY() { return view_ != nullptr ? view_->GetHorizonY() : 0; }

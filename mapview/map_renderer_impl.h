@@ -17,6 +17,8 @@ public:
     // the landmarks tilt themselves. Otherwise the projected point; false when it lies behind
     // the eye.
     bool MapToScreen(const IntPoint& map, IntPoint& screen, uint32_t flags) override;
+    // Map points through the view, the part behind the eye cut away.
+    bool FillMapPolygon(const IntPoint* points, int32_t count, uint32_t flags) override;
     int32_t GetHorizonY() override;
     float GetScale() override;
     // While the view is tilted.

@@ -139,6 +139,35 @@ bool MapViewTransformImpl::ClipSegment(const IntPoint& a, const IntPoint& b, Int
            std::max(screenA.y, screenB.y) >= 0 && std::min(screenA.y, screenB.y) <= height_ * 100;
 }
 
+void MapViewTransformImpl::ProjectPolygon(const IntPoint* points, int32_t count, std::vector<IntPoint>& screen) const
+{
+    screen.clear();
+    if (points == nullptr || count <= 0)
+        return;
+    if (tilt_ == 0) {
+        for (int32_t i = 0; i < count; ++i)
+            screen.push_back(WorldToFlat(points[i]));
+        return;
+    }
+    // Cut against the near plane edge by edge, so a polygon reaching behind the eye keeps
+    // only its part in front.
+    const double nearZ = NearZ();
+    Eye previous = ToEye(points[count - 1]);
+    for (int32_t i = 0; i < count; ++i) {
+        const Eye current = ToEye(points[i]);
+        const bool inPrevious = previous.z >= nearZ;
+        const bool inCurrent = current.z >= nearZ;
+        if (inPrevious != inCurrent) {
+            const double k = (nearZ - previous.z) / (current.z - previous.z);
+            screen.push_back(Project({previous.x + k * (current.x - previous.x),
+                                      previous.y + k * (current.y - previous.y), nearZ}));
+        }
+        if (inCurrent)
+            screen.push_back(Project(current));
+        previous = current;
+    }
+}
+
 int32_t MapViewTransformImpl::GetHorizonY()
 {
     if (tilt_ == 0)

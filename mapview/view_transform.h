@@ -8,6 +8,7 @@
 // the middle row keeps the flat scale and landmarks drawn through the target's projection with
 // the view matrix land where the map is.
 #include <cstdint>
+#include <vector>
 
 #include "mapstyle/map_view_transform.h"
 
@@ -33,6 +34,9 @@ public:
     // shown. 0 for the flat view; clamped to the screen.
     int32_t DistanceForScale(int32_t scaleLimit) override;
 
+    // The screen polygon of a map polygon, cut at the near distance in perspective; empty
+    // when nothing of it lies in front of the eye.
+    void ProjectPolygon(const IntPoint* points, int32_t count, std::vector<IntPoint>& screen) const;
     // The flat point (hundredths of a pixel) before the tilt.
     IntPoint WorldToFlat(const IntPoint& map) const;
     // Whether the map point lies in front of the eye (always for the flat view).

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+
+#include "extcomp/ergl/comps/ergl/code/ergl_bitmap.h"
+#include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
+#include "mapstyle/bitmap_context.h"
 
 #include "mapview/map_renderer_impl.h"
 #include "mapview/screen_rect.h"
@@ -125,6 +130,46 @@ TEST(ViewTransform, RectNormalizeAndRoundPointToInt)
     EXPECT_EQ(p.x, 2);
     EXPECT_EQ(p.y, -2);
     EXPECT_EQ(RoundPointToInt({49, -49}).x, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ViewTransform, PolygonReachingBehindTheEyeKeepsOnlyItsFrontPart)
+{
+    IBitmapContextFPtr picture = CreateIBitmapContext(320, 240);
+    ASSERT_TRUE(picture);
+    MapViewTransformImpl view(kCentre, 10.0f, 320, 240);
+    view.SetTilt(60);
+    MapRendererImpl renderer(picture->GetSurface(), &view);
+    // A field from far behind the eye to a little ahead of the centre, across the whole view.
+    const IntPoint field[4] = {{kCentre.x - 100000, kCentre.y - 10000000},
+                               {kCentre.x + 100000, kCentre.y - 10000000},
+                               {kCentre.x + 100000, kCentre.y + 500},
+                               {kCentre.x - 100000, kCentre.y + 500}};
+    std::vector<IntPoint> screen;
+    view.ProjectPolygon(field, 4, screen);
+    ASSERT_GE(screen.size(), 4u);
+    for (const IntPoint& p : screen)
+        EXPECT_GT(p.y, 12000 - 5000) << "nothing mirrored above the centre";
+    ASSERT_TRUE(renderer.SetFillColour(0x0000FF));
+    ASSERT_TRUE(renderer.FillMapPolygon(field, 4, 0));
+    eRGL_Bitmap* bitmap = picture->GetBitmap();
+    const auto at = [bitmap](int32_t x, int32_t y) {
+        uint16_t v = 0;
+        std::memcpy(&v, static_cast<const uint8_t*>(bitmap->pixels) + y * bitmap->pitch + x * 2, 2);
+        return v;
+    };
+    EXPECT_NE(at(160, 230), 0) << "the ground under the eye is filled";
+    EXPECT_NE(at(160, 125), 0);
+    EXPECT_EQ(at(160, 40), 0) << "beyond the field's far edge";
+    EXPECT_EQ(at(160, 5), 0);
+    // Wholly behind the eye: nothing.
+    const IntPoint behind[3] = {{kCentre.x, kCentre.y - 10000000}, {kCentre.x + 10, kCentre.y - 10000000},
+                                {kCentre.x, kCentre.y - 9999000}};
+    view.ProjectPolygon(behind, 3, screen);
+    EXPECT_TRUE(screen.empty());
 }
 
 } // namespace
