@@ -19,11 +19,14 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
         ctest --output-on-failure -j "$JOBS"
 )
 
-# The threaded archive tests once more under ThreadSanitizer, which cannot share a build with
-# AddressSanitizer: its own folder, only the test program that holds them.
+# The threaded archive tests and the map view's drawing threads once more under
+# ThreadSanitizer, which cannot share a build with AddressSanitizer: its own folder, only the
+# test programs that hold them.
 TSAN_DIR="${TSAN_BUILD_DIR:-build-tsan}"
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNAV_THREAD_SANITIZE=ON $LAUNCHER
-cmake --build "$TSAN_DIR" -j "$JOBS" -t base_tests
+cmake --build "$TSAN_DIR" -j "$JOBS" -t base_tests mapview_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     "$TSAN_DIR/base/base_tests" --gtest_filter='Sfs*'
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+    "$TSAN_DIR/mapview/mapview_tests" --gtest_filter='DrawingThreads*'
 

@@ -64,6 +64,9 @@ JunctionViewDrawerImpl::~JunctionViewDrawerImpl()
     // Advices arrive on another thread: no more of them once the wires are gone.
     DisconnectAll();
     ListenerList::Delete(listeners_);
+    eRGL_DrawGuard draw(eRGL_DrawLock());
+    SwapPicture({});
+    canvas_.Reset();
 }
 
 void JunctionViewDrawerImpl::GetBitmap(IBitmapContextFPtr& out)
@@ -72,9 +75,18 @@ void JunctionViewDrawerImpl::GetBitmap(IBitmapContextFPtr& out)
     out = picture_;
 }
 
+void JunctionViewDrawerImpl::SwapPicture(IBitmapContextFPtr picture)
+{
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        picture_.Swap(picture);
+    }
+    picture.Reset();
+}
+
 bool JunctionViewDrawerImpl::SetLayout(const JunctionViewLayout& layout)
 {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<std::mutex> hold(bankLock_);
     if (!bank_.IsOpen())
         return false;
     bank_.SetLayout(layout);
@@ -103,32 +115,38 @@ bool JunctionViewDrawerImpl::OpenBank()
 
 bool JunctionViewDrawerImpl::SetSize(int32_t width, int32_t height)
 {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<std::mutex> hold(bankLock_);
     OpenBank();
     if (width != width_ || height != height_ || !canvas_) {
+        eRGL_DrawGuard draw(eRGL_DrawLock());
         width_ = width;
         height_ = height;
         canvas_ = width > 0 && height > 0 ? CreateIBitmapContext(width, height) : IBitmapContextFPtr();
-        picture_.Reset();
+        SwapPicture({});
     }
     return bank_.IsOpen() && canvas_;
 }
 
 void JunctionViewDrawerImpl::ReleasePictures()
 {
-    std::lock_guard<std::mutex> hold(lock_);
-    picture_.Reset();
+    std::lock_guard<std::mutex> hold(bankLock_);
+    eRGL_DrawGuard draw(eRGL_DrawLock());
+    SwapPicture({});
     bank_.Close();
 }
 
 void JunctionViewDrawerImpl::Reload(bool redraw)
 {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<std::mutex> hold(bankLock_);
     bank_.Close();
-    picture_.Reset();
     OpenBank();
-    if (redraw)
-        Compose();
+    const JunctionViewInfo info = GetSelection();
+    if (redraw) {
+        Compose(info);
+    } else {
+        eRGL_DrawGuard draw(eRGL_DrawLock());
+        SwapPicture({});
+    }
 }
 
 JunctionViewInfo JunctionViewDrawerImpl::GetSelection()
@@ -147,49 +165,55 @@ void JunctionViewDrawerImpl::OnJunctionView(const JunctionViewInfo& info)
                   info.secondLayerPicture != info_.secondLayerPicture || info.arrowPicture != info_.arrowPicture ||
                   info.mirrored != info_.mirrored || info.fourthLayerPicture != info_.fourthLayerPicture;
         info_ = info;
-        if (changed)
-            Compose();
     }
-    if (changed) {
-        const WordAndFlag<bool> event{info.activeItem != -1 && info.viewItem != -1, info.activeItem != -1};
-        NotifyListeners(listeners_, event);
+    if (!changed)
+        return;
+    {
+        std::lock_guard<std::mutex> hold(bankLock_);
+        Compose(info);
     }
+    const WordAndFlag<bool> event{info.activeItem != -1 && info.viewItem != -1, info.activeItem != -1};
+    NotifyListeners(listeners_, event);
 }
 
-void JunctionViewDrawerImpl::Compose()
+void JunctionViewDrawerImpl::Compose(const JunctionViewInfo& info)
 {
-    picture_.Reset();
-    if (!info_.HasView() || !bank_.IsOpen() || width_ <= 0 || height_ <= 0)
+    // Drawing may go on elsewhere with the library at the same time: one picture stays whole.
+    eRGL_DrawGuard draw(eRGL_DrawLock());
+    if (!info.HasView() || !bank_.IsOpen() || !canvas_) {
+        SwapPicture({});
         return;
+    }
     // A new canvas for every picture: one lent out is never drawn into again.
     IBitmapContextFPtr canvas = CreateIBitmapContext(width_, height_);
     eRGL_Screen* screen = canvas ? canvas->GetSurface() : nullptr;
-    if (screen == nullptr)
+    if (screen == nullptr) {
+        SwapPicture({});
         return;
-    // Drawing may go on elsewhere with the library at the same time: one picture stays whole.
-    eRGL_DrawGuard draw(eRGL_DrawLock());
+    }
     BitmapRenderer renderer(screen, nullptr, 1.0f);
     const JunctionViewLayout& layout = bank_.GetLayout();
     const IntPoint all[4] = {{0, 0}, {width_ * 100, 0}, {width_ * 100, height_ * 100}, {0, height_ * 100}};
-    renderer.SetFillColour(BackgroundColour(info_.background));
+    renderer.SetFillColour(BackgroundColour(info.background));
     renderer.FillPolygon(all, 4, CMapRenderer::kScreenPoints);
 
-    const IBitmapContextFPtr first = bank_.Load(info_.firstLayerPicture, screen);
-    IBitmapContextFPtr arrow = bank_.Load(info_.arrowPicture, screen);
-    if (!first || !arrow)
+    const IBitmapContextFPtr first = bank_.Load(info.firstLayerPicture, screen);
+    IBitmapContextFPtr arrow = bank_.Load(info.arrowPicture, screen);
+    if (!first || !arrow) {
+        SwapPicture({});
         return;
+    }
     DrawAt(renderer, first, layout.XOffset, layout.YOffset);
-    const bool tunnel = info_.background == 4 || info_.background == 5;
-    if (!tunnel && info_.secondLayerPicture != -1)
-        DrawAt(renderer, bank_.Load(info_.secondLayerPicture, screen), layout.XOffset, layout.YOffset);
-    if (info_.mirrored != 0) {
+    const bool tunnel = info.background == 4 || info.background == 5;
+    if (!tunnel && info.secondLayerPicture != -1)
+        DrawAt(renderer, bank_.Load(info.secondLayerPicture, screen), layout.XOffset, layout.YOffset);
+    if (info.mirrored != 0) {
         Mirror(arrow->GetBitmap(), 2);
         Mirror(arrow->GetAlphaMask(), 1);
     }
     DrawAt(renderer, arrow, layout.XOffset, layout.YOffset);
-    if (info_.fourthLayerPicture != -1)
-        DrawAt(renderer, bank_.Load(info_.fourthLayerPicture, screen), layout.XSignBoardOffset,
+    if (info.fourthLayerPicture != -1)
+        DrawAt(renderer, bank_.Load(info.fourthLayerPicture, screen), layout.XSignBoardOffset,
                layout.YSignBoardOffset);
-    canvas_ = canvas;
-    picture_ = canvas;
+    SwapPicture(canvas);
 }

@@ -53,17 +53,23 @@ public:
     JunctionViewInfo GetSelection();
 
 private:
+    // Under the bank lock.
     bool OpenBank();
-    // Under the lock.
-    void Compose();
+    void Compose(const JunctionViewInfo& info);
+    // Replaces the picture; the old one goes under the library's lock, which the caller holds.
+    void SwapPicture(IBitmapContextFPtr picture);
 
     six::IntfPtr<IComponentContext> context_;
     std::function<std::wstring()> mapPath_;
-    std::mutex lock_;
+    // Locks in this order: the bank lock, the library's drawing lock, the picture lock. The
+    // interface may hold the library's lock (its frame) when it asks for the picture, so the
+    // picture lock is never held while the library's lock is taken.
+    std::mutex bankLock_;
     JunctionPictureBank bank_;
     int32_t width_ = 0;
     int32_t height_ = 0;
-    IBitmapContextFPtr canvas_;  // what the screen of the pictures' decoding belongs to
+    IBitmapContextFPtr canvas_; // made by SetSize; every picture gets a canvas of that size
+    std::mutex lock_;
     IBitmapContextFPtr picture_; // the finished picture, never drawn into again
     JunctionViewInfo info_;
     ListenerSlot listeners_;

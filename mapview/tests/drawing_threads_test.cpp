@@ -89,9 +89,11 @@ TEST_F(DrawingThreadsTest, JunctionViewsComposeWhileTheMapIsDrawn)
         for (int i = 0; i < 40; ++i)
             drawer.OnJunctionView(View(i % 2 == 1));
     });
-    // Meanwhile the interface reads the pictures.
+    // Meanwhile the interface reads the pictures, within its own frames (which hold the
+    // library's lock, as the interface's run loop does).
     int seen = 0;
     for (int i = 0; i < 200; ++i) {
+        eRGL_DrawGuard interfaceFrame(eRGL_DrawLock());
         IBitmapContextFPtr picture;
         drawer.GetBitmap(picture);
         if (picture) {
@@ -110,6 +112,10 @@ TEST_F(DrawingThreadsTest, JunctionViewsComposeWhileTheMapIsDrawn)
     drawer.GetBitmap(last);
     ASSERT_TRUE(last);
     EXPECT_EQ(Bytes(last), views[1]);
+    {
+        eRGL_DrawGuard interfaceFrame(eRGL_DrawLock());
+        last.Reset();
+    }
     drawer.ReleasePictures();
 }
 
