@@ -19,13 +19,15 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
         ctest --output-on-failure -j "$JOBS"
 )
 
-# The threaded archive and image cache tests once more under ThreadSanitizer, which cannot
-# share a build with AddressSanitizer: its own folder, only the test programs that hold them.
+# The threaded tests once more under ThreadSanitizer, which cannot share a build with
+# AddressSanitizer: its own folder, only the test programs that hold them.
 TSAN_DIR="${TSAN_BUILD_DIR:-build-tsan}"
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNAV_THREAD_SANITIZE=ON $LAUNCHER
-cmake --build "$TSAN_DIR" -j "$JOBS" -t base_tests guicore_tests
+cmake --build "$TSAN_DIR" -j "$JOBS" -t base_tests guicore_tests mapview_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     "$TSAN_DIR/base/base_tests" --gtest_filter='Sfs*'
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     "$TSAN_DIR/extcomp/gui/core/guicore_tests" --gtest_filter='ImageCache*'
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+    "$TSAN_DIR/mapview/mapview_tests" --gtest_filter='DrawingThreads*'
 
