@@ -1,6 +1,7 @@
 #pragma once
 // Compiles readable XML sources into the interface's binary streams: dialog files (file
-// version, then one object record) and text template files. One element per object, named by
+// version, then one object record), text template files, and the resource pack's image,
+// font and sound lists and properties file (file version, header, one record per id). One element per object, named by
 // its class, fields as attributes; references (layouter, behaviour, command, label text) and
 // children are nested elements in record order. What each class's record holds comes from a
 // schema of class records, so new classes need no change here.
@@ -48,7 +49,9 @@ struct Result {
 };
 
 // A source whose root element is "Dialog" with one object element becomes a dialog file; a
-// root element of a template class becomes a template file.
+// root element of a template class becomes a template file; a root element "ImageList",
+// "FontList", "SoundList" or "GUIProperties" (attribute FirstID, "Unused" for images) with
+// one record element per id becomes that list file.
 Result Compile(const std::string& xml, const Schema& schema);
 
 // The schema beside the compiler.

@@ -7,6 +7,8 @@
 #include "mapdata/table_field_list.h"
 #include "platform/text.h"
 #include "tools/mapgen/address_files.h"
+#include "mapdata/map_dataset_tables.h"
+#include "tools/jctwriter/jct_writer.h"
 #include "tools/mapgen/object_files.h"
 #include "tools/mapmeta/map_meta_writer.h"
 #include "tools/mplwriter/mpl_writer.h"
@@ -103,7 +105,8 @@ public:
         if (options_.kind != 2)
             return true;
         return ElementTypes() && Areas() && PostalCodes() && Countries() && HouseNumbers() && EntryPoints() &&
-               TimeZones() && Lanes() && Signs() && AddressTables() && Signposts() && Adas();
+               TimeZones() && Lanes() && Signs() && AddressTables() && Signposts() && Adas() &&
+               (!options_.junctionViews || JunctionViews());
     }
 
 private:
@@ -224,6 +227,93 @@ private:
                 f.cells.push_back(node);
             }
         return ovmwriter::BuildOverviewFile(f);
+    }
+
+    // Three junctions where one road ends and the next begins, each with a view of the turn
+    // onto the next; the pictures are plain colours and bands, made here.
+    bool JunctionViews()
+    {
+        constexpr int32_t kStreets = 100;
+        constexpr int32_t kBridge = 200;
+        constexpr int32_t kArrow = 300;
+        constexpr int32_t kSign = 400;
+        std::vector<JunctionViewSpec>& views = out_.junctionViews;
+        std::set<int32_t> keys;
+        for (size_t a = 0; a < net_.roads.size() && views.size() < 3; ++a)
+            for (size_t b = 0; b < net_.roads.size() && views.size() < 3; ++b) {
+                const Road& from = net_.roads[a];
+                const Road& to = net_.roads[b];
+                if (a == b || from.points.empty() || to.points.empty() || keys.count(out_.roadIds[a]) != 0)
+                    continue;
+                const IntPoint& end = from.points.back();
+                if (end.x != to.points.front().x || end.y != to.points.front().y)
+                    continue;
+                JunctionViewSpec view;
+                const auto n = static_cast<int32_t>(views.size());
+                view.road = static_cast<int32_t>(a);
+                view.key = out_.roadIds[a];
+                view.connection = out_.roadIds[b];
+                view.firstLayer = kStreets + n % 2;
+                view.secondLayer = n == 2 ? -1 : kBridge;
+                view.arrow = kArrow + n % 2;
+                view.fourthLayer = kSign;
+                view.mirrored = n == 1 ? 1 : 0;
+                for (int i = 0; i < 16; ++i)
+                    view.viewData[i] = static_cast<uint8_t>(n * 16 + i);
+                keys.insert(view.key);
+                views.push_back(view);
+            }
+        std::vector<JunctionViewSpec> sorted = views;
+        std::sort(sorted.begin(), sorted.end(), [](const auto& l, const auto& r) { return l.key < r.key; });
+        std::vector<Bytes> records;
+        for (const JunctionViewSpec& v : sorted) {
+            Bytes r(MapDatasetTables::kJunctionRecordSize - 4, 0xFF); // slots without a view hold -1
+            const auto put = [&r](size_t at, int32_t value) {
+                for (int i = 0; i < 4; ++i)
+                    r[at - 4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+            };
+            put(4, v.fourthLayer);
+            put(8, v.firstLayer);
+            put(12, v.secondLayer);
+            put(16, v.mirrored);
+            put(20, v.connection);
+            std::copy(v.viewData, v.viewData + 16, r.begin() + 20);
+            for (size_t i = 40; i < 152; ++i)
+                r[i - 4] = 0;
+            put(20 + 132, v.arrow);
+            records.push_back(RecordBuilder({kFieldInt32}).Int(v.key).Tail(r).Build());
+        }
+        Bytes table;
+        std::string why;
+        tablewriter::FsrOptions options;
+        options.recordSize = MapDatasetTables::kJunctionRecordSize;
+        options.pageSize = 2048;
+        if (!tablewriter::BuildFsr({kFieldInt32}, std::move(records), options, table, &why))
+            return Fail(error_, "JunctionView.fsr: " + why);
+        mapmeta::MapInfoContent info;
+        info.mapId = Wide(net_.mapId);
+        info.fileVersions = {{L"JunctionViewVersion", 2}};
+
+        const auto solid = [](uint32_t colour) { return [colour](int32_t, int32_t) { return colour; }; };
+        std::map<int32_t, std::vector<uint8_t>> pictures;
+        pictures[kStreets] = jctwriter::MakePng(160, 80, solid(0xFF808080u));
+        pictures[kStreets + 1] = jctwriter::MakePng(160, 80, solid(0xFF606060u));
+        pictures[kBridge] =
+            jctwriter::MakePng(160, 80, [](int32_t, int32_t y) { return y >= 20 && y < 30 ? 0xFF00A000u : 0u; });
+        pictures[kArrow] = jctwriter::MakePng(40, 20, [](int32_t x, int32_t) { return x < 20 ? 0xFFFF0000u : 0u; });
+        pictures[kArrow + 1] =
+            jctwriter::MakePng(40, 20, [](int32_t x, int32_t) { return x < 20 ? 0xFFFFFF00u : 0u; });
+        pictures[kSign] = jctwriter::MakePng(30, 10, solid(0xFF0000FFu));
+        for (const auto& entry : pictures)
+            if (entry.second.empty())
+                return Fail(error_, "junction pictures cannot be made");
+        Bytes archive = jctwriter::BuildJunctionArchive(jctwriter::BuildBank(pictures));
+        if (archive.empty())
+            return Fail(error_, "junction view archive cannot be built");
+        Add(L"JunctionView\\jvInfo.txt", mapmeta::MapInfoText(info).Bytes());
+        Add(L"JunctionView\\JunctionView.fsr", std::move(table));
+        Add(L"JunctionView\\" + Wide(net_.name) + L".jct", std::move(archive));
+        return true;
     }
 
     Bytes MapInfo() const
