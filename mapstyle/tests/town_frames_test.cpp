@@ -75,11 +75,13 @@ protected:
 
     // One frame into the screen; resolution picks the level and is the styles' scale.
     static Frame Draw(MapDrawer::IMapDrawerCore& drawer, TestScreen& screen, float resolution,
-                      MapDrawListener* listener = nullptr, six::RefCntPtr<StandInMapLayer>* keep = nullptr)
+                      MapDrawListener* listener = nullptr, six::RefCntPtr<StandInMapLayer>* keep = nullptr,
+                      bool labels = true)
     {
         six::RefCntPtr<StandInMapLayer> layer(new StandInMapLayer(&screen.Renderer(), &screen.View(),
                                                                   screen.Screen(), resolution,
                                                                   IntRect{0, 240, 320, 0}));
+        layer->SetLabelsDrawn(labels);
         if (keep)
             *keep = layer;
         Frame frame;
@@ -223,11 +225,12 @@ TEST_F(TownFramesTest, OvermapsAreDrawnOverTheMapThroughTheMapDrawer)
     const float zoom = static_cast<float>(sb.right - sb.left) / 200.0f;
     TestScreen plainScreen(320, 240, centre_, zoom);
     six::RefCntPtr<StandInMapLayer> plainLayer;
-    const Frame plain = Draw(*drawer, plainScreen, 800.0f, nullptr, &plainLayer);
+    // Without labels: the map's names would make room for the overmap's wherever they meet.
+    const Frame plain = Draw(*drawer, plainScreen, 800.0f, nullptr, &plainLayer, false);
     ASSERT_EQ(drawer->AddOvermap(L"\\Maps\\Over\\Town.lvl"), 0);
     TestScreen overScreen(320, 240, centre_, zoom);
     six::RefCntPtr<StandInMapLayer> overLayer;
-    const Frame over = Draw(*drawer, overScreen, 800.0f, nullptr, &overLayer);
+    const Frame over = Draw(*drawer, overScreen, 800.0f, nullptr, &overLayer, false);
     // The map's painter and names are the layer's again once the overmaps are drawn.
     EXPECT_EQ(overLayer->GetPainter(), plainLayer->GetPainter());
     EXPECT_EQ(overLayer->GetNameSource(), plainLayer->GetNameSource());
@@ -266,7 +269,7 @@ TEST_F(TownFramesTest, OvermapsAreDrawnOverTheMapThroughTheMapDrawer)
     // Without the overmap the drawer draws the plain map again.
     drawer->RemoveAllOvermaps();
     TestScreen againScreen(320, 240, centre_, zoom);
-    const Frame again = Draw(*drawer, againScreen, 800.0f);
+    const Frame again = Draw(*drawer, againScreen, 800.0f, nullptr, nullptr, false);
     EXPECT_TRUE(again.pixels == plain.pixels);
 }
 

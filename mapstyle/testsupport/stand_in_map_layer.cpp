@@ -37,7 +37,8 @@ void StandInMapLayer::AddLineLabel(int32_t label, const IntPoint* segment, int32
     if (segment == nullptr || count < 2)
         return;
     labels_.push_back({label, segment[0], 0, typeId});
-    ScreenMapLayer::AddLineLabel(label, segment, count, typeId);
+    if (labelsDrawn_)
+        ScreenMapLayer::AddLineLabel(label, segment, count, typeId);
 }
 
 bool StandInMapLayer::AddPointLabel(int32_t label, const IntPoint& position, int32_t offset, uint16_t typeId,
@@ -45,6 +46,11 @@ bool StandInMapLayer::AddPointLabel(int32_t label, const IntPoint& position, int
                                     std::vector<std::wstring>& texts, bool& blocked)
 {
     labels_.push_back({label, position, 0, typeId});
+    if (!labelsDrawn_) {
+        texts.clear();
+        blocked = false;
+        return true;
+    }
     return ScreenMapLayer::AddPointLabel(label, position, offset, typeId, font, textColour, outlineColour, texts,
                                          blocked);
 }
@@ -55,5 +61,6 @@ void StandInMapLayer::AddRoadLabel(int32_t label, const IntPoint* segment, int32
     if (segment == nullptr || count < 2)
         return;
     labels_.push_back({label, segment[0], labelKind, typeId});
-    ScreenMapLayer::AddRoadLabel(label, segment, count, labelKind, typeId);
+    if (labelsDrawn_)
+        ScreenMapLayer::AddRoadLabel(label, segment, count, labelKind, typeId);
 }

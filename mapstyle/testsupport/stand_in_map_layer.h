@@ -31,10 +31,14 @@ public:
     void AddRoadLabel(int32_t label, const IntPoint* segment, int32_t count, int32_t labelKind,
                       uint16_t typeId) override;
 
+    // Labels still recorded but kept off the picture: where frames are compared pixel by pixel,
+    // a name making room for another would move.
+    void SetLabelsDrawn(bool drawn) { labelsDrawn_ = drawn; }
     const std::vector<std::string>& Events() const { return events_; }
     const std::vector<Label>& Labels() const { return labels_; }
 
 private:
     std::vector<std::string> events_;
     std::vector<Label> labels_;
+    bool labelsDrawn_ = true;
 };
