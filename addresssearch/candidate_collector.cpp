@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -230,9 +231,17 @@ void CollectAlongRoute(IStreetMapAccess& map, const NeighbourArea* area, Candida
             box.x2 = std::max(box.x2, p.x);
             box.y2 = std::max(box.y2, p.y);
         }
+        // Longitude is widened at the box's latitude nearest a pole, where a metre spans the
+        // most longitude; two metres more cover the rounding of float degrees (a metre near
+        // 180 degrees). The distance test below stays exact.
+        const int32_t reach = criteria.corridor + 2;
         GeoRect wide;
-        OffsetPositionByMetres(box.x1, box.y1, -criteria.corridor, -criteria.corridor, wide.x1, wide.y1);
-        OffsetPositionByMetres(box.x2, box.y2, criteria.corridor, criteria.corridor, wide.x2, wide.y2);
+        float unused = 0.0f;
+        OffsetPositionByMetres(box.x1, box.y1, 0, -reach, unused, wide.y1);
+        OffsetPositionByMetres(box.x2, box.y2, 0, reach, unused, wide.y2);
+        const float poleward = std::min(89.0f, std::max(std::fabs(wide.y1), std::fabs(wide.y2)));
+        OffsetPositionByMetres(box.x1, poleward, -reach, 0, wide.x1, unused);
+        OffsetPositionByMetres(box.x2, poleward, reach, 0, wide.x2, unused);
         std::vector<StreetObjectRecord> records;
         map.QueryRect(DegreesToMicroDegrees(wide), records);
         for (const StreetObjectRecord& record : records) {

@@ -11,7 +11,7 @@
 
 struct StreetQueryOptions {
     int32_t typeFrom = -1; // -1: no range
-    int32_t typeTo = 0;
+    int32_t typeTo = -1;
     std::set<uint16_t> typeSet; // replaces the range when not empty
     uint32_t mask = 0xFFF;      // acceptance mask of the name matcher set
     uint8_t distanceOrder = 0;
