@@ -243,9 +243,9 @@ bool MapStreetElement::HasHouseNumber(const HouseNumber& number, uint32_t argume
     return map_ && StreetGeometrySearch::HasHouseNumber(map_, GetObjectIds(), number, argument);
 }
 
-bool MapStreetElement::GetHouseNumberSpan(HouseNumberSpan& out, uint32_t argument)
+bool MapStreetElement::GetHouseNumberSpan(StreetElement::HouseNumberSpan& out, uint32_t argument)
 {
-    out = HouseNumberSpan();
+    out = StreetElement::HouseNumberSpan();
     if (!map_)
         return false;
     const HouseNumber none{0xFFFFFFFFu, 0xFFFF};

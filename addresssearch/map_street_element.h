@@ -36,7 +36,7 @@ public:
     void FindCrossings(std::vector<CrossingHitPtr>& out) override;
     bool HasHouseNumberData(uint32_t argument) override;
     bool HasHouseNumber(const HouseNumber& number, uint32_t argument) override;
-    bool GetHouseNumberSpan(HouseNumberSpan& out, uint32_t argument) override;
+    bool GetHouseNumberSpan(StreetElement::HouseNumberSpan& out, uint32_t argument) override;
     bool CollectHouseNumbers(std::vector<std::wstring>& out, uint32_t argument) override;
     void FindHouseNumberPlaces(std::vector<MapPlaceResultPtr>& out, const HouseNumber& number,
                                uint32_t argument) override;

@@ -10,19 +10,20 @@
 #include "base/ref_cnt_ptr.h"
 #include "mapdata/house_number.h"
 
-struct HouseNumberSpan {
-    uint32_t side1Min = 0; // 0 when the side has none
-    uint32_t side1Max = 0;
-    uint32_t side2Min = 0;
-    uint32_t side2Max = 0;
-    uint32_t side1Scheme = 0; // of the first object with house-number data
-    uint32_t side2Scheme = 0;
-    uint8_t side1Differs = 0; // some side-1 scheme differs from the first side-2 scheme
-    uint8_t side2Differs = 0; // some side-2 scheme differs from the first side-1 scheme
-};
-
 class StreetElement {
 public:
+    // Not the ranges of "CStreetHN.bin": the numbers found on the street's objects.
+    struct HouseNumberSpan {
+        uint32_t side1Min = 0; // 0 when the side has none
+        uint32_t side1Max = 0;
+        uint32_t side2Min = 0;
+        uint32_t side2Max = 0;
+        uint32_t side1Scheme = 0; // of the first object with house-number data
+        uint32_t side2Scheme = 0;
+        uint8_t side1Differs = 0; // some side-1 scheme differs from the first side-2 scheme
+        uint8_t side2Differs = 0; // some side-2 scheme differs from the first side-1 scheme
+    };
+
     virtual ~StreetElement() = default;
     virtual uint32_t GetKey() = 0;
     virtual std::wstring GetName() = 0;

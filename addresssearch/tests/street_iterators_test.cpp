@@ -91,7 +91,7 @@ TEST(MapStreetElementTest, AreasCrossingsAndHouseNumbers)
     }
     engine.map.objects[1].numbers.leftNumbers = {{0, 0}, {3, 0}};
     engine.map.objects[2].numbers.leftNumbers = {{9, 0}};
-    HouseNumberSpan span;
+    StreetElement::HouseNumberSpan span;
     ASSERT_TRUE(element.GetHouseNumberSpan(span, 0));
     EXPECT_EQ(span.side1Min, 3u);
     EXPECT_EQ(span.side1Max, 9u);
