@@ -81,6 +81,9 @@ public:
     virtual void CollectRelatedObjects(int32_t areaCode, std::vector<uint32_t>& out) = 0;
     virtual bool CollectObjectTexts(uint32_t id, const std::vector<std::wstring>& in, std::set<std::wstring>& out) = 0;
     virtual void GetNeighbourAreas(std::vector<NeighbourArea>& out) = 0;
+    // A record of the first (table 0) or second (table 1) area table: its object number and
+    // the area's rectangle; false when the record does not exist.
+    virtual bool ReadAreaRecord(int32_t table, uint32_t record, uint32_t& object, GeoRect& rect) = 0;
     // The element that a neighbouring area's data set makes of one of its objects.
     virtual StreetElementPtr MakeAreaElement(const NeighbourArea& area, uint32_t id) = 0;
 };

@@ -128,6 +128,16 @@ public:
         return {};
     }
 
+    bool ReadAreaRecord(int32_t table, uint32_t record, uint32_t& object, GeoRect& rect) override
+    {
+        auto it = areaRecords.find({table, record});
+        if (it == areaRecords.end())
+            return false;
+        object = it->second.first;
+        rect = it->second.second;
+        return true;
+    }
+
     bool GetShape(uint32_t id, std::vector<IntPoint>& points, uint16_t& type) override
     {
         auto it = objects.find(id);
@@ -170,6 +180,7 @@ public:
     std::map<int32_t, std::vector<uint32_t>> related;
     std::vector<NeighbourArea> neighbours;
     std::vector<std::pair<uint8_t, uint32_t>> madeAreaElements;
+    std::map<std::pair<int32_t, uint32_t>, std::pair<uint32_t, GeoRect>> areaRecords;
     NameSeparators separators;
     int32_t queries = 0;
     int32_t nameLookups = 0;
