@@ -1,0 +1,122 @@
+#include "addresssearch/map_dataset_street_access.h"
+
+#include "base/read_write_lock.h"
+#include "mapdata/map_dataset.h"
+#include "mapdata/map_object_names.h"
+#include "mapdata/result_set.h"
+
+namespace {
+StreetObjectRecord RecordOf(const ShapeRecord& shape)
+{
+    StreetObjectRecord r;
+    r.id = static_cast<uint32_t>(shape.objectId);
+    if (shape.attributes) {
+        r.typeCode = shape.attributes->typeCode;
+        r.nameRef = shape.attributes->link;
+        r.flags = shape.attributes->flags;
+        r.typeLetter = static_cast<char>(shape.attributes->typeLetter);
+    }
+    r.rect = shape.rect;
+    return r;
+}
+} // namespace
+
+bool MapDatasetStreetAccess::Open() const { return dataset_ && dataset_->IsOpen(); }
+
+void MapDatasetStreetAccess::QueryRect(const IntRect& rect, std::vector<StreetObjectRecord>& out)
+{
+    if (!Open())
+        return;
+    ReadLockGuard guard(dataset_->GetLock());
+    ResultSetPtr set = dataset_->GetObjectIndex().Query(rect);
+    if (!set || !set->IsValid())
+        return;
+    for (uint32_t i = 0; i < set->GetCount(); ++i) {
+        const ShapeRecord* shape = set->GetAt(i);
+        if (!shape || !shape->attributes)
+            continue;
+        const IntRect& b = shape->rect;
+        // The index's leaves hold neighbours of the rectangle too.
+        if (b.left <= rect.right && rect.left <= b.right && b.bottom <= rect.top && rect.bottom <= b.top)
+            out.push_back(RecordOf(*shape));
+    }
+}
+
+bool MapDatasetStreetAccess::GetObjectRecord(uint32_t id, StreetObjectRecord& out)
+{
+    if (!Open())
+        return false;
+    ReadLockGuard guard(dataset_->GetLock());
+    ShapeRecord shape;
+    if (!dataset_->GetObjectIndex().FindObject(static_cast<int32_t>(id), shape) || !shape.attributes)
+        return false;
+    out = RecordOf(shape);
+    return true;
+}
+
+bool MapDatasetStreetAccess::GetObjectInfo(uint32_t id, MapObjectInfo& out)
+{
+    StreetObjectRecord record;
+    if (!GetObjectRecord(id, record))
+        return false;
+    // The type code and type letter class an object for the street's neighbours.
+    out.class1 = record.typeCode;
+    out.class2 = static_cast<uint8_t>(record.typeLetter);
+    out.rect = record.rect;
+    out.attributeWord = record.flags;
+    return true;
+}
+
+bool MapDatasetStreetAccess::GetNameOfRef(int32_t nameRef, std::wstring& out)
+{
+    if (!Open() || nameRef < 0)
+        return false;
+    ReadLockGuard guard(dataset_->GetLock());
+    return dataset_->GetNameFile().GetAllNames(nameRef, out) && !out.empty();
+}
+
+bool MapDatasetStreetAccess::GetObjectNames(uint32_t id, std::vector<ObjectName>& out)
+{
+    out.clear();
+    std::vector<std::wstring> names;
+    if (!geometry_.GetNames(id, names))
+        return false;
+    for (std::wstring& name : names)
+        out.push_back({std::move(name), 0});
+    return !out.empty();
+}
+
+int32_t MapDatasetStreetAccess::GetObjectAttribute(uint32_t id)
+{
+    return Open() ? dataset_->GetObjectAreaKey(static_cast<int32_t>(id)) : -1;
+}
+
+void MapDatasetStreetAccess::GetAreasOfLevel(std::vector<int32_t>& out, int32_t area, int32_t level)
+{
+    areas_.GetAreasOfLevel(out, area, level);
+}
+
+uint32_t MapDatasetStreetAccess::GetOwningArea(const StreetObjectRecord& record)
+{
+    return static_cast<uint32_t>(GetObjectAttribute(record.id));
+}
+
+std::wstring MapDatasetStreetAccess::GetTypeName(uint16_t typeCode)
+{
+    std::wstring name;
+    if (Open())
+        dataset_->GetElementTypeName(name, typeCode);
+    return name;
+}
+
+void MapDatasetStreetAccess::CollectRelatedObjects(int32_t areaCode, std::vector<uint32_t>& out)
+{
+    if (!Open())
+        return;
+    std::vector<int32_t> ids;
+    dataset_->CollectRelatedObjects(areaCode, ids);
+    for (int32_t id : ids) {
+        if (id >= 0)
+            out.push_back(static_cast<uint32_t>(id));
+    }
+}
