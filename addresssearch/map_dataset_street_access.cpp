@@ -1,7 +1,9 @@
 #include "addresssearch/map_dataset_street_access.h"
 
 #include "base/read_write_lock.h"
+#include "mapdata/address_tables.h"
 #include "mapdata/map_dataset.h"
+#include "mapdata/map_drawer_impl.h"
 #include "mapdata/map_object_names.h"
 #include "mapdata/result_set.h"
 
@@ -20,6 +22,41 @@ StreetObjectRecord RecordOf(const ShapeRecord& shape)
     return r;
 }
 } // namespace
+
+MapDatasetStreetAccess::MapDatasetStreetAccess(MapDataset* dataset)
+    : dataset_(dataset), geometry_(dataset), areas_(dataset)
+{
+}
+
+MapDatasetStreetAccess::~MapDatasetStreetAccess() = default;
+
+void MapDatasetStreetAccess::GetNeighbourAreas(std::vector<NeighbourArea>& out)
+{
+    out.clear();
+    std::vector<MapDrawer::OvermapPtr> overmaps;
+    MapDrawer::DrawerLinkPtr drawer = Open() ? dataset_->GetDrawer() : MapDrawer::DrawerLinkPtr();
+    if (drawer)
+        drawer->With([&overmaps](MapDrawer::MapDrawerImpl& d) { overmaps = d.SnapshotOvermaps(); });
+    std::map<uint8_t, Neighbour> current;
+    for (const MapDrawer::OvermapPtr& overmap : overmaps) {
+        auto* dataset = dynamic_cast<MapDataset*>(overmap->dataset.Get());
+        if (!dataset)
+            continue;
+        Neighbour n;
+        auto known = neighbours_.find(overmap->index);
+        if (known != neighbours_.end() && known->second.entry == overmap) {
+            n = std::move(known->second);
+        } else {
+            n.entry = overmap;
+            n.access = std::make_unique<MapDatasetStreetAccess>(dataset);
+            if (overmap->addressTables && overmap->addressFlags[0])
+                n.codes = std::make_unique<TableCodeTable>(&overmap->addressTables->GetGlobalPois());
+        }
+        out.push_back({overmap->index, n.access.get(), n.codes.get()});
+        current[overmap->index] = std::move(n);
+    }
+    neighbours_.swap(current);
+}
 
 bool MapDatasetStreetAccess::Open() const { return dataset_ && dataset_->IsOpen(); }
 

@@ -1,18 +1,26 @@
 #pragma once
-// The street searches' questions answered by an open map data set. What the data set does
-// not offer yet (object labels, the area tables' records, object texts, neighbouring areas)
-// answers as absent.
+// The street searches' questions answered by an open map data set. Its neighbouring areas
+// are the overmaps of its drawer, each with the first table of its own address tables as its
+// code table. What the data set does not offer yet (object labels, the area tables' records,
+// object texts, street elements of an overmap's objects) answers as absent.
 #include <cstdint>
+#include <map>
+#include <memory>
 
 #include "addresssearch/street_cross_files.h"
 #include "addresssearch/street_engine_state.h"
 #include "addresssearch/street_geometry.h"
+#include "addresssearch/table_code_table.h"
 
 class MapDataset;
+namespace MapDrawer {
+struct Overmap;
+}
 
 class MapDatasetStreetAccess : public IStreetMapAccess {
 public:
-    explicit MapDatasetStreetAccess(MapDataset* dataset) : dataset_(dataset), geometry_(dataset), areas_(dataset) {}
+    explicit MapDatasetStreetAccess(MapDataset* dataset);
+    ~MapDatasetStreetAccess() override;
 
     void QueryRect(const IntRect& rect, std::vector<StreetObjectRecord>& out) override;
     bool GetObjectRecord(uint32_t id, StreetObjectRecord& out) override;
@@ -29,7 +37,8 @@ public:
     {
         return false;
     }
-    void GetNeighbourAreas(std::vector<NeighbourArea>& out) override { out.clear(); }
+    // The areas stay valid until the next call.
+    void GetNeighbourAreas(std::vector<NeighbourArea>& out) override;
     StreetElementPtr MakeAreaElement(const NeighbourArea&, uint32_t) override { return {}; }
     bool ReadAreaRecord(int32_t, uint32_t, uint32_t&, GeoRect&) override { return false; }
 
@@ -50,7 +59,13 @@ public:
     NameSeparators GetSeparators() override { return geometry_.GetSeparators(); }
 
 private:
+    struct Neighbour {
+        std::shared_ptr<const MapDrawer::Overmap> entry; // keeps the overmap's data and tables
+        std::unique_ptr<MapDatasetStreetAccess> access;
+        std::unique_ptr<TableCodeTable> codes;
+    };
     bool Open() const;
+    std::map<uint8_t, Neighbour> neighbours_;
     MapDataset* dataset_; // not owned
     MapDatasetGeometrySource geometry_;
     MapDatasetAreaSource areas_;

@@ -119,12 +119,14 @@ void StreetNameIterator::MergeDuplicates()
 
 bool StreetNameIterator::Next()
 {
-    if (!Advance()) {
-        current_.Reset();
-        return false;
-    }
     std::vector<CandidateEntry>& entries = list_->Entries();
-    if (entries[cursor_].area >= 0) {
+    for (;;) {
+        if (!Advance()) {
+            current_.Reset();
+            return false;
+        }
+        if (entries[cursor_].area < 0)
+            break;
         StreetElementPtr element;
         if (IStreetMapAccess* map = engine_->GetMap()) {
             std::vector<NeighbourArea> areas;
@@ -134,19 +136,23 @@ bool StreetNameIterator::Next()
                     element = map->MakeAreaElement(area, entries[cursor_].id);
             }
         }
-        current_ = element;
-    } else {
-        MergeDuplicates();
-        const CandidateEntry& e = entries[cursor_];
-        const std::wstring name = WidenCandidateName(e.name);
-        const int32_t mode = engine_->GetRelatedStreetMode();
-        if (query_.kind == 7) {
-            current_ = StreetElementPtr(new MapStreetElement(engine_, e.id, name, 0xFFFF, -1, mode));
-        } else {
-            auto* element = new MapStreetElement(engine_, ElementKey(e), -1, query_.areaCode, mode);
-            element->SetName(name);
-            current_ = StreetElementPtr(element);
+        ++cursor_;
+        // An area that cannot make the element (gone, or without a factory) yields nothing.
+        if (element) {
+            current_ = element;
+            return true;
         }
+    }
+    MergeDuplicates();
+    const CandidateEntry& e = entries[cursor_];
+    const std::wstring name = WidenCandidateName(e.name);
+    const int32_t mode = engine_->GetRelatedStreetMode();
+    if (query_.kind == 7) {
+        current_ = StreetElementPtr(new MapStreetElement(engine_, e.id, name, 0xFFFF, -1, mode));
+    } else {
+        auto* element = new MapStreetElement(engine_, ElementKey(e), -1, query_.areaCode, mode);
+        element->SetName(name);
+        current_ = StreetElementPtr(element);
     }
     ++cursor_;
     return true;

@@ -10,6 +10,9 @@
 #include "addresssearch/street_name_iterators.h"
 #include "addresssearch/table_code_table.h"
 #include "mapdata/map_dataset.h"
+#include "mapdata/map_drawer_impl.h"
+#include "mapdata/map_draw_listener.h"
+#include "mapdata/map_layer.h"
 #include "mapdata/table_file.h"
 #include "mapdata/tests/map_file_fixture.h"
 #include "tools/mapgen/map_writer.h"
@@ -149,6 +152,155 @@ TEST_F(TownStreetSearch, StreetElementsTakeTheirRoadsFromTheGroupsFile)
         ++checked;
     }
     EXPECT_GT(checked, 3u);
+}
+
+} // namespace
+
+namespace {
+
+// The map's reader: one map data set per map, opened on the map's path.
+class DatasetReader : public MapDrawer::IMapDrawerCore {
+public:
+    explicit DatasetReader(const MapFileCachePtr& cache) : dataset_(MapDataset::Create(cache)) {}
+    const wchar_t* GetVersion() override { return L"6.1.3"; }
+    const ComponentError* GetLastError() override { return GetLastComponentError(); }
+    bool Open(const std::wstring& path, int32_t) override { return dataset_ && dataset_->Open(path, 0); }
+    bool IsOpen() override { return dataset_ && dataset_->IsOpen(); }
+    void Close() override { dataset_->Close(); }
+    bool LoadLandmarks(const std::wstring&) override { return false; }
+    bool HasLandmarks() override { return false; }
+    void UnloadLandmarks() override {}
+    bool Draw(const six::IntfPtr<MapLayer>&, float, MapDrawListener*) override { return false; }
+    void FindObject(MapDrawer::MapObjectPtr& out, const GeoRect&, float, int32_t) override { out.Reset(); }
+    six::IntfPtr<IRetrievalEngine>& GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out, float, float*) override
+    {
+        out = six::IntfPtr<IRetrievalEngine>(dataset_);
+        return out;
+    }
+    std::wstring GetStyleFile(float, bool) override { return {}; }
+    bool SetNightStyle(float, bool) override { return true; }
+    bool LoadStyleConfiguration(const wchar_t*) override { return true; }
+    bool DrawPolyline(const std::vector<GeoPoint>&, int32_t) override { return true; }
+    bool HighlightObjects(const uint32_t*, int32_t, int32_t, int32_t) override { return true; }
+
+private:
+    MapDatasetPtr dataset_;
+};
+
+// The town with a small town laid over it as overmap 0.
+class OvermapStreetSearch : public MapFileTest {
+protected:
+    void SetUp() override
+    {
+        MapFileTest::SetUp();
+        town_ = mapgen::MakeTown(3, 200);
+        over_ = mapgen::MakeTown(5, 20);
+        std::string error;
+        ASSERT_TRUE(mapgen::BuildMapFiles(town_, {}, townFiles_, &error)) << error;
+        ASSERT_TRUE(mapgen::WriteMapFolder(townFiles_, Host(L"\\Maps\\Town"), &error)) << error;
+        ASSERT_TRUE(mapgen::BuildMapFiles(over_, {}, overFiles_, &error)) << error;
+        ASSERT_TRUE(mapgen::WriteMapFolder(overFiles_, Host(L"\\Maps\\Over"), &error)) << error;
+        drawer_ = MapDrawer::CreateMapDrawer(MapFileCache::Create(1024), [](const MapFileCachePtr& cache) {
+            return six::RefCntPtr<MapDrawer::IMapDrawerCore>(new DatasetReader(cache));
+        });
+        ASSERT_TRUE(drawer_);
+        ASSERT_TRUE(drawer_->Open(L"\\Maps\\Town\\Town.lvl", 0));
+        ASSERT_EQ(drawer_->AddOvermap(L"\\Maps\\Over\\Town.lvl"), 0);
+        drawer_->GetRetrievalEngine(retrieval_, 0.0f, nullptr);
+        auto* dataset = dynamic_cast<MapDataset*>(retrieval_.Get());
+        ASSERT_NE(dataset, nullptr);
+        engine_ = std::make_unique<TownEngine>(dataset);
+        ASSERT_TRUE(engine_->pois.Open(L"\\Maps\\Town\\GlobalPois.fsr"));
+    }
+    void TearDown() override
+    {
+        engine_.reset();
+        retrieval_.Reset();
+        drawer_.Reset();
+        MapFileTest::TearDown();
+    }
+    static StreetQuery Everywhere(int32_t kind)
+    {
+        StreetQuery q;
+        q.kind = kind;
+        q.rect = {-180000000, -90000000, 180000000, 90000000};
+        return q;
+    }
+    // The overmap's entries: object number by name.
+    std::multiset<std::pair<uint32_t, std::string>> OvermapEntries()
+    {
+        std::multiset<std::pair<uint32_t, std::string>> out;
+        for (const CandidateEntry& e : engine_->list.Entries()) {
+            if (e.area < 0)
+                continue;
+            EXPECT_EQ(e.area, 0);
+            EXPECT_EQ(e.typeCode & 0xF800, 0x0800);
+            out.insert({e.id, e.name});
+        }
+        return out;
+    }
+
+    mapgen::RoadNetwork town_;
+    mapgen::RoadNetwork over_;
+    mapgen::MapFiles townFiles_;
+    mapgen::MapFiles overFiles_;
+    six::RefCntPtr<MapDrawer::IMapDrawer> drawer_;
+    six::IntfPtr<IRetrievalEngine> retrieval_;
+    std::unique_ptr<TownEngine> engine_;
+};
+
+TEST_F(OvermapStreetSearch, OvermapsAreTheNeighbouringAreas)
+{
+    std::vector<NeighbourArea> areas;
+    engine_->map.GetNeighbourAreas(areas);
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0].index, 0);
+    ASSERT_NE(areas[0].map, nullptr);
+    EXPECT_NE(areas[0].codes, nullptr);
+    std::vector<NeighbourArea> again;
+    engine_->map.GetNeighbourAreas(again);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].map, areas[0].map); // kept while the overmap stays
+
+    ASSERT_TRUE(drawer_->RemoveOvermap(0));
+    engine_->map.GetNeighbourAreas(areas);
+    EXPECT_TRUE(areas.empty());
+}
+
+TEST_F(OvermapStreetSearch, RectangleAndCorridorTakeTheOvermapsObjects)
+{
+    std::multiset<std::pair<uint32_t, std::string>> expected;
+    for (size_t p = 0; p < over_.pois.size(); ++p)
+        expected.insert({static_cast<uint32_t>(overFiles_.poiIds[p]), over_.pois[p].name});
+    CollectByCriteria(*engine_, engine_->list, Everywhere(1));
+    EXPECT_EQ(OvermapEntries(), expected);
+
+    engine_->list.Clear();
+    StreetQuery q = Everywhere(3);
+    q.corridor = 200;
+    for (const mapgen::Road& road : over_.roads)
+        for (const IntPoint& p : road.points)
+            q.route.push_back(MicroDegreesToDegrees(p));
+    std::multiset<std::pair<uint32_t, std::string>> near;
+    for (size_t p = 0; p < over_.pois.size(); ++p)
+        if (DistanceToRoute(MicroDegreesToDegrees(over_.pois[p].at), q.route) <= q.corridor)
+            near.insert({static_cast<uint32_t>(overFiles_.poiIds[p]), over_.pois[p].name});
+    ASSERT_FALSE(near.empty());
+    CollectByCriteria(*engine_, engine_->list, q);
+    EXPECT_EQ(OvermapEntries(), near);
+}
+
+TEST_F(OvermapStreetSearch, CodesOfTheOvermapsOwnTable)
+{
+    StreetQuery q = Everywhere(7);
+    q.code = 1;
+    CollectByCode(*engine_, engine_->list, q);
+    EXPECT_EQ(OvermapEntries(), (std::multiset<std::pair<uint32_t, std::string>>{
+                                    {static_cast<uint32_t>(overFiles_.poiIds[0]), over_.pois[0].name}}));
+    size_t own = 0;
+    for (const CandidateEntry& e : engine_->list.Entries())
+        own += e.area < 0 && e.id == static_cast<uint32_t>(townFiles_.poiIds[0]);
+    EXPECT_EQ(own, 1u);
 }
 
 } // namespace
