@@ -22,7 +22,7 @@ class StreetMapAreaSource;
 
 class AddressDetailReader {
 public:
-    // folder: the map's data folder (a backslash is added when missing).
+    // folder: the map's data folder (a backslash is added when missing); the engine is not null.
     AddressDetailReader(const std::wstring& folder, IStreetEngineState* engine);
     virtual ~AddressDetailReader();
     AddressDetailReader(const AddressDetailReader&) = delete;

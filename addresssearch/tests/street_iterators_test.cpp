@@ -211,6 +211,31 @@ TEST(StreetNameIteratorTest, LinkedDuplicatesGiveOneStreet)
     EXPECT_EQ(classifier.Classify(engine.list.Entries()[1], nullptr), -1);
 }
 
+class StreetNameMergeTest : public RecordFileTest {};
+
+TEST_F(StreetNameMergeTest, GroupsOfTheGroupsFileMergeFirst)
+{
+    addresswriter::Bytes bytes;
+    ASSERT_TRUE(addresswriter::BuildLStreetFile({{77, {addresswriter::WholeGroup(2, {2, 3})}}}, bytes));
+    LStreetFile file;
+    ASSERT_TRUE(file.Open(Put("LStreet.stre", bytes)));
+    file.LoadKey(77);
+    FakeEngine engine;
+    engine.lstreet = &file;
+    engine.mode = 1;
+    for (uint32_t id : {1u, 2u, 3u})
+        engine.map.Add(id, L"RING");
+    StreetNameIterator it(&engine, Query(L"R"), nullptr);
+    std::vector<uint32_t> keys;
+    for (; it.IsValid(); it.Next())
+        keys.push_back(it.Current()->GetKey());
+    EXPECT_EQ(keys, (std::vector<uint32_t>{1, 2}));
+    EXPECT_TRUE(engine.list.Entries()[2].flags & CandidateEntry::kHidden);
+    // The finder was asked only about the entry the file did not group.
+    ASSERT_EQ(engine.finderCalls.size(), 1u);
+    EXPECT_EQ(engine.finderCalls[0].first, 1u);
+}
+
 TEST(StreetNameIteratorTest, NeighbouringAreaEntriesComeFromTheirDataSet)
 {
     FakeEngine engine;
@@ -272,7 +297,7 @@ TEST(RectStreetNameIteratorTest, NamesBeyondFifteenPartsAreLeftOut)
     RectStreetNameIterator it(&engine, Query(L""));
     uint32_t count = 0;
     for (; it.IsValid(); it.Next()) {
-        // Part 15 would make the unnamed key, and larger ones would not fit four bits.
+        // Name part 15 would make the unnamed key, and larger ones would not fit four bits.
         EXPECT_LT(it.Current()->GetKey() >> 28, 15u);
         EXPECT_EQ(it.Current()->GetKey() & 0x0FFFFFFFu, 1u);
         ++count;
