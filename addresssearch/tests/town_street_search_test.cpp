@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "addresssearch/address_detail_reader.h"
 #include "addresssearch/candidate_collector.h"
 #include "addresssearch/lstreet_file.h"
 #include "addresssearch/map_dataset_street_access.h"
@@ -15,6 +16,7 @@
 #include "mapdata/map_layer.h"
 #include "mapdata/table_file.h"
 #include "mapdata/tests/map_file_fixture.h"
+#include "tools/mapgen/address_files.h"
 #include "tools/mapgen/map_writer.h"
 
 namespace {
@@ -155,6 +157,67 @@ TEST_F(TownStreetSearch, StreetElementsTakeTheirRoadsFromTheGroupsFile)
 }
 
 } // namespace
+
+// The detail reader over the town's address files and map.
+TEST_F(TownStreetSearch, DetailReaderFindsStreetObjectsAndCrossings)
+{
+    const addresswriter::StreetNumbering numbering = addresswriter::NumberStreets(mapgen::StreetIndexKeys(town_));
+    auto street = [&](int32_t s) {
+        NameIndexHit hit;
+        hit.name = Wide(town_.streets[s].name);
+        hit.groupRecord = numbering.inGroup[s];
+        hit.indexRecord = numbering.number[s];
+        return StreetHit(hit);
+    };
+    auto city = [&](int32_t c) {
+        NameIndexHit hit;
+        hit.reference = static_cast<uint32_t>(files_.cityAreaKeys[c]); // a Cities record's reference
+        return CityHit(hit);
+    };
+    AddressDetailReader reader(L"\\Maps\\Town", engine_.get());
+    std::map<std::pair<int32_t, int32_t>, std::vector<uint32_t>> roads;
+    std::map<std::pair<int32_t, int32_t>, std::vector<size_t>> at;
+    for (size_t r = 0; r < town_.roads.size(); ++r) {
+        const mapgen::Road& road = town_.roads[r];
+        if (road.street < 0)
+            continue;
+        roads[{road.street, road.city}].push_back(static_cast<uint32_t>(files_.roadIds[r]));
+        for (const IntPoint& p : {road.points.front(), road.points.back()})
+            at[{p.x, p.y}].push_back(r);
+    }
+    for (const auto& [key, ids] : roads) {
+        std::vector<uint32_t> objects;
+        uint8_t found = 0;
+        ASSERT_TRUE(reader.GetStreetObjectsInArea(street(key.first), city(key.second), objects, found));
+        EXPECT_EQ(found, 1);
+        std::vector<uint32_t> sorted = ids;
+        std::sort(sorted.begin(), sorted.end());
+        std::sort(objects.begin(), objects.end());
+        EXPECT_EQ(objects, sorted) << town_.streets[key.first].name;
+    }
+
+    size_t checked = 0;
+    for (const auto& [point, list] : at) {
+        for (size_t a : list) {
+            for (size_t b : list) {
+                const int32_t sa = town_.roads[a].street, sb = town_.roads[b].street;
+                if (sa == sb || checked >= 20)
+                    continue;
+                std::vector<CrossingHitPtr> hits;
+                uint8_t found = 0;
+                ASSERT_TRUE(reader.FindCrossings(street(sa), street(sb), hits, found));
+                EXPECT_EQ(found, 1);
+                const GeoPoint p = MicroDegreesToDegrees({point.first, point.second});
+                bool here = false;
+                for (const CrossingHitPtr& hit : hits)
+                    here = here || (hit->GetPoint().x == p.x && hit->GetPoint().y == p.y);
+                EXPECT_TRUE(here) << town_.streets[sa].name << " x " << town_.streets[sb].name;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(checked, 20u);
+}
 
 namespace {
 
