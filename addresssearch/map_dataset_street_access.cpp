@@ -1,5 +1,10 @@
 #include "addresssearch/map_dataset_street_access.h"
 
+#include "addresssearch/candidate_list.h"
+#include "addresssearch/map_street_element.h"
+
+#include <new>
+
 #include "base/read_write_lock.h"
 #include "mapdata/address_tables.h"
 #include "mapdata/map_dataset.h"
@@ -23,6 +28,86 @@ StreetObjectRecord RecordOf(const ShapeRecord& shape)
 }
 } // namespace
 
+// An overmap as the street searches see it: its data set, its code table and an engine for
+// the elements of its objects (no groups file, no related streets).
+struct MapDatasetStreetAccess::Neighbour : public IStreetEngineState {
+    explicit Neighbour(MapDataset* dataset) : access(dataset) {}
+    IStreetMapAccess* GetMap() override { return &access; }
+    LStreetFile* GetLStreetFile() override { return nullptr; }
+    int32_t GetRelatedStreetMode() override { return 0; }
+    const StreetFileIndex& GetStreetFileIndex() override { return index; }
+    const ICodeTable* GetCodeTable() override { return codes.get(); }
+    CandidateList& GetCandidateList() override { return list; }
+    void ClearCandidates(CandidateList& l) override { l.Clear(); }
+    std::unique_ptr<IRelatedStreetFinder> MakeRelatedStreetFinder(std::set<uint32_t>*, int32_t) override
+    {
+        return nullptr;
+    }
+
+    std::shared_ptr<const MapDrawer::Overmap> entry; // keeps the overmap's data and tables
+    MapDatasetStreetAccess access;
+    std::unique_ptr<TableCodeTable> codes;
+    StreetFileIndex index;
+    CandidateList list;
+};
+
+namespace {
+// An element of an overmap's object: the overmap's own element, its key and object numbers
+// tagged with the overmap's index. Holds the overmap while it lives.
+class OvermapStreetElement : public StreetElement {
+public:
+    OvermapStreetElement(std::shared_ptr<MapDatasetStreetAccess::Neighbour> area, uint8_t index, uint32_t id)
+        : area_(std::move(area)), index_(index), inner_(area_.get(), id & kOvermapIdMask, -1, -1, 0) {}
+    uint32_t GetKey() override { return MapDrawer::TagObjectId(inner_.GetKey() & kOvermapIdMask, index_); }
+    std::wstring GetName() override { return inner_.GetName(); }
+    std::wstring GetPrimaryName() override { return inner_.GetPrimaryName(); }
+    int32_t GetNameKind() override { return inner_.GetNameKind(); }
+    std::wstring GetLabel() override { return inner_.GetLabel(); }
+    std::wstring GetTypeName() override { return inner_.GetTypeName(); }
+    uint32_t GetType() override { return inner_.GetType(); }
+    void GetAreas(std::vector<int32_t>& out, int32_t level) override { inner_.GetAreas(out, level); }
+    bool HasObjectGroup() override { return false; }
+    const std::vector<uint32_t>& GetObjectIds() override
+    {
+        if (ids_.empty()) {
+            for (uint32_t id : inner_.GetObjectIds())
+                ids_.push_back(MapDrawer::TagObjectId(id & kOvermapIdMask, index_));
+        }
+        return ids_;
+    }
+    void FindCrossings(std::vector<CrossingHitPtr>& out) override { inner_.FindCrossings(out); }
+    bool HasHouseNumberData(uint32_t argument) override { return inner_.HasHouseNumberData(argument); }
+    bool HasHouseNumber(const HouseNumber& number, uint32_t argument) override
+    {
+        return inner_.HasHouseNumber(number, argument);
+    }
+    bool GetHouseNumberSpan(HouseNumberSpan& out, uint32_t argument) override
+    {
+        return inner_.GetHouseNumberSpan(out, argument);
+    }
+    bool CollectHouseNumbers(std::vector<std::wstring>& out, uint32_t argument) override
+    {
+        return inner_.CollectHouseNumbers(out, argument);
+    }
+    void FindHouseNumberPlaces(std::vector<MapPlaceResultPtr>& out, const HouseNumber& number,
+                               uint32_t argument) override
+    {
+        inner_.FindHouseNumberPlaces(out, number, argument);
+    }
+    bool CollectObjectTexts(const std::vector<std::wstring>& in, std::set<std::wstring>& out) override
+    {
+        return inner_.CollectObjectTexts(in, out);
+    }
+
+private:
+    static constexpr uint32_t kOvermapIdMask = MapDrawer::kOvermapIdMask;
+    std::shared_ptr<MapDatasetStreetAccess::Neighbour> area_;
+    uint8_t index_;
+    MapStreetElement inner_;
+    std::vector<uint32_t> ids_;
+};
+} // namespace
+
 MapDatasetStreetAccess::MapDatasetStreetAccess(MapDataset* dataset)
     : dataset_(dataset), geometry_(dataset), areas_(dataset)
 {
@@ -37,25 +122,33 @@ void MapDatasetStreetAccess::GetNeighbourAreas(std::vector<NeighbourArea>& out)
     MapDrawer::DrawerLinkPtr drawer = Open() ? dataset_->GetDrawer() : MapDrawer::DrawerLinkPtr();
     if (drawer)
         drawer->With([&overmaps](MapDrawer::MapDrawerImpl& d) { overmaps = d.SnapshotOvermaps(); });
-    std::map<uint8_t, Neighbour> current;
+    std::map<uint8_t, std::shared_ptr<Neighbour>> current;
     for (const MapDrawer::OvermapPtr& overmap : overmaps) {
         auto* dataset = dynamic_cast<MapDataset*>(overmap->dataset.Get());
         if (!dataset)
             continue;
-        Neighbour n;
+        std::shared_ptr<Neighbour> n;
         auto known = neighbours_.find(overmap->index);
-        if (known != neighbours_.end() && known->second.entry == overmap) {
-            n = std::move(known->second);
+        if (known != neighbours_.end() && known->second->entry == overmap) {
+            n = known->second;
         } else {
-            n.entry = overmap;
-            n.access = std::make_unique<MapDatasetStreetAccess>(dataset);
+            n = std::make_shared<Neighbour>(dataset);
+            n->entry = overmap;
             if (overmap->addressTables && overmap->addressFlags[0])
-                n.codes = std::make_unique<TableCodeTable>(&overmap->addressTables->GetGlobalPois());
+                n->codes = std::make_unique<TableCodeTable>(&overmap->addressTables->GetGlobalPois());
         }
-        out.push_back({overmap->index, n.access.get(), n.codes.get()});
+        out.push_back({overmap->index, &n->access, n->codes.get()});
         current[overmap->index] = std::move(n);
     }
     neighbours_.swap(current);
+}
+
+StreetElementPtr MapDatasetStreetAccess::MakeAreaElement(const NeighbourArea& area, uint32_t id)
+{
+    auto known = neighbours_.find(area.index);
+    if (known == neighbours_.end() || &known->second->access != area.map)
+        return {};
+    return StreetElementPtr(new (std::nothrow) OvermapStreetElement(known->second, area.index, id));
 }
 
 bool MapDatasetStreetAccess::Open() const { return dataset_ && dataset_->IsOpen(); }

@@ -2,7 +2,7 @@
 // The street searches' questions answered by an open map data set. Its neighbouring areas
 // are the overmaps of its drawer, each with the first table of its own address tables as its
 // code table. What the data set does not offer yet (object labels, the area tables' records,
-// object texts, street elements of an overmap's objects) answers as absent.
+// object texts) answers as absent.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -39,7 +39,9 @@ public:
     }
     // The areas stay valid until the next call.
     void GetNeighbourAreas(std::vector<NeighbourArea>& out) override;
-    StreetElementPtr MakeAreaElement(const NeighbourArea&, uint32_t) override { return {}; }
+    // A street element over the overmap's own data set; its key and object numbers carry the
+    // overmap's index (bit 27 and bits 28-31).
+    StreetElementPtr MakeAreaElement(const NeighbourArea& area, uint32_t id) override;
     bool ReadAreaRecord(int32_t, uint32_t, uint32_t&, GeoRect&) override { return false; }
 
     bool GetShape(uint32_t id, std::vector<IntPoint>& points, uint16_t& type) override
@@ -58,14 +60,12 @@ public:
     }
     NameSeparators GetSeparators() override { return geometry_.GetSeparators(); }
 
+    // An overmap's data, code table and element engine.
+    struct Neighbour;
+
 private:
-    struct Neighbour {
-        std::shared_ptr<const MapDrawer::Overmap> entry; // keeps the overmap's data and tables
-        std::unique_ptr<MapDatasetStreetAccess> access;
-        std::unique_ptr<TableCodeTable> codes;
-    };
     bool Open() const;
-    std::map<uint8_t, Neighbour> neighbours_;
+    std::map<uint8_t, std::shared_ptr<Neighbour>> neighbours_;
     MapDataset* dataset_; // not owned
     MapDatasetGeometrySource geometry_;
     MapDatasetAreaSource areas_;

@@ -214,6 +214,9 @@ const std::vector<uint32_t>& MapStreetElement::GetObjectIds()
     EnsureNames();
     if (auto finder = engine_->MakeRelatedStreetFinder(nullptr, groupKey_))
         finder->FindRelated(key_ & kIdMask, name_, mode_, objectIds_);
+    // Without a finder (or a finder that knows nothing of it) the street is its own object.
+    if (objectIds_.empty())
+        objectIds_.push_back(key_ & kIdMask);
     return objectIds_;
 }
 

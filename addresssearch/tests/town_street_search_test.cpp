@@ -11,6 +11,7 @@
 #include "addresssearch/street_name_iterators.h"
 #include "addresssearch/table_code_table.h"
 #include "mapdata/map_dataset.h"
+#include "mapdata/map_drawer.h"
 #include "mapdata/map_drawer_impl.h"
 #include "mapdata/map_draw_listener.h"
 #include "mapdata/map_layer.h"
@@ -364,6 +365,39 @@ TEST_F(OvermapStreetSearch, CodesOfTheOvermapsOwnTable)
     for (const CandidateEntry& e : engine_->list.Entries())
         own += e.area < 0 && e.id == static_cast<uint32_t>(townFiles_.poiIds[0]);
     EXPECT_EQ(own, 1u);
+}
+
+TEST_F(OvermapStreetSearch, NameIteratorYieldsTheOvermapsElements)
+{
+    std::set<uint32_t> expected;
+    for (size_t p = 0; p < over_.pois.size(); ++p)
+        expected.insert(MapDrawer::TagObjectId(static_cast<uint32_t>(overFiles_.poiIds[p]), 0));
+    StreetNameIterator it(engine_.get(), Everywhere(1), nullptr);
+    std::set<uint32_t> found;
+    for (; it.IsValid(); it.Next()) {
+        StreetElementPtr element = it.Current();
+        if (!MapDrawer::IsOvermapId(element->GetKey()))
+            continue;
+        found.insert(element->GetKey());
+        const uint32_t local = element->GetKey() & MapDrawer::kOvermapIdMask;
+        for (size_t p = 0; p < over_.pois.size(); ++p) {
+            if (static_cast<uint32_t>(overFiles_.poiIds[p]) == local) {
+                EXPECT_EQ(element->GetName(), std::wstring(over_.pois[p].name.begin(), over_.pois[p].name.end()));
+            }
+        }
+        EXPECT_EQ(element->GetObjectIds(), std::vector<uint32_t>{element->GetKey()});
+    }
+    EXPECT_EQ(found, expected);
+    // The elements keep their overmap's data after it is removed.
+    StreetNameIterator again(engine_.get(), Everywhere(1), nullptr);
+    while (again.IsValid() && !MapDrawer::IsOvermapId(again.Current()->GetKey()))
+        again.Next();
+    ASSERT_TRUE(again.IsValid());
+    StreetElementPtr kept = again.Current();
+    ASSERT_TRUE(drawer_->RemoveOvermap(0));
+    std::vector<NeighbourArea> areas;
+    engine_->map.GetNeighbourAreas(areas);
+    EXPECT_FALSE(kept->GetName().empty());
 }
 
 } // namespace
