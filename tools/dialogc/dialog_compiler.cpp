@@ -25,7 +25,7 @@ bool ParseKind(const std::string& tag, Field::Kind& kind)
         {"Layouter", Field::Kind::Layouter}, {"Behaviour", Field::Kind::Behaviour},
         {"Command", Field::Kind::Command},   {"Text", Field::Kind::Text},
         {"Part", Field::Kind::Part},         {"Children", Field::Kind::Children},
-        {"Group", Field::Kind::Group},
+        {"Group", Field::Kind::Group},       {"Entries", Field::Kind::Entries},
     };
     auto it = kinds.find(tag);
     if (it == kinds.end()) return false;
@@ -176,6 +176,21 @@ private:
             for (auto& [child, record] : children) {
                 Int(record->id);
                 if (!Record(child, *record)) return false;
+            }
+            return true;
+        }
+        case K::Entries: {
+            // The nested elements of the entry class, counted first.
+            std::vector<const TiXmlElement*> entries;
+            const ClassRecord* record = m_schema.Find(f.name);
+            if (!record || record->kind != "entry") return Fail(s.element, "the schema has no entry class '" + f.name + "'");
+            while (s.next && s.next->ValueStr() == f.name) {
+                entries.push_back(s.next);
+                s.next = s.next->NextSiblingElement();
+            }
+            Int(static_cast<int32_t>(entries.size()));
+            for (const TiXmlElement* e : entries) {
+                if (!Record(e, *record)) return false;
             }
             return true;
         }

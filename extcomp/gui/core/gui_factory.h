@@ -16,9 +16,16 @@ class CGUIText;
 class CGUIFactory {
 public:
     enum ClassId : int32_t {
+        kCheckBox = -10,
+        kTextField = -13,
+        kImage = -18,
+        kImageButton = -19,
         kButton = -20,
         kCompositeObject = -21,
         kObject = -22,
+        kImageCheckBox = -25,
+        // The anchor layouter and the hotkeys behaviour.
+        kFrameworkReference = -1,
     };
 
     CGUIFactory() = default;
@@ -64,6 +71,8 @@ public:
     // A cut stream must not be taken for a whole one: throws a streaming exception of the
     // control-attributes kind when the current reader ran out of data.
     static void CheckEndOfData();
+    // Reads a record's class version and refuses one above 1 (reported and thrown).
+    static void ReadClassVersion(const char* className);
 
 private:
     int32_t m_lastClassId = 0;
