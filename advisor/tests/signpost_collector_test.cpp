@@ -185,6 +185,26 @@ route A B C D E
     EXPECT_EQ(Find(0).found, 0);
 }
 
+TEST_F(SignpostCollectorTest, ForwardPassStopsAfterTheAllowedMismatches)
+{
+    Load(std::string(kRoads) + R"(
+sign B C exits=1/2 dest="1;NorthtownXXXX;"
+sign C D exits=1/2 dest="1;SouthbayXXXX;"
+sign D E exits=2 dest="1;NorthtownXXXX;"
+route A B C D E
+)");
+    struct Case {
+        int32_t allowed;
+        const wchar_t* exit;
+    };
+    for (const Case c : {Case{1, L"1"}, Case{5, L"2"}}) {
+        Collect();
+        const AdviceSignpost sign = collector.FindSignposts(Engine(), *At(2), c.allowed, 300, language);
+        EXPECT_EQ(sign.text.Get(), L"Northtown") << c.allowed;
+        EXPECT_EQ(sign.exitNumber.Get(), c.exit) << c.allowed;
+    }
+}
+
 TEST_F(SignpostCollectorTest, LongTextsAreCutToTheAdviceFields)
 {
     Load(std::string(kRoads) + R"(
