@@ -56,7 +56,7 @@ TEST_F(DescribedMapLanguage, WritesRoadsLanesSignsAndViewsTheAdvisorReads)
     EXPECT_EQ(views[0].viewValue, 7);
     EXPECT_EQ(views[0].common2, 3);
     EXPECT_EQ(views[0].flag, 1);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(views[0].name)), "JV1");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(views[0].name), 3), "JV1");
     EXPECT_TRUE(Engine()->GetJunctionViews(Link("E"), views));
     EXPECT_TRUE(views.empty());
 }
@@ -97,6 +97,9 @@ route A B B~:0x800 A~
 )");
     ASSERT_EQ(route->GetCount(), 4);
     EXPECT_EQ(CurrentItemKey(*route).flags, 0x10u);
+    // The map's attribute word has the roundabout bit too.
+    EXPECT_TRUE(IsRoundAbout(AdvisorStreet::Find(Engine(), Link("A")).GetAttributes()));
+    EXPECT_FALSE(IsRoundAbout(AdvisorStreet::Find(Engine(), Link("B")).GetAttributes()));
     route->Next();
     route->Next();
     const ItemKey back = CurrentItemKey(*route);

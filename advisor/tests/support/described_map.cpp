@@ -85,6 +85,22 @@ bool Point(const std::string& text, IntPoint& out)
     return true;
 }
 
+// The object flag bits from which the map reads those bits of the attribute word that it
+// keeps (its roundabout, plural junction, bifurcation, priority and intersection bits).
+uint32_t ObjectFlagsOf(uint32_t word)
+{
+    uint32_t f = 0;
+    f |= ((word >> 4) & 1u) << 30;
+    f |= ((word >> 11) & 1u) << 19;
+    f |= ((word >> 12) & 0xFu) << 15;
+    f |= ((word >> 16) & 0xFu) << 26;
+    f |= ((word >> 20) & 0xFu) << 21;
+    f |= ((word >> 24) & 1u) << 31;
+    f |= ((word >> 25) & 1u) << 20;
+    f |= ((word >> 26) & 1u) << 14;
+    return f;
+}
+
 bool SamePoint(const IntPoint& a, const IntPoint& b) { return a.x == b.x && a.y == b.y; }
 
 uint16_t AllLanes(int64_t count) { return count <= 0 ? 0 : static_cast<uint16_t>((1u << std::min<int64_t>(count, 9)) - 1); }
@@ -205,6 +221,7 @@ bool DescribedMap::Parse(const std::string& text, std::string* error)
     network.types = mapgen::StandardElementTypes();
     network.cities.push_back({"Testcity", "10115", {}, "CET", 4});
     roadNames_.clear();
+    roadFlags_.clear();
     route.clear();
     views.clear();
 
@@ -232,6 +249,7 @@ bool DescribedMap::Parse(const std::string& text, std::string* error)
                 return Fail(error, number, "a road needs a new name and two points");
             mapgen::Road r;
             r.type = 1070;
+            uint32_t itemFlags = 0;
             std::string street;
             std::vector<std::string> numbers;
             for (size_t w = 2; w < words.size(); ++w) {
@@ -255,7 +273,8 @@ bool DescribedMap::Parse(const std::string& text, std::string* error)
                 } else if (key == "lanes") {
                     r.lanes = static_cast<int16_t>(n);
                 } else if (key == "flags") {
-                    r.flags = static_cast<uint32_t>(n);
+                    itemFlags = static_cast<uint32_t>(n);
+                    r.flags = ObjectFlagsOf(itemFlags);
                 } else {
                     return Fail(error, number, "unknown key " + key);
                 }
@@ -268,6 +287,7 @@ bool DescribedMap::Parse(const std::string& text, std::string* error)
             }
             roadNames_[words[1]] = static_cast<int32_t>(network.roads.size());
             network.roads.push_back(r);
+            roadFlags_.push_back(itemFlags);
         } else if (verb == "lane" || verb == "sign" || verb == "view") {
             int32_t from = 0;
             int32_t to = 0;
@@ -433,7 +453,7 @@ void DescribedMap::BuildRouteItems()
         item.y = item.geometry.front().y;
         item.length = static_cast<uint32_t>(std::lround(length));
         item.time = static_cast<uint32_t>(std::lround(length / kSpeed));
-        item.routeFlags = r.flags | step.flags | (step.reversed ? kItemReversed : 0u);
+        item.routeFlags = roadFlags_[size_t(step.road)] | step.flags | (step.reversed ? kItemReversed : 0u);
         items_.push_back(item);
 
         // The other roads that meet where the item begins; those that can be driven away
@@ -453,7 +473,7 @@ void DescribedMap::BuildRouteItems()
                 link.x = item.x;
                 link.y = item.y;
                 link.linkId = static_cast<uint32_t>(files.roadIds[k]);
-                link.routeFlags = side.flags | (starts ? 0u : kItemReversed);
+                link.routeFlags = roadFlags_[k] | (starts ? 0u : kItemReversed);
                 (starts || !side.oneWay ? allowed : others).push_back(link);
             }
         }

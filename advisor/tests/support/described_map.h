@@ -11,6 +11,10 @@
 //   view A B arrow=7 first=1 second=-1 fourth=-1 mirrored=1 data=name
 //   route A B C~ D:0x800
 //
+// Roundabouts, forks, exits and T-junctions are roads meeting at shared end points. A road's
+// flags are attribute bits laid out like the route's item flags (0x10 roundabout); the map
+// keeps those its attribute word has. Further bits go on route items ("B:0x800");
+// a U-turn travels a road back ("B B~").
 // Points are metres east and north of the map's origin; a road's first point is where it
 // starts. Unnamed keys keep their defaults: class 1070, no street, two-way, one lane, no
 // flags. A lane connection's masks default to all of its lanes at each end; span to 2.
@@ -70,6 +74,7 @@ private:
     void BuildRouteItems();
 
     std::map<std::string, int32_t> roadNames_;
+    std::vector<uint32_t> roadFlags_; // each road's attribute bits as the route gives them
     std::vector<RouteItem> items_;
     std::shared_ptr<const void> shared_; // the items the route sequences share
 };
