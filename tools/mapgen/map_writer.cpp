@@ -565,10 +565,12 @@ private:
         for (const LaneLink& link : net_.laneLinks) {
             Bytes tail;
             Put32(tail, static_cast<uint32_t>(out_.roadIds[link.toRoad]));
-            Put16(tail, 0);
+            Put16(tail, static_cast<uint16_t>(link.span));
             Put16(tail, static_cast<uint16_t>(link.fromLanes));
             Put16(tail, static_cast<uint16_t>(link.toLanes));
-            tail.resize(tail.size() + 12, 0);
+            Put16(tail, link.entryLanes);
+            Put16(tail, link.exitLanes);
+            tail.resize(tail.size() + 8, 0);
             const Bytes text = TextZ(link.text);
             tail.insert(tail.end(), text.begin(), text.end());
             records.push_back(RecordBuilder({kFieldInt32}).Int(out_.roadIds[link.fromRoad]).Tail(tail).Build());
@@ -634,7 +636,9 @@ private:
                 for (int i = 0; i < 4; ++i)
                     tail.push_back(static_cast<uint8_t>(v >> (8 * i)));
             };
-            put32(sign.number);
+            if (sign.toRoad >= static_cast<int32_t>(out_.roadIds.size()))
+                return Fail(error_, "signpost: no such target road");
+            put32(sign.toRoad >= 0 ? static_cast<uint32_t>(out_.roadIds[static_cast<size_t>(sign.toRoad)]) : sign.number);
             if (!first)
                 put32(sign.segment);
             for (const std::string* text : {&sign.shortText1, &sign.shortText2}) {
