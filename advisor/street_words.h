@@ -2,8 +2,8 @@
 // Road numbers and street names made speakable. A sentence names a road number between two
 // "#" (or a text in parentheses); recorded voices need it taken apart into letter tokens
 // ("[U]") and number phrases from the sentence table, the text-to-speech voice wants plain
-// words. Also the tests that recognise US interstate and state road numbers. Used by the
-// advisor's classifier and country specifics as well as by the speech side, hence here.
+// words. Also the tests that recognise US interstate and state road numbers. The advisor's
+// junction classifier needs them as well as the speech side, hence here.
 #include <cstdint>
 #include <map>
 #include <string>
