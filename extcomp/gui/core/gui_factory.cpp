@@ -20,6 +20,7 @@
 #include "extcomp/gui/core/gui_text.h"
 #include "extcomp/gui/core/gui_text_field.h"
 #include "extcomp/gui/core/gui_trace.h"
+#include "extcomp/gui/core/gui_input_field.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ CGUIObject* Construct(int32_t classId)
     case CGUIFactory::kImage: return new CGUIImage();
     case CGUIFactory::kImageButton: return new CGUIImageButton();
     case CGUIFactory::kImageCheckBox: return new CGUIImageCheckBox();
+    case CGUIFactory::kInputField: return new CGUIInputField();
+    case CGUIFactory::kCursor: return new CGUICursor();
     default: return nullptr;
     }
 }

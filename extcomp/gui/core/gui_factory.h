@@ -24,6 +24,8 @@ public:
         kCompositeObject = -21,
         kObject = -22,
         kImageCheckBox = -25,
+        kInputField = -7,
+        kCursor = -9,
         // The anchor layouter and the hotkeys behaviour.
         kFrameworkReference = -1,
     };
