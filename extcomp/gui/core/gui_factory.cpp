@@ -21,6 +21,7 @@
 #include "extcomp/gui/core/gui_text_field.h"
 #include "extcomp/gui/core/gui_trace.h"
 #include "extcomp/gui/core/gui_input_field.h"
+#include "extcomp/gui/core/gui_radio_button.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ CGUIObject* Construct(int32_t classId)
     case CGUIFactory::kImageCheckBox: return new CGUIImageCheckBox();
     case CGUIFactory::kInputField: return new CGUIInputField();
     case CGUIFactory::kCursor: return new CGUICursor();
+    case CGUIFactory::kImageRadioButton: return new CGUIImageRadioButton();
+    case CGUIFactory::kRadioButton: return new CGUIRadioButton();
+    case CGUIFactory::kRadioButtonGroup: return new CGUIRadioButtonGroup();
     default: return nullptr;
     }
 }

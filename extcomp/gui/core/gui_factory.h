@@ -26,6 +26,9 @@ public:
         kImageCheckBox = -25,
         kInputField = -7,
         kCursor = -9,
+        kImageRadioButton = -14,
+        kRadioButton = -15,
+        kRadioButtonGroup = -24,
         // The anchor layouter and the hotkeys behaviour.
         kFrameworkReference = -1,
     };
