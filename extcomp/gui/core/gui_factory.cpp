@@ -22,6 +22,7 @@
 #include "extcomp/gui/core/gui_trace.h"
 #include "extcomp/gui/core/gui_input_field.h"
 #include "extcomp/gui/core/gui_radio_button.h"
+#include "extcomp/gui/core/gui_multi_toggle_button.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ CGUIObject* Construct(int32_t classId)
     case CGUIFactory::kImageRadioButton: return new CGUIImageRadioButton();
     case CGUIFactory::kRadioButton: return new CGUIRadioButton();
     case CGUIFactory::kRadioButtonGroup: return new CGUIRadioButtonGroup();
+    case CGUIFactory::kMultiToggleButton: return new CGUIMultiToggleButton();
     default: return nullptr;
     }
 }

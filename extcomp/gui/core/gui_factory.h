@@ -29,6 +29,7 @@ public:
         kImageRadioButton = -14,
         kRadioButton = -15,
         kRadioButtonGroup = -24,
+        kMultiToggleButton = -23,
         // The anchor layouter and the hotkeys behaviour.
         kFrameworkReference = -1,
     };
