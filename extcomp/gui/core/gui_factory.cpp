@@ -23,6 +23,7 @@
 #include "extcomp/gui/core/gui_input_field.h"
 #include "extcomp/gui/core/gui_radio_button.h"
 #include "extcomp/gui/core/gui_multi_toggle_button.h"
+#include "extcomp/gui/core/gui_slider.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ CGUIObject* Construct(int32_t classId)
     case CGUIFactory::kRadioButton: return new CGUIRadioButton();
     case CGUIFactory::kRadioButtonGroup: return new CGUIRadioButtonGroup();
     case CGUIFactory::kMultiToggleButton: return new CGUIMultiToggleButton();
+    case CGUIFactory::kImageSlider: return new CGUIImageSlider();
+    case CGUIFactory::kSlider: return new CGUISlider();
     default: return nullptr;
     }
 }

@@ -30,6 +30,8 @@ public:
         kRadioButton = -15,
         kRadioButtonGroup = -24,
         kMultiToggleButton = -23,
+        kImageSlider = -16,
+        kSlider = -17,
         // The anchor layouter and the hotkeys behaviour.
         kFrameworkReference = -1,
     };
