@@ -24,6 +24,7 @@
 #include "extcomp/gui/core/gui_radio_button.h"
 #include "extcomp/gui/core/gui_multi_toggle_button.h"
 #include "extcomp/gui/core/gui_slider.h"
+#include "extcomp/gui/core/gui_elements_button.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ CGUIObject* Construct(int32_t classId)
     case CGUIFactory::kMultiToggleButton: return new CGUIMultiToggleButton();
     case CGUIFactory::kImageSlider: return new CGUIImageSlider();
     case CGUIFactory::kSlider: return new CGUISlider();
+    case CGUIFactory::kElementsButton: return new CGUIElementsButton();
     default: return nullptr;
     }
 }

@@ -32,6 +32,7 @@ public:
         kMultiToggleButton = -23,
         kImageSlider = -16,
         kSlider = -17,
+        kElementsButton = -8,
         // The anchor layouter and the hotkeys behaviour.
         kFrameworkReference = -1,
     };
