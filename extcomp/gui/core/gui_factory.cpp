@@ -20,6 +20,11 @@
 #include "extcomp/gui/core/gui_text.h"
 #include "extcomp/gui/core/gui_text_field.h"
 #include "extcomp/gui/core/gui_trace.h"
+#include "extcomp/gui/core/gui_input_field.h"
+#include "extcomp/gui/core/gui_radio_button.h"
+#include "extcomp/gui/core/gui_multi_toggle_button.h"
+#include "extcomp/gui/core/gui_slider.h"
+#include "extcomp/gui/core/gui_elements_button.h"
 
 namespace {
 
@@ -42,6 +47,15 @@ CGUIObject* Construct(int32_t classId)
     case CGUIFactory::kImage: return new CGUIImage();
     case CGUIFactory::kImageButton: return new CGUIImageButton();
     case CGUIFactory::kImageCheckBox: return new CGUIImageCheckBox();
+    case CGUIFactory::kInputField: return new CGUIInputField();
+    case CGUIFactory::kCursor: return new CGUICursor();
+    case CGUIFactory::kImageRadioButton: return new CGUIImageRadioButton();
+    case CGUIFactory::kRadioButton: return new CGUIRadioButton();
+    case CGUIFactory::kRadioButtonGroup: return new CGUIRadioButtonGroup();
+    case CGUIFactory::kMultiToggleButton: return new CGUIMultiToggleButton();
+    case CGUIFactory::kImageSlider: return new CGUIImageSlider();
+    case CGUIFactory::kSlider: return new CGUISlider();
+    case CGUIFactory::kElementsButton: return new CGUIElementsButton();
     default: return nullptr;
     }
 }

@@ -24,6 +24,15 @@ public:
         kCompositeObject = -21,
         kObject = -22,
         kImageCheckBox = -25,
+        kInputField = -7,
+        kCursor = -9,
+        kImageRadioButton = -14,
+        kRadioButton = -15,
+        kRadioButtonGroup = -24,
+        kMultiToggleButton = -23,
+        kImageSlider = -16,
+        kSlider = -17,
+        kElementsButton = -8,
         // The anchor layouter and the hotkeys behaviour.
         kFrameworkReference = -1,
     };
