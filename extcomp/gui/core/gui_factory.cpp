@@ -20,6 +20,9 @@
 #include "extcomp/gui/core/gui_text.h"
 #include "extcomp/gui/core/gui_text_field.h"
 #include "extcomp/gui/core/gui_trace.h"
+#include "extcomp/gui/core/gui_pulldown_menu.h"
+#include "extcomp/gui/core/gui_scroll_bar.h"
+#include "extcomp/gui/core/gui_scrollable_list.h"
 
 namespace {
 
@@ -42,6 +45,9 @@ CGUIObject* Construct(int32_t classId)
     case CGUIFactory::kImage: return new CGUIImage();
     case CGUIFactory::kImageButton: return new CGUIImageButton();
     case CGUIFactory::kImageCheckBox: return new CGUIImageCheckBox();
+    case CGUIFactory::kScrollBar: return new CGUIScrollBar();
+    case CGUIFactory::kScrollableList: return new CGUIScrollableList();
+    case CGUIFactory::kPulldownMenu: return new CGUIPulldownMenu();
     default: return nullptr;
     }
 }

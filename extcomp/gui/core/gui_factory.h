@@ -24,6 +24,9 @@ public:
         kCompositeObject = -21,
         kObject = -22,
         kImageCheckBox = -25,
+        kScrollBar = -2,
+        kScrollableList = -3,
+        kPulldownMenu = -11,
         // The anchor layouter and the hotkeys behaviour.
         kFrameworkReference = -1,
     };
