@@ -385,6 +385,31 @@ TEST_F(ScrollableListTest, SetSpacingLeavesTheEntriesWhereTheyAre)
     EXPECT_EQ(list->GetHeight(), list->GetTargetHeight());
 }
 
+TEST_F(ScrollableListTest, TheBarSitsAtItsSideWithTheArrowsAtItsEnds)
+{
+    CGUIScrollableList* list = MakeList(kThreeRows, 3);
+    OpenNow(list);
+    CGUIScrollBar* bar = list->GetScrollBar();
+    EXPECT_EQ(bar->GetX(), Px(84));
+    EXPECT_EQ(bar->GetWidth(), Px(16));
+    EXPECT_EQ(bar->GetTrack()->GetHeight(), Px(100)); // the track image's own height
+    EXPECT_EQ(Up(list)->GetY(), 0);
+    EXPECT_EQ(Down(list)->GetY(), Px(68 - 16));
+    EXPECT_EQ(Down(list)->GetWidth(), Px(16));
+
+    // An entry added to the open list below the view enables the down arrow.
+    EXPECT_TRUE(Down(list)->IsGrayedOut());
+    list->AddEntry(new CGUIObject(0, 0, Px(80), Px(5), nullptr, 60), 0);
+    EXPECT_FALSE(Down(list)->IsGrayedOut());
+    EXPECT_EQ(list->GetTargetHeight(), Px(68));
+
+    auto* left = new CGUIScrollableList(0, 0, Px(100), kThreeRows, kRow, 0, tree->root, 8, false, false, kRepeat);
+    left->AddEntry(new CGUIObject(0, 0, Px(80), Px(5), nullptr, 61), 0);
+    left->SetScrollBarImage(30);
+    EXPECT_EQ(left->GetScrollBar()->GetX(), 0);
+    EXPECT_EQ(left->GetObjectByIndex(2)->GetX(), Px(16));
+}
+
 // --- streamed ---
 
 std::string Arrow(int32_t id, const std::string& at)
