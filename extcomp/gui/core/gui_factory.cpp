@@ -25,6 +25,9 @@
 #include "extcomp/gui/core/gui_multi_toggle_button.h"
 #include "extcomp/gui/core/gui_slider.h"
 #include "extcomp/gui/core/gui_elements_button.h"
+#include "extcomp/gui/core/gui_pulldown_menu.h"
+#include "extcomp/gui/core/gui_scroll_bar.h"
+#include "extcomp/gui/core/gui_scrollable_list.h"
 
 namespace {
 
@@ -56,6 +59,9 @@ CGUIObject* Construct(int32_t classId)
     case CGUIFactory::kImageSlider: return new CGUIImageSlider();
     case CGUIFactory::kSlider: return new CGUISlider();
     case CGUIFactory::kElementsButton: return new CGUIElementsButton();
+    case CGUIFactory::kScrollBar: return new CGUIScrollBar();
+    case CGUIFactory::kScrollableList: return new CGUIScrollableList();
+    case CGUIFactory::kPulldownMenu: return new CGUIPulldownMenu();
     default: return nullptr;
     }
 }

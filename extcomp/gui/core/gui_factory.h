@@ -33,6 +33,9 @@ public:
         kImageSlider = -16,
         kSlider = -17,
         kElementsButton = -8,
+        kScrollBar = -2,
+        kScrollableList = -3,
+        kPulldownMenu = -11,
         // The anchor layouter and the hotkeys behaviour.
         kFrameworkReference = -1,
     };
