@@ -458,6 +458,37 @@ TEST_F(PositioningSystemTest, TheGpsLogGoesToTheActiveSensorUnderItsDefaultName)
     EXPECT_TRUE(system->Control(kPosSysStop));
 }
 
+namespace {
+
+class StateRecorder : public ListenerTarget {
+public:
+    explicit StateRecorder(PositioningSystem& system)
+    {
+        ConnectListener(system.SensorStateListeners(), this, &StateRecorder::OnState);
+    }
+    ~StateRecorder() { DisconnectAll(); }
+    void OnState(uint32_t state)
+    {
+        if (state == kSensorStateFileNotOpened)
+            notOpened_->Set();
+    }
+    std::shared_ptr<plat::Event> notOpened_ = plat::Event::Create(true, false);
+};
+
+} // namespace
+
+TEST_F(PositioningSystemTest, TheSensorStateReachesItsListenersAndASuspendedSensorCanResume)
+{
+    WriteIni(kRmcGgaFormat);
+    PositioningSystemPtr system = Make(kSensorSimulation, L"\\My Documents\\Missing.gps", false);
+    StateRecorder states(*system);
+    ASSERT_TRUE(system->Control(kPosSysStart));
+    EXPECT_TRUE(Wait(states.notOpened_)) << "the demo file cannot be opened";
+    EXPECT_TRUE(system->Control(kPosSysSuspend));
+    EXPECT_TRUE(system->Control(kPosSysResume));
+    EXPECT_TRUE(system->Control(kPosSysStop));
+}
+
 TEST(SampleQueue, KeepsTheNewestSamplesOldestFirst)
 {
     struct Case {
