@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr uint32_t kStopRepeatMs = 1000;
+
 void RaisePosSysError(int32_t code, int32_t severity)
 {
     RaiseComponentError(kComponentPositioningSystem, code, severity, {});
@@ -67,9 +69,13 @@ void PositioningSystem::SensorThread::Start()
 
 void PositioningSystem::SensorThread::Stop()
 {
-    if (plat::WaitForObject(doneEvent.get(), 0) == plat::kWaitTimeout && current)
-        current->Stop();
-    plat::WaitForObject(doneEvent.get(), plat::kInfinite);
+    // A read loop clears its stop signal when it begins, so a stop given before the new thread
+    // got there would be lost and the wait below would never end: stop again until it ends.
+    while (plat::WaitForObject(doneEvent.get(), 0) == plat::kWaitTimeout) {
+        if (current)
+            current->Stop();
+        plat::WaitForObject(doneEvent.get(), kStopRepeatMs);
+    }
     if (thread) {
         thread->Join();
         thread.reset();

@@ -369,26 +369,30 @@ TEST_F(PositioningSystemTest, StartStopAndRestart)
         const std::string fix = Rmc(DriveFix(i)) + Gga(DriveFix(i));
         return system->AppendSensorText(std::wstring(fix.begin(), fix.end()));
     };
+    // No notification comes between a start and the first fix: the last stop joined the thread.
+    auto feedAndWait = [&](int i) {
+        const size_t before = recorder.Positions().size();
+        return feed(i) && recorder.WaitForCount(before + 1);
+    };
 
     ASSERT_TRUE(system->Control(kPosSysStart));
     EXPECT_EQ(system->GetSensorVersion(), L"6.2.9");
-    const uint32_t first = system->GetPositioningThreadId();
-    EXPECT_NE(first, 0u);
-    ASSERT_TRUE(feed(0));
-    ASSERT_TRUE(recorder.WaitForCount(1));
+    EXPECT_NE(system->GetPositioningThreadId(), 0u);
+    ASSERT_TRUE(feedAndWait(0));
 
     EXPECT_TRUE(system->Control(kPosSysStop));
     EXPECT_EQ(system->GetPositioningThreadId(), 0u);
     EXPECT_FALSE(system->AppendSensorText(L"x"));
     EXPECT_EQ(LastPosSysError(), kPosSysTextBufferMissing);
+    // Without a sensor the state is kept for the next start.
     EXPECT_FALSE(system->Control(kPosSysSuspend));
     EXPECT_EQ(LastPosSysError(), kPosSysNoActiveSensor);
+    EXPECT_FALSE(system->Control(kPosSysResume));
     EXPECT_TRUE(system->Control(kPosSysStop)) << "a second stop is harmless";
 
     ASSERT_TRUE(system->Control(kPosSysStart));
     EXPECT_NE(system->GetPositioningThreadId(), 0u);
-    ASSERT_TRUE(feed(1));
-    ASSERT_TRUE(recorder.WaitForCount(2));
+    ASSERT_TRUE(feedAndWait(1));
 
     // A stop from a listener on the positioning thread returns without waiting for itself.
     auto stopped = plat::Event::Create(true, false);
@@ -406,8 +410,10 @@ TEST_F(PositioningSystemTest, StartStopAndRestart)
 
     // And the system starts again from outside.
     ASSERT_TRUE(system->Control(kPosSysStart));
-    ASSERT_TRUE(feed(3));
-    ASSERT_TRUE(recorder.WaitForCount(4));
+    ASSERT_TRUE(feedAndWait(3));
+    EXPECT_TRUE(system->Control(kPosSysStop));
+    // A stop at once after a start ends the sensor that has only just begun.
+    ASSERT_TRUE(system->Control(kPosSysStart));
     EXPECT_TRUE(system->Control(kPosSysStop));
 }
 
