@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "advisor/junction_classifier.h"
+#include "advisor/tests/described_map_fixture.h"
+
+namespace {
+
+// Ranges as a right-driving configuration writes them; bounds shared by two ranges go to the
+// earlier one.
+const CCountrySpecifics::SettingsMap kRanges = {
+    {L"minAngleStraightAhead", L"-5"}, {L"maxAngleStraightAhead", L"5"},
+    {L"minAngleSlightRight", L"5"},    {L"maxAngleSlightRight", L"45"},
+    {L"minAngleToTheRight", L"45"},    {L"maxAngleToTheRight", L"135"},
+    {L"minAngleHardRight", L"135"},    {L"maxAngleHardRight", L"170"},
+    {L"minAngleReturn", L"-170"},      {L"maxAngleReturn", L"170"},
+    {L"minAngleHardLeft", L"-135"},    {L"maxAngleHardLeft", L"-170"},
+    {L"minAngleToTheLeft", L"-45"},    {L"maxAngleToTheLeft", L"-135"},
+    {L"minAngleSlightLeft", L"-5"},    {L"maxAngleSlightLeft", L"-45"},
+    {L"minAngleGS1", L"20.5"},         {L"maxAngleGS1", L"60"},
+};
+
+CJunctionClassifier Classifier(const CCountrySpecifics::SettingsMap& settings)
+{
+    CCountrySpecifics config;
+    config.SetGeneralSettings(settings);
+    CJunctionClassifier classifier;
+    classifier.ReadAngleRanges(config);
+    return classifier;
+}
+
+// Degrees per metre near the equator, enough for headings.
+GeoPoint P(float x, float y) { return {x, y}; }
+
+TEST(TurnGeometry, HeadingsAndTurnAngles)
+{
+    struct Case {
+        GeoPoint to;
+        double heading;
+    };
+    const Case headings[] = {{P(1, 0), 360.0}, {P(0, 1), 90.0}, {P(-1, 0), 180.0}, {P(0, -1), 270.0}};
+    for (const Case& c : headings) {
+        double h = 0;
+        ASSERT_TRUE(CJunctionClassifier::SegmentHeading(P(0, 0), c.to, h));
+        EXPECT_NEAR(h, c.heading, 1e-6) << c.to.x << "," << c.to.y;
+    }
+
+    float angle = 0;
+    std::wstring side;
+    ASSERT_TRUE(CJunctionClassifier::ComputeTurnAngle(P(0, 0), P(0, 1), P(0, 1), P(1, 1), angle, side));
+    EXPECT_NEAR(angle, 90.0f, 1e-4);
+    EXPECT_EQ(side, L"Right");
+    ASSERT_TRUE(CJunctionClassifier::ComputeTurnAngle(P(0, 0), P(1, 0), P(1, 0), P(1, 1), angle, side));
+    EXPECT_NEAR(angle, -90.0f, 1e-4);
+    EXPECT_EQ(side, L"Left");
+    // Straight back: 180, the side word "Right".
+    side.clear();
+    ASSERT_TRUE(CJunctionClassifier::ComputeTurnAngle(P(0, 0), P(0, 1), P(0, 1), P(0, 0), angle, side));
+    EXPECT_NEAR(std::fabs(angle), 180.0f, 1e-4);
+    EXPECT_EQ(side, angle > 0 ? L"Right" : L"Left");
+    // Straight on leaves the side word as it was.
+    side = L"was";
+    ASSERT_TRUE(CJunctionClassifier::ComputeTurnAngle(P(0, 0), P(0, 1), P(0, 1), P(0, 2), angle, side));
+    EXPECT_EQ(angle, 0.0f);
+    EXPECT_EQ(side, L"was");
+}
+
+// Points closer than the grid are one point: such a segment has no heading, and the turn is
+// refused instead of dividing by its zero length.
+TEST(TurnGeometry, SegmentWithinOneGridCellHasNoHeading)
+{
+    double h = 0;
+    EXPECT_FALSE(CJunctionClassifier::SegmentHeading(P(8.123451f, 50.1f), P(8.123458f, 50.1f), h));
+    float angle = 12.0f;
+    std::wstring side = L"Left";
+    EXPECT_FALSE(CJunctionClassifier::ComputeTurnAngle(P(0, 0), P(0, 1), P(0, 1), P(0, 1.000001f), angle, side));
+    EXPECT_EQ(angle, 12.0f);
+    EXPECT_EQ(side, L"Left");
+}
+
+TEST(TurnDirection, RangesInTableOrderWithBoundsInclusive)
+{
+    const CJunctionClassifier classifier = Classifier(kRanges);
+    struct Case {
+        float angle;
+        bool uTurnOption;
+        const wchar_t* word;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {-5.0f, false, L"StraightAhead", 3}, {5.0f, false, L"StraightAhead", 3},
+        {5.5f, false, L"SlightRight", 6},    {45.0f, false, L"SlightRight", 6},
+        {90.0f, false, L"Right", 2},         {150.0f, false, L"HardRight", 7},
+        {150.0f, true, L"UTurn", 8},         {175.0f, false, L"UTurn", 8},
+        {180.0f, false, L"UTurn", 8},        {-180.0f, false, L"UTurn", 8},
+        {-150.0f, false, L"HardLeft", 5},    {-150.0f, true, L"UTurn", 8},
+        {-90.0f, false, L"Left", 1},         {-20.0f, false, L"SlightLeft", 4},
+    };
+    for (const Case& c : cases) {
+        std::wstring word = L"old";
+        const std::wstring side = c.angle > 0 ? L"Right" : L"Left";
+        EXPECT_EQ(classifier.DirectionWordForAngle(c.angle, side, c.uTurnOption, word), c.code) << c.angle;
+        EXPECT_EQ(word, c.word) << c.angle;
+    }
+}
+
+TEST(TurnDirection, MissingSettingsAndOddConfigurations)
+{
+    const CJunctionClassifier none = Classifier({});
+    std::wstring word;
+    EXPECT_EQ(none.DirectionWordForAngle(0.0f, L"", false, word), 3);
+    EXPECT_EQ(none.DirectionWordForAngle(10.0f, L"Right", false, word), 8);
+    EXPECT_EQ(none.DirectionWordForAngle(-10.0f, L"Left", false, word), 8);
+    EXPECT_FALSE(none.GetSignpostFlag());
+
+    // A turn of 0 in a Slight range has no side word; an angle outside every range: -1.
+    const CJunctionClassifier odd = Classifier({{L"minAngleStraightAhead", L"1"}, {L"maxAngleStraightAhead", L"2"},
+                                                {L"minAngleSlightRight", L"-1"}, {L"maxAngleSlightRight", L"1"},
+                                                {L"minAngleReturn", L"-179"}, {L"maxAngleReturn", L"179"},
+                                                {L"SignPostInfo", L"Yes"}});
+    word = L"old";
+    EXPECT_EQ(odd.DirectionWordForAngle(0.0f, L"", false, word), 6);
+    EXPECT_EQ(word, L"Slight");
+    word = L"old";
+    EXPECT_EQ(odd.DirectionWordForAngle(90.0f, L"Right", false, word), -1);
+    EXPECT_EQ(word, L"old");
+    EXPECT_FALSE(odd.GetSignpostFlag());
+
+    const CJunctionClassifier ranges = Classifier({{L"minAngleGS1", L"20.5"}, {L"SignPostInfo", L"yes"}});
+    EXPECT_EQ(ranges.GetAngleRange(CJunctionClassifier::kStraightAheadRange).max, 0.0f);
+    EXPECT_TRUE(ranges.GetSignpostFlag());
+}
+
+TEST(JunctionClassifier, GsRangesAreStrictAndNeedAJunction)
+{
+    CJunctionClassifier classifier = Classifier(kRanges); // GS1 20..60
+    classifier.valid = true;
+    classifier.turnAngle = 20.0f;
+    EXPECT_FALSE(classifier.IsAngleWithinGS1Range({}));
+    classifier.turnAngle = 21.0f;
+    EXPECT_TRUE(classifier.IsAngleWithinGS1Range({}));
+    classifier.valid = false;
+    EXPECT_FALSE(classifier.IsAngleWithinGS1Range({}));
+}
+
+TEST(JunctionClassifier, ConditionValuesFollowTheModule)
+{
+    CJunctionClassifier classifier;
+    classifier.direction = L"Left";
+    classifier.secondDirection = L"Right";
+    classifier.approachKind = L"Approaching";
+    classifier.destSide = 1;
+
+    classifier.module = L"HighwayCrossings2";
+    EXPECT_EQ(classifier.GetConditionValue(L"General_Direction_Of_TS"), L"Left");
+    EXPECT_EQ(classifier.GetConditionValue(L"Relative_Direction_Of_TS"), L"Right");
+    EXPECT_EQ(classifier.GetConditionValue(L"DestSide"), L"");
+
+    classifier.module = L"Destination";
+    EXPECT_EQ(classifier.GetConditionValue(L"Kind_Of_Approaching_Destination"), L"Approaching");
+    const std::pair<int32_t, const wchar_t*> sides[] = {{0, L"DestUnknown"}, {1, L"DestLeft"}, {2, L"DestRight"}, {3, L""}};
+    for (const auto& [side, word] : sides) {
+        classifier.destSide = side;
+        EXPECT_EQ(classifier.GetConditionValue(L"DestSide"), word);
+    }
+    EXPECT_EQ(classifier.GetConditionValue(L"Relative_Direction_Of_TS"), L"");
+}
+
+TEST(JunctionClassifier, TStreetAngleAndSpeedIndexTolerance)
+{
+    EXPECT_EQ(Classifier({}).GetTStreetAngle(), 30);
+    EXPECT_EQ(Classifier({{L"T-Street_Angle", L"45"}}).GetTStreetAngle(), 45);
+    // Without a map every street is class 0: equal.
+    int16_t result = -1;
+    EXPECT_TRUE(Classifier({}).CompareSpeedIndex({}, {}, result));
+    EXPECT_EQ(result, 0);
+}
+
+TEST(JunctionClassifier, DestinationStreetByIdOrByItems)
+{
+    CJunctionClassifier classifier;
+    classifier.destinationStreetId = 7;
+    classifier.destinationStreetItems = {3, 4};
+    ItemKey item;
+    item.itemId = 7;
+    EXPECT_TRUE(classifier.IsOnDestinationStreet(item, L""));
+    EXPECT_FALSE(classifier.IsOnDestinationStreet(item, L"Main Street"));
+    item.itemId = 4;
+    EXPECT_TRUE(classifier.IsOnDestinationStreet(item, L"Main Street"));
+}
+
+class JunctionMapTest : public DescribedMapTest {
+protected:
+    CJunctionClassifier Make(const CCountrySpecifics::SettingsMap& settings)
+    {
+        CCountrySpecifics config;
+        config.SetMapAccess(six::IntfPtr<IRetrievalEngine>(dataset));
+        config.SetGeneralSettings(settings);
+        CJunctionClassifier classifier;
+        classifier.ReadAngleRanges(config);
+        return classifier;
+    }
+    ItemKey Item(int index)
+    {
+        RouteItemSequencePtr walk = route->CreateFromStart();
+        for (int i = 0; i < index; ++i)
+            walk->Next();
+        return CurrentItemKey(*walk);
+    }
+    RouteItemSequencePtr At(int index)
+    {
+        RouteItemSequencePtr walk = route->CreateFromStart();
+        for (int i = 0; i < index; ++i)
+            walk->Next();
+        return walk;
+    }
+};
+
+TEST_F(JunctionMapTest, TurnDirectionFromTheItemsShapes)
+{
+    Load(R"(
+road A 0,0 100,0
+road L 100,0 100,100
+road R 100,-100 100,0
+road S 100,0 200,3
+route A L
+)");
+    CJunctionClassifier classifier = Make(kRanges);
+    RouteItemSequencePtr onTarget = At(1);
+    classifier.SetItemIterator(onTarget);
+    float angle = 0;
+    std::wstring word;
+    EXPECT_EQ(classifier.GetTurnDirection(Item(0), Item(1), *onTarget, angle, word, false), 1);
+    EXPECT_EQ(word, L"Left");
+    EXPECT_NEAR(angle, -90.0f, 0.5f);
+
+    // A road met at its last point is turned into against its points.
+    Load(R"(
+road A 0,0 100,0
+road R 100,-100 100,0
+road S 100,0 200,3
+route A R~
+)");
+    classifier = Make(kRanges);
+    onTarget = At(1);
+    classifier.SetItemIterator(onTarget);
+    EXPECT_EQ(classifier.GetTurnDirection(Item(0), Item(1), *onTarget, angle, word, false), 2);
+    EXPECT_EQ(word, L"Right");
+
+    RouteItemSequencePtr past = At(2);
+    EXPECT_EQ(classifier.GetTurnDirection(Item(0), Item(1), *past, angle, word, false), 0);
+}
+
+TEST_F(JunctionMapTest, UTurnConfirmedOnlyOverAShortConnectorAwayFromTheDrivingSide)
+{
+    struct Case {
+        const char* description;
+        CCountrySpecifics::SettingsMap settings;
+        bool confirmed;
+    };
+    const Case cases[] = {
+        {"road A 0,0 100,0\nroad B 100,20 0,20\nroute A B\n", {}, true},      // 20 m, turning left
+        {"road A 0,0 100,0\nroad B 100,40 0,40\nroute A B\n", {}, false},     // 40 m
+        {"road A 0,0 100,0\nroad B 100,-20 0,-20\nroute A B\n", {}, false},   // towards the driving side
+        {"road A 0,0 100,0\nroad B 100,20 0,20\nroute A B\n", {{L"MinIgnoreUTurnLength", L"-5"}}, false},
+        {"road A 0,0 100,0\nroad B 100,20 0,20\nroute A B:0x100\n", {}, false}, // one slip road
+        {"road A 0,0 100,0 flags=0x100\nroad B 100,20 0,20 flags=0x100\nroute A:0x100 B:0x100\n", {}, true},
+    };
+    for (const Case& c : cases) {
+        Load(c.description);
+        const CJunctionClassifier classifier = Make(c.settings);
+        RouteItemSequencePtr onB = At(1);
+        float angle = 0;
+        EXPECT_EQ(classifier.ConfirmUTurn(*onB, *onB, Item(0), Item(1), angle), c.confirmed) << c.description;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(JunctionMapTest, SpeedIndexToleranceAndUnknownStreets)
+{
+    Load("road A 0,0 100,0 class=1010\nroad B 100,0 200,0 class=1020\nroute A B\n");
+    struct Case {
+        const wchar_t* tolerance;
+        int16_t expected;
+    };
+    for (const Case& c : {Case{L"0.5", 1}, Case{L"1", 0}}) {
+        const CJunctionClassifier classifier = Make({{L"SpeedIndexTolerance", c.tolerance}});
+        int16_t result = -1;
+        EXPECT_TRUE(classifier.CompareSpeedIndex(Item(0), Item(1), result));
+        EXPECT_EQ(result, c.expected) << c.tolerance;
+        EXPECT_TRUE(classifier.CompareSpeedIndex(Item(1), Item(0), result));
+        EXPECT_EQ(result, c.expected == 1 ? 2 : 0) << c.tolerance;
+    }
+    // A street the map does not have is checked and counts as class 0.
+    const CJunctionClassifier classifier = Make({});
+    ItemKey unknown;
+    unknown.itemId = 999999;
+    int32_t index = -1;
+    EXPECT_TRUE(classifier.GetSpeedIndex(unknown, index));
+    EXPECT_EQ(index, 0);
+    EXPECT_TRUE(classifier.GetSpeedIndex(Item(0), index));
+    EXPECT_EQ(index, 8);
+}
+
+} // namespace
