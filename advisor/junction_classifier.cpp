@@ -410,3 +410,172 @@ bool CJunctionClassifier::SeekItem(RouteItemSequencePtr& out, const ItemKey& ite
             return true;
     return false;
 }
+
+void CJunctionClassifier::SetRoute(const RouteResult& route)
+{
+    route_ = route;
+    iterator_ = route_.GetObject();
+    laneRequestIndex = -1;
+    valid = static_cast<bool>(iterator_);
+    destinationStreetName = ReadDestination(destinationMode);
+    if (!destinationStreetName.empty())
+        CollectDestinationStreetItems();
+}
+
+std::wstring CJunctionClassifier::ReadDestination(int32_t& mode)
+{
+    mode = 1;
+    destSide = 0;
+    const RoutePointListPtr destination = route_.GetDestination();
+    if (!destination)
+        return {};
+    const int32_t kind = destination->GetKind() & 0xFF;
+    destinationStreetId = destination->GetLink();
+    mode = (kind == 1 || kind == 2 || kind == 4 || kind == 6) ? 2 : 1;
+
+    std::vector<GeoPoint> shape;
+    ItemKey last;
+    if (iterator_) {
+        RouteItemSequencePtr walk = iterator_->Clone();
+        while (walk->IsValid())
+            walk->Next();
+        if (walk->Prev()) {
+            last = CurrentItemKey(*walk);
+            ReadShape(*walk, last, shape);
+        }
+    }
+    const int32_t side = destination->GetSideAt(0, shape);
+    const bool reversed = kind == 6 && (last.flags & kItemReversed) != 0;
+    if (side == kRoadSideRight)
+        destSide = reversed ? 1 : 2;
+    else if (side == kRoadSideLeft)
+        destSide = reversed ? 2 : 1;
+
+    std::vector<std::wstring> names;
+    const AdvisorStreet street = AdvisorStreet::Find(config_.GetMapAccess(), destinationStreetId);
+    if (street.IsValid())
+        street.GetNames(names);
+    return names.empty() ? std::wstring() : names.front();
+}
+
+void CJunctionClassifier::CollectDestinationStreetItems()
+{
+    destinationStreetItems.clear();
+    if (destinationStreetName.empty() || !iterator_)
+        return;
+    RouteItemSequencePtr walk = iterator_->Clone();
+    while (walk->IsValid())
+        walk->Next();
+    if (!walk->Prev())
+        return;
+    while (walk->IsValid()) {
+        const ItemKey item = CurrentItemKey(*walk);
+        std::wstring name;
+        if (!config_.GetStreetName(item.itemId, name) || name != destinationStreetName)
+            break;
+        destinationStreetItems.push_back(item.itemId);
+        if (!walk->Prev())
+            break;
+    }
+}
+
+std::wstring CJunctionClassifier::Classify(const ItemKey& item)
+{
+    incomingItem = item;
+    currentStreet_ = AdvisorStreet::Find(config_.GetMapAccess(), item.itemId);
+    if (!iterator_ || !iterator_->IsValid())
+        return {};
+    if (CurrentItemKey(*iterator_).itemId != item.itemId) {
+        RouteItemSequencePtr sought;
+        SeekItem(sought, item);
+        if (sought)
+            iterator_ = sought;
+    }
+    iterator_->Next();
+    if (iterator_->IsValid()) {
+        targetItem = CurrentItemKey(*iterator_);
+        otherBranches.clear();
+        secondStreets.clear();
+        roadLetter.clear();
+        GetBranches(*iterator_, otherBranches, secondStreets);
+    } else {
+        valid = false;
+    }
+    const int32_t code = GetTurnDirection(incomingItem, targetItem, *iterator_, turnAngle, directionWord, false);
+    if (code == -1) {
+        module = AdvisorWords::kIgnoreJunction;
+        return module;
+    }
+    // The module checks of the decision tables choose every other class; until they exist
+    // the junction is left without advice.
+    config_.GetRoadCategory(item.itemId, streetType);
+    if (!ClassifySpecialCases(item))
+        module = AdvisorWords::kIgnoreJunction;
+    return module;
+}
+
+bool CJunctionClassifier::ClassifySpecialCases(const ItemKey& item)
+{
+    using namespace AdvisorWords;
+    if (!valid) {
+        if (guidanceSettings_.destinationCheck == 1 && iterator_) {
+            RouteItemSequencePtr back = iterator_->Clone();
+            if (back->Prev()) {
+                const RoutePointListPtr destination = route_.GetDestination();
+                const int32_t d = destination ? destination->GetLink() : -1;
+                if (back->IsValid() && CurrentItemKey(*back).itemId != d)
+                    return false;
+            }
+        }
+        module = kDestination;
+        approachKind = destinationMode == 2 ? kLastItemOfRouteResult : kIsIsPartOfDs;
+        destinationIndex = 31;
+        return true;
+    }
+    if (targetItem.itemId == incomingItem.itemId) {
+        std::wstring side;
+        if (!config_.GetDrivingSide(incomingItem.itemId, side))
+            return false;
+        drivingSide = side;
+        deadEnd = IsTargetStreetDeadEnd(item) ? L"True" : L"False";
+        module = kUTurn;
+        return true;
+    }
+    const auto geometric = [this] {
+        direction = directionWord;
+        straightAhead = directionWord == kStraightAhead ? L"True" : L"False";
+        module = kGeometricSetting3;
+        return true;
+    };
+    if (destinationMode == 2) {
+        if (HasOtherBranches() || IsPluralJunctionItem(targetItem))
+            return false;
+        return geometric();
+    }
+    if (LiesOnDestinationStreet(incomingItem)) {
+        module = kDestination;
+        approachKind = kIsIsPartOfDs;
+        return true;
+    }
+    forcedAdvice = LiesOnDestinationStreet(targetItem);
+    if (HasOtherBranches()) {
+        if (forcedAdvice) {
+            for (const ItemKey& branch : otherBranches) {
+                if (LiesOnDestinationStreet(branch)) {
+                    module = kDestination;
+                    approachKind = kOtherOsPartOfDs;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    if (forcedAdvice) {
+        module = kDestination;
+        approachKind = IsRoundAbout(targetItem) ? kTsIsPartOfRoundabout : kApproaching;
+        return true;
+    }
+    if (IsPluralJunctionItem(targetItem))
+        return false;
+    return geometric();
+}

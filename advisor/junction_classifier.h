@@ -8,7 +8,9 @@
 
 #include "advisor/advisor_types.h"
 #include "advisor/country_specifics.h"
+#include "advisor/advisor_street.h"
 #include "routing/route_item_sequence.h"
+#include "routing/route_result.h"
 
 // The advisor's words, compared exactly.
 namespace AdvisorWords {
@@ -102,6 +104,13 @@ public:
     void ReadAngleRanges(const CCountrySpecifics& config);
     // The classifier's own walk over the route; reads the first item's shapes through it.
     void SetItemIterator(RouteItemSequencePtr iterator) { iterator_ = std::move(iterator); }
+    void SetRoute(const RouteResult& route);
+    void SetGuidanceSettings(const GuidanceSettings& settings) { guidanceSettings_ = settings; }
+    // The junction class at the end of the item; empty once the route was classified to its end.
+    std::wstring Classify(const ItemKey& item);
+    bool ClassifySpecialCases(const ItemKey& item);
+    std::wstring ReadDestination(int32_t& mode);
+    void CollectDestinationStreetItems();
 
     // Turn geometry. False when a segment has no length on the grid: no heading, angle and
     // side word stay as they were.
@@ -145,6 +154,12 @@ public:
     std::wstring directionWord;
     std::wstring drivingSide;
     int32_t destSide = 0; // 0 unknown, 1 left, 2 right
+    int32_t destinationMode = 1; // 1 street destination, 2 route-end destination
+    std::wstring destinationStreetName;
+    int32_t destinationIndex = -1; // 31 once the last item was the destination
+    int32_t laneRequestIndex = -1;
+    bool forcedAdvice = false; // the target lies on the destination street
+    bool highwayFlag = false;
 
     // Condition values.
     std::wstring module, forkType, bifurcation, kindOfTarget, direction, secondDirection,
@@ -155,7 +170,15 @@ public:
 private:
     const std::wstring* Setting(const wchar_t* key) const;
 
+    bool LiesOnDestinationStreet(const ItemKey& item) const
+    {
+        return IsOnDestinationStreet(item, destinationStreetName);
+    }
+
+    RouteResult route_;
     RouteItemSequencePtr iterator_;
+    AdvisorStreet currentStreet_;
+    GuidanceSettings guidanceSettings_;
     CCountrySpecifics config_;
     AngleRange ranges_[kRangeCount];
     AngleRange gs1_;

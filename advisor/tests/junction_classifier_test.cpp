@@ -307,3 +307,126 @@ TEST_F(JunctionMapTest, SpeedIndexToleranceAndUnknownStreets)
 }
 
 } // namespace
+
+namespace {
+
+// The route's destination as the classifier asks it: kind, street and side.
+class FakeDestination : public IRoutePointList {
+public:
+    FakeDestination(int32_t kind, int32_t link, int32_t side) : kind_(kind), link_(link), side_(side) {}
+    int32_t GetKind() const override { return kind_; }
+    int32_t GetLink() const override { return link_; }
+    GeoPoint GetPosition() const override { return {}; }
+    int32_t GetExtra() const override { return 0; }
+    int32_t GetSideForElement(int32_t, const RouteResult&) const override { return side_; }
+    int32_t GetSideAt(int32_t, const std::vector<GeoPoint>& shape) const override { return shape.empty() ? 0 : side_; }
+    int32_t GetFirstSideForElement(const RouteResult&) const override { return side_; }
+    int32_t GetFirstSide(const std::vector<GeoPoint>&) const override { return side_; }
+    int32_t GetLastSideForElement(const RouteResult&) const override { return side_; }
+    int32_t GetLastSide(const std::vector<GeoPoint>&) const override { return side_; }
+    const RoutePoint* Begin() const override { return nullptr; }
+    const RoutePoint* End() const override { return nullptr; }
+    int32_t GetCount() const override { return 0; }
+
+private:
+    int32_t kind_, link_, side_;
+};
+
+class ClassifyTest : public JunctionMapTest {
+protected:
+    CJunctionClassifier Start(RoutePointListPtr destination = {}, int32_t destinationCheck = 0)
+    {
+        CJunctionClassifier classifier = Make(kRanges);
+        RouteResult result(kRouteStatusUsable);
+        result.route = route;
+        result.destination = std::move(destination);
+        GuidanceSettings settings;
+        settings.destinationCheck = destinationCheck;
+        classifier.SetGuidanceSettings(settings);
+        classifier.SetRoute(result);
+        return classifier;
+    }
+    static RoutePointListPtr Destination(int32_t kind, int32_t link, int32_t side = 0)
+    {
+        return RoutePointListPtr(new FakeDestination(kind, link, side));
+    }
+};
+
+TEST_F(ClassifyTest, PlainTurnThenTheRoutesEnd)
+{
+    Load("road A 0,0 100,0\nroad L 100,0 100,100\nroute A L\n");
+    CJunctionClassifier classifier = Start();
+    EXPECT_EQ(classifier.Classify(Item(0)), L"Geometric_Setting_3");
+    EXPECT_EQ(classifier.GetConditionValue(L"Absolute_Direction_Of_TS_Is_StraightAhead"), L"False");
+    EXPECT_EQ(classifier.direction, L"Left");
+    EXPECT_EQ(classifier.Classify(Item(1)), L"Destination");
+    EXPECT_EQ(classifier.GetConditionValue(L"Kind_Of_Approaching_Destination"), L"IS_Is_Part_Of_DS");
+    EXPECT_EQ(classifier.destinationIndex, 31);
+    EXPECT_EQ(classifier.Classify(Item(1)), L"");
+}
+
+TEST_F(ClassifyTest, TurningBackOnTheSameStreetIsAUTurn)
+{
+    Load("road A 0,0 100,0\nroute A A~\n");
+    CJunctionClassifier classifier = Start();
+    EXPECT_EQ(classifier.Classify(Item(0)), L"UTurn");
+    EXPECT_EQ(classifier.GetConditionValue(L"DrivingSide_Of_Road"), L"Right");
+    EXPECT_EQ(classifier.GetConditionValue(L"TS_Is_DeadEndStreet"), L"True");
+}
+
+TEST_F(ClassifyTest, DestinationKindsAndSides)
+{
+    struct Case {
+        int32_t kind;
+        int32_t side;
+        const char* lastStep;
+        int32_t mode;
+        const wchar_t* word;
+    };
+    const Case cases[] = {
+        {6, kRoadSideRight, "L~", 2, L"DestLeft"}, {1, kRoadSideRight, "L~", 2, L"DestRight"},
+        {6, kRoadSideLeft, "L~", 2, L"DestRight"}, {3, kRoadSideLeft, "L", 1, L"DestLeft"},
+        {6, 0x300, "L", 2, L"DestUnknown"},
+    };
+    for (const Case& c : cases) {
+        Load(std::string("road A 0,0 100,0\nroad L 100,100 100,0\nroute A ") + c.lastStep + "\n");
+        CJunctionClassifier classifier = Start(Destination(c.kind, map.LinkOf("L"), c.side));
+        EXPECT_EQ(classifier.destinationMode, c.mode) << c.kind;
+        classifier.module = L"Destination";
+        EXPECT_EQ(classifier.GetConditionValue(L"DestSide"), c.word) << c.kind << " " << c.side;
+    }
+}
+
+TEST_F(ClassifyTest, DestinationStreetReachedThroughARoundabout)
+{
+    Load(R"(
+road A 0,0 100,0
+road B 100,0 200,0 street="Ring"
+road C 200,0 300,0 street="Ring"
+route A B:0x10 C
+)");
+    CJunctionClassifier classifier = Start(Destination(3, map.LinkOf("C")));
+    EXPECT_EQ(classifier.destinationStreetName, L"Ring");
+    EXPECT_EQ(classifier.destinationStreetItems.size(), 2u);
+    EXPECT_EQ(classifier.Classify(Item(0)), L"Destination");
+    EXPECT_EQ(classifier.approachKind, L"TS_Is_Part_Of_Roundabout");
+    EXPECT_TRUE(classifier.forcedAdvice);
+    EXPECT_EQ(classifier.Classify(Item(1)), L"Destination");
+    EXPECT_EQ(classifier.approachKind, L"IS_Is_Part_Of_DS");
+}
+
+TEST_F(ClassifyTest, DestinationCheckWantsTheLastItemOnTheDestinationStreet)
+{
+    Load("road A 0,0 100,0\nroad L 100,0 100,100\nroute A L\n");
+    CJunctionClassifier classifier = Start(Destination(1, 999999), 1);
+    classifier.Classify(Item(0));
+    EXPECT_NE(classifier.Classify(Item(1)), L"Destination");
+    EXPECT_EQ(classifier.destinationIndex, -1);
+
+    classifier = Start(Destination(1, map.LinkOf("L")), 1);
+    classifier.Classify(Item(0));
+    EXPECT_EQ(classifier.Classify(Item(1)), L"Destination");
+    EXPECT_EQ(classifier.approachKind, L"Last_Item_Of_Route_Result");
+}
+
+} // namespace
