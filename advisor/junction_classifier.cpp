@@ -1,10 +1,12 @@
 #include "advisor/junction_classifier.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "advisor/advisor_street.h"
+#include "advisor/street_words.h"
 #include "advisor/text_utilities.h"
 
 namespace {
@@ -506,12 +508,11 @@ std::wstring CJunctionClassifier::Classify(const ItemKey& item)
         module = AdvisorWords::kIgnoreJunction;
         return module;
     }
-    // The module checks of the decision tables choose every other class; until they exist
-    // the junction is left without advice.
-    config_.GetRoadCategory(item.itemId, streetType);
-    if (!ClassifySpecialCases(item))
-        module = AdvisorWords::kIgnoreJunction;
-    return module;
+    if (ClassifySpecialCases(item)) {
+        config_.GetRoadCategory(item.itemId, streetType);
+        return module;
+    }
+    return SelectModule(item);
 }
 
 bool CJunctionClassifier::ClassifySpecialCases(const ItemKey& item)
@@ -547,10 +548,14 @@ bool CJunctionClassifier::ClassifySpecialCases(const ItemKey& item)
         module = kGeometricSetting3;
         return true;
     };
+    const auto ignore = [this] {
+        module = kIgnoreJunction;
+        return true;
+    };
     if (destinationMode == 2) {
         if (HasOtherBranches() || IsPluralJunctionItem(targetItem))
             return false;
-        return geometric();
+        return IsIgnorableJunction() ? ignore() : geometric();
     }
     if (LiesOnDestinationStreet(incomingItem)) {
         module = kDestination;
@@ -577,5 +582,533 @@ bool CJunctionClassifier::ClassifySpecialCases(const ItemKey& item)
     }
     if (IsPluralJunctionItem(targetItem))
         return false;
-    return geometric();
+    return IsIgnorableJunction() ? ignore() : geometric();
+}
+
+namespace {
+
+uint32_t FlagField(const ItemKey& item, bool priorityField)
+{
+    return priorityField ? (item.flags >> 20) & 0xFu : (item.flags >> 12) & 0xFFu;
+}
+
+// The first "(" ... ")" pair loses its two characters; the enclosed text stays.
+std::wstring RemoveParentheses(std::wstring text)
+{
+    const size_t open = text.find(L'(');
+    const size_t close = text.find(L')');
+    if (open != std::wstring::npos && close != std::wstring::npos && open < close) {
+        text.erase(close, 1);
+        text.erase(open, 1);
+    }
+    return text;
+}
+
+} // namespace
+
+int32_t CJunctionClassifier::TurnInto(const ItemKey& other, float& angle, bool through)
+{
+    if (!iterator_)
+        return -1;
+    std::wstring word;
+    return GetTurnDirection(incomingItem, other, *iterator_, angle, word, through);
+}
+
+bool CJunctionClassifier::HasEntryFlag(const ItemKey& item, bool strict, bool priorityField)
+{
+    const uint32_t field = FlagField(item, priorityField);
+    return ((field & 2u) && !(field & 0xF0u)) || ((field & 32u) && !strict);
+}
+
+bool CJunctionClassifier::HasExitFlag(const ItemKey& item, bool strict, bool priorityField)
+{
+    const uint32_t field = FlagField(item, priorityField);
+    return ((field & 4u) && !(field & 0xF0u)) || ((field & 64u) && !strict);
+}
+
+bool CJunctionClassifier::IsFork(const ItemKey& item)
+{
+    if (otherBranches.size() >= 2)
+        return false;
+    if (!HasEntryFlag(item, false, false) || !HasExitFlag(targetItem, false, false))
+        return false;
+    forkType = GetForkType(item);
+    return true;
+}
+
+std::wstring CJunctionClassifier::GetForkType(const ItemKey& item)
+{
+    return FlagField(item, false) == 32u ? L"Multiple_Fork" : L"Simple_Fork";
+}
+
+bool CJunctionClassifier::IsTStreet(const ItemKey&)
+{
+    if (!valid || otherBranches.size() != 1)
+        return false;
+    const float h = static_cast<float>(GetTStreetAngle() / 2);
+    const auto rightWindow = [h](float a) { return 90.0f - h < a && a < 90.0f + h; };
+    const auto leftWindow = [h](float a) { return -90.0f - h < a && a < -90.0f + h; };
+    const float a = turnAngle;
+    if (!rightWindow(a) && !leftWindow(a))
+        return false;
+    float b = 0.0f;
+    if (TurnInto(otherBranches.front(), b, false) == -1)
+        return false;
+    return rightWindow(a) ? leftWindow(b) : rightWindow(b);
+}
+
+int32_t CJunctionClassifier::CompareWithSingleBranch(const ItemKey&)
+{
+    if (!valid || otherBranches.size() != 1)
+        return -1;
+    float b = 0.0f;
+    if (TurnInto(otherBranches.front(), b, false) == -1)
+        b = 0.0f;
+    direction = turnAngle > b ? AdvisorWords::kRight : AdvisorWords::kLeft;
+    return std::fabs(static_cast<double>(b)) > std::fabs(static_cast<double>(turnAngle)) ? 1 : 2;
+}
+
+bool CJunctionClassifier::IsMinorConnection(const ItemKey& item)
+{
+    return (item.flags & (kItemSlipRoad | kItemParallelRoad | kItemParkingPlace)) != 0;
+}
+
+std::wstring CJunctionClassifier::GetRouteNumber(const ItemKey& item) const
+{
+    const AdvisorStreet street = item.itemId == incomingItem.itemId && currentStreet_.IsValid()
+                                     ? currentStreet_
+                                     : AdvisorStreet::Find(config_.GetMapAccess(), item.itemId);
+    if (!street.IsValid())
+        return {};
+    std::vector<std::wstring> numbers;
+    street.GetRouteNumbers(numbers);
+    const int32_t roadClass = street.GetRoadClass();
+    std::wstring prefixA = L"A", prefixB = L"B", country;
+    if (config_.GetCountryName(item.itemId, country)) {
+        if (const std::wstring* a = Setting((country + L".RoadA").c_str()))
+            prefixA = *a;
+        if (const std::wstring* b = Setting((country + L".RoadB").c_str()))
+            prefixB = *b;
+    }
+    for (const std::wstring& raw : numbers) {
+        const std::wstring r = RemoveParentheses(raw);
+        if (roadClass == 1010) {
+            if (prefixA.empty())
+                return {};
+            if (r.find(prefixA) != std::wstring::npos)
+                return r;
+        }
+        if (country == L"USA" && IsStateRoadNumber(r))
+            return r;
+        if (CCountrySpecifics::IsMainRoadClass(roadClass)) {
+            if (prefixB.empty())
+                return {};
+            if (r.find(prefixB) != std::wstring::npos)
+                return r;
+        }
+    }
+    return {};
+}
+
+std::wstring CJunctionClassifier::GetNextRouteNumber() const
+{
+    if (!iterator_ || !iterator_->IsValid())
+        return {};
+    RouteItemSequencePtr walk = iterator_->Clone();
+    ItemKey item = CurrentItemKey(*walk);
+    while (IsMinorConnection(item) || IsPluralJunctionItem(item)) {
+        if (!walk->Next() || !walk->IsValid())
+            break;
+        item = CurrentItemKey(*walk);
+    }
+    return GetRouteNumber(item);
+}
+
+std::wstring CJunctionClassifier::GeneralDirection(float a)
+{
+    if (a < -5.0f)
+        return AdvisorWords::kLeft;
+    if (a > 5.0f)
+        return AdvisorWords::kRight;
+    return AdvisorWords::kStraightAhead;
+}
+
+std::wstring CJunctionClassifier::RelativeDirection(const ItemKey& other)
+{
+    float a = 0.0f;
+    TurnInto(other, a, false);
+    return turnAngle < a ? AdvisorWords::kLeft : AdvisorWords::kRight;
+}
+
+bool CJunctionClassifier::IsTargetStraightAhead()
+{
+    direction = directionWord;
+    return directionWord == AdvisorWords::kStraightAhead;
+}
+
+bool CJunctionClassifier::IsTargetStraightOrSlight()
+{
+    direction = directionWord;
+    return directionWord == AdvisorWords::kStraightAhead || directionWord.find(AdvisorWords::kSlight) != std::wstring::npos;
+}
+
+bool CJunctionClassifier::IsIgnorableJunction() const
+{
+    return IsPluralJunction(targetItem) || IsPluralJunction(incomingItem) || IsRoundAbout(targetItem) ||
+           secondStreets.empty() || (-60.0f <= turnAngle && turnAngle <= 60.0f);
+}
+
+void CJunctionClassifier::SetSlipRoadConditions(const ItemKey& other)
+{
+    targetSlipRoad = (targetItem.flags & kItemSlipRoad) ? L"Yes" : L"No";
+    otherSlipRoad = (other.flags & kItemSlipRoad) ? L"Yes" : L"No";
+}
+
+bool CJunctionClassifier::FindOtherStraightAheadBranch(const std::wstring& targetWord, ItemKey& found, float& foundAngle)
+{
+    if (targetWord != AdvisorWords::kStraightAhead || !iterator_)
+        return false;
+    int32_t count = 0;
+    for (const ItemKey& candidate : otherBranches) {
+        float a = 0.0f;
+        std::wstring word;
+        GetTurnDirection(incomingItem, candidate, *iterator_, a, word, true);
+        if (word != AdvisorWords::kStraightAhead)
+            continue;
+        if (++count > 1)
+            return false;
+        found = candidate;
+        foundAngle = a;
+    }
+    return count == 1;
+}
+
+int32_t CJunctionClassifier::RoadClassOf(const ItemKey& item) const
+{
+    const AdvisorStreet street = item.itemId == incomingItem.itemId && currentStreet_.IsValid()
+                                     ? currentStreet_
+                                     : AdvisorStreet::Find(config_.GetMapAccess(), item.itemId);
+    return street.IsValid() ? street.GetRoadClass() : 0;
+}
+
+int32_t CJunctionClassifier::SpeedIndexOf(const ItemKey& item) const
+{
+    int32_t index = 0;
+    GetSpeedIndex(item, index);
+    return index;
+}
+
+std::wstring CJunctionClassifier::CompareWord(const ItemKey& a, const ItemKey& b) const
+{
+    int16_t result = 0;
+    CompareSpeedIndex(a, b, result);
+    return result == 0 ? L"Equal" : result == 1 ? L"Higher" : L"Lower";
+}
+
+void CJunctionClassifier::SetLookAlike(const ItemKey& other, float otherAngle, const ItemKey& compareFrom)
+{
+    siComparison = CompareWord(compareFrom, other);
+    biggerAngle = std::fabs(static_cast<double>(otherAngle)) > std::fabs(static_cast<double>(turnAngle)) ? L"False" : L"True";
+    SetSlipRoadConditions(other);
+    module = AdvisorWords::kLookLikeBifurcation;
+}
+
+std::wstring CJunctionClassifier::SelectModule(const ItemKey& item)
+{
+    config_.GetRoadCategory(item.itemId, streetType);
+    std::wstring out;
+    if (!ClassifyHighway(item, out) && !CheckJunctionKind(item, out) && !CheckLookLikeBifurcation(item, out))
+        module = AdvisorWords::kIgnoreJunction;
+    return module;
+}
+
+bool CJunctionClassifier::ClassifyHighway(const ItemKey& item, std::wstring& out)
+{
+    // False when the target is not on the route or the route ends inside the slip roads after it.
+    const auto afterSlipRoads = [this](RouteItemSequencePtr& walk) {
+        if (!SeekItem(walk, targetItem))
+            return false;
+        walk->Next();
+        bool skipped = false;
+        while (walk->IsValid() && (CurrentItemKey(*walk).flags & kItemSlipRoad)) {
+            walk->Next();
+            skipped = true;
+        }
+        return walk->IsValid() || !skipped;
+    };
+    if (RoadClassOf(incomingItem) == 1010) {
+        highwayFlag = true;
+        if (!valid)
+            return false;
+        const int32_t target = RoadClassOf(targetItem);
+        if (target == 1010 || target == 1020)
+            return CheckHighwayCrossing(item, out);
+        if (otherBranches.empty())
+            return false;
+        for (const ItemKey& branch : otherBranches) {
+            if (branch.itemId == targetItem.itemId)
+                continue;
+            if (!(branch.flags & kItemSlipRoad) && RoadClassOf(branch) != 1010)
+                return false;
+        }
+        if (targetItem.flags & kItemSlipRoad) {
+            RouteItemSequencePtr walk;
+            if (!afterSlipRoads(walk))
+                return false;
+            if (walk->IsValid() && RoadClassOf(CurrentItemKey(*walk)) == 1010)
+                return CheckHighwayCrossing(item, out);
+        }
+        highwayFlag = false;
+        module = AdvisorWords::kLeavingHighway;
+        direction = RelativeDirection(otherBranches.front());
+        out = module;
+        return true;
+    }
+    if (!(targetItem.flags & kItemSlipRoad))
+        return false;
+    RouteItemSequencePtr walk;
+    if (!afterSlipRoads(walk))
+        return false;
+    if (walk->IsValid() && RoadClassOf(CurrentItemKey(*walk)) == 1010 && highwayFlag)
+        return CheckHighwayCrossing(item, out);
+    return false;
+}
+
+bool CJunctionClassifier::CheckHighwayCrossing(const ItemKey& item, std::wstring& out)
+{
+    if (otherBranches.empty())
+        return false;
+    int32_t count = 1;
+    int32_t topBranches = 0;
+    bool allMinor = true;
+    for (const ItemKey& branch : otherBranches) {
+        if (RoadClassOf(branch) == 1010) {
+            ++count;
+            ++topBranches;
+        }
+        if (!IsMinorConnection(branch))
+            allMinor = false;
+    }
+    if (allMinor && count == 1) {
+        module = out = AdvisorWords::kIgnoreJunction;
+        return true;
+    }
+    kindOfTarget = (targetItem.flags & (kItemSlipRoad | kItemParallelRoad)) ? L"ConnectingHighway" : L"Highway";
+    bifurcation = IsFork(item) ? L"Yes" : L"No";
+    ItemKey x = otherBranches.front();
+    if (item.flags & (kItemSlipRoad | kItemParallelRoad)) {
+        direction = GeneralDirection(turnAngle);
+        secondDirection = RelativeDirection(x);
+        streetType = L"A";
+        bifurcation = L"Yes";
+        module = out = AdvisorWords::kHighwayCrossings2;
+        return true;
+    }
+    if (otherBranches.size() > 1) {
+        for (const ItemKey& branch : otherBranches)
+            if (RoadClassOf(branch) == 1010)
+                x = branch;
+        bifurcation = L"Yes";
+    }
+    if (topBranches == 1)
+        bifurcation = L"Yes";
+    direction = RelativeDirection(x);
+    kindOfTarget = IsMinorConnection(targetItem) ? L"ConnectingHighway" : L"Highway";
+    roadLetter = GetNextRouteNumber();
+    streetType = L"A";
+    module = out = AdvisorWords::kHighwayCrossings1;
+    return true;
+}
+
+bool CJunctionClassifier::CheckJunctionKind(const ItemKey& item, std::wstring& out)
+{
+    using namespace AdvisorWords;
+    if (!valid)
+        return false;
+    if (IsRoundAbout(item)) {
+        moreThan4Exits = L"True";
+        targetInRoundabout = IsRoundAbout(targetItem) ? L"True" : L"False";
+        module = out = kRoundabouts;
+        return true;
+    }
+    if (HasEntryFlag(item, true, true)) {
+        priorityStreet = HasExitFlag(targetItem, true, true) ? L"True" : L"False";
+        straightAhead = IsTargetStraightOrSlight() ? L"True" : L"False";
+        module = out = kPriorityManoeuvre;
+        return true;
+    }
+    if (IsFork(item)) {
+        module = out = kBifurcation;
+        direction = otherBranches.empty() ? direction : RelativeDirection(otherBranches.front());
+        forkType = GetForkType(item);
+        return true;
+    }
+    if (IsPluralJunctionItem(item)) {
+        module = out = kIgnoreJunction;
+        return true;
+    }
+    if (!IsPluralJunctionItem(targetItem))
+        return false;
+
+    RouteItemSequencePtr passage;
+    if (!SeekItem(passage, targetItem))
+        return false;
+    while (passage->IsValid() && IsPluralJunctionItem(CurrentItemKey(*passage)))
+        passage->Next();
+    if (!passage->IsValid())
+        return false;
+    const ItemKey exit = CurrentItemKey(*passage);
+    std::wstring word;
+    float angle = 0.0f;
+    if (IsRoundAbout(exit))
+        word = kStraightAhead;
+    else
+        GetTurnDirection(incomingItem, exit, *passage, angle, word, true);
+    const bool uTurn = word.find(kUTurn) != std::wstring::npos;
+    if (uTurn && ConfirmUTurn(*iterator_, *passage, incomingItem, exit, angle)) {
+        std::wstring side;
+        if (!config_.GetDrivingSide(incomingItem.itemId, side))
+            return false;
+        drivingSide = side;
+        deadEnd = IsTargetStreetDeadEnd(item) ? L"True" : L"False";
+        module = out = kUTurn;
+        return true;
+    }
+    direction = uTurn ? (angle > 0.0f ? kRight : kLeft) : word;
+    ItemKey x;
+    float ax = 0.0f;
+    if (FindOtherStraightAheadBranch(direction, x, ax)) {
+        float toTarget = 0.0f, toOther = 0.0f;
+        TurnInto(targetItem, toTarget, true);
+        TurnInto(x, toOther, true);
+        SetLookAlike(x, ax, exit);
+        direction = toTarget > toOther ? kRight : kLeft;
+        out = module;
+        return true;
+    }
+    straightAhead = direction == kStraightAhead ? L"True" : L"False";
+    module = out = kGeometricSetting3;
+    return true;
+}
+
+bool CJunctionClassifier::CheckLookLikeBifurcation(const ItemKey& item, std::wstring& out)
+{
+    if (!valid)
+        return false;
+    if (otherBranches.size() != 1)
+        return CheckByStreetImportance(item, out);
+    const ItemKey g = otherBranches.front();
+    const auto read = [this](const wchar_t* key, float fallback) {
+        const std::wstring* value = Setting(key);
+        return value ? StringToFloat(*value) : fallback;
+    };
+    const float from = read(L"LookLikeBifurcation_AngleRange_From", -40.0f);
+    const float to = read(L"LookLikeBifurcation_AngleRange_To", 40.0f);
+    const float inBetween = read(L"LookLikeBifurcation_AngleInBetween", 30.0f);
+    float aT = 0.0f, aG = 0.0f;
+    TurnInto(targetItem, aT, false);
+    TurnInto(g, aG, false);
+    const auto inside = [&](float a) { return from <= a && a < to; };
+    if (inside(aT) && inside(aG)) {
+        float aTG = 0.0f;
+        std::wstring word;
+        if (iterator_)
+            GetTurnDirection(targetItem, g, *iterator_, aTG, word, false);
+        const double gap = std::fabs(180.0 - std::fabs(static_cast<double>(aTG)));
+        if (gap < inBetween) {
+            SetLookAlike(g, aG, targetItem);
+            direction = turnAngle > aG ? AdvisorWords::kRight : AdvisorWords::kLeft;
+            out = module;
+            return true;
+        }
+        return CheckByStreetImportance(item, out);
+    }
+    if (CompareWord(targetItem, g) == L"Equal" && IsTStreet(item)) {
+        direction = RelativeDirection(g);
+        module = out = AdvisorWords::kTStreet;
+        return true;
+    }
+    return CheckByStreetImportance(item, out);
+}
+
+bool CJunctionClassifier::LookAlikeOr(const wchar_t* fallback)
+{
+    using namespace AdvisorWords;
+    ItemKey x;
+    float ax = 0.0f;
+    if (FindOtherStraightAheadBranch(directionWord, x, ax)) {
+        SetLookAlike(x, ax, targetItem);
+        direction = turnAngle > ax ? kRight : kLeft;
+        return true;
+    }
+    const std::wstring which = fallback;
+    if (which == kGeometricSetting1)
+        gs1Range = IsAngleWithinGS1Range(targetItem) ? L"True" : L"False";
+    else if (which == kGeometricSetting2)
+        gs2Range = IsAngleWithinGS2Range(targetItem) ? L"True" : L"False";
+    else
+        straightAhead = IsTargetStraightAhead() ? L"True" : L"False";
+    module = which;
+    return true;
+}
+
+bool CJunctionClassifier::CheckByStreetImportance(const ItemKey&, std::wstring& out)
+{
+    using namespace AdvisorWords;
+    const int32_t incoming = SpeedIndexOf(incomingItem);
+    bool dominant = true, close = false, first = true;
+    int32_t equal = 0, maxSi = 0;
+    double minAngle = 180.0, importantAngle = 0.0;
+    const auto update = [&](int32_t si, double absAngle) {
+        if (first) {
+            maxSi = si;
+            minAngle = absAngle;
+            first = false;
+        } else {
+            maxSi = std::max(maxSi, si);
+            minAngle = std::min(minAngle, absAngle);
+        }
+        if (si == maxSi)
+            importantAngle = absAngle;
+    };
+    for (const ItemKey& branch : otherBranches) {
+        int16_t cmp = 0;
+        CompareSpeedIndex(incomingItem, branch, cmp);
+        if (cmp == 2) {
+            dominant = false;
+            break;
+        }
+        if (cmp == 0)
+            ++equal;
+        const int32_t si = SpeedIndexOf(branch);
+        if (incoming - si < 2)
+            close = true;
+        float a = 0.0f;
+        TurnInto(branch, a, false);
+        update(si, std::fabs(static_cast<double>(a)));
+    }
+    int16_t cmp = 0;
+    CompareSpeedIndex(incomingItem, targetItem, cmp);
+    if (cmp == 2)
+        dominant = false;
+    else if (cmp == 0)
+        ++equal;
+    const int32_t targetSi = SpeedIndexOf(targetItem);
+    update(targetSi, std::fabs(static_cast<double>(turnAngle)));
+
+    const wchar_t* fallback = kGeometricSetting3;
+    if (dominant) {
+        // The incoming street's class decides; without its street there is nothing to judge.
+        if (!currentStreet_.IsValid())
+            return false;
+        const int32_t roadClass = currentStreet_.GetRoadClass();
+        const bool main = roadClass == 1010 || roadClass == 1020 || roadClass == 1030;
+        if (equal == 1 && (main || !close)) {
+            siComparison = targetSi < maxSi ? L"Lower" : L"Higher";
+            fallback = minAngle < importantAngle ? kGeometricSetting1 : kGeometricSetting2;
+        }
+    }
+    LookAlikeOr(fallback);
+    out = module;
+    return true;
 }

@@ -139,6 +139,32 @@ public:
     bool HasOtherBranches() const { return !otherBranches.empty(); }
     bool SeekItem(RouteItemSequencePtr& out, const ItemKey& item) const;
 
+    // Forks, T-junctions and route numbers.
+    bool IsFork(const ItemKey& item);
+    static std::wstring GetForkType(const ItemKey& item);
+    bool IsTStreet(const ItemKey& item);
+    int32_t CompareWithSingleBranch(const ItemKey& item);
+    static bool IsMinorConnection(const ItemKey& item);
+    std::wstring GetRouteNumber(const ItemKey& item) const;
+    std::wstring GetNextRouteNumber() const;
+
+    // Small checks of the module selection.
+    static bool HasEntryFlag(const ItemKey& item, bool strict, bool priorityField);
+    static bool HasExitFlag(const ItemKey& item, bool strict, bool priorityField);
+    static std::wstring GeneralDirection(float angle);
+    std::wstring RelativeDirection(const ItemKey& other);
+    bool IsTargetStraightAhead();
+    bool IsTargetStraightOrSlight();
+    bool IsIgnorableJunction() const;
+    void SetSlipRoadConditions(const ItemKey& other);
+    std::wstring SelectModule(const ItemKey& item);
+    bool ClassifyHighway(const ItemKey& item, std::wstring& out);
+    bool CheckJunctionKind(const ItemKey& item, std::wstring& out);
+    bool CheckLookLikeBifurcation(const ItemKey& item, std::wstring& out);
+    bool CheckByStreetImportance(const ItemKey& item, std::wstring& out);
+    bool CheckHighwayCrossing(const ItemKey& item, std::wstring& out);
+    bool FindOtherStraightAheadBranch(const std::wstring& targetWord, ItemKey& found, float& foundAngle);
+
     const AngleRange& GetAngleRange(Range range) const { return ranges_[range]; }
     bool GetSignpostFlag() const { return signpostFlag_; }
 
@@ -169,6 +195,15 @@ public:
 
 private:
     const std::wstring* Setting(const wchar_t* key) const;
+    // The turn from the incoming item into another street of the junction; -1 without one.
+    // Road class of an item's street; 0 for a street the map does not have.
+    int32_t RoadClassOf(const ItemKey& item) const;
+    int32_t SpeedIndexOf(const ItemKey& item) const;
+    std::wstring CompareWord(const ItemKey& a, const ItemKey& b) const;
+    // Another straight-ahead street makes the junction look like a fork; else the fallback.
+    bool LookAlikeOr(const wchar_t* fallback);
+    void SetLookAlike(const ItemKey& other, float otherAngle, const ItemKey& compareFrom);
+    int32_t TurnInto(const ItemKey& other, float& angle, bool through);
 
     bool LiesOnDestinationStreet(const ItemKey& item) const
     {

@@ -356,9 +356,9 @@ TEST_F(ClassifyTest, PlainTurnThenTheRoutesEnd)
 {
     Load("road A 0,0 100,0\nroad L 100,0 100,100\nroute A L\n");
     CJunctionClassifier classifier = Start();
-    EXPECT_EQ(classifier.Classify(Item(0)), L"Geometric_Setting_3");
-    EXPECT_EQ(classifier.GetConditionValue(L"Absolute_Direction_Of_TS_Is_StraightAhead"), L"False");
-    EXPECT_EQ(classifier.direction, L"Left");
+    // No other street at the turn: nothing to announce.
+    EXPECT_EQ(classifier.Classify(Item(0)), L"IgnoreJunction");
+    EXPECT_EQ(classifier.directionWord, L"Left");
     EXPECT_EQ(classifier.Classify(Item(1)), L"Destination");
     EXPECT_EQ(classifier.GetConditionValue(L"Kind_Of_Approaching_Destination"), L"IS_Is_Part_Of_DS");
     EXPECT_EQ(classifier.destinationIndex, 31);
