@@ -430,3 +430,91 @@ TEST_F(ClassifyTest, DestinationCheckWantsTheLastItemOnTheDestinationStreet)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ModuleChecks, GeneralDirectionAndPriorityFlags)
+{
+    const std::pair<float, const wchar_t*> directions[] = {
+        {-5.0f, L"StraightAhead"}, {5.0f, L"StraightAhead"}, {-5.1f, L"Left"}, {5.1f, L"Right"}};
+    for (const auto& [angle, word] : directions)
+        EXPECT_EQ(CJunctionClassifier::GeneralDirection(angle), word) << angle;
+
+    struct Case {
+        uint32_t field;
+        bool strict;
+        bool entry;
+        bool exit;
+    };
+    const Case cases[] = {
+        {2, true, true, false}, {4, true, false, true}, {2 | 16, true, false, false},
+        {32, true, false, false}, {32, false, true, false}, {64, false, false, true}, {6 | 128, false, false, false},
+    };
+    for (const Case& c : cases) {
+        ItemKey bifurcation, priority;
+        bifurcation.flags = c.field << 12;
+        priority.flags = (c.field & 0xF) << 20;
+        EXPECT_EQ(CJunctionClassifier::HasEntryFlag(bifurcation, c.strict, false), c.entry) << c.field;
+        EXPECT_EQ(CJunctionClassifier::HasExitFlag(bifurcation, c.strict, false), c.exit) << c.field;
+        if (c.field < 16) {
+            EXPECT_EQ(CJunctionClassifier::HasEntryFlag(priority, c.strict, true), c.entry) << c.field;
+        }
+    }
+    ItemKey multiple, simple;
+    multiple.flags = 32u << 12;
+    simple.flags = 33u << 12;
+    EXPECT_EQ(CJunctionClassifier::GetForkType(multiple), L"Multiple_Fork");
+    EXPECT_EQ(CJunctionClassifier::GetForkType(simple), L"Simple_Fork");
+}
+
+TEST_F(ClassifyTest, JunctionClassesOfDescribedJunctions)
+{
+    struct Case {
+        const char* description;
+        const wchar_t* module;
+        const wchar_t* condition;
+        const wchar_t* value;
+    };
+    const Case cases[] = {
+        {"road A 0,0 100,0 flags=0x10\nroad B 100,0 200,0\nroad C 100,0 100,-100\nroute A:0x10 B\n",
+         L"Roundabouts", L"TS_Is_Part_Of_Roundabout", L"False"},
+        {"road A 0,0 100,0\nroad L 100,0 100,100\nroad R 100,0 100,-100\nroute A L\n",
+         L"T_Street", L"Relative_Direction_Of_TS", L"Left"},
+        {"road A 0,0 100,0\nroad B 100,0 200,20\nroad C 100,0 200,-20\nroute A:0x2000 B:0x4000\n",
+         L"Bifurcation", L"ForkType", L"Simple_Fork"},
+        {"road A 0,0 100,0\nroad B 100,0 200,20\nroad C 100,0 200,-20\nroute A:0x20000 B:0x4000\n",
+         L"Bifurcation", L"ForkType", L"Multiple_Fork"},
+        {"road A 0,0 100,0\nroad B 100,0 200,10\nroad C 100,0 200,-10\nroute A B\n",
+         L"Look_Like_Bifurcation", L"Relative_Direction_Of_TS", L"Left"},
+        {"road A 0,0 100,0 class=1040\nroad B 100,0 100,100 class=1040\nroad C 100,0 100,-100\nroute A B\n",
+         L"Geometric_Setting_2", L"SI_Of_TS_Compared_To_Other_Streets", L"Higher"},
+        {"road A 0,0 100,0 class=1010\nroad M 100,0 200,0 class=1010\nroad X 100,0 200,-30 flags=0x100\n"
+         "route A X:0x100\n",
+         L"LeavingHighway", L"Relative_Direction_Of_TS", L"Right"},
+        {"road A 0,0 100,0 class=1010\nroad M 100,0 200,0 class=1010\nroad X 100,0 200,-30 flags=0x100\n"
+         "route A M\n",
+         L"IgnoreJunction", L"", L""},
+    };
+    for (const Case& c : cases) {
+        Load(c.description);
+        CJunctionClassifier classifier = Start();
+        EXPECT_EQ(classifier.Classify(Item(0)), c.module) << c.description;
+        EXPECT_EQ(classifier.GetConditionValue(c.condition), c.value) << c.description;
+    }
+}
+
+TEST_F(ClassifyTest, RouteNumbersByRoadClass)
+{
+    Load(R"(
+road A 0,0 100,0 class=1010 numbers=(A7)
+road B 100,0 200,0 class=1030 numbers=B27
+road C 200,0 300,0 class=1060 numbers=B27
+route A B C
+)");
+    CJunctionClassifier classifier = Start();
+    EXPECT_EQ(classifier.GetRouteNumber(Item(0)), L"A7");
+    EXPECT_EQ(classifier.GetRouteNumber(Item(1)), L"B27");
+    EXPECT_EQ(classifier.GetRouteNumber(Item(2)), L"");
+}
+
+} // namespace
