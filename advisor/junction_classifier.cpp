@@ -143,7 +143,7 @@ int32_t CJunctionClassifier::DirectionWordForAngle(float a, const std::wstring& 
 }
 
 int32_t CJunctionClassifier::GetTurnDirection(const ItemKey& from, const ItemKey& to, IRouteItemSequence& iterator,
-                                              float& angle, std::wstring& word, bool through)
+                                              float& angle, std::wstring& word, bool through) const
 {
     if (!iterator.IsValid())
         return 0;
@@ -606,7 +606,7 @@ std::wstring RemoveParentheses(std::wstring text)
 
 } // namespace
 
-int32_t CJunctionClassifier::TurnInto(const ItemKey& other, float& angle, bool through)
+int32_t CJunctionClassifier::TurnInto(const ItemKey& other, float& angle, bool through) const
 {
     if (!iterator_)
         return -1;
@@ -1111,4 +1111,172 @@ bool CJunctionClassifier::CheckByStreetImportance(const ItemKey&, std::wstring& 
     LookAlikeOr(fallback);
     out = module;
     return true;
+}
+
+int32_t CJunctionClassifier::GetRoundaboutExitNumber(const ItemKey& item) const
+{
+    if (!IsRoundAbout(item))
+        return 1;
+    RouteItemSequencePtr walk;
+    if (!SeekItem(walk, item))
+        return 0;
+    walk->Next();
+    if (!walk->IsValid() || IsRoundAbout(CurrentItemKey(*walk)))
+        return -1;
+    int32_t count = 1;
+    walk->Prev();
+    while (walk->IsValid() && IsRoundAbout(CurrentItemKey(*walk))) {
+        std::vector<ItemKey> branches, second;
+        GetBranches(*walk, branches, second);
+        if (HasCountableBranch(branches))
+            ++count;
+        walk->Prev();
+    }
+    return count;
+}
+
+bool CJunctionClassifier::HasCountableBranch(const std::vector<ItemKey>& branches) const
+{
+    for (const ItemKey& branch : branches) {
+        const AdvisorStreet street = AdvisorStreet::Find(config_.GetMapAccess(), branch.itemId);
+        if (street.IsValid() && street.GetRoadClass() != 1005 && street.GetRoadClass() != 1007)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+std::wstring TrimLeadingBlanks(const std::wstring& text)
+{
+    const size_t first = text.find_first_not_of(L' ');
+    return first == std::wstring::npos ? std::wstring() : text.substr(first);
+}
+
+// "Main [Exit] St" -> "Main St"; a wholly bracketed text stays.
+std::wstring RemoveBracketPart(std::wstring text)
+{
+    if (!text.empty() && text.front() == L'[' && text.back() == L']')
+        return text;
+    const size_t open = text.find(L'[');
+    if (open == std::wstring::npos)
+        return text;
+    const size_t close = text.find(L']', open);
+    if (close == std::wstring::npos)
+        return text;
+    text.erase(open, close - open + 1);
+    if (open < text.size() && text[open] == L' ')
+        text.erase(open, 1);
+    return text;
+}
+
+} // namespace
+
+void CJunctionClassifier::GetStreetName(const ItemKey& item, std::wstring& name, bool forward) const
+{
+    name.clear();
+    IRetrievalEngine* map = config_.GetMapAccess();
+    if (item.itemId == 0 || !AdvisorStreet::Find(map, item.itemId).IsValid())
+        return;
+    const std::wstring number = forward ? GetNextRouteNumber() : GetRouteNumber(item);
+    AdvisorStreet source;
+    if (iterator_ && forward && IsPluralJunction(item)) {
+        RouteItemSequencePtr walk = iterator_->Clone();
+        while (walk->IsValid() && IsPluralJunction(CurrentItemKey(*walk)))
+            walk->Next();
+        if (!walk->IsValid()) {
+            name = number;
+            return;
+        }
+        source = AdvisorStreet::Find(map, CurrentItemKey(*walk).itemId);
+    } else if (item.itemId == incomingItem.itemId) {
+        if (!currentStreet_.IsValid()) {
+            name = number;
+            return;
+        }
+        source = currentStreet_;
+    } else {
+        source = AdvisorStreet::Find(map, item.itemId);
+    }
+    std::vector<std::wstring> names;
+    source.GetNames(names);
+    if (names.empty() && number.empty())
+        source.GetRouteNumbers(names);
+    name = number;
+    if (!names.empty())
+        name += L" " + names.front();
+    RouteItemSequencePtr walk;
+    if (name.empty() && iterator_ && SeekItem(walk, item)) {
+        for (int32_t i = 0; i < 10 && walk->IsValid() && name.empty(); ++i, walk->Next()) {
+            const AdvisorStreet street = AdvisorStreet::Find(map, CurrentItemKey(*walk).itemId);
+            std::vector<std::wstring> texts;
+            street.GetNames(texts);
+            if (!texts.empty()) {
+                name = texts.front();
+                continue;
+            }
+            street.GetRouteNumbers(texts);
+            if (!texts.empty())
+                name = texts.front() + L" ";
+        }
+    }
+    name = RemoveParentheses(TrimLeadingBlanks(name));
+}
+
+std::wstring CJunctionClassifier::GetAdviceValue(IRouteItemSequence& iterator, const std::wstring& key) const
+{
+    if (!iterator.IsValid())
+        return {};
+    const ItemKey item = CurrentItemKey(iterator);
+    std::wstring value;
+    if (key == L"FromStreet") {
+        GetStreetName(item, value, false);
+    } else if (key == L"ToStreet") {
+        GetStreetName(targetItem, value, true);
+        value = RemoveBracketPart(value);
+    } else if (key == L"SignpostInfo") {
+        // Nothing fills a signpost table for the route, so there is never an entry.
+    } else if (key == L"NextDirection") {
+        value = NextDirection(item);
+    } else if (key == L"Length") {
+        value = std::to_wstring(item.length);
+    } else if (key == L"Duration") {
+        value = std::to_wstring(item.duration);
+    } else if (key == L"StreetType") {
+        value = streetType + (IsCity(item) ? L"t" : L"c");
+    } else if (key == L"exit_number") {
+        value = std::to_wstring(GetRoundaboutExitNumber(item));
+    }
+    return value;
+}
+
+std::wstring CJunctionClassifier::NextDirection(const ItemKey& item) const
+{
+    if (HasEntryFlag(item, true, true) || !IsPluralJunctionItem(targetItem))
+        return directionWord;
+    if (!iterator_ || !iterator_->IsValid())
+        return {};
+    RouteItemSequencePtr walk = iterator_->Clone();
+    walk->Next();
+    std::wstring word;
+    float angle = 0.0f;
+    if (!walk->IsValid()) {
+        RouteItemSequencePtr fresh = iterator_->Clone();
+        return GetTurnDirection(item, targetItem, *fresh, angle, word, true) == -1 ? std::wstring() : word;
+    }
+    while (walk->IsValid() && IsPluralJunctionItem(CurrentItemKey(*walk)))
+        walk->Next();
+    if (!walk->IsValid())
+        walk->Prev(); // the route ends inside the junction: its last item is the exit
+    const ItemKey exit = CurrentItemKey(*walk);
+    if (exit.length == 0)
+        return directionWord;
+    if (GetTurnDirection(item, exit, *walk, angle, word, true) == -1)
+        word.clear();
+    const AngleRange& back = ranges_[kReturnRange];
+    if (angle >= back.max || angle <= back.min) {
+        ConfirmUTurn(*iterator_, *walk, item, exit, angle);
+        return angle > 0.0f ? AdvisorWords::kRight : AdvisorWords::kLeft;
+    }
+    return word;
 }

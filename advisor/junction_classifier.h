@@ -122,7 +122,7 @@ public:
     int32_t DirectionWordForAngle(float angle, const std::wstring& sideWord, bool uTurnOption,
                                   std::wstring& word) const;
     int32_t GetTurnDirection(const ItemKey& from, const ItemKey& to, IRouteItemSequence& iterator,
-                             float& angle, std::wstring& word, bool through);
+                             float& angle, std::wstring& word, bool through) const;
     bool GetTurnOverPluralJunction(const ItemKey& a, const ItemKey& b, IRouteItemSequence& iterator,
                                    float& angle, std::wstring& word);
     bool ConfirmUTurn(IRouteItemSequence& first, IRouteItemSequence& second, const ItemKey& a,
@@ -147,6 +147,17 @@ public:
     static bool IsMinorConnection(const ItemKey& item);
     std::wstring GetRouteNumber(const ItemKey& item) const;
     std::wstring GetNextRouteNumber() const;
+
+    // The street's route number and first name; forward names the street after a plural
+    // junction and takes the next route number.
+    void GetStreetName(const ItemKey& item, std::wstring& name, bool forward) const;
+    // A named attribute of the junction at the iterator's item; empty for an unknown key.
+    std::wstring GetAdviceValue(IRouteItemSequence& iterator, const std::wstring& key) const;
+
+    // Exit number of a roundabout passage's last item; 1 outside a roundabout, 0 for an item
+    // not on the route, -1 inside the passage.
+    int32_t GetRoundaboutExitNumber(const ItemKey& item) const;
+    bool HasCountableBranch(const std::vector<ItemKey>& branches) const;
 
     // Small checks of the module selection.
     static bool HasEntryFlag(const ItemKey& item, bool strict, bool priorityField);
@@ -203,7 +214,8 @@ private:
     // Another straight-ahead street makes the junction look like a fork; else the fallback.
     bool LookAlikeOr(const wchar_t* fallback);
     void SetLookAlike(const ItemKey& other, float otherAngle, const ItemKey& compareFrom);
-    int32_t TurnInto(const ItemKey& other, float& angle, bool through);
+    std::wstring NextDirection(const ItemKey& item) const;
+    int32_t TurnInto(const ItemKey& other, float& angle, bool through) const;
 
     bool LiesOnDestinationStreet(const ItemKey& item) const
     {

@@ -518,3 +518,68 @@ route A B C
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ClassifyTest, RoundaboutExitsCountCountableBranches)
+{
+    // Ring R1 R2 R3; side roads at the starts of R2 (a street) and R3 (a class 1005 path),
+    // and the exit X at the end of R3.
+    Load(R"(
+road A 0,0 100,0
+road R1 100,0 200,0 flags=0x10
+road R2 200,0 300,0 flags=0x10
+road R3 300,0 400,0 flags=0x10
+road X 400,0 500,0
+road S2 200,0 200,-100
+road P3 300,0 300,-100 class=1005
+route A R1:0x10 R2:0x10 R3:0x10 X
+)");
+    const CJunctionClassifier classifier = Start();
+    EXPECT_EQ(classifier.GetRoundaboutExitNumber(Item(0)), 1);
+    EXPECT_EQ(classifier.GetRoundaboutExitNumber(Item(2)), -1);
+    EXPECT_EQ(classifier.GetRoundaboutExitNumber(Item(3)), 2); // S2 counts, the path does not
+    ItemKey elsewhere = Item(3);
+    elsewhere.itemId = 999999;
+    EXPECT_EQ(classifier.GetRoundaboutExitNumber(elsewhere), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ClassifyTest, AttributesOfTheJunction)
+{
+    Load(R"(
+road A 0,0 100,0 class=1030 street="Hauptstrasse" numbers=B27 flags=0x1
+road B 100,0 100,100 class=1070 street="Main [Exit] St"
+road C 100,0 100,-100 class=1070 street="Mill Lane"
+road D 100,100 200,100
+road E 200,100 300,100 street="Far Road"
+route A:0x1 B D E
+)");
+    CJunctionClassifier classifier = Start();
+    classifier.Classify(Item(0));
+    classifier.streetType = L"A";
+    RouteItemSequencePtr at = At(0);
+    EXPECT_EQ(classifier.GetAdviceValue(*at, L"FromStreet"), L"B27 Hauptstrasse");
+    EXPECT_EQ(classifier.GetAdviceValue(*at, L"ToStreet"), L"Main St");
+    EXPECT_EQ(classifier.GetAdviceValue(*at, L"StreetType"), L"At");
+    EXPECT_EQ(classifier.GetAdviceValue(*at, L"Length"), std::to_wstring(Item(0).length));
+    EXPECT_EQ(classifier.GetAdviceValue(*at, L"length"), L"");
+    EXPECT_EQ(classifier.GetAdviceValue(*at, L"exit_number"), L"1");
+    EXPECT_EQ(classifier.GetAdviceValue(*at, L"NextDirection"), L"Left");
+    EXPECT_EQ(classifier.GetAdviceValue(*at, L"SignpostInfo"), L"");
+    RouteItemSequencePtr nowhere = At(4);
+    EXPECT_EQ(classifier.GetAdviceValue(*nowhere, L"Length"), L"");
+
+    // A street without name or number takes the first name within the next items.
+    classifier.Classify(Item(1));
+    RouteItemSequencePtr onB = At(1);
+    EXPECT_EQ(classifier.GetAdviceValue(*onB, L"StreetType"), classifier.streetType + L"c");
+    std::wstring name;
+    classifier.GetStreetName(Item(2), name, false);
+    EXPECT_EQ(name, L"Far Road");
+}
+
+} // namespace
