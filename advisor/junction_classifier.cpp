@@ -419,6 +419,10 @@ void CJunctionClassifier::SetRoute(const RouteResult& route)
     iterator_ = route_.GetObject();
     laneRequestIndex = -1;
     valid = static_cast<bool>(iterator_);
+    if (iterator_) {
+        RouteItemSequencePtr start = iterator_->Clone();
+        PrepareRoute(*start);
+    }
     destinationStreetName = ReadDestination(destinationMode);
     if (!destinationStreetName.empty())
         CollectDestinationStreetItems();
@@ -1279,4 +1283,40 @@ std::wstring CJunctionClassifier::NextDirection(const ItemKey& item) const
         return angle > 0.0f ? AdvisorWords::kRight : AdvisorWords::kLeft;
     }
     return word;
+}
+
+void CJunctionClassifier::PrepareRoute(IRouteItemSequence& iterator)
+{
+    IRetrievalEngine* map = config_.GetMapAccess();
+    RouteItemSequencePtr walk = iterator.Clone();
+    if (!map || !walk)
+        return;
+    signposts_.Clear();
+    walker_.Reset();
+    for (; walk->IsValid(); walk->Next()) {
+        RouteItemSequencePtr here = walk->Clone();
+        signposts_.InsertSignpost(map, *here);
+        here = walk->Clone();
+        walker_.CollectJunction(map, *here);
+    }
+}
+
+bool CJunctionClassifier::FindSignposts(AdviceSignpost& out, int32_t& language)
+{
+    int32_t maxDistance = 300;
+    if (const std::wstring* value = Setting(L"MaxSignPostBackwardsSearchDistance"))
+        maxDistance = std::max(0, StringToInt(*value));
+    if (!iterator_)
+        return false;
+    out = signposts_.FindSignposts(config_.GetMapAccess(), *iterator_, 5, maxDistance, language);
+    return out.found != 0;
+}
+
+bool CJunctionClassifier::GetLaneInfo(IRouteItemSequence& iterator, int32_t index, LaneInfo& out)
+{
+    if ((laneRequestIndex != -1 && index - laneRequestIndex > 1) || walker_.NeedsRefresh())
+        PrepareRoute(iterator);
+    out = walker_.GetLaneInfo(iterator);
+    laneRequestIndex = index;
+    return out.itemId != -1;
 }

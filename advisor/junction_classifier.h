@@ -8,6 +8,8 @@
 
 #include "advisor/advisor_types.h"
 #include "advisor/country_specifics.h"
+#include "advisor/route_item_walker.h"
+#include "advisor/signpost_collector.h"
 #include "advisor/advisor_street.h"
 #include "routing/route_item_sequence.h"
 #include "routing/route_result.h"
@@ -154,6 +156,12 @@ public:
     // A named attribute of the junction at the iterator's item; empty for an unknown key.
     std::wstring GetAdviceValue(IRouteItemSequence& iterator, const std::wstring& key) const;
 
+    // The pre-pass that feeds the signpost collection and the lane walk, from the
+    // iterator's item to the route's end.
+    void PrepareRoute(IRouteItemSequence& iterator);
+    bool FindSignposts(AdviceSignpost& out, int32_t& language);
+    bool GetLaneInfo(IRouteItemSequence& iterator, int32_t index, LaneInfo& out);
+
     // Exit number of a roundabout passage's last item; 1 outside a roundabout, 0 for an item
     // not on the route, -1 inside the passage.
     int32_t GetRoundaboutExitNumber(const ItemKey& item) const;
@@ -222,6 +230,8 @@ private:
         return IsOnDestinationStreet(item, destinationStreetName);
     }
 
+    CSignpostCollector signposts_;
+    RouteItemWalker walker_;
     RouteResult route_;
     RouteItemSequencePtr iterator_;
     AdvisorStreet currentStreet_;

@@ -583,3 +583,35 @@ route A:0x1 B D E
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ClassifyTest, SignpostsOfTheRouteAreCollectedWhenTheRouteIsSet)
+{
+    Load(R"(
+road A 0,0 100,0
+road B 100,0 200,0
+road C 200,0 300,0
+road X 200,0 200,100
+sign B C routes=A7 exits=12 dest="1;NorthtownXXXX;"
+route A B C
+)");
+    CSignpostCollector collector;
+    for (RouteItemSequencePtr at = map.MakeRoute(); at->IsValid(); at->Next())
+        collector.InsertSignpost(Engine(), *at);
+    int32_t expectedLanguage = -1;
+    const AdviceSignpost expected = collector.FindSignposts(Engine(), *At(2), 5, 300, expectedLanguage);
+    ASSERT_EQ(expected.found, 1);
+
+    CJunctionClassifier classifier = Start();
+    classifier.Classify(Item(0));
+    classifier.Classify(Item(1)); // the classifier now stands on C
+    AdviceSignpost found;
+    int32_t language = -1;
+    EXPECT_TRUE(classifier.FindSignposts(found, language));
+    EXPECT_EQ(found.routeNumber.Get(), expected.routeNumber.Get());
+    EXPECT_FALSE(found.routeNumber.Get().empty());
+    EXPECT_EQ(language, expectedLanguage);
+}
+
+} // namespace
