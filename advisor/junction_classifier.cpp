@@ -1320,3 +1320,98 @@ bool CJunctionClassifier::GetLaneInfo(IRouteItemSequence& iterator, int32_t inde
     laneRequestIndex = index;
     return out.itemId != -1;
 }
+
+void CJunctionClassifier::SelectNameForVoice(const std::vector<NameWord>& names, std::wstring& text,
+                                             int32_t& code) const
+{
+    text.clear();
+    code = -1;
+    const bool voiceOnly = (guidanceSettings_.streetNameOptions & 8u) != 0;
+    for (const NameWord& entry : names) {
+        if (!voiceOnly || VoiceLanguageAcceptsTextLanguage(guidanceSettings_.sentenceColumn, entry.code)) {
+            text = entry.text;
+            code = entry.code;
+            return;
+        }
+    }
+    if (!names.empty()) {
+        text = names.front().text;
+        code = names.front().code;
+    }
+}
+
+void CJunctionClassifier::ComposeSignNames(const ItemKey& item, std::wstring& name, std::wstring& voiceName,
+                                           std::wstring& routeNumber, int32_t& code, std::wstring& place,
+                                           bool forward) const
+{
+    name.clear();
+    voiceName.clear();
+    routeNumber.clear();
+    code = -1;
+    IRetrievalEngine* map = config_.GetMapAccess();
+    if (item.itemId == 0 || !AdvisorStreet::Find(map, item.itemId).IsValid())
+        return;
+    routeNumber = forward ? GetNextRouteNumber() : GetRouteNumber(item);
+    AdvisorStreet source;
+    if (iterator_ && forward && IsPluralJunction(item)) {
+        RouteItemSequencePtr walk = iterator_->Clone();
+        while (walk->IsValid() && IsPluralJunction(CurrentItemKey(*walk)))
+            walk->Next();
+        if (!walk->IsValid()) {
+            name = routeNumber;
+            return;
+        }
+        source = AdvisorStreet::Find(map, CurrentItemKey(*walk).itemId);
+    } else if (item.itemId == incomingItem.itemId && currentStreet_.IsValid()) {
+        source = currentStreet_;
+    } else {
+        source = AdvisorStreet::Find(map, item.itemId);
+    }
+    std::vector<NameWord> languageNames;
+    source.GetLanguageNames(languageNames);
+    std::vector<std::wstring> fallback;
+    if (languageNames.empty() && routeNumber.empty())
+        source.GetRouteNumbers(fallback);
+    name = routeNumber;
+    SelectNameForVoice(languageNames, voiceName, code);
+    if (voiceName == routeNumber)
+        voiceName.clear();
+    if (voiceName.empty() && !fallback.empty())
+        voiceName = fallback.front();
+    if (!voiceName.empty())
+        name += L" " + voiceName;
+
+    RouteItemSequencePtr walk;
+    if (name.empty() && iterator_ && SeekItem(walk, item)) {
+        for (int32_t i = 0; i < 10 && walk->IsValid() && name.empty(); ++i, walk->Next()) {
+            const ItemKey here = CurrentItemKey(*walk);
+            const AdvisorStreet street = AdvisorStreet::Find(map, here.itemId);
+            if (!(street.GetAttributes() & kItemPartOfIntersection))
+                break;
+            std::vector<NameWord> names;
+            street.GetLanguageNames(names);
+            std::wstring text;
+            int32_t textCode = -1;
+            SelectNameForVoice(names, text, textCode);
+            if (!text.empty()) {
+                name += text;
+                config_.GetStreetName(here.itemId, place);
+            }
+            std::vector<std::wstring> numbers;
+            street.GetRouteNumbers(numbers);
+            if (name.empty() && !numbers.empty()) {
+                name = numbers.front() + L" ";
+                config_.GetStreetName(here.itemId, place);
+            }
+        }
+    }
+    name = RemoveParentheses(TrimLeadingBlanks(name));
+    voiceName = RemoveParentheses(TrimLeadingBlanks(voiceName));
+}
+
+void CJunctionClassifier::GetSignNames(std::wstring& name, std::wstring& voiceName, std::wstring& routeNumber,
+                                       int32_t& code, std::wstring& place) const
+{
+    ComposeSignNames(targetItem, name, voiceName, routeNumber, code, place, true);
+    name = RemoveBracketPart(name);
+}

@@ -153,6 +153,13 @@ public:
     // The street's route number and first name; forward names the street after a plural
     // junction and takes the next route number.
     void GetStreetName(const ItemKey& item, std::wstring& name, bool forward) const;
+    // Names for the voice: the first entry the voice can speak, else the first entry.
+    void SelectNameForVoice(const std::vector<NameWord>& names, std::wstring& text, int32_t& code) const;
+    void ComposeSignNames(const ItemKey& item, std::wstring& name, std::wstring& voiceName, std::wstring& routeNumber,
+                          int32_t& code, std::wstring& place, bool forward) const;
+    // The target street's names; a bracket part of the name is removed.
+    void GetSignNames(std::wstring& name, std::wstring& voiceName, std::wstring& routeNumber, int32_t& code,
+                      std::wstring& place) const;
     // A named attribute of the junction at the iterator's item; empty for an unknown key.
     std::wstring GetAdviceValue(IRouteItemSequence& iterator, const std::wstring& key) const;
 

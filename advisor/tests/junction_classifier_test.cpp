@@ -615,3 +615,34 @@ route A B C
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ClassifyTest, SignNamesOfTheTargetStreet)
+{
+    struct Case {
+        const char* target;
+        const wchar_t* name;
+        const wchar_t* voiceName;
+        const wchar_t* routeNumber;
+    };
+    const Case cases[] = {
+        {"street=\"Main [Exit] St\"", L"Main St", L"Main [Exit] St", L""},
+        {"street=\"[Exit]\"", L"[Exit]", L"[Exit]", L""},
+        {"class=1030 numbers=B27 street=\"B27\"", L"B27", L"", L"B27"},
+        {"class=1030 street=\"Hauptstrasse\"", L"Hauptstrasse", L"Hauptstrasse", L""},
+    };
+    for (const Case& c : cases) {
+        Load(std::string("road A 0,0 100,0\nroad B 100,0 200,0 ") + c.target + "\nroute A B\n");
+        CJunctionClassifier classifier = Start();
+        classifier.Classify(Item(0));
+        std::wstring name, voiceName, routeNumber, place;
+        int32_t code = 0;
+        classifier.GetSignNames(name, voiceName, routeNumber, code, place);
+        EXPECT_EQ(name, c.name) << c.target;
+        EXPECT_EQ(voiceName, c.voiceName) << c.target;
+        EXPECT_EQ(routeNumber, c.routeNumber) << c.target;
+    }
+}
+
+} // namespace
