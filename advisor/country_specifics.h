@@ -29,6 +29,7 @@ public:
     void SetGeneralSettings(const SettingsMap& settings) { generalSettings_ = settings; }
     void SetConfig(CAdvisorConfig* config) { config_ = config; }
     const SettingsMap& GetGeneralSettings() const { return generalSettings_; }
+    IRetrievalEngine* GetMapAccess() const { return map_.Get(); }
     CAdvisorConfig* GetConfig() const { return config_; }
 
     // Each query is false when the map has no street for the item; the out value then stays

@@ -110,6 +110,8 @@ struct SharedItems {
     std::vector<RouteItem> items;
     std::vector<std::vector<JunctionLink>> allowed;
     std::vector<std::vector<JunctionLink>> others;
+    // Per item: the shapes of the roads meeting where it begins, by link id, in their points' order.
+    std::vector<std::map<uint32_t, std::vector<GeoPoint>>> branchShapes;
 };
 
 class DescribedRoute : public IRouteItemSequence {
@@ -140,6 +142,16 @@ public:
             const RouteItem& item = items_->items[size_t(i)];
             if (int32_t(item.linkId) == key.linkId && item.x == key.point.x && item.y == key.point.y) {
                 out = item.geometry;
+                return true;
+            }
+        }
+        // Else a side road of the current junction.
+        if (IsValid()) {
+            const auto& shapes = items_->branchShapes[size_t(index_)];
+            const auto it = shapes.find(static_cast<uint32_t>(key.linkId));
+            const RouteItem& here = items_->items[size_t(index_)];
+            if (it != shapes.end() && here.x == key.point.x && here.y == key.point.y) {
+                out = it->second;
                 return true;
             }
         }
@@ -460,6 +472,7 @@ void DescribedMap::BuildRouteItems()
         // from there are the junction's branches.
         std::vector<JunctionLink> allowed;
         std::vector<JunctionLink> others;
+        std::map<uint32_t, std::vector<GeoPoint>> shapes;
         if (i > 0) {
             const IntPoint node = points.front();
             for (size_t k = 0; k < network.roads.size(); ++k) {
@@ -475,11 +488,14 @@ void DescribedMap::BuildRouteItems()
                 link.linkId = static_cast<uint32_t>(files.roadIds[k]);
                 link.routeFlags = roadFlags_[k] | (starts ? 0u : kItemReversed);
                 (starts || !side.oneWay ? allowed : others).push_back(link);
+                for (const IntPoint& p : side.points)
+                    shapes[link.linkId].push_back(MicroDegreesToDegrees(p));
             }
         }
         shared->items.push_back(item);
         shared->allowed.push_back(std::move(allowed));
         shared->others.push_back(std::move(others));
+        shared->branchShapes.push_back(std::move(shapes));
     }
     shared_ = std::move(shared);
 }
