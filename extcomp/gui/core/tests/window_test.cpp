@@ -9,11 +9,21 @@
 #include "extcomp/gui/core/gui_text.h"
 #include "extcomp/gui/core/gui_window.h"
 #include "extcomp/gui/core/tests/compiled_dialog_fixture.h"
+#include "extcomp/gui/core/tests/trace_recorder.h"
 
 namespace {
 
 class WindowTest : public CompiledDialogTest {
 protected:
+    // What the trace reported while the dialog failed to load ("" when it loaded).
+    std::string Refusal(const std::vector<uint8_t>& dialog)
+    {
+        TraceRecorder trace;
+        if (LoadFails(dialog).empty()) return "";
+        std::string all;
+        for (const std::string& text : trace.texts) all += text;
+        return all;
+    }
     void SetUp() override
     {
         CompiledDialogTest::SetUp();
@@ -124,11 +134,15 @@ TEST_F(WindowTest, StreamedWindowsAndBoxesWithoutTheirChildrenAreRefused)
     delete loaded;
 
     const std::string four = TitleBar() + Button("OK") + Button("Cancel") + Button("_");
-    EXPECT_NE(LoadFails(Compile(Window(four))), "");
-    EXPECT_NE(LoadFails(Compile(Window(Button("T") + Button("OK") + Button("Cancel") + Button("_") + Button("X")))),
-              "");
-    EXPECT_NE(LoadFails(Compile(Window(TitleBar(0) + Button("OK") + Button("Cancel") + Button("_") + Button("X")))),
-              "");
+    const std::string children = "The first children must be the title bar";
+    EXPECT_NE(Refusal(Compile(Window(four))).find(children), std::string::npos);
+    EXPECT_NE(Refusal(Compile(Window(Button("T") + Button("OK") + Button("Cancel") + Button("_") + Button("X"))))
+                  .find(children),
+              std::string::npos);
+    EXPECT_NE(Refusal(Compile(Window(TitleBar(0) + Button("OK") + Button("Cancel") + Button("_") + Button("X"))))
+                  .find("CGUITitleBar::ReadFromStream: Incompatible class version! Current version is 1, read "
+                        "version is 0."),
+              std::string::npos);
 
     const std::string box = "<Dialog><CGUIMessageBox ClassVersion='%' Message='Hi' CompositeVersion='1' " +
                             Obj("X='10' Y='10' Width='200' Height='100'", 4) + ">";
@@ -143,9 +157,11 @@ TEST_F(WindowTest, StreamedWindowsAndBoxesWithoutTheirChildrenAreRefused)
     EXPECT_EQ(message->GetMessage(), CTextString("Hi"));
     EXPECT_NE(message->GetOKButton(), nullptr);
     delete loaded;
-    EXPECT_NE(LoadFails(Compile(boxWith("1", ""))), "");
-    // A refused version reaches the loader instead of leaving the record half read.
-    EXPECT_NE(LoadFails(Compile(boxWith("2", Button("OK")))), "");
+    EXPECT_NE(Refusal(Compile(boxWith("1", ""))).find("The first child must be the OK button"), std::string::npos);
+    // A refused version fails the load instead of leaving the record half read.
+    EXPECT_NE(Refusal(Compile(boxWith("2", Button("OK")))).find("CGUIMessageBox::ReadFromStream:             "
+                                                                 "Incompatible class version!"),
+              std::string::npos);
 }
 
 TEST_F(WindowTest, TheBoxClosesOnlyOnceItsButtonHasTheFocus)
