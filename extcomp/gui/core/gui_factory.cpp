@@ -28,6 +28,8 @@
 #include "extcomp/gui/core/gui_pulldown_menu.h"
 #include "extcomp/gui/core/gui_scroll_bar.h"
 #include "extcomp/gui/core/gui_scrollable_list.h"
+#include "extcomp/gui/core/gui_window.h"
+#include "extcomp/gui/core/gui_num_pad.h"
 
 namespace {
 
@@ -62,6 +64,10 @@ CGUIObject* Construct(int32_t classId)
     case CGUIFactory::kScrollBar: return new CGUIScrollBar();
     case CGUIFactory::kScrollableList: return new CGUIScrollableList();
     case CGUIFactory::kPulldownMenu: return new CGUIPulldownMenu();
+    case CGUIFactory::kTitleBar: return new CGUITitleBar();
+    case CGUIFactory::kWindow: return new CGUIWindow();
+    case CGUIFactory::kMessageBox: return new CGUIMessageBox();
+    case CGUIFactory::kNumPad: return new CGUINumPad();
     default: return nullptr;
     }
 }

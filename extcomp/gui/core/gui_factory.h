@@ -36,6 +36,10 @@ public:
         kScrollBar = -2,
         kScrollableList = -3,
         kPulldownMenu = -11,
+        kTitleBar = -4,
+        kWindow = -5,
+        kMessageBox = -6,
+        kNumPad = -12,
         // The anchor layouter and the hotkeys behaviour.
         kFrameworkReference = -1,
     };
