@@ -717,7 +717,7 @@ void StreetIndexEngine::FilterNumbersOf(std::vector<std::wstring>& out, const st
         }
     }
     if (!c.namesCached) {
-        street.CollectHouseNumbers(c.names, 0);
+        street.CollectHouseNumbers(c.names, kAnySpan);
         if (c.names.size() > kMaxHouseNumbers)
             c.names.resize(kMaxHouseNumbers);
         c.namesCached = true;

@@ -65,6 +65,8 @@ public:
     static constexpr wchar_t kVersion[] = L"7.1.3";
     // Data sets of this format and later take the candidate-list iterators.
     static constexpr uint16_t kFirstCandidateFormat = 15;
+    // The house-number filters take every number of the street, however far apart.
+    static constexpr uint32_t kAnySpan = 0xFFFFFFFFu;
 
     // Empty when out of memory. The data set stays the caller's and must outlive the engine.
     static six::RefCntPtr<StreetIndexEngine> CreateStreetIndex(MapDataset* dataset);

@@ -300,4 +300,104 @@ TEST_F(StreetIndexEngineTest, CountryEntriesTakeTheirRectangleFromTheEngine)
     EXPECT_NE(rect.x2, 0.0f);
 }
 
+// Counts what the filters ask of the street.
+class CountingStreet : public StreetElement {
+public:
+    explicit CountingStreet(StreetElementPtr inner) : inner_(std::move(inner)) {}
+    uint32_t GetKey() override { return inner_->GetKey(); }
+    std::wstring GetName() override { return inner_->GetName(); }
+    std::wstring GetPrimaryName() override { return inner_->GetPrimaryName(); }
+    int32_t GetNameKind() override { return inner_->GetNameKind(); }
+    std::wstring GetLabel() override { return inner_->GetLabel(); }
+    std::wstring GetTypeName() override { return inner_->GetTypeName(); }
+    uint32_t GetType() override { return inner_->GetType(); }
+    void GetAreas(std::vector<int32_t>& out, int32_t level) override { inner_->GetAreas(out, level); }
+    bool HasObjectGroup() override { return inner_->HasObjectGroup(); }
+    const std::vector<uint32_t>& GetObjectIds() override { return inner_->GetObjectIds(); }
+    void FindCrossings(std::vector<CrossingHitPtr>& out) override
+    {
+        ++crossingCalls;
+        inner_->FindCrossings(out);
+    }
+    bool HasHouseNumberData(uint32_t a) override { return inner_->HasHouseNumberData(a); }
+    bool HasHouseNumber(const HouseNumber& n, uint32_t a) override { return inner_->HasHouseNumber(n, a); }
+    bool GetHouseNumberSpan(HouseNumberSpan& out, uint32_t a) override { return inner_->GetHouseNumberSpan(out, a); }
+    bool CollectHouseNumbers(std::vector<std::wstring>& out, uint32_t a) override
+    {
+        ++numberCalls;
+        return inner_->CollectHouseNumbers(out, a);
+    }
+    void FindHouseNumberPlaces(std::vector<MapPlaceResultPtr>& out, const HouseNumber& n, uint32_t a) override
+    {
+        inner_->FindHouseNumberPlaces(out, n, a);
+    }
+    bool CollectObjectTexts(const std::vector<std::wstring>& in, std::set<std::wstring>& out) override
+    {
+        return inner_->CollectObjectTexts(in, out);
+    }
+    int crossingCalls = 0;
+    int numberCalls = 0;
+
+private:
+    StreetElementPtr inner_;
+};
+
+TEST_F(StreetIndexEngineTest, CrossingAndHouseNumberFiltersCacheTheStreet)
+{
+    ASSERT_TRUE(engine_->Open(L"\\Maps\\Town\\Town.lvl"));
+    // The first named road with crossings and house numbers.
+    std::unique_ptr<CountingStreet> street;
+    std::vector<CrossingHitPtr> crossings;
+    std::vector<std::wstring> numbers;
+    for (size_t r = 0; r < town_.roads.size() && !street; ++r) {
+        if (town_.roads[r].street < 0)
+            continue;
+        const std::wstring name = Wide(town_.streets[town_.roads[r].street].name);
+        StreetElementPtr element =
+            engine_->GetStreetOfObject(static_cast<uint32_t>(files_.roadIds[r]), name, -1, -1);
+        ASSERT_FALSE(element.IsEmpty());
+        crossings.clear();
+        numbers.clear();
+        element->FindCrossings(crossings);
+        element->CollectHouseNumbers(numbers, StreetIndexEngine::kAnySpan);
+        if (!crossings.empty() && numbers.size() > 2)
+            street = std::make_unique<CountingStreet>(element);
+    }
+    ASSERT_TRUE(street);
+    EXPECT_TRUE(engine_->GetStreetOfObject(0, L"X", -1, -1).IsEmpty());
+    EXPECT_TRUE(engine_->GetStreetOfElement(0xFFFFFFFFu, -1, -1).IsEmpty());
+
+    std::vector<CrossingHitPtr> all;
+    CharSet256 next;
+    engine_->FilterCrossings(all, L"", *street, &next);
+    EXPECT_EQ(all.size(), crossings.size());
+    const std::wstring name = crossings[0]->GetSecondName();
+    std::vector<CrossingHitPtr> typed;
+    engine_->FilterCrossings(typed, name.substr(0, 2), *street, &next);
+    ASSERT_FALSE(typed.empty());
+    EXPECT_EQ(typed[0]->GetSecondName().substr(0, 2), name.substr(0, 2));
+    EXPECT_EQ(street->crossingCalls, 1);
+
+    std::vector<std::wstring> found;
+    std::set<uint16_t> chars;
+    engine_->CollectHouseNumberCharacters(found, L"", *street, chars);
+    EXPECT_EQ(std::multiset<std::wstring>(found.begin(), found.end()),
+              std::multiset<std::wstring>(numbers.begin(), numbers.end()));
+    ASSERT_FALSE(chars.empty());
+    EXPECT_GE(*chars.begin(), 32);
+    EXPECT_EQ(chars.count(static_cast<uint16_t>(numbers[1][0])), 1u);
+    found.clear();
+    engine_->FilterHouseNumbers(found, numbers[1], *street, &next);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found[0], numbers[1]); // the exact number ranks first
+    EXPECT_EQ(street->numberCalls, 1);
+
+    // Another street empties both caches.
+    CountingStreet other(engine_->GetStreetOfElement(street->GetKey() ^ 1, -1, -1));
+    std::vector<CrossingHitPtr> none;
+    engine_->FilterCrossings(none, L"", other, &next);
+    engine_->FilterCrossings(all, L"", *street, &next);
+    EXPECT_EQ(street->crossingCalls, 2);
+}
+
 } // namespace
