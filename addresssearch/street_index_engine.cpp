@@ -156,6 +156,12 @@ StreetIndexEngine::SearchContext& StreetIndexEngine::Context()
     return *context;
 }
 
+size_t StreetIndexEngine::GetCandidateCount()
+{
+    ReadLockGuard guard(lock_);
+    return Context().list.Entries().size();
+}
+
 bool StreetIndexEngine::FileExists(const std::wstring& name)
 {
     CSfsFile file;
@@ -329,6 +335,48 @@ GeoRect StreetIndexEngine::GetRegionRect(uint16_t area)
 GeoRect StreetIndexEngine::GetAreaRect(uint16_t code, const std::wstring& name, int32_t key)
 {
     return tables_.GetPostalCodeRect(name, code, key);
+}
+
+std::vector<CountryEntryPtr> StreetIndexEngine::GetCountries(int32_t language)
+{
+    ReadLockGuard guard(lock_);
+    return dataset_ ? ::GetCountries(*dataset_, this, language) : std::vector<CountryEntryPtr>();
+}
+
+std::vector<FederalStateEntryPtr> StreetIndexEngine::GetStates(uint16_t country, int32_t language)
+{
+    ReadLockGuard guard(lock_);
+    return dataset_ ? GetFederalStates(*dataset_, country, language) : std::vector<FederalStateEntryPtr>();
+}
+
+CountryEntryPtr StreetIndexEngine::GetCountry(uint16_t number, int32_t language)
+{
+    ReadLockGuard guard(lock_);
+    return dataset_ ? ::GetCountry(*dataset_, this, number, language) : CountryEntryPtr();
+}
+
+FederalStateEntryPtr StreetIndexEngine::GetState(uint16_t number, int32_t language)
+{
+    ReadLockGuard guard(lock_);
+    return dataset_ ? GetFederalState(*dataset_, number, language) : FederalStateEntryPtr();
+}
+
+PostalCodeIteratorPtr StreetIndexEngine::FindPostalCodes(const std::wstring& text, uint16_t country)
+{
+    ReadLockGuard guard(lock_);
+    return tables_.FindPostalCodes(text, country);
+}
+
+FullPostalCodeIteratorPtr StreetIndexEngine::FindFullPostalCodes(const std::wstring& text, int16_t country)
+{
+    ReadLockGuard guard(lock_);
+    return tables_.FindFullPostalCodes(text, country);
+}
+
+AreaEntryPtr StreetIndexEngine::LookupArea(int32_t areaReference)
+{
+    ReadLockGuard guard(lock_);
+    return dataset_ ? GetAreaByKey(*dataset_, areaReference) : AreaEntryPtr();
 }
 
 six::RefCntPtr<AddressDataReader> StreetIndexEngine::CreateAddressDataReader()

@@ -28,6 +28,7 @@
 #include "base/read_write_lock.h"
 #include "base/ref_cnt_ptr.h"
 #include "base/services/speech_services.h"
+#include "mapdata/address_entries.h"
 #include "mapdata/address_tables.h"
 #include "mapdata/street_index_engine.h"
 #include "mapdata/table_record_reader.h"
@@ -93,6 +94,16 @@ public:
     TableFileSet& GetTables() { return tables_; }
     const StreetFileIndex& GetStreetFileIndex() const { return index_; }
 
+    // The address tables' queries, under the shared lock; country entries take their
+    // rectangles from this engine.
+    std::vector<CountryEntryPtr> GetCountries(int32_t language);
+    std::vector<FederalStateEntryPtr> GetStates(uint16_t country, int32_t language);
+    CountryEntryPtr GetCountry(uint16_t number, int32_t language);
+    FederalStateEntryPtr GetState(uint16_t number, int32_t language);
+    PostalCodeIteratorPtr FindPostalCodes(const std::wstring& text, uint16_t country);
+    FullPostalCodeIteratorPtr FindFullPostalCodes(const std::wstring& text, int16_t country);
+    AreaEntryPtr LookupArea(int32_t areaReference);
+
     six::RefCntPtr<AddressDataReader> CreateAddressDataReader();
     six::RefCntPtr<AddressDetailReader> CreateAddressDetailReader();
 
@@ -147,6 +158,9 @@ public:
                                       StreetElement& street, std::set<uint16_t>& chars);
     void CollectGroupHouseNumberCharacters(std::vector<std::wstring>& out, const std::wstring& text,
                                            StreetGroup& group, std::set<uint16_t>& chars);
+
+    // The number of entries in the calling thread's candidate list.
+    size_t GetCandidateCount();
 
     // The calling thread's search context (made on first use).
     class SearchContext;

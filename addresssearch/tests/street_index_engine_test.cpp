@@ -94,6 +94,15 @@ TEST_F(StreetIndexEngineTest, OpensTheTownAndPublishesItsCapabilities)
     EXPECT_EQ(caps.bytes[3], 1);
     EXPECT_STREQ(engine_->GetVersion(), L"7.1.3");
     EXPECT_EQ(Names(engine_->FindStreetsInRect(kWorld, L"", nullptr)), PoiNames(town_));
+    EXPECT_NE(engine_->GetCandidateCount(), 0u);
+    // The speech output's cache release.
+    six::RefCntPtr<IStreetIndex> released = engine_;
+    released->ClearCache();
+    EXPECT_EQ(engine_->GetCandidateCount(), 0u);
+
+    PostalCodeIteratorPtr codes = engine_->FindPostalCodes(L"", town_.countryNumber);
+    ASSERT_FALSE(codes.IsEmpty());
+    EXPECT_TRUE(codes->IsValid());
 
     engine_->Close();
     EXPECT_FALSE(engine_->IsOpen());
@@ -295,6 +304,13 @@ TEST_F(StreetIndexEngineTest, CountryEntriesTakeTheirRectangleFromTheEngine)
     dataset_->GetBoundingRect(whole);
     CountryEntry entry(dataset_.Get(), engine_.Get(), 0, 0, L"All", L"");
     const GeoRect rect = entry.GetRect();
+    ASSERT_TRUE(engine_->Open(L"\\Maps\\Town\\Town.lvl"));
+    for (const CountryEntryPtr& country : engine_->GetCountries(0)) {
+        const GeoRect own = country->GetRect();
+        const GeoRect expected = engine_->GetRegionRect(country->GetNumber());
+        EXPECT_EQ(own.x1, expected.x1);
+        EXPECT_EQ(own.y2, expected.y2);
+    }
     EXPECT_FLOAT_EQ(rect.x1, whole.x1);
     EXPECT_FLOAT_EQ(rect.y2, whole.y2);
     EXPECT_NE(rect.x2, 0.0f);
