@@ -288,6 +288,23 @@ TEST_F(StreetIndexEngineTest, CodeTableValuesRecordsAndSearches)
               (std::set<std::wstring>{Wide(town_.pois[p].name)}));
     EXPECT_TRUE(engine_->FindStreetsOfCode(L"", 60000, nullptr).IsEmpty());
 
+    // The shared code: several records; a sub code below 100 must match, those from 100 always do.
+    values.clear();
+    engine_->GetCodeValues(values, mapgen::kSharedPoiCode);
+    EXPECT_EQ(values, types);
+    EXPECT_EQ(Names(engine_->FindStreetsOfCode(L"", mapgen::kSharedPoiCode, nullptr)), PoiNames(town_));
+    ASSERT_GE(town_.pois.size(), 3u);
+    StreetQueryOptions options;
+    options.subCode = mapgen::SharedPoiSubCode(2);
+    engine_->SetQueryOptions(options);
+    std::set<std::wstring> expected;
+    for (size_t i = 0; i < town_.pois.size(); ++i)
+        if (mapgen::SharedPoiSubCode(i) >= 100 || mapgen::SharedPoiSubCode(i) == options.subCode)
+            expected.insert(Wide(town_.pois[i].name));
+    EXPECT_EQ(Names(engine_->FindStreetsOfCode(L"", mapgen::kSharedPoiCode, nullptr)), expected);
+    EXPECT_EQ(engine_->GetQueryOptions().subCode, options.subCode);
+    engine_->SetQueryOptions({});
+
     NextCharacterContext context;
     context.code = code;
     engine_->SetNextCharacterContext(context);
