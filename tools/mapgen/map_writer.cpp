@@ -616,6 +616,16 @@ private:
                                .Int(out_.poiIds[p])
                                .Int(net_.countryNumber)
                                .Build());
+        // Every POI once more under one shared code: sub codes below 100 (even POIs) and from
+        // 100 (odd ones), several records per code.
+        for (size_t p = 0; p < net_.pois.size(); ++p)
+            pois.push_back(RecordBuilder(poi)
+                               .Int(kSharedPoiCode)
+                               .Int(net_.pois[p].type)
+                               .Text(net_.pois[p].name)
+                               .Int(out_.poiIds[p])
+                               .Int(static_cast<int64_t>(SharedPoiSubCode(p)))
+                               .Build());
         tablewriter::FsrOptions keyed;
         keyed.keyFieldCount = 2;
         const std::string rte = "[MAPINFO]\r\nGEOSTREETS=1\r\n";
