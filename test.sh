@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs what is missing, builds everything with ASan and UBSan and runs every test, then
-# runs the threaded archive tests under ThreadSanitizer.
+# runs the threaded archive tests under ThreadSanitizer and every fuzz target for a few seconds.
 set -eu
 cd "$(dirname "$0")"
 
@@ -27,3 +27,9 @@ cmake --build "$TSAN_DIR" -j "$JOBS" -t base_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     "$TSAN_DIR/base/base_tests" --gtest_filter='Sfs*'
 
+# Every fuzz target a few seconds over the seeds our writers make, in a clang build of its own;
+# a crash, hang, leak or undefined behaviour fails. Longer runs: ./fuzz.sh.
+FUZZ_DIR="${FUZZ_BUILD_DIR:-build-fuzz}"
+fuzz/build.sh "$FUZZ_DIR"
+rm -rf "$FUZZ_DIR/fuzz-short"
+fuzz/run.sh "$FUZZ_DIR" "${FUZZ_SECONDS:-4}" "$FUZZ_DIR/fuzz-short" "$JOBS"
