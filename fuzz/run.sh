@@ -30,7 +30,7 @@ failed=0
 for t in $TARGETS; do
     if [ -e "$CORPUS/$t/failed" ]; then
         rm -f "$CORPUS/$t/failed"
-        tail -n 60 "$CORPUS/$t/log.txt"
+        tail -n 40 "$CORPUS/$t/log.txt"
         failed=1
     fi
 done

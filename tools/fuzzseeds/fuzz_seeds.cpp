@@ -6,6 +6,8 @@
 #include <map>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "base/geo.h"
 #include "base/settings_manager.h"
 #include "platform/file.h"
@@ -21,6 +23,7 @@
 #include "tools/ovmwriter/ovm_writer.h"
 #include "tools/routes/held_route.h"
 #include "tools/sfs/sfs_writer.h"
+#include "tools/wavewriter/wave_image.h"
 
 namespace fuzzseeds {
 
@@ -94,7 +97,13 @@ std::vector<Seed> IniTextSeeds()
 {
     const Bytes mapInfo = mapmeta::MapInfoText(mapmeta::AcceptedMapInfo()).Bytes();
     mapmeta::LevelProfileContent profile;
-    profile.levels.push_back({L"Town", L"Town_Day.mpl", L"Town_Night.mpl", 10});
+    mapmeta::ProfileLevel level;
+    level.dataset = L"Town";
+    level.dayStyle = L"Town_Day.mpl";
+    level.nightStyle = L"Town_Night.mpl";
+    level.resolution = 10;
+    level.indexCache = 4;
+    profile.levels.push_back(level);
     profile.isoArchive = L"Iso.map";
     profile.isoLevels.push_back({L"Iso\\Town", 20});
     std::vector<Seed> seeds = {
@@ -346,6 +355,43 @@ std::vector<Seed> KwaSeeds()
     return seeds;
 }
 
+// oggenc's stream of the WAV image (the tool of Debian's vorbis-tools); empty when it fails.
+Bytes EncodeOgg(const Bytes& wave, const std::string& options)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::string stem = "fuzzseeds-oggenc." + std::to_string(::getpid());
+    const std::filesystem::path in = folder / (stem + ".wav");
+    const std::filesystem::path out = folder / (stem + ".ogg");
+    Bytes ogg;
+    if (wavetest::WriteHostFile(in, wave)) {
+        const std::string command = "oggenc -Q " + options + " -o '" + out.string() + "' '" + in.string() + "'";
+        if (std::system(command.c_str()) == 0)
+            ogg = wavetest::ReadHostFile(out);
+    }
+    std::error_code ec;
+    std::filesystem::remove(in, ec);
+    std::filesystem::remove(out, ec);
+    return ogg;
+}
+
+std::vector<Seed> VoiceSeeds()
+{
+    const Bytes mono = wavetest::MakeWave(22050, 1, 16, wavetest::Bytes16(wavetest::Tone(22050, 4000, 440)));
+    Bytes stereo8;
+    for (int i = 0; i < 2000; ++i)
+        stereo8.push_back(static_cast<uint8_t>(128 + (i % 50) - 25));
+    std::vector<Seed> seeds = {
+        {"wav-mono16", Prefixed({0}, mono)},
+        {"wav-stereo8", Prefixed({0}, wavetest::MakeWave(8000, 2, 8, stereo8))},
+    };
+    const Bytes ogg = EncodeOgg(mono, "-q 2");
+    if (!ogg.empty()) {
+        seeds.push_back({"ogg-whole", Prefixed({0xFF}, ogg)});
+        seeds.push_back({"ogg-blocks", Prefixed({0x80}, ogg)});
+    }
+    return seeds;
+}
+
 using SeedMaker = std::vector<Seed> (*)();
 
 const std::map<std::string, SeedMaker>& Makers()
@@ -362,6 +408,7 @@ const std::map<std::string, SeedMaker>& Makers()
         {"fuzz_overview_map", OverviewMapSeeds},
         {"fuzz_landmarks", LandmarkSeeds},
         {"fuzz_kwa", KwaSeeds},
+        {"fuzz_voice", VoiceSeeds},
     };
     return makers;
 }
