@@ -6,10 +6,12 @@
 #include <map>
 #include <system_error>
 
+#include <tinyxml.h>
 #include <unistd.h>
 
 #include "base/geo.h"
 #include "base/settings_manager.h"
+#include "base/xml_path.h"
 #include "platform/file.h"
 #include "platform/text.h"
 #include "routing/route_simulation_writer.h"
@@ -392,6 +394,24 @@ std::vector<Seed> VoiceSeeds()
     return seeds;
 }
 
+// A demo configuration of three frames, written through the settings' own path keys.
+std::vector<Seed> DemoPlayerSeeds()
+{
+    TiXmlDocument document;
+    document.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
+    TiXmlElement* root = new TiXmlElement("DemoPlayer");
+    document.LinkEndChild(root);
+    for (int n = 1; n <= 3; ++n) {
+        const std::wstring number = std::to_wstring(n);
+        XmlPath::SetString(root, (L"/DemoPlayer/Sequence/Bitmap" + number).c_str(), L"frame" + number + L".bmp");
+        XmlPath::SetString(root, (L"/DemoPlayer/Sequence/Sound" + number).c_str(), L"sound" + number + L".ogg");
+        XmlPath::SetInt(root, (L"/DemoPlayer/Sequence/FrameTime" + number).c_str(), 500 * n);
+    }
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    return {{"three-frames", Text(printer.CStr())}};
+}
+
 using SeedMaker = std::vector<Seed> (*)();
 
 const std::map<std::string, SeedMaker>& Makers()
@@ -409,6 +429,7 @@ const std::map<std::string, SeedMaker>& Makers()
         {"fuzz_landmarks", LandmarkSeeds},
         {"fuzz_kwa", KwaSeeds},
         {"fuzz_voice", VoiceSeeds},
+        {"fuzz_demo_player", DemoPlayerSeeds},
     };
     return makers;
 }
