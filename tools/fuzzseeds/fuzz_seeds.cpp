@@ -422,6 +422,7 @@ const std::map<std::string, SeedMaker>& Makers()
         {"fuzz_settings", SettingsSeeds},
         {"fuzz_tables", TableSeeds},
         {"fuzz_map_dataset", MapDatasetSeeds},
+        {"fuzz_address", MapDatasetSeeds}, // the same town, its files in the same order
         {"fuzz_image", ImageSeeds},
         {"fuzz_nmea", NmeaSeeds},
         {"fuzz_map_style", MapStyleSeeds},
@@ -436,11 +437,13 @@ const std::map<std::string, SeedMaker>& Makers()
 
 } // namespace
 
+mapgen::RoadNetwork FuzzTownNetwork() { return mapgen::MakeTown(7, 60); }
+
 bool BuildFuzzTown(mapgen::MapFiles& out)
 {
     mapgen::MapFileOptions options;
     options.overviewMap = true;
-    return mapgen::BuildMapFiles(mapgen::MakeTown(7, 60), options, out);
+    return mapgen::BuildMapFiles(FuzzTownNetwork(), options, out);
 }
 
 bool BuildFuzzRouting(mapgen::RoadNetwork& town, mapgen::MapFiles& out)

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "tools/mapgen/road_network.h"
+
 namespace mapgen {
 struct MapFiles;
-struct RoadNetwork;
 }
 
 namespace fuzzseeds {
@@ -30,9 +31,10 @@ std::vector<Seed> SeedsFor(const std::string& target);
 // cannot be made or written.
 bool WriteSeeds(const std::filesystem::path& folder, std::string* error = nullptr);
 
-// The generated town whose files the data set target replaces one at a time, and the
-// profile to open in its folder.
+// The generated town whose files the data set and address targets replace one at a time,
+// its road network, and the profile to open in its folder.
 bool BuildFuzzTown(mapgen::MapFiles& out);
+mapgen::RoadNetwork FuzzTownNetwork();
 inline constexpr const wchar_t* kFuzzTownProfile = L"Town.lvl";
 
 // The town of the routing data set target with its map and routing files, the description to
