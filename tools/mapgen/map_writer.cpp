@@ -331,11 +331,12 @@ private:
         info.postImportProjectName = options_.projectName;
         info.fileVersions = {{L"PoiInfoVersion", 1}, {L"JunctionViewVersion", 2}, {L"SignPostVersion", 1},
                              {L"MapAidVersion", 1}, {L"LStreetVersion", 0}};
-        for (const auto& [key, value] : options_.fileVersions) {
+        for (const auto& version : options_.fileVersions) {
+            const std::wstring& key = version.first;
             const auto same = [&key](const auto& entry) { return entry.first == key; };
             info.fileVersions.erase(std::remove_if(info.fileVersions.begin(), info.fileVersions.end(), same),
                                     info.fileVersions.end());
-            info.fileVersions.push_back({key, value});
+            info.fileVersions.push_back(version);
         }
         return mapmeta::MapInfoText(info).Bytes();
     }
