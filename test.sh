@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs what is missing, builds everything with ASan and UBSan and runs every test, then
-# runs the threaded archive and image cache tests under ThreadSanitizer.
+# runs the threaded tests under ThreadSanitizer and every fuzz target for a few seconds.
 set -eu
 cd "$(dirname "$0")"
 
@@ -33,3 +33,9 @@ TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     "$TSAN_DIR/mapview/mapview_tests" --gtest_filter='DrawingThreads*'
 
+# Every fuzz target a few seconds over the seeds our writers make, in a clang build of its own;
+# a crash, hang, leak or undefined behaviour fails. Longer runs: ./fuzz.sh.
+FUZZ_DIR="${FUZZ_BUILD_DIR:-build-fuzz}"
+fuzz/build.sh "$FUZZ_DIR"
+rm -rf "$FUZZ_DIR/fuzz-short"
+fuzz/run.sh "$FUZZ_DIR" "${FUZZ_SECONDS:-4}" "$FUZZ_DIR/fuzz-short" "$JOBS"

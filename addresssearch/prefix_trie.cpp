@@ -155,6 +155,12 @@ PrefixTrieNodePtr PrefixTrie::ExpandChildren(PrefixTrieNode& node)
 
 bool PrefixTrieFile::ReadAt(uint32_t offset, uint32_t length, std::vector<uint8_t>& out)
 {
+    // Lengths come from the file: a range past its end is refused before memory is taken.
+    const uint32_t size = file_->GetSize();
+    if (offset > size || length > size - offset) {
+        out.clear();
+        return false;
+    }
     out.assign(length, 0);
     return offset <= 0x7FFFFFFFu && file_->Seek(static_cast<int32_t>(offset), 0) == offset &&
            file_->Read(out.data(), length) == length;

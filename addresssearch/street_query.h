@@ -16,7 +16,10 @@ struct StreetQueryOptions {
     uint32_t mask = 0xFFF;      // acceptance mask of the name matcher set
     uint8_t distanceOrder = 0;
     uint8_t noAlternates = 0;
+    uint8_t noRelatedStreets = 0;
+    uint8_t reserved = 0; // carried only
     uint8_t noUmlautForms = 0;
+    int32_t subCode = -1; // code searches: -1 any
 };
 
 struct StreetQuery {

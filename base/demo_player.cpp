@@ -9,6 +9,7 @@
 #include "base/service_slot.h"
 #include "base/settings_manager.h"
 #include "base/xml_path.h"
+#include "base/xml_depth.h"
 #include "base/services/navilib_core.h"
 #include "platform/text.h"
 
@@ -78,7 +79,9 @@ bool DemoPlayer::Open()
     const std::string utf8 = plat::WideToUtf8(plat::CodePageToWide(bytes));
     m_document->Clear();
     m_document->ClearError();
-    m_document->Parse(utf8.c_str(), nullptr, TIXML_ENCODING_UTF8); // a damaged file gives no frames
+    // A damaged file gives no frames; one nested too deep is not parsed at all.
+    if (XmlDepthWithin(utf8))
+        m_document->Parse(utf8.c_str(), nullptr, TIXML_ENCODING_UTF8);
     m_opened = true;
     return LoadSequence();
 }

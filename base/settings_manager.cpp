@@ -9,6 +9,7 @@
 #include "base/service_slot.h"
 #include "base/services/gui_command_handler.h"
 #include "base/services/map_view_manager.h"
+#include "base/xml_depth.h"
 #include "platform/file.h"
 #include "platform/text.h"
 
@@ -41,7 +42,7 @@ bool ReadDocumentFile(TiXmlDocument& document, const std::wstring& path)
             break;
         got += static_cast<size_t>(n);
     }
-    if (got != bytes.size())
+    if (got != bytes.size() || !XmlDepthWithin(bytes))
         return false;
     document.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (document.Error()) {

@@ -78,3 +78,22 @@ function(nav_write_layer_graph file)
     endforeach()
     file(CONFIGURE OUTPUT ${file} CONTENT "${text}")
 endfunction()
+
+# nav_fuzz_target(<name> [LINKS <targets...>])
+# A libFuzzer target from <folder>/<name>.cpp. In a NAV_FUZZ build (clang) it links libFuzzer
+# and joins the list the fuzz runs read; elsewhere it links a main that replays files through
+# it and stays out of the default build. Either way the layer graph knows it as code of its
+# folder, so its includes are checked against its links.
+function(nav_fuzz_target name)
+    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    if(NAV_FUZZ)
+        add_executable(${name} ${name}.cpp)
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+        set_property(GLOBAL APPEND PROPERTY NAV_FUZZ_TARGETS ${name})
+    else()
+        add_executable(${name} EXCLUDE_FROM_ALL ${name}.cpp ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+    nav_record_layer(library ${name})
+endfunction()

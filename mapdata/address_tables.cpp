@@ -7,6 +7,7 @@
 #include "base/component_error.h"
 #include "base/ini_file.h"
 #include "mapdata/map_dataset_tables.h"
+#include "mapdata/table_record_lookup.h"
 #include "mapdata/table_field_list.h"
 #include "platform/text.h"
 
@@ -266,4 +267,10 @@ FullPostalCodeEntryPtr FullPostalCodeIterator::GetCurrent() const
     const uint8_t* r = it_.GetRecord();
     return FullPostalCodeEntryPtr(new (std::nothrow) FullPostalCodeEntry(
         Text16(r + 2), static_cast<int16_t>(U16(r)), GeoPoint{ReadFloat(r + 18), ReadFloat(r + 22)}));
+}
+
+bool TableFileSet::GetGlobalPoi(uint16_t key, TableRecord& out, ITableRecordReader& reader)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return globalPois_.IsOpen() && FindRecordByShortKey(globalPois_, key, reader, out);
 }

@@ -11,6 +11,7 @@
 #include "base/ref_cnt_ptr.h"
 #include "mapdata/map_file_cache.h"
 #include "mapdata/table_file.h"
+#include "mapdata/table_record_reader.h"
 
 // Component 12 codes.
 enum AddressTableError : int32_t {
@@ -120,6 +121,9 @@ public:
     int32_t GetPostalCodeLayout() const { return postalCodeLayout_; }
     bool HasGeographicStreets() const { return geographicStreets_; }
     const TableFile& GetGlobalPois() const { return globalPois_; }
+    // The first global POI record under the key, decoded by the street index's reader; false
+    // when the table is closed or holds no such record.
+    bool GetGlobalPoi(uint16_t key, TableRecord& out, ITableRecordReader& reader);
 
     // flags: 0 points of interest, 1 postal codes, 2 geographic streets, 3 full postal codes.
     friend bool OpenAddressDatasets(TableFileSet& set, const std::wstring& mapPath, bool (&flags)[4]);

@@ -57,6 +57,23 @@ int CompareKey(const KeyComparatorList& list, const uint8_t* key, size_t keyLeng
 // CompareKey of one key against many entries (a binary search): what depends on the key
 // alone is worked out once. Same results as CompareKey.
 class KeyProbe {
+    // Defined before Visit, which deduces its result from them.
+    template <class T>
+    auto Typed() const
+    {
+        return [value = value_, offset = offset_](const uint8_t* entry, size_t entryLength) {
+            // One integer field decides: entries too short for it compare equal.
+            if (offset >= entryLength || entryLength - offset < sizeof(T))
+                return 0;
+            using U = std::make_unsigned_t<T>;
+            U bits = 0;
+            for (size_t i = 0; i < sizeof(T); ++i)
+                bits |= static_cast<U>(static_cast<U>(entry[offset + i]) << (8 * i));
+            const int64_t e = static_cast<T>(bits);
+            return value < e ? -1 : (value > e ? 1 : 0);
+        };
+    }
+
 public:
     KeyProbe(const KeyComparatorList& list, const uint8_t* key, size_t keyLength);
 
@@ -80,21 +97,6 @@ public:
     }
 
 private:
-    template <class T>
-    auto Typed() const
-    {
-        return [value = value_, offset = offset_](const uint8_t* entry, size_t entryLength) {
-            // One integer field decides: entries too short for it compare equal.
-            if (offset >= entryLength || entryLength - offset < sizeof(T))
-                return 0;
-            using U = std::make_unsigned_t<T>;
-            U bits = 0;
-            for (size_t i = 0; i < sizeof(T); ++i)
-                bits |= static_cast<U>(static_cast<U>(entry[offset + i]) << (8 * i));
-            const int64_t e = static_cast<T>(bits);
-            return value < e ? -1 : (value > e ? 1 : 0);
-        };
-    }
     int64_t ReadField(const uint8_t* p) const;
 
     const KeyComparatorList* list_;

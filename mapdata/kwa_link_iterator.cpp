@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint16_t kConditional = 0x4000;
-
 bool IgnoresTurnRules(uint32_t mode) { return mode == 9 || mode == 12; }
 
 } // namespace

@@ -303,10 +303,11 @@ void NmeaParser::Feed(const uint8_t* bytes, size_t count)
             uint32_t sum = 0;
             for (size_t i = bodyStart; i < checksum; ++i)
                 sum ^= static_cast<uint32_t>(buffer_[i]);
-            int32_t written = 0;
+            // Unsigned: a damaged sentence may hold any number of digits here.
+            uint32_t written = 0;
             for (size_t i = checksum + checksumDelimiter_.size(); i < end; ++i)
-                written = written * 16 + DigitValue(buffer_[i]);
-            if (static_cast<uint32_t>(written) == sum)
+                written = written * 16u + static_cast<uint32_t>(DigitValue(buffer_[i]));
+            if (written == sum)
                 ParseSentence(std::wstring_view(buffer_).substr(bodyStart, checksum - bodyStart));
             ++sentenceCounter_;
         }

@@ -21,7 +21,6 @@ constexpr int32_t kRoadTypesEnd = 1101;
 constexpr double kOnRoadMetres = 5.0;
 // Manhattan distance in degrees below which a position counts as on a vertex.
 constexpr double kOnVertex = 1.1920928955078125e-07;
-constexpr int32_t kSideMask = 0x300;
 
 bool SamePoint(const GeoPoint& a, const GeoPoint& b)
 {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <set>
@@ -704,6 +705,7 @@ TEST_F(PrefixTrieTest, FileHeadersAndDirectories)
     emptyTable[14 + 4] = 4; // category table length 4: no records
     Bytes magic = good;
     magic[0] = 'Q';
+
     struct Case {
         const char* what;
         const Bytes* bytes;
@@ -721,6 +723,30 @@ TEST_F(PrefixTrieTest, FileHeadersAndDirectories)
             EXPECT_FALSE(t.reader.GetTrie(0));
         }
         EXPECT_EQ(t.reader.ErrorCode(), c.error);
+    }
+
+    {
+        // Found by fuzzing: an alphabet length of 3.5 GB in the directory was allocated and
+        // read before anything compared it with the file.
+        Bytes huge = good;
+        for (size_t entry : {size_t{0}, size_t{1}})
+            for (size_t i = 0; i < 4; ++i)
+                huge[14 + 24 * entry + 20 + i] = i == 3 ? 0xD6 : 0x00;
+        struct LargestRead : CSfsFile {
+            uint32_t largest = 0;
+            uint32_t Read(void* buffer, uint32_t count) override
+            {
+                largest = std::max(largest, count);
+                return CSfsFile::Read(buffer, count);
+            }
+        } file;
+        PrefixTrieFile reader;
+        ASSERT_TRUE(file.Open(Put("huge.trie", huge), 0, 1, 2, 2));
+        ASSERT_TRUE(reader.Open(&file));
+        EXPECT_FALSE(reader.GetTrie(0));
+        EXPECT_EQ(reader.ErrorCode(), PrefixTrieFile::kNoTrie);
+        EXPECT_LE(file.largest, huge.size());
+        reader.Close();
     }
 
     // A name index whose trie file is bad does not load; one without a trie file does.

@@ -113,6 +113,9 @@ TEST_F(DemoPlayerTest, CyclesAndRewinds)
 
 TEST_F(DemoPlayerTest, NothingToShow)
 {
+    std::string deepConfig;
+    for (int i = 0; i < 100000; ++i)
+        deepConfig += "<DemoPlayer>";
     struct Case {
         const char* name;
         const char* setting; // nullptr: an empty entry for this screen
@@ -127,6 +130,7 @@ TEST_F(DemoPlayerTest, NothingToShow)
                                           "<FrameTime2>1</FrameTime2></Sequence></DemoPlayer>"},
         {"empty name", "./Demo/demo.sfs", "<DemoPlayer><Sequence><Bitmap1></Bitmap1><Sound1>s</Sound1>"
                                           "<FrameTime1>1</FrameTime1></Sequence></DemoPlayer>"},
+        {"nested too deep to parse", "./Demo/demo.sfs", deepConfig.c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

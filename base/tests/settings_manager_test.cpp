@@ -203,6 +203,21 @@ TEST_F(SettingsStoreTest, InvalidMainFileLoadsBackupAndNeverReplacesIt)
     EXPECT_TRUE(next->IsDocumentLoaded(kSettingsUser));
 }
 
+// A damaged file nested deeper than the parser's recursion can take is damaged like any
+// other: the backup is loaded, nothing crashes.
+TEST_F(SettingsStoreTest, DeeplyNestedMainFileLoadsBackup)
+{
+    WriteUserFiles();
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<Tag>";
+    dir.Write("App/User/UserSettings.xml", Doc(deep));
+    dir.Write("App/User/UserSettings.old", Doc("<Tag>user.old</Tag>"));
+    auto store = Start();
+    ASSERT_EQ(store->LoadSettings(), 1);
+    EXPECT_EQ(Tag(*store, kSettingsUser), L"user.old");
+}
+
 TEST_F(SettingsStoreTest, DocumentsThatFailedToLoadAreNeverWritten)
 {
     // Language document damaged everywhere; orientation valid on disk but not loaded at start-up.

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "mapview/route_draw_set.h"
-#include "routing/tests/held_route.h"
+#include "tools/routes/held_route.h"
 
 namespace {
 

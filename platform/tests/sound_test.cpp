@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tests/wave_image.h"
+#include "tools/wavewriter/wave_image.h"
 
 namespace {
 

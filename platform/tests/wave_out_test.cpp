@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/sound.h"
-#include "platform/tests/wave_image.h"
+#include "tools/wavewriter/wave_image.h"
 
 namespace {
 

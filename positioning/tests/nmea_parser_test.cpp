@@ -150,6 +150,17 @@ TEST(NmeaParser, ChecksumsDecideWhetherASentenceIsParsed)
     EXPECT_EQ(parser.SequenceNumber(), 1u) << "and leaves the sequence";
 }
 
+// Found by fuzzing: a run of checksum digits longer than 32 bits overflowed while it was summed.
+TEST(NmeaParser, AnOverlongChecksumIsAWrongChecksum)
+{
+    BuiltIn parser(0);
+    std::string sentence = Nmea("GPVTG,54.7,T,,M,5.5,N,10.2,K");
+    sentence.insert(sentence.find('*') + 1, "7FFFFFFFFFFFFFFF");
+    Feed(parser, sentence);
+    EXPECT_EQ(Text(parser, L"course"), L"") << "not parsed";
+    EXPECT_EQ(parser.SentenceCounter(), 1u) << "but counted";
+}
+
 TEST(NmeaParser, TheReceiveBufferStaysBounded)
 {
     BuiltIn parser(0);

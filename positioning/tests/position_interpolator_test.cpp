@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "positioning/position_interpolator.h"
-#include "routing/tests/held_route.h"
+#include "tools/routes/held_route.h"
 
 namespace {
 

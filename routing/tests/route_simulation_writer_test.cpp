@@ -10,7 +10,7 @@
 #include "base/geo.h"
 #include "platform/file.h"
 #include "routing/route_simulation_writer.h"
-#include "routing/tests/held_route.h"
+#include "tools/routes/held_route.h"
 
 namespace {
 

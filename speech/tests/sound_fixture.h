@@ -17,7 +17,7 @@
 #include "base/listener_list.h"
 #include "base/tests/sfs_test_fixture.h"
 #include "platform/sound.h"
-#include "platform/tests/wave_image.h"
+#include "tools/wavewriter/wave_image.h"
 #include "platform/wave_out.h"
 #include "tools/sfs/sfs_writer.h"
 

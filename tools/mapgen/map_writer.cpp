@@ -331,11 +331,12 @@ private:
         info.postImportProjectName = options_.projectName;
         info.fileVersions = {{L"PoiInfoVersion", 1}, {L"JunctionViewVersion", 2}, {L"SignPostVersion", 1},
                              {L"MapAidVersion", 1}, {L"LStreetVersion", 0}};
-        for (const auto& [key, value] : options_.fileVersions) {
+        for (const auto& version : options_.fileVersions) {
+            const std::wstring& key = version.first;
             const auto same = [&key](const auto& entry) { return entry.first == key; };
             info.fileVersions.erase(std::remove_if(info.fileVersions.begin(), info.fileVersions.end(), same),
                                     info.fileVersions.end());
-            info.fileVersions.push_back({key, value});
+            info.fileVersions.push_back(version);
         }
         return mapmeta::MapInfoText(info).Bytes();
     }
@@ -615,6 +616,16 @@ private:
                                .Text(net_.pois[p].name)
                                .Int(out_.poiIds[p])
                                .Int(net_.countryNumber)
+                               .Build());
+        // Every POI once more under one shared code: sub codes below 100 (even POIs) and from
+        // 100 (odd ones), several records per code.
+        for (size_t p = 0; p < net_.pois.size(); ++p)
+            pois.push_back(RecordBuilder(poi)
+                               .Int(kSharedPoiCode)
+                               .Int(net_.pois[p].type)
+                               .Text(net_.pois[p].name)
+                               .Int(out_.poiIds[p])
+                               .Int(static_cast<int64_t>(SharedPoiSubCode(p)))
                                .Build());
         tablewriter::FsrOptions keyed;
         keyed.keyFieldCount = 2;

@@ -77,6 +77,14 @@ struct MapFile {
     Bytes bytes;
 };
 
+// "GlobalPois.fsr": POI p under code p + 1 with the country number as sub code, and every
+// POI once more under the shared code with its own sub code.
+constexpr uint16_t kSharedPoiCode = 0xF000;
+constexpr uint16_t SharedPoiSubCode(size_t poi)
+{
+    return static_cast<uint16_t>(poi % 2 == 0 ? poi % 100 : 100 + poi);
+}
+
 struct MapFiles {
     std::vector<MapFile> files;
     std::vector<int32_t> roadIds; // object id of each road, in network order

@@ -12,7 +12,7 @@
 #include "extcomp/gui/core/gui_exception.h"
 #include "extcomp/gui/core/gui_resource_file_handler.h"
 #include "extcomp/gui/core/tests/trace_recorder.h"
-#include "platform/tests/wave_image.h"
+#include "tools/wavewriter/wave_image.h"
 #include "platform/wave_out.h"
 #include "tools/guipack/guipack_writer.h"
 

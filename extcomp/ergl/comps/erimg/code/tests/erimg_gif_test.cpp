@@ -3,7 +3,7 @@
 #include <string>
 
 #include "extcomp/ergl/comps/erimg/code/tests/erimg_fixture.h"
-#include "extcomp/ergl/comps/erimg/code/tests/erimg_writers.h"
+#include "tools/imagewriter/image_writers.h"
 
 namespace {
 using ErimgGif = ErimgTest;

@@ -10,7 +10,7 @@
 #include "base/memory_file.h"
 #include "extcomp/ergl/comps/erimg/code/erimg_jpeg.h"
 #include "extcomp/ergl/comps/erimg/code/tests/erimg_fixture.h"
-#include "extcomp/ergl/comps/erimg/code/tests/erimg_jpeg_writer.h"
+#include "tools/imagewriter/jpeg_writer.h"
 
 constexpr uint32_t kUnwritten = 0xA5123456;
 

@@ -11,7 +11,7 @@
 #include "extcomp/ergl/comps/erimg/code/erimg_gif.h"
 #include "extcomp/ergl/comps/erimg/code/erimg_png.h"
 #include "extcomp/ergl/comps/erimg/code/tests/erimg_fixture.h"
-#include "extcomp/ergl/comps/erimg/code/tests/erimg_writers.h"
+#include "tools/imagewriter/image_writers.h"
 
 namespace {
 using ErimgLoader = ErimgTest;

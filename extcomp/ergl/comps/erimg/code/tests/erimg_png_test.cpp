@@ -8,7 +8,7 @@
 
 #include "extcomp/ergl/comps/ergl/code/ergl_debug.h"
 #include "extcomp/ergl/comps/erimg/code/tests/erimg_fixture.h"
-#include "extcomp/ergl/comps/erimg/code/tests/erimg_writers.h"
+#include "tools/imagewriter/image_writers.h"
 
 namespace {
 constexpr uint32_t kWidth = 13;

@@ -1,4 +1,4 @@
-#include "extcomp/ergl/comps/erimg/code/tests/erimg_jpeg_writer.h"
+#include "tools/imagewriter/jpeg_writer.h"
 
 #include <turbojpeg.h>
 

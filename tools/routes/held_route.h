@@ -1,5 +1,5 @@
 #pragma once
-// Hand-made routes for tests.
+// Hand-made routes: items with their shapes, held in memory.
 #include <vector>
 
 #include "routing/route_item_sequence.h"

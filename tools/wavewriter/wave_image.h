@@ -1,5 +1,5 @@
 #pragma once
-// WAV images for the sound tests, written and read back in code.
+// WAV images written and read back in code: for the sound tests and the fuzz seeds.
 #include <cmath>
 #include <cstdint>
 #include <filesystem>

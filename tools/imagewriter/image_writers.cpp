@@ -1,4 +1,4 @@
-#include "extcomp/ergl/comps/erimg/code/tests/erimg_writers.h"
+#include "tools/imagewriter/image_writers.h"
 
 #include <gif_lib.h>
 #include <png.h>

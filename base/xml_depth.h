@@ -1,0 +1,14 @@
+#pragma once
+// TinyXML's parser (and its printer and destructor) recurse once per element level, so a
+// damaged document nested deep enough overflows the stack. Readers of XML files check the
+// nesting first and treat a deeper document as damaged.
+#include <cstddef>
+#include <string_view>
+
+// Far above any document of ours, far below what the stack takes.
+constexpr size_t kXmlMaxDepth = 256;
+
+// Whether the elements of the text nest at most maxDepth deep, counted as TinyXML would
+// open them: comments, CDATA sections, declarations and quoted attribute values are stepped
+// over, an empty-element tag opens nothing, and a text cut short counts what it opened.
+bool XmlDepthWithin(std::string_view text, size_t maxDepth = kXmlMaxDepth);

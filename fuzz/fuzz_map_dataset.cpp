@@ -1,0 +1,127 @@
+// The whole opening of a map data set and its lookups over a generated town with one file
+// replaced: map information, level profile, element types, area trees, area index and link
+// table, object index and data with shapes, names, house numbers, signposts, ADAS and sign
+// tables, lanes, address tables and time zones. Input: a byte choosing the file (by its
+// position in the town's file list, modulo its length), then the file's new bytes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/component_error.h"
+#include "fuzz/fuzz_support.h"
+#include "mapdata/adas.h"
+#include "mapdata/map_dataset.h"
+#include "mapdata/map_object.h"
+#include "mapdata/signposts.h"
+#include "mapdata/time_zone_info.h"
+#include "tools/fuzzseeds/fuzz_seeds.h"
+#include "tools/mapgen/map_writer.h"
+
+namespace {
+
+const std::wstring kFolder = L"\\Maps\\Town";
+
+const mapgen::MapFiles& Town()
+{
+    static const mapgen::MapFiles files = [] {
+        mapgen::MapFiles made;
+        if (!fuzzseeds::BuildFuzzTown(made) || made.files.empty())
+            std::abort();
+        if (!mapgen::WriteMapFolder(made, fuzzsupport::Host(kFolder)))
+            std::abort();
+        return made;
+    }();
+    return files;
+}
+
+void LookUp(MapDataset& dataset, const mapgen::MapFiles& files)
+{
+    GeoRect rect;
+    dataset.GetBoundingRect(rect);
+    MapInformation info;
+    dataset.GetMapInformation(info, nullptr);
+    ObjectIteratorPtr it;
+    dataset.QueryObjects(it, rect, -1, -1);
+    int objects = 0;
+    for (; it && it->IsValid() && objects < 2000; it->Next(), ++objects) {
+        MapObjectPtr object;
+        it->GetCurrent(object);
+        if (!object)
+            continue;
+        object->GetName();
+        std::vector<std::wstring> words;
+        object->GetNameParts(words);
+        object->GetRoadNumbers(words);
+        object->GetAllNameWords(words);
+        for (int32_t i = 0; i < object->GetPointCount() && i < 1000; ++i) {
+            GeoPoint point;
+            object->GetPoint(point, i);
+        }
+        object->GetPostalCode();
+        std::vector<SignpostInfo> signposts;
+        object->GetSignposts(signposts);
+        std::vector<LaneConnectivityPtr> lanes;
+        object->GetLaneConnectivity(lanes);
+        std::vector<EntryPoint> entries;
+        object->GetEntryPoints(entries);
+        TimeZoneInfoPtr zone;
+        object->GetTimeZone(zone);
+        std::vector<int32_t> areas;
+        object->GetAreasOfType(areas, 1);
+    }
+    ObjectCursorPtr cursor;
+    dataset.QueryObjectCursor(cursor, rect, -1, -1);
+    for (int steps = 0; cursor && cursor->IsValid() && steps < 2000; ++steps)
+        cursor->MoveNext();
+    for (int32_t id : files.roadIds) {
+        HouseNumberQuery query;
+        dataset.FindHouseNumbers(id, query, 1000);
+        std::wstring postalCode;
+        dataset.GetPostalCode(id, 0, postalCode);
+        six::RefCntPtr<AdasRecord> adas;
+        dataset.GetAdasRecord(adas, id);
+        std::vector<SignpostInfo> signposts;
+        dataset.GetSignposts(id, signposts);
+        dataset.GetObjectAreaKey(id);
+        dataset.GetObjectFederalState(id);
+    }
+    for (int32_t key : files.cityAreaKeys) {
+        std::wstring name;
+        dataset.GetAreaName(name, key);
+        GeoRect area;
+        dataset.GetAreaRect(area, key);
+        ElementTypeNodeList types;
+        dataset.GetElementTypes(types, key);
+        std::vector<int32_t> related;
+        dataset.CollectRelatedObjects(key, related);
+        TimeZoneInfoPtr zone;
+        dataset.GetTimeZone(key, zone);
+    }
+    TypeCodes codes;
+    dataset.CollectTypesInRect(codes, rect);
+    dataset.FindNearestObject(GeoPoint{(rect.x1 + rect.x2) / 2, (rect.y1 + rect.y2) / 2});
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzzsupport::Start();
+    const mapgen::MapFiles& files = Town();
+    if (size < 1)
+        return 0;
+    const mapgen::MapFile& replaced = files.files[data[0] % files.files.size()];
+    std::wstring path = kFolder + L"\\" + replaced.name;
+    if (!fuzzsupport::PutFile(path, data + 1, size - 1))
+        return 0;
+    {
+        MapDataset dataset(MapFileCache::Create(1024));
+        if (dataset.Open(kFolder + L"\\" + fuzzseeds::kFuzzTownProfile, 0))
+            LookUp(dataset, files);
+        dataset.Close();
+    }
+    fuzzsupport::PutFile(path, replaced.bytes);
+    ClearComponentError();
+    return 0;
+}

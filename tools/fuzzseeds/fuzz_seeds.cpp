@@ -1,0 +1,507 @@
+#include "tools/fuzzseeds/fuzz_seeds.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <system_error>
+
+#include <tinyxml.h>
+#include <unistd.h>
+
+#include "base/geo.h"
+#include "base/settings_manager.h"
+#include "base/xml_path.h"
+#include "platform/file.h"
+#include "platform/text.h"
+#include "routing/route_simulation_writer.h"
+#include "tools/imagewriter/image_writers.h"
+#include "tools/imagewriter/jpeg_writer.h"
+#include "tools/lmkwriter/lmk_writer.h"
+#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/routing_gen.h"
+#include "tools/mapmeta/map_meta_writer.h"
+#include "tools/mplwriter/mpl_writer.h"
+#include "tools/ovmwriter/ovm_writer.h"
+#include "tools/routes/held_route.h"
+#include "tools/sfs/sfs_writer.h"
+#include "tools/wavewriter/wave_image.h"
+
+namespace fuzzseeds {
+
+namespace {
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes Prefixed(std::initializer_list<uint8_t> head, const Bytes& rest)
+{
+    Bytes out(head);
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+// Bytes that differ along the member, so that every block compresses differently.
+Bytes Pattern(size_t size)
+{
+    Bytes out(size);
+    uint32_t x = 12345;
+    for (size_t i = 0; i < size; ++i) {
+        x = x * 1103515245u + 12345u;
+        out[i] = (i / 300) % 2 ? static_cast<uint8_t>(x >> 24) : static_cast<uint8_t>('a' + i % 7);
+    }
+    return out;
+}
+
+const mapgen::MapFiles& Town()
+{
+    static const mapgen::MapFiles files = [] {
+        mapgen::MapFiles made;
+        BuildFuzzTown(made);
+        return made;
+    }();
+    return files;
+}
+
+Bytes TownFile(const std::wstring& name)
+{
+    for (const mapgen::MapFile& file : Town().files)
+        if (file.name == name)
+            return file.bytes;
+    return {};
+}
+
+std::vector<Seed> SfsSeeds()
+{
+    const std::vector<sfswriter::Member> members = {
+        {L"Data\\MapInfo.txt", mapmeta::MapInfoText(mapmeta::AcceptedMapInfo()).Bytes()},
+        {L"Data\\big.bin", Pattern(70000)},
+        {L"a.txt", Text("short member")},
+    };
+    std::vector<Seed> seeds;
+    const std::pair<const char*, sfswriter::BlockKind> kinds[] = {
+        {"deflate", sfswriter::BlockKind::Deflate},
+        {"stored", sfswriter::BlockKind::Stored},
+        {"lzss", sfswriter::BlockKind::Lzss},
+        {"deflate-copy", sfswriter::BlockKind::DeflateCopy},
+    };
+    for (uint32_t version : {400u, 300u}) {
+        for (const auto& [name, kind] : kinds) {
+            sfswriter::Options options;
+            options.version = version;
+            options.kind = kind;
+            seeds.push_back({std::string(name) + "-" + std::to_string(version), sfswriter::Build(members, options).bytes});
+        }
+    }
+    return seeds;
+}
+
+std::vector<Seed> IniTextSeeds()
+{
+    const Bytes mapInfo = mapmeta::MapInfoText(mapmeta::AcceptedMapInfo()).Bytes();
+    mapmeta::LevelProfileContent profile;
+    mapmeta::ProfileLevel level;
+    level.dataset = L"Town";
+    level.dayStyle = L"Town_Day.mpl";
+    level.nightStyle = L"Town_Night.mpl";
+    level.resolution = 10;
+    level.indexCache = 4;
+    profile.levels.push_back(level);
+    profile.isoArchive = L"Iso.map";
+    profile.isoLevels.push_back({L"Iso\\Town", 20});
+    std::vector<Seed> seeds = {
+        {"mapinfo", mapInfo},
+        {"profile", mapmeta::LevelProfileText(profile).Bytes()},
+        {"colors", ovmwriter::ColorsIni({0xD8E8F0, 0xB0C0D0}, {0x302820})},
+        {"landmarks", Text(lmk::WriteLandmarksIni({{"Lmk\\a.lmk", "a.bmp", 10, 20, "Land", "Town", "Name"}}, 40))},
+    };
+    // The same text behind each byte-order mark the readers know.
+    Bytes utf8 = {0xEF, 0xBB, 0xBF};
+    utf8.insert(utf8.end(), mapInfo.begin(), mapInfo.end());
+    Bytes le = {0xFF, 0xFE};
+    Bytes be = {0xFE, 0xFF};
+    for (uint8_t c : mapInfo) {
+        le.insert(le.end(), {c, 0});
+        be.insert(be.end(), {0, c});
+    }
+    seeds.push_back({"mapinfo-utf8", utf8});
+    seeds.push_back({"mapinfo-utf16le", le});
+    seeds.push_back({"mapinfo-utf16be", be});
+    return seeds;
+}
+
+// Documents as the settings store saves them, in a settings folder of their own.
+std::vector<Seed> SettingsSeeds()
+{
+    std::vector<Seed> seeds;
+    std::string pattern = (std::filesystem::temp_directory_path() / "fuzzseeds.XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        return seeds;
+    const std::filesystem::path root = pattern;
+    const std::filesystem::path previous = plat::GetDeviceRoot();
+    plat::SetDeviceRoot(root);
+    std::filesystem::create_directories(root / "App/Settings");
+    std::ofstream(root / "App/Settings/ApplicationSettingsPathes.xml")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<Settings><Product>QX</Product><Version>6.0</Version>"
+           "<UserSettings>./User</UserSettings></Settings>";
+    std::filesystem::create_directories(root / "App/User");
+    // Only documents that loaded are saved: start each from the smallest one of ours.
+    for (const char* name : {"User/UserSettings.xml", "User/UserSettingsLanguage.xml",
+                             "User/UserSettingsOrientation.xml", "Settings/ApplicationSettings.xml"})
+        std::ofstream(root / "App" / name)
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<Settings><Product>QX</Product><Version>6.0</Version>"
+               "</Settings>";
+    {
+        CSettingsManager store;
+        store.SetBasePath(L"/App");
+        if (store.LoadPaths() == 1) {
+            store.LoadSettings();
+            store.SetString(kSettingsUser, L"/Settings/Map/Name", L"Town & \"Stadt\" <1>");
+            store.SetInt(kSettingsUser, L"/Settings/Gps/Port", 3);
+            store.SetFloat(kSettingsUser, L"/Settings/Map/Zoom", 2.5f);
+            store.SetBool(kSettingsUser, L"/Settings/Sound/Mute", true);
+            store.SetStringList(kSettingsUser, L"/Settings/LastTargets/Target", {L"home", L"work", L"\u00e4rger"});
+            store.SetIntList(kSettingsUser, L"/Settings/Gps/Ports", {1, 2, 3});
+            store.SetMap(kSettingsUser, L"/Settings/Gps", {{L"Type", L"1"}, {L"Baudrate", L"4800"}});
+            store.SetString(kSettingsUser, L"/Settings/Screen@Res='320x240'", L"demo.sfs");
+            store.SetInt(kSettingsLanguage, L"/Settings/Languages/Language@Id='1'", 7);
+            store.SetInt(kSettingsOrientation, L"/Settings/Orientation", 1);
+            store.SaveUserSettings();
+        }
+    }
+    for (const char* name : {"UserSettings.xml", "UserSettingsLanguage.xml", "UserSettingsOrientation.xml"}) {
+        std::ifstream in(root / "App/User" / name, std::ios::binary);
+        Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!bytes.empty())
+            seeds.push_back({name, bytes});
+    }
+    plat::SetDeviceRoot(previous);
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    return seeds;
+}
+
+std::vector<Seed> TableSeeds()
+{
+    std::vector<Seed> seeds;
+    int n = 0;
+    for (const mapgen::MapFile& file : Town().files) {
+        const std::wstring& name = file.name;
+        const bool fsr = name.size() > 4 && name.compare(name.size() - 4, 4, L".fsr") == 0;
+        const bool fsx = name.size() > 4 && name.compare(name.size() - 4, 4, L".fsx") == 0;
+        if (!fsr && !fsx)
+            continue;
+        // No key: the fuzzer grows one; half the tables open memory-mapped.
+        const uint8_t flags = static_cast<uint8_t>((fsx ? 1 : 0) | (n++ % 2 ? 2 : 0));
+        seeds.push_back({plat::WideToUtf8(name), Prefixed({flags, 0}, file.bytes)});
+    }
+    return seeds;
+}
+
+std::vector<Seed> MapDatasetSeeds()
+{
+    std::vector<Seed> seeds;
+    const std::vector<mapgen::MapFile>& files = Town().files;
+    for (size_t i = 0; i < files.size() && i < 256; ++i)
+        seeds.push_back({std::to_string(i), Prefixed({static_cast<uint8_t>(i)}, files[i].bytes)});
+    return seeds;
+}
+
+std::vector<Seed> ImageSeeds()
+{
+    std::vector<Seed> seeds;
+    PngSpec png;
+    png.width = 5;
+    png.height = 4;
+    png.colourType = 6;
+    for (uint32_t i = 0; i < png.width * png.height * 4; ++i)
+        png.samples.push_back(static_cast<uint16_t>(i * 13 % 256));
+    seeds.push_back({"png-rgba", Prefixed({2}, WritePng(png))});
+    PngSpec palette;
+    palette.width = 6;
+    palette.height = 3;
+    palette.colourType = 3;
+    palette.depth = 4;
+    palette.interlace = true;
+    palette.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+    palette.paletteTrns = {0, 128, 255};
+    for (uint32_t i = 0; i < 18; ++i)
+        palette.samples.push_back(static_cast<uint16_t>(i % 3));
+    seeds.push_back({"png-palette", Prefixed({1}, WritePng(palette))});
+    GifSpec gif;
+    gif.screenWidth = 4;
+    gif.screenHeight = 4;
+    gif.globalColours = {0, 0, 0, 255, 255, 255};
+    GifFrame frame;
+    frame.width = 4;
+    frame.height = 4;
+    frame.interlace = true;
+    frame.transparent = 1;
+    for (int i = 0; i < 16; ++i)
+        frame.indexes.push_back(static_cast<uint8_t>(i % 2));
+    gif.frames.push_back(frame);
+    seeds.push_back({"gif", Prefixed({2}, WriteGif(gif))});
+    BmpSpec bmp;
+    bmp.width = 3;
+    bmp.height = 2;
+    bmp.bitCount = 8;
+    bmp.palette = {0, 0, 0, 0, 255, 255, 255, 0};
+    bmp.rows = {{0, 1, 0}, {1, 0, 1}};
+    seeds.push_back({"bmp-8", Prefixed({0}, WriteBmp(bmp))});
+    BmpSpec bmp24;
+    bmp24.width = 2;
+    bmp24.height = -2;
+    bmp24.rows = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}};
+    seeds.push_back({"bmp-24", Prefixed({1}, WriteBmp(bmp24))});
+    const JpegPicture picture = MakePicture(19, 11, 3);
+    seeds.push_back({"jpeg-baseline", Prefixed({0}, TurboCompress(picture, 2, 80, false))});
+    seeds.push_back({"jpeg-progressive", Prefixed({1}, TurboCompress(picture, 1, 60, true))});
+    JpegEncoding restart;
+    restart.h0 = 2;
+    restart.v0 = 2;
+    restart.restartInterval = 2;
+    seeds.push_back({"jpeg-restart", Prefixed({0}, EncodeJpeg(picture, restart))});
+    JpegEncoding progressive;
+    progressive.progressive = true;
+    progressive.scans = FullProgressiveScript(1);
+    seeds.push_back({"jpeg-grey-script", Prefixed({1}, EncodeJpeg(MakePicture(9, 9, 1), progressive))});
+    return seeds;
+}
+
+// A route recording of the route simulation writer over a few hundred metres.
+Bytes RouteRecording()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "fuzzseeds.XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        return {};
+    const std::filesystem::path root = pattern;
+    const std::filesystem::path previous = plat::GetDeviceRoot();
+    plat::SetDeviceRoot(root);
+    const GeoPoint a{13.40f, 52.50f};
+    GeoPoint b, c;
+    OffsetPointByMetres(a, 150, 40, b.x, b.y);
+    OffsetPointByMetres(b, -30, 120, c.x, c.y);
+    RouteSimulationWriter writer(L"\\Sim.gps", {Leg({Item(1, 160, {a, b}), Item(2, 125, {b, c})})});
+    Bytes bytes;
+    if (writer.Write() == 0) {
+        std::ifstream in(root / "Sim.gps", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    plat::SetDeviceRoot(previous);
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    return bytes;
+}
+
+std::vector<Seed> NmeaSeeds()
+{
+    const Bytes recording = RouteRecording();
+    std::string rmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W";
+    RouteSimulationWriter::AppendChecksum(rmc);
+    std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,";
+    RouteSimulationWriter::AppendChecksum(gga);
+    mapmeta::IniText parser;
+    parser.Set(L"Default Sensor Gps Parser", L"ParserFormat1", L"Format1");
+    parser.Set(L"Format1", L"Input1", L"GPRMC,utctime,,latitude,ns,longitude,ew,speed,course,utcdate,,,,");
+    parser.Set(L"Format1", L"Input2", L"GPGGA,,,,,,quality,satellites,hdop,altitude,,,,,");
+    parser.Set(L"Format1", L"speedMultiplier", L"1.851998");
+    parser.Set(L"Format1", L"Prefer", 1);
+    return {
+        {"recording", Prefixed({0}, recording)},
+        {"recording-pieces", Prefixed({7}, recording)},
+        {"rmc-gga", Prefixed({5}, Text(rmc + "\r\n" + gga + "\r\n" + rmc + "\r\n"))},
+        {"spgps-ini", Prefixed({0}, parser.Bytes())},
+    };
+}
+
+std::vector<Seed> MapStyleSeeds()
+{
+    return {{"day", mplwriter::BuildMpl(mplwriter::TownDayStyle())},
+            {"night", mplwriter::BuildMpl(mplwriter::TownNightStyle())}};
+}
+
+std::vector<Seed> OverviewMapSeeds()
+{
+    Bytes seed;
+    AppendPart(seed, TownFile(L"Overview\\Town.ovl"));
+    const Bytes colours = TownFile(L"Overview\\Colors.ini");
+    seed.insert(seed.end(), colours.begin(), colours.end());
+    return {{"town", seed}};
+}
+
+std::vector<Seed> LandmarkSeeds()
+{
+    lmk::Model box = lmk::MakeBox(10, 12, 30);
+    box.textures = {{0xF800, "wall.bmp", 1, 2}, {0x07E0, "", 0, 0}};
+    Bytes seed;
+    AppendPart(seed, lmk::WriteLmk(box));
+    const std::string ini = lmk::WriteLandmarksIni({{"Lmk\\a.lmk", "", 0, 0, "Land", "Town", "Turm"},
+                                                    {"Lmk\\a.lmk", "", 30, -20, "", "", ""}},
+                                                   40);
+    seed.insert(seed.end(), ini.begin(), ini.end());
+    return {{"box", seed}};
+}
+
+std::vector<Seed> KwaSeeds()
+{
+    std::vector<Seed> seeds;
+    mapgen::RoadNetwork town;
+    mapgen::MapFiles files;
+    if (!BuildFuzzRouting(town, files))
+        return seeds;
+    size_t index = 0;
+    for (const mapgen::MapFile& file : files.files) {
+        if (!IsRoutingFile(file.name))
+            continue;
+        seeds.push_back({plat::WideToUtf8(file.name), Prefixed({static_cast<uint8_t>(index++)}, file.bytes)});
+    }
+    return seeds;
+}
+
+// oggenc's stream of the WAV image (the tool of Debian's vorbis-tools); empty when it fails.
+Bytes EncodeOgg(const Bytes& wave, const std::string& options)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::string stem = "fuzzseeds-oggenc." + std::to_string(::getpid());
+    const std::filesystem::path in = folder / (stem + ".wav");
+    const std::filesystem::path out = folder / (stem + ".ogg");
+    Bytes ogg;
+    if (wavetest::WriteHostFile(in, wave)) {
+        const std::string command = "oggenc -Q " + options + " -o '" + out.string() + "' '" + in.string() + "'";
+        if (std::system(command.c_str()) == 0)
+            ogg = wavetest::ReadHostFile(out);
+    }
+    std::error_code ec;
+    std::filesystem::remove(in, ec);
+    std::filesystem::remove(out, ec);
+    return ogg;
+}
+
+std::vector<Seed> VoiceSeeds()
+{
+    const Bytes mono = wavetest::MakeWave(22050, 1, 16, wavetest::Bytes16(wavetest::Tone(22050, 4000, 440)));
+    Bytes stereo8;
+    for (int i = 0; i < 2000; ++i)
+        stereo8.push_back(static_cast<uint8_t>(128 + (i % 50) - 25));
+    std::vector<Seed> seeds = {
+        {"wav-mono16", Prefixed({0}, mono)},
+        {"wav-stereo8", Prefixed({0}, wavetest::MakeWave(8000, 2, 8, stereo8))},
+    };
+    const Bytes ogg = EncodeOgg(mono, "-q 2");
+    if (!ogg.empty()) {
+        seeds.push_back({"ogg-whole", Prefixed({0xFF}, ogg)});
+        seeds.push_back({"ogg-blocks", Prefixed({0x80}, ogg)});
+    }
+    return seeds;
+}
+
+// A demo configuration of three frames, written through the settings' own path keys.
+std::vector<Seed> DemoPlayerSeeds()
+{
+    TiXmlDocument document;
+    document.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
+    TiXmlElement* root = new TiXmlElement("DemoPlayer");
+    document.LinkEndChild(root);
+    for (int n = 1; n <= 3; ++n) {
+        const std::wstring number = std::to_wstring(n);
+        XmlPath::SetString(root, (L"/DemoPlayer/Sequence/Bitmap" + number).c_str(), L"frame" + number + L".bmp");
+        XmlPath::SetString(root, (L"/DemoPlayer/Sequence/Sound" + number).c_str(), L"sound" + number + L".ogg");
+        XmlPath::SetInt(root, (L"/DemoPlayer/Sequence/FrameTime" + number).c_str(), 500 * n);
+    }
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    return {{"three-frames", Text(printer.CStr())}};
+}
+
+using SeedMaker = std::vector<Seed> (*)();
+
+const std::map<std::string, SeedMaker>& Makers()
+{
+    static const std::map<std::string, SeedMaker> makers = {
+        {"fuzz_sfs", SfsSeeds},
+        {"fuzz_ini_text", IniTextSeeds},
+        {"fuzz_settings", SettingsSeeds},
+        {"fuzz_tables", TableSeeds},
+        {"fuzz_map_dataset", MapDatasetSeeds},
+        {"fuzz_address", MapDatasetSeeds}, // the same town, its files in the same order
+        {"fuzz_image", ImageSeeds},
+        {"fuzz_nmea", NmeaSeeds},
+        {"fuzz_map_style", MapStyleSeeds},
+        {"fuzz_overview_map", OverviewMapSeeds},
+        {"fuzz_landmarks", LandmarkSeeds},
+        {"fuzz_kwa", KwaSeeds},
+        {"fuzz_voice", VoiceSeeds},
+        {"fuzz_demo_player", DemoPlayerSeeds},
+    };
+    return makers;
+}
+
+} // namespace
+
+mapgen::RoadNetwork FuzzTownNetwork() { return mapgen::MakeTown(7, 60); }
+
+bool BuildFuzzTown(mapgen::MapFiles& out)
+{
+    mapgen::MapFileOptions options;
+    options.overviewMap = true;
+    return mapgen::BuildMapFiles(FuzzTownNetwork(), options, out);
+}
+
+bool BuildFuzzRouting(mapgen::RoadNetwork& town, mapgen::MapFiles& out)
+{
+    town = mapgen::MakeTown(3, 60);
+    return mapgen::BuildMapFiles(town, {}, out) && mapgen::BuildRoutingFiles(town, out.roadIds, {}, out);
+}
+
+bool IsRoutingFile(const std::wstring& name) { return name.rfind(L"kwa\\", 0) == 0; }
+
+void AppendPart(Bytes& out, const Bytes& part)
+{
+    const size_t length = part.size() < 0xFFFF ? part.size() : 0xFFFF;
+    out.push_back(static_cast<uint8_t>(length));
+    out.push_back(static_cast<uint8_t>(length >> 8));
+    out.insert(out.end(), part.begin(), part.begin() + static_cast<std::ptrdiff_t>(length));
+}
+
+std::vector<std::string> TargetNames()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : Makers())
+        names.push_back(entry.first);
+    return names;
+}
+
+std::vector<Seed> SeedsFor(const std::string& target)
+{
+    const auto it = Makers().find(target);
+    return it == Makers().end() ? std::vector<Seed>() : it->second();
+}
+
+bool WriteSeeds(const std::filesystem::path& folder, std::string* error)
+{
+    for (const std::string& target : TargetNames()) {
+        const std::vector<Seed> seeds = SeedsFor(target);
+        const std::filesystem::path dir = folder / target;
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        std::filesystem::create_directories(dir, ec);
+        for (const Seed& seed : seeds) {
+            std::string name = seed.name;
+            for (char& c : name)
+                if (c == '\\' || c == '/')
+                    c = '_';
+            if (seed.bytes.empty() || !sfswriter::WriteHostFile(dir / name, seed.bytes)) {
+                if (error)
+                    *error = target + ": seed " + seed.name + " not made or not written";
+                return false;
+            }
+        }
+        if (seeds.empty()) {
+            if (error)
+                *error = target + ": no seeds";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace fuzzseeds
