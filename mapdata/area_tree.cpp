@@ -27,6 +27,16 @@ float Float(const uint8_t* p)
     return std::bit_cast<float>(Word(p));
 }
 
+// No coordinate in degrees lies beyond 180 either way; a NaN or anything larger is damage.
+bool IsPossibleRect(const GeoRect& rect)
+{
+    for (float v : {rect.x1, rect.y1, rect.x2, rect.y2}) {
+        if (!(v >= -180.0f && v <= 180.0f))
+            return false;
+    }
+    return true;
+}
+
 // Keys are twice the offset (plus one in the second tree), kept in 32 bits as the map's
 // object records keep them.
 int32_t FirstKey(uint32_t offset)
@@ -212,6 +222,10 @@ bool AreaTree::ReadRecord(uint32_t offset, AreaRecord& out) const
     out.rect.y1 = Float(rect + 4);
     out.rect.x2 = Float(rect + 8);
     out.rect.y2 = Float(rect + 12);
+    if (!IsPossibleRect(out.rect)) {
+        RaiseDamaged();
+        return false;
+    }
     const uint8_t* nameEnd = static_cast<const uint8_t*>(nul);
     out.name.assign(reinterpret_cast<const char*>(p + header), reinterpret_cast<const char*>(nameEnd));
     // Bytes short of a whole offset after the last child are not read.

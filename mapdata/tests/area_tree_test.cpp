@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 #include "mapdata/area_tree.h"
 #include "mapdata/tests/map_meta_fixture.h"
@@ -241,6 +243,14 @@ TEST_F(AreaTreeTest, DamagedTreesGiveAnErrorAndNoArea)
     }
 }
 
+void PutFloat(std::vector<uint8_t>& bytes, uint32_t at, float value)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+// A rectangle no map can hold marks the record damaged: nothing of it reaches the conversions.
 TEST_F(AreaTreeTest, RecordsThatDoNotFitAreRefused)
 {
     struct Case {
@@ -251,6 +261,10 @@ TEST_F(AreaTreeTest, RecordsThatDoNotFitAreRefused)
         {"longer than its page", [](auto& b, uint32_t at, uint32_t) { b[at] = 0xFF; b[at + 1] = 0x7F; }},
         {"shorter than its header", [](auto& b, uint32_t at, uint32_t) { b[at] = 12; b[at + 1] = 0; }},
         {"name without its zero", [](auto& b, uint32_t at, uint32_t length) { b[at + length - 1] = 'x'; }},
+        // The rectangle of a first-tree record starts 14 bytes in: x1, y1, x2, y2 as floats.
+        {"not a number in its rectangle", [](auto& b, uint32_t at, uint32_t) { PutFloat(b, at + 14, std::nanf("")); }},
+        {"rectangle beyond any coordinate", [](auto& b, uint32_t at, uint32_t) { PutFloat(b, at + 22, 1e30f); }},
+        {"infinite rectangle", [](auto& b, uint32_t at, uint32_t) { PutFloat(b, at + 18, -HUGE_VALF); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
