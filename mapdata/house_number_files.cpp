@@ -75,7 +75,9 @@ bool HouseNumberFiles::Open(const std::wstring& folder, bool archive)
         MapFilePtr file = archive
                               ? cache_->OpenArchived(path, kFileOpenExisting, kFileAccessRead, kShareReadIndex, kBlockSize)
                               : cache_->OpenMapped(path, kFileOpenExisting, kFileAccessRead, kShareReadIndex, kBlockSize);
-        if (!file || !file->IsOpen() || file->GetPageSize() != kBlockSize) {
+        // An empty file holds no record: taken as missing, so lookups report the files missing
+        // instead of answering "no house numbers" for every road.
+        if (!file || !file->IsOpen() || file->GetPageSize() != kBlockSize || file->GetPageCount() == 0) {
             if (file && file->IsOpen())
                 cache_->CloseFile(file);
             if (i < 2) {

@@ -61,6 +61,18 @@ bool OpenChecked(TableFile& table, const std::wstring& path, bool archive, std::
     return false;
 }
 
+// Its field list is not prescribed, but every lookup needs a 4-byte integer key first and
+// room for all 64 code slots: a table without them would fail every lookup in silence.
+bool HasPostalCodeLayout(const TableFile& table)
+{
+    const TableFieldListPtr& list = table.GetFieldList();
+    if (!list || list->fields.empty())
+        return false;
+    const uint32_t keyType = list->fields[0].type;
+    return (keyType == kFieldInt32 || keyType == kFieldUInt32) &&
+           table.GetRecordSize() >= MapDatasetTables::kPostalCodeRecordSize;
+}
+
 bool OpenFsx(FsxTable& table, const std::wstring& path, bool archive)
 {
     return archive ? table.Open(path) : table.OpenDirect(path);
@@ -180,7 +192,8 @@ bool OpenMapDataset(MapDatasetTables& tables, const std::wstring& basePath, MapT
     if (light)
         return true;
 
-    if (!OpenTable(tables.postalCodes_, in(L"Cookie2Plz.fsr"), archive)) {
+    if (!OpenTable(tables.postalCodes_, in(L"Cookie2Plz.fsr"), archive) || !HasPostalCodeLayout(tables.postalCodes_)) {
+        tables.postalCodes_.Close();
         RaiseMapDataError(kMapErrorPostalCodes, kSeverityError, L"", __LINE__);
         return false;
     }
