@@ -5,6 +5,7 @@
 
 #include "mapdata/street_index_engine.h"
 #include "base/component_error.h"
+#include "mapdata/address_tables.h"
 #include "mapdata/char_tables.h"
 #include "mapdata/map_dataset.h"
 #include "mapdata/map_object.h"
@@ -171,7 +172,7 @@ std::vector<CountryEntryPtr> GetCountries(MapDataset& dataset, IStreetIndexEngin
     MapTableFlags flags = 0;
     dataset.GetTableFlags(flags);
     if (!(flags & kTableCountries)) {
-        RaiseComponentError(12, 6, kSeverityWarning, L"");
+        RaiseComponentError(kComponentStreetIndex, kAddressErrorNoCountries, kSeverityWarning, L"");
         return out;
     }
     for (uint16_t n = 0; n <= 82; ++n)
@@ -191,7 +192,7 @@ std::vector<FederalStateEntryPtr> GetFederalStates(MapDataset& dataset, uint16_t
     MapTableFlags flags = 0;
     dataset.GetTableFlags(flags);
     if (!(flags & kTableFederalStates)) {
-        RaiseComponentError(12, 7, kSeverityWarning, L"");
+        RaiseComponentError(kComponentStreetIndex, kAddressErrorNoFederalStates, kSeverityWarning, L"");
         return out;
     }
     for (uint16_t s = 1; s <= 54; ++s)
@@ -207,7 +208,7 @@ AreaEntryPtr GetAreaByKey(MapDataset& dataset, int32_t key)
     const AreaIndex& areas = dataset.GetTables().GetAreaIndex();
     const bool second = (key & 1) != 0;
     if (second && !areas.HasSecondTree()) {
-        RaiseComponentError(12, 8, kSeverityError, L"");
+        RaiseComponentError(kComponentStreetIndex, kAddressErrorNoSecondTree, kSeverityError, L"");
         return {};
     }
     AreaRecord record;

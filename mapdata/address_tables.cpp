@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int32_t kComponent = 12;
-
 float ReadFloat(const uint8_t* p)
 {
     const uint32_t bits = p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
@@ -32,7 +30,7 @@ std::wstring Text16(const uint8_t* p)
 
 GeoRect ReadRect(const uint8_t* p) { return {ReadFloat(p), ReadFloat(p + 4), ReadFloat(p + 8), ReadFloat(p + 12)}; }
 
-void Raise(int32_t code, int32_t severity) { RaiseComponentError(kComponent, code, severity, L""); }
+void Raise(AddressTableError code, int32_t severity) { RaiseComponentError(kComponentStreetIndex, code, severity, L""); }
 
 
 } // namespace

@@ -12,7 +12,7 @@
 #include "mapdata/map_file_cache.h"
 #include "mapdata/table_file.h"
 
-// Component 12 codes.
+// Codes of the address tables' errors (component kComponentStreetIndex).
 enum AddressTableError : int32_t {
     kAddressErrorNoPostalCodes = 5,
     kAddressErrorNoCountries = 6,

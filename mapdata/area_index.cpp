@@ -9,6 +9,7 @@
 
 #include "base/component_error.h"
 #include "base/ini_file.h"
+#include "mapdata/map_data_error.h"
 #include "mapdata/map_info.h"
 #include "platform/text.h"
 
@@ -18,11 +19,6 @@ constexpr int32_t kCountryType = 10;
 constexpr int32_t kStateType = 8;
 constexpr int32_t kAreaTypeLimit = 20; // below: areas proper; above: grouping records
 constexpr uint32_t kTableTextOffset = 4;
-
-void RaiseMapDataError(int32_t code, int32_t severity, int32_t line)
-{
-    RaiseComponentError(kComponentMapDatabase, code, severity, L"", L"", line);
-}
 
 uint32_t Word(const uint8_t* p)
 {
@@ -103,12 +99,12 @@ bool AreaIndex::Open(const std::wstring& folder, bool archive, bool tolerant)
     const bool cookiesOpen = archive ? cookies_.Open(base + L"Cookie2AreaId.fsr")
                                      : cookies_.OpenDirect(base + L"Cookie2AreaId.fsr");
     if (!cookiesOpen) {
-        RaiseMapDataError(kErrorCookieTable, kSeverityError, __LINE__);
+        RaiseMapDataError(kErrorCookieTable, kSeverityError, L"", __LINE__);
         if (!tolerant)
             return false;
     }
     if (!first_.Open(cache_, base + L"EAreaI.tre", AreaTree::kDefaultPageSize, archive)) {
-        RaiseMapDataError(kErrorFirstTree, kSeverityError, __LINE__);
+        RaiseMapDataError(kErrorFirstTree, kSeverityError, L"", __LINE__);
         if (!tolerant)
             return false;
     }
@@ -116,12 +112,12 @@ bool AreaIndex::Open(const std::wstring& folder, bool archive, bool tolerant)
     // A page size that is no positive number would make pages of gigabytes.
     if (secondPageSize <= 0 ||
         !second_.Open(cache_, base + L"NAreaI.tre", static_cast<uint32_t>(secondPageSize), archive)) {
-        RaiseMapDataError(kErrorSecondTree, kSeverityWarning, __LINE__);
+        RaiseMapDataError(kErrorSecondTree, kSeverityWarning, L"", __LINE__);
         if (!tolerant)
             return true;
     }
     if (!links_.Open(base + L"map.aid", base + L"map_nam.aid", base + L"mapaid.idx", aidVersion, archive)) {
-        RaiseMapDataError(kErrorLinkTable, kSeverityError, __LINE__);
+        RaiseMapDataError(kErrorLinkTable, kSeverityError, L"", __LINE__);
         if (!tolerant)
             return false;
     }

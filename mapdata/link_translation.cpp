@@ -49,7 +49,7 @@ bool KwaDataset::LocateLink(LinkCandidate& c)
     if (c.level != 0 || !c2kwaFile_) {
         KwaLevel* level = GetLevel(c.level);
         if (!level) {
-            RaiseRoutingDataError(8);
+            RaiseRoutingDataError(kRoutingErrorLevel);
             return false;
         }
         int64_t radius = int64_t(std::min(c.radius, 500.0f));
@@ -68,7 +68,7 @@ bool KwaDataset::LocateLink(LinkCandidate& c)
             radius += step;
             step *= 4;
         }
-        RaiseRoutingDataError(11);
+        RaiseRoutingDataError(kRoutingErrorNoNode);
         return false;
     }
     uint32_t words[2];
@@ -93,7 +93,7 @@ bool KwaDataset::LocateLink(LinkCandidate& c)
     } else if (has0 || has1) {
         chosen = has0 ? words[0] : words[1];
     } else {
-        RaiseRoutingDataError(11);
+        RaiseRoutingDataError(kRoutingErrorNoNode);
         return false;
     }
     c.foundX = c.queryX;
