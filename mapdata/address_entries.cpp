@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/byte_order.h"
 #include "mapdata/street_index_engine.h"
 #include "base/component_error.h"
 #include "mapdata/address_tables.h"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr size_t kNameChars = 63; // 64 with the terminator
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+using byteorder::ReadLE16;
 
 int32_t DecimalName(const std::string& name)
 {
@@ -56,7 +57,7 @@ six::RefCntPtr<Entry> ReadNamed(MapDataset& dataset, IStreetIndexEngine* engine,
         const char* text = reinterpret_cast<const char*>(r + 4);
         const std::wstring wide =
             plat::CodePageToWide(std::string_view(text, strnlen(text, it.GetRecordSize() - 4)));
-        const uint16_t recordLanguage = U16(r + 2);
+        const uint16_t recordLanguage = ReadLE16(r + 2);
         if (recordLanguage == language)
             Append(name, wide);
         if (recordLanguage > 99) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "base/byte_order.h"
 #include "base/component_error.h"
 #include "base/ini_file.h"
 #include "mapdata/map_data_error.h"
@@ -15,16 +16,12 @@
 
 namespace {
 
+using byteorder::ReadLE32;
+
 constexpr int32_t kCountryType = 10;
 constexpr int32_t kStateType = 8;
 constexpr int32_t kAreaTypeLimit = 20; // below: areas proper; above: grouping records
 constexpr uint32_t kTableTextOffset = 4;
-
-uint32_t Word(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 bool IsNoArea(int32_t key)
 {
@@ -146,7 +143,7 @@ int32_t AreaIndex::GetCookieArea(uint32_t objectId, uint32_t objectFlags) const
     // Flags that select a column the table does not have find no area.
     if (at + 4 > found.GetRecordSize())
         return -1;
-    const uint32_t area = Word(found.GetRecord() + at);
+    const uint32_t area = ReadLE32(found.GetRecord() + at);
     return area == 0 ? -1 : static_cast<int32_t>(area);
 }
 
@@ -157,7 +154,7 @@ uint32_t AreaIndex::GetLastCookie() const
     const TableIterator last = cookies_.IteratorAt(cookies_.GetRecordCount() - 1);
     if (!last.IsValid() || last.GetRecordSize() < 4)
         return 0;
-    return Word(last.GetRecord()) - 1;
+    return ReadLE32(last.GetRecord()) - 1;
 }
 
 bool AreaIndex::ReadKey(int32_t key, AreaRecord& record) const
