@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "platform/tests/temporary_device_root.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -14,18 +16,12 @@ class DeviceFiles : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "devroot.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        plat::SetDeviceRoot(root);
+        deviceRoot.emplace("devroot");
+        root = deviceRoot->Path();
         fs::create_directories(root / "My Documents");
         Write(root / "My Documents" / "SimTemp.gps", "$GPRMC");
     }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    void TearDown() override { deviceRoot.reset(); }
     static void Write(const fs::path& path, const std::string& text)
     {
         std::ofstream(path, std::ios::binary) << text;
@@ -40,6 +36,7 @@ protected:
             return "<short>";
         return text;
     }
+    std::optional<TemporaryDeviceRoot> deviceRoot;
     fs::path root;
 };
 
