@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs what is missing, builds everything with ASan and UBSan and runs every test, then
-# runs the threaded archive tests under ThreadSanitizer.
+# runs the threaded archive and image cache tests under ThreadSanitizer.
 set -eu
 cd "$(dirname "$0")"
 
@@ -19,11 +19,17 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
         ctest --output-on-failure -j "$JOBS"
 )
 
-# The threaded archive tests once more under ThreadSanitizer, which cannot share a build with
-# AddressSanitizer: its own folder, only the test program that holds them.
+# The threaded tests once more under ThreadSanitizer, which cannot share a build with
+# AddressSanitizer: its own folder, only the test programs that hold them.
 TSAN_DIR="${TSAN_BUILD_DIR:-build-tsan}"
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNAV_THREAD_SANITIZE=ON $LAUNCHER
-cmake --build "$TSAN_DIR" -j "$JOBS" -t base_tests
+cmake --build "$TSAN_DIR" -j "$JOBS" -t base_tests ergl_tests guicore_tests mapview_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     "$TSAN_DIR/base/base_tests" --gtest_filter='Sfs*'
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+    "$TSAN_DIR/extcomp/ergl/comps/ergl/code/ergl_tests" --gtest_filter='ErglThreads*'
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+    "$TSAN_DIR/extcomp/gui/core/guicore_tests" --gtest_filter='ImageCache*'
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+    "$TSAN_DIR/mapview/mapview_tests" --gtest_filter='DrawingThreads*'
 

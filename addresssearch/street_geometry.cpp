@@ -239,7 +239,7 @@ IntPoint StreetGeometrySearch::CommonEndPoint(uint32_t a, int32_t i, uint32_t b)
     return same(pb.front()) || same(pb.back()) ? p : IntPoint{};
 }
 
-void StreetGeometrySearch::DisplayNameOf(const std::wstring& text, const std::wstring& streetName,
+bool StreetGeometrySearch::DisplayNameOf(const std::wstring& text, const std::wstring& streetName,
                                          const NameSeparators& s, std::wstring& out)
 {
     const std::wstring pattern = std::wstring(1, static_cast<wchar_t>(s.baseName)) + streetName;
@@ -252,15 +252,16 @@ void StreetGeometrySearch::DisplayNameOf(const std::wstring& text, const std::ws
         at = text.find(pattern, at + 1);
     }
     if (at == std::wstring::npos)
-        return;
+        return false;
     if (at == 0 || isSplit(text[at - 1])) {
         out = streetName;
-        return;
+        return true;
     }
     size_t begin = at;
     while (begin > 0 && !isSplit(text[begin - 1]))
         --begin;
     out = text.substr(begin, at - begin);
+    return true;
 }
 
 void StreetGeometrySearch::GetDisplayName(uint32_t id, const std::wstring& streetName, std::wstring& out)

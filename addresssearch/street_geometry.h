@@ -125,9 +125,10 @@ public:
                                     std::vector<std::wstring>& numbers, uint32_t argument);
     static bool HasHouseNumber(IStreetGeometrySource* source, const std::vector<uint32_t>& ids,
                                const HouseNumber& number, uint32_t argument);
-    // The output is left as it was when the street name is not a base name of the text.
+    // The output is left as it was when the street name is not a base name of the text
+    // (false).
     void GetDisplayName(uint32_t id, const std::wstring& streetName, std::wstring& out);
-    static void DisplayNameOf(const std::wstring& text, const std::wstring& streetName, const NameSeparators& s,
+    static bool DisplayNameOf(const std::wstring& text, const std::wstring& streetName, const NameSeparators& s,
                               std::wstring& out);
     // Point i of A when it is B's first or last point; (0, 0) otherwise.
     IntPoint CommonEndPoint(uint32_t a, int32_t i, uint32_t b);

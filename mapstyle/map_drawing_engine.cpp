@@ -17,6 +17,7 @@
 #include "mapdata/map_draw_listener.h"
 #include "mapdata/map_layer.h"
 #include "mapdata/map_level_profile.h"
+#include "mapdata/map_object.h"
 #include "mapstyle/map_view_transform.h"
 #include "mapstyle/map_style_painter.h"
 #include "platform/file.h"
@@ -502,6 +503,13 @@ bool MapDrawingEngine::DrawLocked(MapLayer* layer, float resolution, MapDrawList
     if (wantClasses) {
         int32_t filter = 0;
         listener.OnClass(layer, MapDrawListener::kClassKeyEnd, filter);
+        // Overmaps drawn from the listener leave their painter, names and mode on the layer;
+        // the overmap's painter and data set may go once its pass is over.
+        if (layer->GetPainter() != painter) {
+            layer->SetPainter(painter);
+            layer->SetNameSource(names);
+            layer->SetDayMode(!night);
+        }
     }
     layer->EndMap();
     if (CMapRenderer* renderer = layer->GetLandmarkRenderer()) {
@@ -626,10 +634,43 @@ bool MapDrawingEngine::DrawPolyline(const std::vector<GeoPoint>& points, int32_t
     return true;
 }
 
-bool MapDrawingEngine::HighlightObjects(const uint32_t*, int32_t, int32_t, int32_t)
+bool MapDrawingEngine::HighlightObjects(const uint32_t* ids, int32_t count, int32_t mode, int32_t style)
 {
     ReadLockGuard guard(lock_);
-    return false; // only inside a drawing pass
+    MapLayer* layer = currentLayer_; // only inside a drawing pass, on its thread
+    MapStylePainter* painter = layer ? layer->GetPainter() : nullptr;
+    if (!painter || !ids || count <= 0)
+        return false;
+    const MapLevelPtr base = levels_.GetLevel(0);
+    MapDataset* dataset = base && base->dataset ? base->dataset->GetMapDataset() : nullptr;
+    if (!dataset)
+        return false;
+    // The mode is the highlight's colour, the style code its border width or dot radius.
+    const uint32_t colour = static_cast<uint32_t>(mode);
+    bool drawn = false;
+    for (int32_t i = 0; i < count; ++i) {
+        MapObjectPtr object;
+        dataset->CreateObject(object, static_cast<int32_t>(ids[i]));
+        if (!object)
+            continue;
+        const ShapeRecord& record = object->GetShapeRecord();
+        if (!record.attributes)
+            continue;
+        const int32_t group = VisibleObjectSet::ObjectTypeGroup(record.attributes->typeLetter);
+        if (group == 1 || group == 2) {
+            ShapeObjectView view(record);
+            if (painter->AddCustomStyle(0, view, colour, static_cast<int16_t>(style))) {
+                const bool further = DrawMapObject(layer, view, 1, 0) != 0;
+                layer->ClassPassDone(1, true);
+                if (!further)
+                    drawn = true;
+            }
+        } else if (group == 0 && record.points && record.pointCount > 0) {
+            drawn = painter->DrawDot(layer, record.points[0], style, colour) || drawn;
+        }
+    }
+    painter->ResetWidthCache();
+    return drawn;
 }
 
 six::RefCntPtr<MapDrawingEngine> CreateMapDrawingEngine(const MapFileCachePtr& cache, LevelDatasetFactory datasets,

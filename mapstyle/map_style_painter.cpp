@@ -440,7 +440,8 @@ void MapStylePainter::DrawDeferredLabel(MapLayer* layer, const MapObjectView& ob
 namespace {
 
 // An object with a style of its own is drawn at once: the batches are by type id.
-void DrawCustomLine(MapLayer* layer, const MapObjectView& object, const LineStyleItem& item, bool fill)
+// The border pass of a highlighted line draws the highlight: its border colour and width.
+void DrawCustomLine(MapLayer* layer, const MapObjectView& object, const LineStyleItem& item, bool fill, int32_t pass)
 {
     CMapRenderer* renderer = layer->GetRenderer();
     if (renderer == nullptr)
@@ -449,6 +450,12 @@ void DrawCustomLine(MapLayer* layer, const MapObjectView& object, const LineStyl
     if (fill) {
         renderer->SetFillColour(item.GetColour());
         renderer->FillMapPolygon(points.data(), static_cast<int32_t>(points.size()), 0);
+        return;
+    }
+    if (pass != 0 && item.HasBorder()) {
+        renderer->SetLineColour(item.GetBorderColour());
+        renderer->SetLineWidth(std::max<int32_t>(item.GetBorderWidth(), 1));
+        renderer->DrawPolyline(points.data(), static_cast<int32_t>(points.size()), CMapRenderer::kAntialias);
         return;
     }
     renderer->SetLineColour(item.GetColour());
@@ -470,7 +477,7 @@ bool MapStylePainter::FinishLineObject(uint16_t typeId, float scale) const
 bool MapStylePainter::DrawLineObject(MapLayer* layer, MapObjectView& object, int32_t pass, int32_t labelKind)
 {
     if (const LineStyleItem* custom = object.GetCustomLineStyle()) {
-        DrawCustomLine(layer, object, *custom, false);
+        DrawCustomLine(layer, object, *custom, false, pass);
         return true;
     }
     MapViewTransform* view = layer->GetView();
@@ -516,7 +523,7 @@ bool MapStylePainter::DrawAreaObject(MapLayer* layer, MapObjectView& object, Map
                                      int32_t pass, int32_t labelKind)
 {
     if (const LineStyleItem* custom = object.GetCustomLineStyle()) {
-        DrawCustomLine(layer, object, *custom, true);
+        DrawCustomLine(layer, object, *custom, true, pass);
         return true;
     }
     if (iterator.Count() < 2)

@@ -130,3 +130,46 @@ RoutingNetworkPtr OpenRoutingNetwork(const std::wstring& path, const six::IntfPt
         return nullptr;
     return std::make_shared<RoutingNetwork>(std::move(data));
 }
+
+RoutingNode::Link RoutingNode::GetLink(uint32_t index) const
+{
+    Link link;
+    if (index >= GetLinkCount())
+        return link;
+    // Mode 0 reads the link's own access bits, the same for every vehicle.
+    six::RefCntPtr<KwaLinkIterator> at = KwaCreateSimpleLinkIterator(*node_, index, 0);
+    if (at && at->IsValid()) {
+        link.linkId = at->GetLinkId();
+        link.oneWay = at->GetAccess();
+    }
+    return link;
+}
+
+GeoPoint RoutingNode::GetPosition() const
+{
+    GeoPoint p{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    node_->GetPosition(p.x, p.y);
+    return p;
+}
+
+RoutingNodePtr RoutingNetwork::FindNode(const GeoPoint& point, uint32_t linkId, float tolerance)
+{
+    if (!data_)
+        return {};
+    LinkCandidate c;
+    c.queryX = point.x;
+    c.queryY = point.y;
+    c.radius = tolerance;
+    c.linkId = linkId;
+    c.level = 0;
+    if (!data_->LocateLink(c))
+        return {};
+    LinkRef ref;
+    ref.page = uint16_t(c.packedPosition);
+    ref.offset = uint16_t(c.packedPosition >> 16);
+    ref.level = 0;
+    six::RefCntPtr<KwaNodeAccessor> node = data_->GetNode(ref);
+    if (!node || !node->IsValid())
+        return {};
+    return std::make_shared<RoutingNode>(std::move(node));
+}

@@ -38,6 +38,9 @@
 //     RestartFiltered / Restart         ResetFiltered / ResetSimple
 //     GetTurnCode / GetJunctionFlag     GetStartAccess / MayDependOnHistory
 //   NodeTableCursor                     KwaManoeuvreHistory
+//   FindNode (map matcher)              LocateLink on level 0, GetNode
+//   RoutingNode link count / link       KwaNodeAccessor GetLinkCount / a simple KwaLinkIterator
+//                                       (GetLinkId, GetAccess for mode 0: 3 = arriving only)
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -142,6 +145,29 @@ AdjacentLinkIteratorPtr GetAdjacentLinks(const RoutingLink& link, uint32_t start
 AdjacentLinkIteratorPtr GetAdjacentLinks(const RoutingLink& link, KwaDirection direction, uint32_t entrySlot,
                                          uint32_t mode, KwaManoeuvreHistory* cursor);
 
+// A junction of level 0 as the map matcher walks it: its links with their numbers and the
+// one-way value seen from the junction.
+class RoutingNode {
+public:
+    // The data's access code of a link that may only be arrived at here.
+    static constexpr uint32_t kNotEnterable = 3;
+    struct Link {
+        uint32_t linkId = 0xFFFFFFFFu;
+        uint32_t oneWay = 0; // access code 0 to 3 for every vehicle
+    };
+
+    explicit RoutingNode(six::RefCntPtr<KwaNodeAccessor> node) : node_(std::move(node)) {}
+    uint32_t GetLinkCount() const { return node_->GetLinkCount(); }
+    // An empty link (id -1) for an index not below the count.
+    Link GetLink(uint32_t index) const;
+    GeoPoint GetPosition() const;
+
+private:
+    six::RefCntPtr<KwaNodeAccessor> node_;
+};
+
+using RoutingNodePtr = std::shared_ptr<RoutingNode>;
+
 class RoutingNetwork {
 public:
     // Over an opened routing data set.
@@ -168,6 +194,10 @@ public:
     bool GetJunctionLinks(JunctionQuery& query, uint32_t mode);
     bool AddLinkAvoidance(const LinkAvoidance& avoidance);
     bool RemoveLinkAvoidance(const LinkAvoidance& avoidance);
+    // The level 0 junction at the point that holds the link: within tolerance metres of the
+    // point, or the end of the link nearest to it where the data translates map links by
+    // table. Empty when there is none (or over a graph held in memory).
+    RoutingNodePtr FindNode(const GeoPoint& point, uint32_t linkId, float tolerance);
 
     KwaDataset* GetData() const { return data_.Get(); }
 

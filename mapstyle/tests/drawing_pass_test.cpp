@@ -8,6 +8,7 @@
 
 #include "base/tests/file_test_root.h"
 #include "mapdata/map_draw_listener.h"
+#include "mapdata/map_object.h"
 #include "mapstyle/map_drawer_factory.h"
 #include "mapstyle/tests/painter_fixture.h"
 #include "tools/mapgen/map_writer.h"
@@ -147,6 +148,39 @@ TEST_F(DrawingPassTest, ShapesAreDrawnOnlyInsideAPass)
     listener.onRoads = [&] { drawn = engine_->DrawPolyline(shape, 1030); };
     ASSERT_TRUE(Frame(&listener));
     EXPECT_TRUE(drawn);
+}
+
+TEST_F(DrawingPassTest, ObjectsAreHighlightedOnlyInsideAPass)
+{
+    ASSERT_TRUE(engine_->Open(L"\\Maps\\Town\\Town.lvl", 0));
+    MapDrawer::MapObjectPtr road;
+    const GeoPoint at = MicroDegreesToDegrees(network_.roads.front().points.front());
+    engine_->FindObject(road, {at.x - 0.0002f, at.y - 0.0002f, at.x + 0.0002f, at.y + 0.0002f}, 1.0f, 5000);
+    ASSERT_TRUE(road);
+    const uint32_t ids[] = {static_cast<uint32_t>(road->GetObjectId())};
+    const uint32_t magenta = 0xFF00FF;
+    EXPECT_FALSE(engine_->HighlightObjects(ids, 1, static_cast<int32_t>(magenta), 4));
+
+    TestScreen screen(320, 240, centre_, scale_);
+    six::RefCntPtr<StandInMapLayer> layer(
+        new StandInMapLayer(&screen.Renderer(), &screen.View(), screen.Screen(), scale_, IntRect{0, 240, 320, 0}));
+    RecordingListener listener;
+    bool none = true;
+    bool drawn = false;
+    listener.onRoads = [&] {
+        none = engine_->HighlightObjects(ids, 0, static_cast<int32_t>(magenta), 4);
+        drawn = engine_->HighlightObjects(ids, 1, static_cast<int32_t>(magenta), 4);
+    };
+    ASSERT_TRUE(engine_->Draw(six::IntfPtr<MapLayer>(layer), 1.0f, &listener));
+    EXPECT_FALSE(none);
+    EXPECT_TRUE(drawn);
+    EXPECT_GT(screen.Count(magenta), 0u);
+    // The highlight is the frame's own: the next frame has none.
+    TestScreen plain(320, 240, centre_, scale_);
+    six::RefCntPtr<StandInMapLayer> plainLayer(
+        new StandInMapLayer(&plain.Renderer(), &plain.View(), plain.Screen(), scale_, IntRect{0, 240, 320, 0}));
+    ASSERT_TRUE(engine_->Draw(six::IntfPtr<MapLayer>(plainLayer), 1.0f, nullptr));
+    EXPECT_EQ(plain.Count(magenta), 0u);
 }
 
 } // namespace

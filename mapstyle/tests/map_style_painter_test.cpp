@@ -205,12 +205,15 @@ TEST_F(MapStylePainterTest, CustomStylesTravelWithTheObject)
     EXPECT_FALSE(painter->GetLineStyle(6000)->HasBorder());
     EXPECT_EQ(painter->GetLineStyle(6000)->GetColour(), 0x0000AAu);
 
-    // A real road style (type 1030 highlights as 2000) stays as it is.
+    // A real road style (type 1030 highlights as 2000) stays as it is; the object's border pass
+    // draws the highlight colour, its main pass the colour of 2000.
     TestObject road('m', 1030, {{-4, 0}, {4, 0}});
     ASSERT_TRUE(painter->AddCustomStyle(0, road, 0x654321, 2));
     EXPECT_EQ(road.GetCustomLineStyle()->GetColour(), 0xAA0000u);
     EXPECT_FALSE(painter->GetLineStyle(2000)->HasBorder());
     DrawMapObject(&screen.Layer(), road, 1, 0);
+    EXPECT_EQ(screen.Renderer().GetLineColour(), 0x654321u);
+    DrawMapObject(&screen.Layer(), road, 0, 0);
     EXPECT_EQ(screen.Renderer().GetLineColour(), 0xAA0000u);
     TestObject plain('m', 1030, {{-4, 0}, {4, 0}});
     DrawMapObject(&screen.Layer(), plain, 0, 0);

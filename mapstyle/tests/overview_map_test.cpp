@@ -8,7 +8,7 @@
 
 #include "base/tests/file_test_root.h"
 #include "mapstyle/testsupport/flat_view_transform.h"
-#include "mapstyle/testsupport/stand_in_renderer.h"
+#include "mapstyle/bitmap_renderer.h"
 #include "tools/ovmwriter/ovm_writer.h"
 
 namespace {
@@ -17,9 +17,9 @@ using ovmwriter::Node;
 using ovmwriter::OverviewFile;
 
 // Records fills instead of drawing them.
-class FillRecorder : public StandInRenderer {
+class FillRecorder : public BitmapRenderer {
 public:
-    explicit FillRecorder(MapViewTransform* view) : StandInRenderer(nullptr, view, 1.0f) {}
+    explicit FillRecorder(MapViewTransform* view) : BitmapRenderer(nullptr, view, 1.0f) {}
     struct Fill {
         uint32_t colour;
         std::vector<IntPoint> points;

@@ -9,7 +9,7 @@
 #include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
 #include "mapstyle/testsupport/flat_view_transform.h"
 #include "mapstyle/testsupport/stand_in_map_layer.h"
-#include "mapstyle/testsupport/stand_in_renderer.h"
+#include "mapstyle/bitmap_renderer.h"
 
 class TestScreen {
 public:
@@ -20,7 +20,7 @@ public:
         void* memory = pixels_.data();
         screen_ = instance_->CreateScreen(eRGL_FORMAT_RGB565_DEVICE, width, height, 1, &memory, true);
         view_ = std::make_unique<FlatViewTransform>(centre, scale, width, height);
-        renderer_ = std::make_unique<StandInRenderer>(screen_, view_.get(), scale);
+        renderer_ = std::make_unique<BitmapRenderer>(screen_, view_.get(), scale);
         layer_ = std::make_unique<StandInMapLayer>(renderer_.get(), view_.get(), screen_, scale,
                                                    IntRect{0, height, width, 0});
     }
@@ -47,7 +47,7 @@ public:
     }
 
     eRGL_Screen* Screen() { return screen_; }
-    StandInRenderer& Renderer() { return *renderer_; }
+    BitmapRenderer& Renderer() { return *renderer_; }
     StandInMapLayer& Layer() { return *layer_; }
     FlatViewTransform& View() { return *view_; }
 
@@ -58,6 +58,6 @@ private:
     eRGL_Instance* instance_ = nullptr;
     eRGL_Screen* screen_ = nullptr;
     std::unique_ptr<FlatViewTransform> view_;
-    std::unique_ptr<StandInRenderer> renderer_;
+    std::unique_ptr<BitmapRenderer> renderer_;
     std::unique_ptr<StandInMapLayer> layer_;
 };

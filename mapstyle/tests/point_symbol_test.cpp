@@ -29,9 +29,9 @@ mplwriter::Symbol SquareSymbol(uint16_t id, int32_t size)
 }
 
 // Records what the symbols draw; perspective on request.
-class RecordingRenderer : public StandInRenderer {
+class RecordingRenderer : public BitmapRenderer {
 public:
-    using StandInRenderer::StandInRenderer;
+    using BitmapRenderer::BitmapRenderer;
     struct Fill {
         std::vector<IntPoint> points;
         uint32_t colour;

@@ -7,7 +7,7 @@
 
 PerspectiveRenderer::PerspectiveRenderer(eRGL_Bitmap* target, MapViewTransform* view, float scale,
                                          int32_t tiltDegrees)
-    : StandInRenderer(target, view, scale)
+    : BitmapRenderer(target, view, scale)
 {
     eRGL_Mat3 m{};
     eRGL_Mat3FromAxisAngle(m, eRGL_Vec3UnitX, tiltDegrees * 1143);
@@ -23,5 +23,5 @@ PerspectiveRenderer::PerspectiveRenderer(eRGL_Bitmap* target, MapViewTransform* 
 
 bool PerspectiveRenderer::MapToScreen(const IntPoint& map, IntPoint& screen, uint32_t flags)
 {
-    return StandInRenderer::MapToScreen(map, screen, flags & ~kScreenPoints);
+    return BitmapRenderer::MapToScreen(map, screen, flags & ~kScreenPoints);
 }

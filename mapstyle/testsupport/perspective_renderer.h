@@ -4,9 +4,9 @@
 // screen's x axis, the target's perspective projection and a horizon.
 #include <cstdint>
 
-#include "mapstyle/testsupport/stand_in_renderer.h"
+#include "mapstyle/bitmap_renderer.h"
 
-class PerspectiveRenderer : public StandInRenderer {
+class PerspectiveRenderer : public BitmapRenderer {
 public:
     // tiltDegrees: how far the view looks down from the horizontal view (0 looks straight
     // ahead). The target gets the graphics library's default projection (90 degrees).

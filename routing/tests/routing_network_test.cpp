@@ -373,3 +373,42 @@ TEST_F(TownNetwork, ZoneFilesOfTheTownAllowTheLevel2ElementsAroundStartAndDestin
 }
 
 } // namespace
+
+TEST_F(TownNetwork, JunctionsOfLevel0ListTheirLinksWithOneWayValues)
+{
+    auto net = OpenNetwork();
+    ASSERT_TRUE(net);
+    size_t oneWay = 0;
+    for (size_t r = 0; r < town_->roads.size(); ++r)
+        if (town_->roads[r].oneWay && town_->roads[r].type == mapgen::kTypeStreet)
+            oneWay = r;
+    const mapgen::Road& road = town_->roads[oneWay];
+    const uint32_t id = uint32_t(files_->roadIds[oneWay]);
+    struct Case {
+        IntPoint at;
+        uint32_t oneWay; // the road's value seen from that end
+    } cases[] = {{road.points.front(), 1}, {road.points.back(), RoutingNode::kNotEnterable}};
+    for (const Case& c : cases) {
+        const GeoPoint at = MicroDegreesToDegrees(c.at);
+        RoutingNodePtr node = net->FindNode(at, id, 5.0f);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->GetPosition().x, at.x);
+        EXPECT_EQ(node->GetPosition().y, at.y);
+        ASSERT_GE(node->GetLinkCount(), 2u);
+        bool found = false;
+        for (uint32_t i = 0; i < node->GetLinkCount(); ++i)
+            if (node->GetLink(i).linkId == id) {
+                found = true;
+                EXPECT_EQ(node->GetLink(i).oneWay, c.oneWay);
+            }
+        EXPECT_TRUE(found);
+        EXPECT_EQ(node->GetLink(node->GetLinkCount()).linkId, 0xFFFFFFFFu);
+    }
+    // The town translates map links by table: the nearer end answers wherever the point is.
+    const IntPoint& a = road.points.front();
+    const IntPoint& b = road.points.back();
+    const GeoPoint far = MicroDegreesToDegrees({a.x + 4 * (a.x - b.x), a.y + 4 * (a.y - b.y)});
+    ASSERT_TRUE(net->FindNode(far, id, 5.0f));
+    EXPECT_EQ(net->FindNode(far, id, 5.0f)->GetPosition().x, MicroDegreesToDegrees(road.points.front()).x);
+    EXPECT_FALSE(net->FindNode(far, 0x7FFFFFF0u, 5.0f)) << "no such link";
+}

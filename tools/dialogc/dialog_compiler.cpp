@@ -25,7 +25,7 @@ bool ParseKind(const std::string& tag, Field::Kind& kind)
         {"Layouter", Field::Kind::Layouter}, {"Behaviour", Field::Kind::Behaviour},
         {"Command", Field::Kind::Command},   {"Text", Field::Kind::Text},
         {"Part", Field::Kind::Part},         {"Children", Field::Kind::Children},
-        {"Group", Field::Kind::Group},
+        {"Group", Field::Kind::Group},       {"Entries", Field::Kind::Entries},
     };
     auto it = kinds.find(tag);
     if (it == kinds.end()) return false;
@@ -60,6 +60,16 @@ bool ParseFields(const TiXmlElement* parent, std::vector<Field>& fields, std::st
         }
         fields.push_back(std::move(f));
     }
+    return true;
+}
+
+bool ParseInt(const char* text, int32_t& v)
+{
+    errno = 0;
+    char* end = nullptr;
+    const long long n = std::strtoll(text, &end, 10);
+    if (errno || end == text || *end || n < INT32_MIN || n > INT32_MAX) return false;
+    v = static_cast<int32_t>(n);
     return true;
 }
 
@@ -169,6 +179,21 @@ private:
             }
             return true;
         }
+        case K::Entries: {
+            // The nested elements of the entry class, counted first.
+            std::vector<const TiXmlElement*> entries;
+            const ClassRecord* record = m_schema.Find(f.name);
+            if (!record || record->kind != "entry") return Fail(s.element, "the schema has no entry class '" + f.name + "'");
+            while (s.next && s.next->ValueStr() == f.name) {
+                entries.push_back(s.next);
+                s.next = s.next->NextSiblingElement();
+            }
+            Int(static_cast<int32_t>(entries.size()));
+            for (const TiXmlElement* e : entries) {
+                if (!Record(e, *record)) return false;
+            }
+            return true;
+        }
         default: break;
         }
         const char* text = s.element->Attribute(f.name.c_str());
@@ -176,16 +201,6 @@ private:
         s.used.insert(f.name);
         s.values[f.name] = text;
         return Scalar(s.element, f, text);
-    }
-
-    static bool ParseInt(const char* text, int32_t& v)
-    {
-        errno = 0;
-        char* end = nullptr;
-        const long long n = std::strtoll(text, &end, 10);
-        if (errno || end == text || *end || n < INT32_MIN || n > INT32_MAX) return false;
-        v = static_cast<int32_t>(n);
-        return true;
     }
 
     bool Scalar(const TiXmlElement* e, const Field& f, const char* text)
@@ -314,6 +329,92 @@ const std::vector<Field>* Schema::FindPart(const std::string& name) const
     return it == m_parts.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+// The list files of the resource pack: a root element with the first id and one nested
+// record element per id, in id order.
+struct ListFormat {
+    const char* root;
+    const char* record;
+    bool lastId; // header: first id, last id and a value nobody reads; else first id and count
+};
+
+const ListFormat kListFormats[] = {
+    {"ImageList", "Image", true},
+    {"FontList", "Font", false},
+    {"SoundList", "Sound", false},
+    {"GUIProperties", "Property", false},
+};
+
+bool CompileList(const TiXmlElement* root, const ListFormat& format, const Schema& schema, Writer& writer,
+                 std::string& error)
+{
+    const std::string where = "line " + std::to_string(root->Row()) + ", <" + root->ValueStr() + ">: ";
+    int32_t first = 0;
+    int32_t unused = 0;
+    bool hasFirst = false;
+    for (const TiXmlAttribute* a = root->FirstAttribute(); a; a = a->Next()) {
+        const std::string name = a->Name();
+        int32_t* target = name == "FirstID" ? &first : format.lastId && name == "Unused" ? &unused : nullptr;
+        if (!target) {
+            error = where + "unknown field '" + name + "'";
+            return false;
+        }
+        if (!ParseInt(a->Value(), *target)) {
+            error = where + "field '" + name + "' has a bad value '" + a->Value() + "'";
+            return false;
+        }
+        hasFirst = hasFirst || target == &first;
+    }
+    if (!hasFirst) {
+        error = where + "missing field 'FirstID'";
+        return false;
+    }
+    const ClassRecord* record = schema.Find(format.record);
+    if (!record || record->kind != "record") {
+        error = std::string("the schema has no record class '") + format.record + "'";
+        return false;
+    }
+    std::vector<const TiXmlElement*> records;
+    for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (e->ValueStr() != format.record) {
+            error = "line " + std::to_string(e->Row()) + ": <" + root->ValueStr() + "> holds only <" + format.record +
+                    "> elements, not <" + e->ValueStr() + ">";
+            return false;
+        }
+        records.push_back(e);
+    }
+    const int64_t last = int64_t{first} + static_cast<int64_t>(records.size()) - 1;
+    if (last > INT32_MAX) {
+        error = where + "the ids run past the largest id";
+        return false;
+    }
+    writer.Int(1); // file version
+    writer.Int(first);
+    if (format.lastId) {
+        writer.Int(static_cast<int32_t>(last));
+        writer.Int(unused);
+    } else {
+        writer.Int(static_cast<int32_t>(records.size()));
+    }
+    for (const TiXmlElement* e : records) {
+        if (!writer.Record(e, *record)) {
+            error = writer.error;
+            return false;
+        }
+    }
+    return true;
+}
+
+const ListFormat* FindList(const std::string& root)
+{
+    for (const ListFormat& format : kListFormats)
+        if (root == format.root) return &format;
+    return nullptr;
+}
+
+} // namespace
+
 Result Compile(const std::string& xml, const Schema& schema)
 {
     Result result;
@@ -346,10 +447,13 @@ Result Compile(const std::string& xml, const Schema& schema)
             result.error = writer.error;
             return result;
         }
+    } else if (const ListFormat* list = FindList(root->ValueStr())) {
+        if (!CompileList(root, *list, schema, writer, result.error)) return result;
     } else {
         const ClassRecord* record = schema.Find(root->ValueStr());
         if (!record || record->kind != "template") {
-            result.error = "the root element must be <Dialog> or a template class, not <" + root->ValueStr() + ">";
+            result.error = "the root element must be <Dialog>, a list or a template class, not <" + root->ValueStr() +
+                           ">";
             return result;
         }
         if (!writer.Record(root, *record)) {

@@ -1,6 +1,7 @@
 #pragma once
 // Compiles readable XML sources into the interface's binary streams: dialog files (file
-// version, then one object record) and text template files. One element per object, named by
+// version, then one object record), text template files, and the resource pack's image,
+// font and sound lists and properties file (file version, header, one record per id). One element per object, named by
 // its class, fields as attributes; references (layouter, behaviour, command, label text) and
 // children are nested elements in record order. What each class's record holds comes from a
 // schema of class records, so new classes need no change here.
@@ -13,9 +14,9 @@ namespace dialogc {
 
 // One entry of a class record.
 struct Field {
-    enum class Kind { Int, Hex, Float, Short, Bool, String, Layouter, Behaviour, Command, Text, Part, Children, Group };
+    enum class Kind { Int, Hex, Float, Short, Bool, String, Layouter, Behaviour, Command, Text, Part, Children, Group, Entries };
     Kind kind = Kind::Int;
-    std::string name;            // the source attribute; the part's name for Part
+    std::string name;            // the source attribute; the part's name for Part, the entry class for Entries
     std::vector<Field> fields;   // of a Group
     std::string when;            // Group: the field whose value decides
     std::string equals;          // Group: present when that value equals this...
@@ -24,7 +25,7 @@ struct Field {
 
 struct ClassRecord {
     std::string name;
-    std::string kind;   // "control", "layouter", "behaviour", "command", "text", "template"
+    std::string kind;   // "control", "layouter", "behaviour", "command", "text", "template", "entry"
     int32_t id = 0;
     std::vector<Field> fields;
 };
@@ -48,7 +49,10 @@ struct Result {
 };
 
 // A source whose root element is "Dialog" with one object element becomes a dialog file; a
-// root element of a template class becomes a template file.
+// root element of a template class becomes a template file; a root element "ImageList",
+// "FontList", "SoundList" or "GUIProperties" (attribute FirstID, "Unused" for images) with
+// one record element per id becomes that list file. A class may hold a counted list of
+// entries (<Entries name="EntryClass"/>): the count, then each nested entry element's fields.
 Result Compile(const std::string& xml, const Schema& schema);
 
 // The schema beside the compiler.

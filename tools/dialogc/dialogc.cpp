@@ -1,4 +1,5 @@
-// dialogc <source.xml> <output> [schema.xml]: compiles one dialog or text template source.
+// dialogc <source.xml> <output> [schema.xml]: compiles one dialog, text template, list or
+// properties source.
 #include <cstdio>
 #include <fstream>
 #include <sstream>

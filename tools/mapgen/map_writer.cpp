@@ -7,6 +7,8 @@
 #include "mapdata/table_field_list.h"
 #include "platform/text.h"
 #include "tools/mapgen/address_files.h"
+#include "mapdata/map_dataset_tables.h"
+#include "tools/jctwriter/jct_writer.h"
 #include "tools/mapgen/object_files.h"
 #include "tools/mapmeta/map_meta_writer.h"
 #include "tools/mplwriter/mpl_writer.h"
@@ -80,7 +82,8 @@ public:
     {
         out_ = MapFiles();
         ObjectFilesResult objects;
-        if (!BuildObjectFiles(net_, options_.kind, kObjectFlags, options_.datasetStamp, objects, error_))
+        if (!BuildObjectFiles(net_, options_.kind, kObjectFlags, options_.datasetStamp, objects, error_,
+                              options_.drawClass))
             return false;
         out_.roadIds = objects.roadIds;
         out_.poiIds = objects.poiIds;
@@ -88,8 +91,10 @@ public:
         for (MapFile& file : objects.files)
             out_.files.push_back(std::move(file));
         Add(base + L".lvl", LevelProfile());
-        Add(base + L"_Day.mpl", mplwriter::BuildMpl(mplwriter::TownDayStyle()));
-        Add(base + L"_Night.mpl", mplwriter::BuildMpl(mplwriter::TownNightStyle()));
+        Add(base + L"_Day.mpl", LevelStyle(false, 0));
+        Add(base + L"_Night.mpl", LevelStyle(true, 0));
+        if (options_.generalisedLevels && !GeneralisedLevelFiles())
+            return false;
         Add(L"MapInfo.txt", MapInfo());
         if (options_.overviewMap) {
             Add(L"Overview\\" + base + L".ovl", OverviewFile());
@@ -100,11 +105,31 @@ public:
         if (options_.kind != 2)
             return true;
         return ElementTypes() && Areas() && PostalCodes() && Countries() && HouseNumbers() && EntryPoints() &&
-               TimeZones() && Lanes() && Signs() && AddressTables() && Signposts() && Adas();
+               TimeZones() && Lanes() && Signs() && AddressTables() && Signposts() && Adas() &&
+               (!options_.junctionViews || JunctionViews());
     }
 
 private:
     void Add(const std::wstring& name, Bytes bytes) { out_.files.push_back({name, std::move(bytes)}); }
+
+    bool GeneralisedLevelFiles()
+    {
+        int level = 0;
+        for (const GeneralisedLevel& g : GeneralisedLevels()) {
+            ++level;
+            ObjectFilesResult objects;
+            const RoadNetwork net = GeneralisedNetwork(net_, g);
+            if (!BuildObjectFiles(net, options_.kind, kObjectFlags, options_.datasetStamp, objects, error_,
+                                  options_.drawClass))
+                return false;
+            for (MapFile& file : objects.files)
+                out_.files.push_back(std::move(file));
+            const std::wstring base = Wide(net.name);
+            Add(base + L"_Day.mpl", LevelStyle(false, level));
+            Add(base + L"_Night.mpl", LevelStyle(true, level));
+        }
+        return true;
+    }
 
     bool Fsr(const std::wstring& name, const std::vector<uint32_t>& types, std::vector<Bytes> records,
              const tablewriter::FsrOptions& options = {})
@@ -161,6 +186,16 @@ private:
         level.dayStyle = Wide(net_.name) + L"_Day.mpl";
         level.nightStyle = Wide(net_.name) + L"_Night.mpl";
         profile.levels.push_back(level);
+        if (options_.generalisedLevels) {
+            for (const GeneralisedLevel& g : GeneralisedLevels()) {
+                mapmeta::ProfileLevel coarse;
+                coarse.dataset = Wide(net_.name + g.suffix);
+                coarse.resolution = g.resolution;
+                coarse.dayStyle = coarse.dataset + L"_Day.mpl";
+                coarse.nightStyle = coarse.dataset + L"_Night.mpl";
+                profile.levels.push_back(coarse);
+            }
+        }
         if (options_.overviewMap)
             profile.isoLevels.push_back({L"Overview\\" + Wide(net_.name) + L".ovl", 2000});
         return mapmeta::LevelProfileText(profile).Bytes();
@@ -192,6 +227,93 @@ private:
                 f.cells.push_back(node);
             }
         return ovmwriter::BuildOverviewFile(f);
+    }
+
+    // Three junctions where one road ends and the next begins, each with a view of the turn
+    // onto the next; the pictures are plain colours and bands, made here.
+    bool JunctionViews()
+    {
+        constexpr int32_t kStreets = 100;
+        constexpr int32_t kBridge = 200;
+        constexpr int32_t kArrow = 300;
+        constexpr int32_t kSign = 400;
+        std::vector<JunctionViewSpec>& views = out_.junctionViews;
+        std::set<int32_t> keys;
+        for (size_t a = 0; a < net_.roads.size() && views.size() < 3; ++a)
+            for (size_t b = 0; b < net_.roads.size() && views.size() < 3; ++b) {
+                const Road& from = net_.roads[a];
+                const Road& to = net_.roads[b];
+                if (a == b || from.points.empty() || to.points.empty() || keys.count(out_.roadIds[a]) != 0)
+                    continue;
+                const IntPoint& end = from.points.back();
+                if (end.x != to.points.front().x || end.y != to.points.front().y)
+                    continue;
+                JunctionViewSpec view;
+                const auto n = static_cast<int32_t>(views.size());
+                view.road = static_cast<int32_t>(a);
+                view.key = out_.roadIds[a];
+                view.connection = out_.roadIds[b];
+                view.firstLayer = kStreets + n % 2;
+                view.secondLayer = n == 2 ? -1 : kBridge;
+                view.arrow = kArrow + n % 2;
+                view.fourthLayer = kSign;
+                view.mirrored = n == 1 ? 1 : 0;
+                for (int i = 0; i < 16; ++i)
+                    view.viewData[i] = static_cast<uint8_t>(n * 16 + i);
+                keys.insert(view.key);
+                views.push_back(view);
+            }
+        std::vector<JunctionViewSpec> sorted = views;
+        std::sort(sorted.begin(), sorted.end(), [](const auto& l, const auto& r) { return l.key < r.key; });
+        std::vector<Bytes> records;
+        for (const JunctionViewSpec& v : sorted) {
+            Bytes r(MapDatasetTables::kJunctionRecordSize - 4, 0xFF); // slots without a view hold -1
+            const auto put = [&r](size_t at, int32_t value) {
+                for (int i = 0; i < 4; ++i)
+                    r[at - 4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+            };
+            put(4, v.fourthLayer);
+            put(8, v.firstLayer);
+            put(12, v.secondLayer);
+            put(16, v.mirrored);
+            put(20, v.connection);
+            std::copy(v.viewData, v.viewData + 16, r.begin() + 20);
+            for (size_t i = 40; i < 152; ++i)
+                r[i - 4] = 0;
+            put(20 + 132, v.arrow);
+            records.push_back(RecordBuilder({kFieldInt32}).Int(v.key).Tail(r).Build());
+        }
+        Bytes table;
+        std::string why;
+        tablewriter::FsrOptions options;
+        options.recordSize = MapDatasetTables::kJunctionRecordSize;
+        options.pageSize = 2048;
+        if (!tablewriter::BuildFsr({kFieldInt32}, std::move(records), options, table, &why))
+            return Fail(error_, "JunctionView.fsr: " + why);
+        mapmeta::MapInfoContent info;
+        info.mapId = Wide(net_.mapId);
+        info.fileVersions = {{L"JunctionViewVersion", 2}};
+
+        const auto solid = [](uint32_t colour) { return [colour](int32_t, int32_t) { return colour; }; };
+        std::map<int32_t, std::vector<uint8_t>> pictures;
+        pictures[kStreets] = jctwriter::MakePng(160, 80, solid(0xFF808080u));
+        pictures[kStreets + 1] = jctwriter::MakePng(160, 80, solid(0xFF606060u));
+        pictures[kBridge] =
+            jctwriter::MakePng(160, 80, [](int32_t, int32_t y) { return y >= 20 && y < 30 ? 0xFF00A000u : 0u; });
+        pictures[kArrow] = jctwriter::MakePng(40, 20, [](int32_t x, int32_t) { return x < 20 ? 0xFFFF0000u : 0u; });
+        pictures[kArrow + 1] =
+            jctwriter::MakePng(40, 20, [](int32_t x, int32_t) { return x < 20 ? 0xFFFFFF00u : 0u; });
+        pictures[kSign] = jctwriter::MakePng(30, 10, solid(0xFF0000FFu));
+        for (const auto& entry : pictures)
+            if (entry.second.empty())
+                return Fail(error_, "junction pictures cannot be made");
+        Bytes archive = jctwriter::BuildJunctionArchive(jctwriter::BuildBank(pictures));
+        if (archive.empty())
+            return Fail(error_, "junction view archive cannot be built");
+        Add(L"JunctionView\\jvInfo.txt", mapmeta::MapInfoText(info).Bytes());
+        Add(L"JunctionView\\JunctionView.fsr", std::move(table));
+        Add(L"JunctionView\\" + Wide(net_.name) + L".jct", std::move(archive));
+        return true;
     }
 
     Bytes MapInfo() const
@@ -443,10 +565,12 @@ private:
         for (const LaneLink& link : net_.laneLinks) {
             Bytes tail;
             Put32(tail, static_cast<uint32_t>(out_.roadIds[link.toRoad]));
-            Put16(tail, 0);
+            Put16(tail, static_cast<uint16_t>(link.span));
             Put16(tail, static_cast<uint16_t>(link.fromLanes));
             Put16(tail, static_cast<uint16_t>(link.toLanes));
-            tail.resize(tail.size() + 12, 0);
+            Put16(tail, link.entryLanes);
+            Put16(tail, link.exitLanes);
+            tail.resize(tail.size() + 8, 0);
             const Bytes text = TextZ(link.text);
             tail.insert(tail.end(), text.begin(), text.end());
             records.push_back(RecordBuilder({kFieldInt32}).Int(out_.roadIds[link.fromRoad]).Tail(tail).Build());
@@ -512,7 +636,9 @@ private:
                 for (int i = 0; i < 4; ++i)
                     tail.push_back(static_cast<uint8_t>(v >> (8 * i)));
             };
-            put32(sign.number);
+            if (sign.toRoad >= static_cast<int32_t>(out_.roadIds.size()))
+                return Fail(error_, "signpost: no such target road");
+            put32(sign.toRoad >= 0 ? static_cast<uint32_t>(out_.roadIds[static_cast<size_t>(sign.toRoad)]) : sign.number);
             if (!first)
                 put32(sign.segment);
             for (const std::string* text : {&sign.shortText1, &sign.shortText2}) {
@@ -628,6 +754,41 @@ void MapFiles::Set(const std::wstring& name, Bytes bytes)
         file->bytes = std::move(bytes);
     else
         files.push_back({name, std::move(bytes)});
+}
+
+const std::vector<GeneralisedLevel>& GeneralisedLevels()
+{
+    static const std::vector<GeneralisedLevel> levels = {
+        {"_2", 5000, {kTypeRing, kTypeArterial, kTypeRoundabout}},
+        {"_3", 20000, {kTypeRing}},
+    };
+    return levels;
+}
+
+RoadNetwork GeneralisedNetwork(const RoadNetwork& network, const GeneralisedLevel& level)
+{
+    RoadNetwork out;
+    out.name = network.name + level.suffix;
+    out.mapId = network.mapId;
+    out.country = network.country;
+    out.countryNumber = network.countryNumber;
+    out.state = network.state;
+    out.stateNumber = network.stateNumber;
+    out.types = network.types;
+    out.cities = network.cities;
+    out.streets = network.streets;
+    for (const Road& road : network.roads)
+        if (std::find(level.roadTypes.begin(), level.roadTypes.end(), road.type) != level.roadTypes.end())
+            out.roads.push_back(road);
+    return out;
+}
+
+Bytes LevelStyle(bool night, int level)
+{
+    mplwriter::Style style = night ? mplwriter::TownNightStyle() : mplwriter::TownDayStyle();
+    for (mplwriter::Line& line : style.lines.elements)
+        line.width = static_cast<int16_t>(std::max(2, line.width - 2 * level));
+    return mplwriter::BuildMpl(style);
 }
 
 bool BuildMapFiles(const RoadNetwork& network, const MapFileOptions& options, MapFiles& out, std::string* error)

@@ -30,7 +30,47 @@ struct MapFileOptions {
     // An overview map of the town ("Overview\\<name>.ovl" with "Colors.ini", overview level 0 at
     // resolution 2000).
     bool overviewMap = false;
+    // Two generalised levels above the town's own: "<name>_2" at resolution 5000 with the ring,
+    // the arterials and the roundabout, "<name>_3" at resolution 20000 with the ring alone,
+    // each with a day and a night style of its own ("<dataset>_Day.mpl", "<dataset>_Night.mpl":
+    // the town's colours, roads narrower by two pixels per level, at least two wide).
+    bool generalisedLevels = false;
+    // Every object in this draw class (an overmap's objects are drawn when in class 10); -1:
+    // one-way roads in class 1, everything else in class 0.
+    int32_t drawClass = -1;
+    // Junction views at a few junctions of the town, in the map folder's "JunctionView" folder:
+    // "jvInfo.txt", "JunctionView.fsr" and "<name>.jct", the archive of the picture bank
+    // "JctPngs.bbf". A folder map only.
+    bool junctionViews = false;
 };
+
+// A junction view the generator wrote: the table's record of the road's link, its one view of
+// the connection; record fields after the key: fourth layer, first layer, second layer,
+// mirrored flag; the view's value is its arrow picture.
+struct JunctionViewSpec {
+    int32_t road = 0;       // index of the road whose end the view shows
+    int32_t key = 0;        // that road's link (object id): the record's key
+    int32_t connection = 0; // object id of the road to take
+    int32_t firstLayer = 0;
+    int32_t secondLayer = -1;
+    int32_t arrow = 0;
+    int32_t fourthLayer = -1;
+    uint8_t mirrored = 0;
+    uint8_t viewData[16] = {};
+};
+
+// The generalised levels' data set names and resolutions, coarsest last.
+struct GeneralisedLevel {
+    std::string suffix; // added to the network's name
+    int32_t resolution = 0;
+    std::vector<int16_t> roadTypes;
+};
+const std::vector<GeneralisedLevel>& GeneralisedLevels();
+// The network of one generalised level: the roads of its types, no points of interest.
+RoadNetwork GeneralisedNetwork(const RoadNetwork& network, const GeneralisedLevel& level);
+// The style file of a level (0 the town's own): the town's day or night style with its roads
+// narrower by 2 x level pixels.
+Bytes LevelStyle(bool night, int level);
 
 struct MapFile {
     std::wstring name; // relative to the map folder, "\" between folders
@@ -43,6 +83,7 @@ struct MapFiles {
     std::vector<int32_t> poiIds;
     std::vector<int32_t> cityAreaKeys; // area key of each city (first tree)
     std::vector<int32_t> namedAreaKeys; // area key of each city's named area (second tree)
+    std::vector<JunctionViewSpec> junctionViews;
 
     // Names compare without letter case; null when absent.
     MapFile* Find(const std::wstring& name);

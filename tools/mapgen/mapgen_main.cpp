@@ -2,6 +2,7 @@
 //   mapgen <host folder> [--seed N] [--segments N] [--archive] [--house-table] [--routing] [--stamp N]
 //   [--o2s-layout N] [--stored-pages] [--sfs] [--street-attributes] (forms of the routing data set)
 //   [--landmarks] (a tower and a block with "Landmarks.ini" beside the map, at the town's centre)
+//   [--overview] (an overview map with its "Colors.ini") [--levels] (the two generalised levels)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,7 +15,8 @@ int main(int argc, char** argv)
 {
     if (argc < 2) {
         std::fprintf(stderr, "usage: mapgen <folder> [--seed N] [--segments N] [--archive] [--house-table] [--routing] "
-                             "[--stamp N] [--o2s-layout N] [--stored-pages] [--sfs] [--street-attributes] [--landmarks]\n");
+                             "[--stamp N] [--o2s-layout N] [--stored-pages] [--sfs] [--street-attributes] [--landmarks] "
+                             "[--overview] [--levels]\n");
         return 2;
     }
     const std::string folder = argv[1];
@@ -49,6 +51,10 @@ int main(int argc, char** argv)
             landmarks = true;
         else if (arg == "--house-table")
             options.houseNumberTable = true;
+        else if (arg == "--overview")
+            options.overviewMap = true;
+        else if (arg == "--levels")
+            options.generalisedLevels = true;
         else {
             std::fprintf(stderr, "unknown argument: %s\n", arg.c_str());
             return 2;

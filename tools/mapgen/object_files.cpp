@@ -6,7 +6,7 @@
 namespace mapgen {
 
 bool BuildObjectFiles(const RoadNetwork& network, uint32_t kind, uint32_t flags, uint32_t region,
-                      ObjectFilesResult& out, std::string* error)
+                      ObjectFilesResult& out, std::string* error, int32_t drawClass)
 {
     objectwriter::NameFileWriter names;
     std::vector<int32_t> streetNames;
@@ -25,7 +25,7 @@ bool BuildObjectFiles(const RoadNetwork& network, uint32_t kind, uint32_t flags,
         objectwriter::ObjectSpec spec;
         spec.points = road.points;
         spec.typeCode = static_cast<uint16_t>(road.type);
-        spec.attribute = static_cast<uint8_t>(road.oneWay ? 1 : 0);
+        spec.attribute = static_cast<uint8_t>(drawClass >= 0 ? drawClass : road.oneWay ? 1 : 0);
         spec.typeLetter = 'l';
         spec.flags = flags | road.flags;
         spec.link = road.street >= 0 ? streetNames[road.street] : -1;
@@ -36,6 +36,7 @@ bool BuildObjectFiles(const RoadNetwork& network, uint32_t kind, uint32_t flags,
         spec.points = {poi.at};
         spec.typeCode = static_cast<uint16_t>(poi.type);
         spec.typeLetter = 't';
+        spec.attribute = static_cast<uint8_t>(drawClass >= 0 ? drawClass : 0);
         spec.flags = flags;
         spec.link = names.Add(plat::CodePageToWide(poi.name));
         objects.push_back(std::move(spec));

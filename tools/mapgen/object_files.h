@@ -15,8 +15,9 @@ struct ObjectFilesResult {
     std::vector<int32_t> poiIds;
 };
 
-// flags: the attribute flags of every object; region: the index's coordinate region.
+// flags: the attribute flags of every object; region: the index's coordinate region;
+// drawClass: the draw class of every object, or -1 for 1 on one-way roads and 0 elsewhere.
 bool BuildObjectFiles(const RoadNetwork& network, uint32_t kind, uint32_t flags, uint32_t region,
-                      ObjectFilesResult& out, std::string* error);
+                      ObjectFilesResult& out, std::string* error, int32_t drawClass = -1);
 
 } // namespace mapgen

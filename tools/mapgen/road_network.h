@@ -102,6 +102,11 @@ struct LaneLink {
     int16_t fromLanes = 1;
     int16_t toLanes = 1;
     std::string text; // "|LAC|1/1;..."
+    // The guidance fields: route items from the road to its target, both counted, and the
+    // lane positions at the start and at the end (bit n = lane n + 1); 0 when not given.
+    int16_t span = 0;
+    uint16_t entryLanes = 0;
+    uint16_t exitLanes = 0;
 };
 
 // A signpost at a road element (written in the generation "SignpostNumSegm" selects).
@@ -112,6 +117,7 @@ struct Signpost {
     std::string shortText1; // at most 10 characters
     std::string shortText2;
     std::string text;
+    int32_t toRoad = -1; // when set, number is written as that road's object id
 };
 // An ADAS record of a road element: the packed word, text items {word, text} and sign items
 // {A, B}; signCodes go to the sign table under the road's id.

@@ -11,6 +11,7 @@
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "extcomp/gui/core/gui_properties.h"
 #include "extcomp/gui/core/gui_resource_file_handler.h"
+#include "extcomp/gui/core/gui_resource_manager.h"
 #include "extcomp/gui/core/gui_timer.h"
 #include "extcomp/gui/core/gui_trace.h"
 #include "platform/clock.h"
@@ -41,6 +42,7 @@ CGUI::CGUI(int32_t x, int32_t y, int32_t width, int32_t height, int32_t id)
     try {
         CreateService([] { CGUITimer::CreateInstance(); }, "CGUI: Could not create timer.\n");
         CreateService([] { CGUICommandHandler::CreateInstance(); }, "CGUI: Could not create command handler.\n");
+        CreateService([] { CGUIResourceManager::CreateInstance(); }, "CGUI: Could not create resource manager.\n");
         CreateService([] { CGUIEventHandler::CreateInstance(); }, "CGUI: Could not create event handler.\n");
         CreateService([] { CGUIProperties::CreateInstance(); }, "CGUI: Could not create properties.\n");
         CreateService([] { CGUIResourceFileHandler::CreateInstance(); },
@@ -74,6 +76,7 @@ void CGUI::DeleteServices()
     CGUIResourceFileHandler::DeleteInstance();
     CGUIProperties::DeleteInstance();
     CGUIEventHandler::DeleteInstance();
+    CGUIResourceManager::DeleteInstance();
     CGUICommandHandler::DeleteInstance();
     CGUITimer::DeleteInstance();
     CGUILocalisationHandler::DeleteInstance();

@@ -11,8 +11,9 @@
 class CGUI : public CGUICompositeObject {
 public:
     // A second root is refused (reported and thrown); the first is left as it was. Creates
-    // the services: timer, command handler, event handler, global properties, resource file
-    // handler, localisation handler. When one fails, all are deleted and the error thrown.
+    // the services: timer, command handler, resource manager (with the image cache), event
+    // handler, global properties, resource file handler, localisation handler. When one
+    // fails, all are deleted and the error thrown.
     CGUI(int32_t x, int32_t y, int32_t width, int32_t height, int32_t id);
     // Deletes the remaining children while the services they may reach still exist, then
     // the services.

@@ -3,8 +3,13 @@
 #include <exception>
 
 #include "base/file_base.h"
+#include "extcomp/gui/core/gui_anchor_layouter.h"
 #include "extcomp/gui/core/gui_behaviour.h"
 #include "extcomp/gui/core/gui_button.h"
+#include "extcomp/gui/core/gui_check_box.h"
+#include "extcomp/gui/core/gui_hotkeys_behaviour.h"
+#include "extcomp/gui/core/gui_image.h"
+#include "extcomp/gui/core/gui_image_button.h"
 #include "extcomp/gui/core/gui_command.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_layouter.h"
@@ -13,7 +18,16 @@
 #include "extcomp/gui/core/gui_stream_reader.h"
 #include "extcomp/gui/core/gui_streaming_exception.h"
 #include "extcomp/gui/core/gui_text.h"
+#include "extcomp/gui/core/gui_text_field.h"
 #include "extcomp/gui/core/gui_trace.h"
+#include "extcomp/gui/core/gui_input_field.h"
+#include "extcomp/gui/core/gui_radio_button.h"
+#include "extcomp/gui/core/gui_multi_toggle_button.h"
+#include "extcomp/gui/core/gui_slider.h"
+#include "extcomp/gui/core/gui_elements_button.h"
+#include "extcomp/gui/core/gui_pulldown_menu.h"
+#include "extcomp/gui/core/gui_scroll_bar.h"
+#include "extcomp/gui/core/gui_scrollable_list.h"
 
 namespace {
 
@@ -31,8 +45,39 @@ CGUIObject* Construct(int32_t classId)
     case CGUIFactory::kButton: return new CGUIButton();
     case CGUIFactory::kCompositeObject: return new CGUICompositeObject(0, 0, 0, 0, nullptr, 0);
     case CGUIFactory::kObject: return new CGUIObject();
+    case CGUIFactory::kCheckBox: return new CGUICheckBox();
+    case CGUIFactory::kTextField: return new CGUITextField();
+    case CGUIFactory::kImage: return new CGUIImage();
+    case CGUIFactory::kImageButton: return new CGUIImageButton();
+    case CGUIFactory::kImageCheckBox: return new CGUIImageCheckBox();
+    case CGUIFactory::kInputField: return new CGUIInputField();
+    case CGUIFactory::kCursor: return new CGUICursor();
+    case CGUIFactory::kImageRadioButton: return new CGUIImageRadioButton();
+    case CGUIFactory::kRadioButton: return new CGUIRadioButton();
+    case CGUIFactory::kRadioButtonGroup: return new CGUIRadioButtonGroup();
+    case CGUIFactory::kMultiToggleButton: return new CGUIMultiToggleButton();
+    case CGUIFactory::kImageSlider: return new CGUIImageSlider();
+    case CGUIFactory::kSlider: return new CGUISlider();
+    case CGUIFactory::kElementsButton: return new CGUIElementsButton();
+    case CGUIFactory::kScrollBar: return new CGUIScrollBar();
+    case CGUIFactory::kScrollableList: return new CGUIScrollableList();
+    case CGUIFactory::kPulldownMenu: return new CGUIPulldownMenu();
     default: return nullptr;
     }
+}
+
+// Built, then read at once; deleted when its record fails.
+template <class T>
+T* BuildAndRead()
+{
+    T* made = new T();
+    try {
+        made->ReadFromStream();
+    } catch (...) {
+        delete made;
+        throw;
+    }
+    return made;
 }
 
 } // namespace
@@ -80,6 +125,14 @@ void CGUIFactory::CheckEndOfData()
     error.SetKind(CGUIStreamingException::kControlAttributes);
     error.SetLineNumber(CurrentStreamReader->GetLineNumber());
     throw error;
+}
+
+void CGUIFactory::ReadClassVersion(const char* className)
+{
+    const int32_t version = CurrentStreamReader->ReadInt("ClassVersion");
+    if (version > 1)
+        throw Report(CTextString(className) + "::ReadFromStream: Incompatible class version! Current version is 1"
+                                              ", read version is " + CTextString(version) + ".\n");
 }
 
 CGUIText* CGUIFactory::LoadText()
@@ -135,15 +188,15 @@ CGUIObject* CGUIFactory::LoadControl(int32_t classId)
     return object;
 }
 
-// The anchor layouter and the hotkeys behaviour (-1) join here as they are built.
-CGUILayouter* CGUIFactory::LoadLayouter(int32_t)
+// Built without an object: the object binds what it reads.
+CGUILayouter* CGUIFactory::LoadLayouter(int32_t layouterId)
 {
-    return nullptr;
+    return layouterId == kFrameworkReference ? BuildAndRead<CGUIAnchorLayouter>() : nullptr;
 }
 
-CGUIBehaviour* CGUIFactory::LoadBehaviour(int32_t)
+CGUIBehaviour* CGUIFactory::LoadBehaviour(int32_t behaviourId)
 {
-    return nullptr;
+    return behaviourId == kFrameworkReference ? BuildAndRead<CGUIHotkeysBehaviour>() : nullptr;
 }
 
 CGUICommand* CGUIFactory::LoadCommand(int32_t)

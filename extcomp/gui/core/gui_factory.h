@@ -16,9 +16,28 @@ class CGUIText;
 class CGUIFactory {
 public:
     enum ClassId : int32_t {
+        kCheckBox = -10,
+        kTextField = -13,
+        kImage = -18,
+        kImageButton = -19,
         kButton = -20,
         kCompositeObject = -21,
         kObject = -22,
+        kImageCheckBox = -25,
+        kInputField = -7,
+        kCursor = -9,
+        kImageRadioButton = -14,
+        kRadioButton = -15,
+        kRadioButtonGroup = -24,
+        kMultiToggleButton = -23,
+        kImageSlider = -16,
+        kSlider = -17,
+        kElementsButton = -8,
+        kScrollBar = -2,
+        kScrollableList = -3,
+        kPulldownMenu = -11,
+        // The anchor layouter and the hotkeys behaviour.
+        kFrameworkReference = -1,
     };
 
     CGUIFactory() = default;
@@ -64,6 +83,8 @@ public:
     // A cut stream must not be taken for a whole one: throws a streaming exception of the
     // control-attributes kind when the current reader ran out of data.
     static void CheckEndOfData();
+    // Reads a record's class version and refuses one above 1 (reported and thrown).
+    static void ReadClassVersion(const char* className);
 
 private:
     int32_t m_lastClassId = 0;

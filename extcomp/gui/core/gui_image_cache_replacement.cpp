@@ -113,6 +113,30 @@ CGUIImageCacheReplacementPolicy::~CGUIImageCacheReplacementPolicy() { delete m_m
 
 bool CGUIImageCacheReplacementPolicy::OnAccess(int32_t) { return false; }
 
+int32_t CGUIImageCacheReplacementPolicy::TakeVictim(uint32_t& size)
+{
+    const uint32_t before = m_manager->GetTotalSize();
+    const int32_t victim = SelectVictim();
+    size = before - m_manager->GetTotalSize();
+    return victim;
+}
+
+int32_t CGUIImageCacheReplacementPolicy::TakeLast(uint32_t& size)
+{
+    const uint32_t before = m_manager->GetTotalSize();
+    const int32_t last = m_manager->RemoveFromEnd();
+    size = before - m_manager->GetTotalSize();
+    return last;
+}
+
+uint32_t CGUIImageCacheReplacementPolicy::TakeOut(int32_t imageId)
+{
+    if (!m_manager->Contains(imageId)) return 0;
+    const uint32_t before = m_manager->GetTotalSize();
+    m_manager->Remove(imageId);
+    return before - m_manager->GetTotalSize();
+}
+
 std::unique_ptr<CGUIImageCacheReplacementPolicy> CGUIImageCacheReplacementPolicy::Create(int32_t kind)
 {
     switch (kind) {

@@ -6,11 +6,15 @@
 #include <list>
 #include <memory>
 
-#include "extcomp/gui/core/gui_image_cache.h"
 #include "platform/sync.h"
 
-class CGUIImageCacheReplacementManager : public CGUIReplacementManager {
+class CGUIImageCacheReplacementManager {
 public:
+    CGUIImageCacheReplacementManager() = default;
+    CGUIImageCacheReplacementManager(const CGUIImageCacheReplacementManager&) = delete;
+    CGUIImageCacheReplacementManager& operator=(const CGUIImageCacheReplacementManager&) = delete;
+    virtual ~CGUIImageCacheReplacementManager() = default;
+
     // Ids 0 and sizes 0 are refused (false).
     virtual bool AddFirst(int32_t imageId, uint32_t size) = 0;
     // Keeps the list ordered by size, largest at the end; among equal sizes the newest is nearer the front.
@@ -72,6 +76,14 @@ public:
     virtual int32_t GetKind() const = 0;
 
     CGUIImageCacheReplacementManager& GetManager() { return *m_manager; }
+
+    // The list's operations with the bytes they took out: the manager keeps each image's size.
+    // SelectVictim's victim, or 0.
+    int32_t TakeVictim(uint32_t& size);
+    // The image at the end of the list whatever the kind (handing records over), or 0.
+    int32_t TakeLast(uint32_t& size);
+    // Removes a listed image; 0 when it is not listed.
+    uint32_t TakeOut(int32_t imageId);
 
     // The policy of a settings number over a new manager; none for numbers other than 0 to 3.
     static std::unique_ptr<CGUIImageCacheReplacementPolicy> Create(int32_t kind);

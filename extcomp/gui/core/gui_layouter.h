@@ -12,6 +12,8 @@ public:
     // Binds the layouter to the object and stores it there.
     virtual void SetObject(CGUIObject* object);
     CGUIObject* GetObject() const { return m_object; }
+    // The object joined a parent (called by the object after it did).
+    virtual void ObjectAttached() {}
 
 protected:
     CGUIObject* m_object = nullptr; // not owned

@@ -84,7 +84,10 @@ void CGUIObject::SetParent(CGUICompositeObject* parent)
     if (parent == m_parent) return;
     if (m_parent) m_parent->RemoveObject(this);
     m_parent = parent;
-    if (parent) parent->AddObject(this);
+    if (!parent) return;
+    parent->AddObject(this);
+    // After the parent's geometry is known and before any layout: what the layouter keeps.
+    if (m_layouter && m_parent == parent) m_layouter->ObjectAttached();
 }
 
 bool CGUIObject::IsDescendantOf(const CGUIObject* ancestor) const

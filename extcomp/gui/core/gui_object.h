@@ -103,6 +103,8 @@ public:
 protected:
     // The composite's recursive setters use the plain flag setters of this class.
     friend class CGUICompositeObject;
+    // Lays the object out by its fields, without a redraw.
+    friend class CGUIAnchorLayouter;
 
     int32_t m_x = 0;
     int32_t m_y = 0;

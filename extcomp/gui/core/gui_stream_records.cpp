@@ -17,20 +17,12 @@ int32_t ReadFixed(const char* tag)
     return static_cast<int32_t>(CurrentStreamReader->ReadFloat(tag) * 65536.0f);
 }
 
-void CheckVersion(const char* className, int32_t version)
-{
-    if (version > 1)
-        throw CGUITrace::ReportError("ERROR: ", CTextString(className) +
-                                                    "::ReadFromStream: Incompatible class version! Current version is 1"
-                                                    ", read version is " + CTextString(version) + ".\n");
-}
-
 } // namespace
 
 void CGUIObject::ReadFromStream()
 {
     CGUIStreamReader* reader = CurrentStreamReader;
-    CheckVersion("CGUIObject", reader->ReadInt("ClassVersion"));
+    CGUIFactory::ReadClassVersion("CGUIObject");
     m_x = m_drawnX = ReadFixed("X");
     m_y = m_drawnY = ReadFixed("Y");
     m_width = m_drawnWidth = ReadFixed("Width");
@@ -58,7 +50,7 @@ void CGUIObject::ReadFromStream()
 void CGUICompositeObject::ReadFromStream()
 {
     CGUIStreamReader* reader = CurrentStreamReader;
-    CheckVersion("CGUICompositeObject", reader->ReadInt("ClassVersion"));
+    CGUIFactory::ReadClassVersion("CGUICompositeObject");
     CGUIObject::ReadFromStream();
     const int32_t count = reader->ReadInt("ChildCount");
     CGUIFactory& factory = CGUIFactory::Current();
@@ -71,7 +63,7 @@ void CGUICompositeObject::ReadFromStream()
 
 void CGUIButton::ReadFromStream()
 {
-    CheckVersion("CGUIButton", CurrentStreamReader->ReadInt("ClassVersion"));
+    CGUIFactory::ReadClassVersion("CGUIButton");
     CGUIFactory& factory = CGUIFactory::Current();
     SetCommand(factory.LoadCommandFromStream());
     CGUIText* label = factory.LoadText();

@@ -14,10 +14,8 @@
 #include "extcomp/gui/core/gui_layouter.h"
 #include "extcomp/gui/core/gui_streaming_exception.h"
 #include "extcomp/gui/core/gui_text.h"
-#include "extcomp/gui/core/tests/text_fixture.h"
+#include "extcomp/gui/core/tests/compiled_dialog_fixture.h"
 #include "extcomp/gui/core/tests/trace_recorder.h"
-#include "tools/dialogc/dialog_compiler.h"
-#include "tools/guipack/guipack_writer.h"
 
 namespace {
 
@@ -103,78 +101,22 @@ private:
     int* m_commandsAsked;
 };
 
-class FactoryTest : public TextTest {
+class FactoryTest : public CompiledDialogTest {
 protected:
     void SetUp() override
     {
-        TextTest::SetUp();
+        CompiledDialogTest::SetUp();
         std::string error;
-        ASSERT_TRUE(schema.AddFile(dialogc::DefaultSchemaPath(), error)) << error;
         ASSERT_TRUE(schema.Add(kTestSchema, error)) << error;
-        CGUIBinaryStreamReader::CreateInstance();
-        CGUIFactory::CreateInstance();
-    }
-    void TearDown() override
-    {
-        CGUIFactory::DeleteUserFactory();
-        CGUIFactory::DeleteInstance();
-        CGUIBinaryStreamReader::DeleteInstance();
-        TextTest::TearDown();
-    }
-    std::vector<uint8_t> Compile(const std::string& xml)
-    {
-        const dialogc::Result r = dialogc::Compile(xml, schema);
-        EXPECT_TRUE(r.error.empty()) << r.error;
-        return r.bytes;
-    }
-    // Installs a pack with the members in place of the previous one.
-    void Install(const std::map<std::string, std::vector<uint8_t>>& members)
-    {
-        std::vector<guipack::Member> list;
-        for (auto& [name, data] : members) list.push_back({name, data});
-        CGUIResourceFileHandler::GetInstance()->UnloadResourceFile();
-        image = guipack::Build(list).bytes;
-        ASSERT_FALSE(image.empty());
-        CGUIResourceFileHandler::GetInstance()->SetResourceData(image.data(), static_cast<uint32_t>(image.size()));
-    }
-    CGUIObject* Load(const std::vector<uint8_t>& dialog)
-    {
-        Install({{"dlg.bin", dialog}});
-        return CGUIFactory::GetInstance()->LoadDialogFromFile("dlg.bin");
-    }
-    // The message of the load's failure; "" when it loaded.
-    std::string LoadFails(const std::vector<uint8_t>& dialog)
-    {
-        try {
-            delete Load(dialog);
-        } catch (const CGUIException& e) {
-            return e.GetMessage().GetData();
-        }
-        return "";
     }
     void UseUserFactory() { CGUIFactory::SetUserFactory(new TestUserFactory(&commandsAsked)); }
     uint32_t OpenFiles() { return CGUIResourceFileHandler::GetInstance()->GetOpenFileCount(); }
 
-    dialogc::Schema schema;
-    std::vector<uint8_t> image;
     int commandsAsked = 0;
     TraceRecorder trace;
 };
 
-// Attributes of a plain object part at pixel geometry.
-std::string Obj(const std::string& geometry, int id, const std::string& extra = "")
-{
-    return "ObjectVersion='1' " + geometry + " ID='" + std::to_string(id) +
-           "' Focusable='true' Invisible='false' GrayedOut='false' Passive='false' " +
-           (extra.empty() ? "HasNeighbours='false'" : extra);
-}
 const std::string kAt = "X='1' Y='2' Width='30' Height='40'";
-std::string Text(const std::string& look, const std::string& id)
-{
-    return "<CGUIText TextVersion='1' " + look +
-           " SingleLine='true' VerticalAlignment='1' HorizontalAlignment='2' OffsetX='1.5' OffsetY='0' "
-           "TextWidth='100' TextHeight='12' " + id + "/>";
-}
 const std::string kLook = "Template='NO_TEMPLATE' NormalColor='FF0000' FocusedColor='00FF00' GrayedColor='0000FF' "
                           "PressedColor='123456' Font='4' FontSize='18' FontParameter='0.5'";
 

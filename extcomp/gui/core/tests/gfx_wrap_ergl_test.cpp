@@ -16,6 +16,7 @@
 #include "extcomp/ergl/comps/ergl/code/ergl_primitive.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
 #include "extcomp/gui/core/gui_image_cache.h"
+#include "extcomp/gui/core/gui_image_cache_replacement.h"
 #include "extcomp/gui/core/gui_resource_file_handler.h"
 #include "extcomp/gui/core/tests/support/memory_screen_gfx_wrap.h"
 #include "extcomp/gui/core/tests/trace_recorder.h"
@@ -60,7 +61,7 @@ std::vector<uint8_t> Bmp(int32_t width, int32_t height, Colour colour)
 
 class CountingCache : public CGUIImageCache {
 public:
-    void ReadCacheSettingsFromFile(const CTextString&) override {}
+    bool ReadCacheSettingsFromFile(const CTextString&) override { return true; }
     void SetMemorySize(uint32_t) override {}
     void SetName(const CTextString&) override {}
     bool SetCacheSize(uint32_t) override { return true; }
@@ -74,12 +75,12 @@ public:
     void SetImageUsed(int32_t) override {}
     void SetImageUnused(int32_t) override {}
     bool RemoveImage(int32_t) override { return true; }
-    void MoveReplacementRecords(CGUIReplacementManager* from, CGUIReplacementManager* to) override
+    void MoveReplacementRecords(CGUIImageCacheReplacementPolicy* from, CGUIImageCacheReplacementPolicy* to) override
     {
         moves.emplace_back(from, to);
     }
     std::vector<int32_t> touched;
-    std::vector<std::pair<CGUIReplacementManager*, CGUIReplacementManager*>> moves;
+    std::vector<std::pair<CGUIImageCacheReplacementPolicy*, CGUIImageCacheReplacementPolicy*>> moves;
 };
 
 class GfxWrapeRGLTest : public testing::Test {
@@ -428,15 +429,15 @@ TEST_F(GfxWrapeRGLTest, PlaceholderIdAndTakenIds)
 TEST(GUIImageCache, ManagersAreHandedOverOnlyWhenOneIsSet)
 {
     CountingCache cache;
-    auto* first = new CGUIReplacementManager;
-    auto* second = new CGUIReplacementManager;
+    auto* first = CGUIImageCacheReplacementPolicy::Create(2).release();
+    auto* second = CGUIImageCacheReplacementPolicy::Create(3).release();
     cache.SetUnusedImagesManager(first);
     EXPECT_TRUE(cache.moves.empty());
     cache.SetUnusedImagesManager(second);
     ASSERT_EQ(cache.moves.size(), 1u);
     EXPECT_EQ(cache.moves[0].first, first);
     EXPECT_EQ(cache.moves[0].second, second);
-    cache.SetUsedImagesManager(new CGUIReplacementManager);
+    cache.SetUsedImagesManager(CGUIImageCacheReplacementPolicy::Create(0).release());
     EXPECT_EQ(cache.moves.size(), 1u);
 }
 

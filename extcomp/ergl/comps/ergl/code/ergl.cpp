@@ -1,7 +1,9 @@
 #include "extcomp/ergl/comps/ergl/code/ergl.h"
 
 #include <cstdint>
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 #include "extcomp/ergl/comps/ergl/code/ergl_debug.h"
@@ -12,9 +14,16 @@
 
 namespace {
 
-// Process-wide and unguarded: callers serialise (the GUI thread, the drawing thread).
-eRGL_Instance* g_instance = nullptr;
-int32_t g_users = 0;
+// One instance per process, shared by the threads that draw: its users are counted under a
+// lock, so that threads take and release it at once.
+std::atomic<eRGL_Instance*> g_instance{nullptr};
+std::atomic<int32_t> g_users{0};
+
+std::mutex& InstanceLock()
+{
+    static std::mutex lock;
+    return lock;
+}
 
 constexpr int32_t kGamma = 144179; // 2.2 in 16.16
 
@@ -129,9 +138,10 @@ void eRGL_Instance::FreeCallbacks()
 
 eRGL_Instance* eRGL_GetInstance()
 {
+    std::lock_guard<std::mutex> guard(InstanceLock());
     ++g_users;
-    if (g_instance != nullptr)
-        return g_instance;
+    if (eRGL_Instance* current = g_instance)
+        return current;
 
     eRGL_Instance* instance = new (std::nothrow) eRGL_PocketInstance;
     g_instance = instance;
@@ -153,14 +163,16 @@ eRGL_Instance* eRGL_GetInstance()
 
 void eRGL_ReleaseInstance()
 {
+    std::lock_guard<std::mutex> guard(InstanceLock());
     const int32_t users = g_users--;
     if (users != 1 || g_instance == nullptr)
         return;
-    g_instance->FreeCallbacks();
-    eRGL_FreeScratchPools();
+    eRGL_Instance* instance = g_instance;
+    instance->FreeCallbacks();
+    eRGL_FreeScratchPools(); // the releasing thread's; other threads free theirs when they end
     eRGL_FreeDebugFont();
-    g_instance->Exit();
-    delete g_instance;
+    instance->Exit();
+    delete instance;
     g_instance = nullptr;
 }
 

@@ -10,10 +10,11 @@
 
 namespace {
 
-const char* g_sourcePath = "";
-int32_t g_sourceLine = 0;
-char g_text[eRGL_ReportBufferSize];
-char g_line[eRGL_ReportBufferSize];
+// Per thread: a report is formatted and read back on the thread that made it.
+thread_local const char* g_sourcePath = "";
+thread_local int32_t g_sourceLine = 0;
+thread_local char g_text[eRGL_ReportBufferSize];
+thread_local char g_line[eRGL_ReportBufferSize];
 
 // The name after the last '/', or when there is none after the last '\'.
 const char* SourceName()

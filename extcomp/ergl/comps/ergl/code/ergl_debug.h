@@ -10,7 +10,7 @@
 #define eRGL_PRINTF_LIKE(f, a)
 #endif
 
-// Size of each of the two report buffers; longer texts are cut to fit.
+// Size of each of the two report buffers (each thread has its own); longer texts are cut to fit.
 constexpr int eRGL_ReportBufferSize = 1024;
 
 void eRGL_SetSourcePosition(const char* path, int32_t line);
@@ -22,7 +22,7 @@ void eRGL_Report(const char* format, ...) eRGL_PRINTF_LIKE(1, 2);
 // Prints "DP: <text>", without a position.
 void eRGL_DebugPrint(const char* format, ...) eRGL_PRINTF_LIKE(1, 2);
 
-// The last line printed by the three functions above (empty before the first).
+// The last line the calling thread printed with the three functions above (empty before its first).
 const char* eRGL_LastReport();
 
 #define eRGL_ASSERT_AT(source, line, condition, ...)     \

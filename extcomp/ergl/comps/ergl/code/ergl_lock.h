@@ -1,8 +1,10 @@
 #pragma once
-// The lock of the renderer's process-wide drawing state (clip window, depth range, scratch
-// pools, report buffers, arc table, instance users). Everything that draws with the library
-// while another thread may do the same takes it around one operation (a line, a fill, a
-// blit, a decode), or around a whole frame that must stay its own. Re-entrant.
+// The library keeps no drawing state shared between threads: the clip window, depth range,
+// scratch pools and report buffers are the calling thread's, the arc table is built once and
+// the instance's users are counted under a lock of their own. Threads that draw into screens
+// of their own need no lock. This lock is for what threads share: a screen or bitmap drawn
+// from more than one thread (the GUI's wrapper takes it around each of its calls, or around a
+// whole frame that must stay its own). Re-entrant.
 #include <mutex>
 
 std::recursive_mutex& eRGL_DrawLock();

@@ -9,7 +9,8 @@
 
 namespace {
 
-eRGL_ClipWindow g_window{};
+// Each thread clips with its own window: every polygon and wide line sets it before use.
+thread_local eRGL_ClipWindow g_window{};
 
 eRGL_Vec2 ReadPoint(const void* points, uint32_t stride, uint32_t i)
 {

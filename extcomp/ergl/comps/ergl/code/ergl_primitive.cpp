@@ -46,8 +46,6 @@ uint32_t PositionSize(uint32_t format)
     }
 }
 
-int32_t g_arcTable[eRGL_ArcBuilder::kTableSize];
-
 } // namespace
 
 uint32_t eRGL_AttributeSize(uint32_t format)
@@ -335,15 +333,29 @@ int32_t ArcAngleUnits(uint32_t i, int32_t step)
 
 } // namespace
 
-const int32_t* eRGL_ArcSineTable() { return g_arcTable; }
+namespace {
 
-eRGL_ArcBuilder::eRGL_ArcBuilder()
+// The sines of the builders' start step, built once on first use (from any thread).
+struct ArcTable {
+    ArcTable()
+    {
+        for (uint32_t i = 0; i < eRGL_ArcBuilder::kTableSize; ++i)
+            values[i] = eRGL_FixSin(ArcAngleUnits(i, eRGL_ArcBuilder::kStartStep));
+    }
+    int32_t values[eRGL_ArcBuilder::kTableSize];
+};
+
+const int32_t* Arcs()
 {
-    if (g_arcTable[10] == eRGL_FixSin(ArcAngleUnits(10, step)))
-        return;
-    for (uint32_t i = 0; i < kTableSize; ++i)
-        g_arcTable[i] = eRGL_FixSin(ArcAngleUnits(i, step));
+    static const ArcTable table;
+    return table.values;
 }
+
+} // namespace
+
+const int32_t* eRGL_ArcSineTable() { return Arcs(); }
+
+eRGL_ArcBuilder::eRGL_ArcBuilder() { Arcs(); }
 
 eRGL_Primitive* eRGL_BuildArcPrimitive(eRGL_ArcBuilder& builder, eRGL_Screen* screen, int32_t x0, int32_t y0,
                                        int32_t x1, int32_t y1, uint32_t type, uint32_t segments, int32_t start,
@@ -392,7 +404,7 @@ eRGL_Primitive* eRGL_BuildArcPrimitive(eRGL_ArcBuilder& builder, eRGL_Screen* sc
         return nullptr;
     }
 
-    const int32_t* table = g_arcTable;
+    const int32_t* table = Arcs();
     // Sine at the table entry of an angle, cosine a quarter table further on.
     auto lookup = [&](int32_t radians, int32_t& s, int32_t& c) {
         const auto index = static_cast<uint32_t>(eRGL_FixDiv(radians, builder.step));

@@ -9,8 +9,9 @@ namespace {
 
 constexpr int32_t kMinimumNear = 2 * eRGL_ONE;
 
-int32_t g_zNear = 0;
-int32_t g_zFar = 0;
+// Per thread: the primitive draws set the range of their target before they clip.
+thread_local int32_t g_zNear = 0;
+thread_local int32_t g_zFar = 0;
 
 // Half the size as 16.16, in single precision as the device computes it.
 int32_t Half(uint32_t size)

@@ -3,15 +3,15 @@
 #include <cstdlib>
 #include <cstring>
 
-eRGL_ScratchPool eRGL_ScratchEdges(eRGL_ScratchEdgeSize, 16, eRGL_ScratchPool::Zero::None);
-eRGL_ScratchPool eRGL_ScratchStarts(eRGL_ScratchStartSize, 16, eRGL_ScratchPool::Zero::None);
+thread_local eRGL_ScratchPool eRGL_ScratchEdges(eRGL_ScratchEdgeSize, 16, eRGL_ScratchPool::Zero::None);
+thread_local eRGL_ScratchPool eRGL_ScratchStarts(eRGL_ScratchStartSize, 16, eRGL_ScratchPool::Zero::None);
 // Only the first n words are cleared: the anti-aliased fill relies on no more.
-eRGL_ScratchPool eRGL_ScratchAAEdges(eRGL_ScratchAAEdgeSize, 16, eRGL_ScratchPool::Zero::FirstWords);
-eRGL_ScratchPool eRGL_ScratchActives(eRGL_ScratchActiveSize, 16, eRGL_ScratchPool::Zero::None);
-eRGL_ScratchPool eRGL_ScratchPointsA(eRGL_ScratchPointSize, 16, eRGL_ScratchPool::Zero::None);
-eRGL_ScratchPool eRGL_ScratchPointsB(eRGL_ScratchPointSize, 16, eRGL_ScratchPool::Zero::None);
+thread_local eRGL_ScratchPool eRGL_ScratchAAEdges(eRGL_ScratchAAEdgeSize, 16, eRGL_ScratchPool::Zero::FirstWords);
+thread_local eRGL_ScratchPool eRGL_ScratchActives(eRGL_ScratchActiveSize, 16, eRGL_ScratchPool::Zero::None);
+thread_local eRGL_ScratchPool eRGL_ScratchPointsA(eRGL_ScratchPointSize, 16, eRGL_ScratchPool::Zero::None);
+thread_local eRGL_ScratchPool eRGL_ScratchPointsB(eRGL_ScratchPointSize, 16, eRGL_ScratchPool::Zero::None);
 // Row buckets must start empty, so a new block is cleared whole.
-eRGL_ScratchPool eRGL_ScratchWords(eRGL_ScratchWordSize, 256, eRGL_ScratchPool::Zero::All);
+thread_local eRGL_ScratchPool eRGL_ScratchWords(eRGL_ScratchWordSize, 256, eRGL_ScratchPool::Zero::All);
 
 void* eRGL_ScratchPool::Grow(uint32_t n)
 {
@@ -46,19 +46,24 @@ void eRGL_ScratchPool::Free()
 }
 
 namespace {
-eRGL_ScratchPool* const kPools[] = {&eRGL_ScratchEdges, &eRGL_ScratchStarts, &eRGL_ScratchAAEdges,
-                                    &eRGL_ScratchActives, &eRGL_ScratchPointsA, &eRGL_ScratchPointsB,
-                                    &eRGL_ScratchWords};
+// The calling thread's pools.
+template <class Use>
+void ForEachPool(Use use)
+{
+    eRGL_ScratchPool* const pools[] = {&eRGL_ScratchEdges, &eRGL_ScratchStarts, &eRGL_ScratchAAEdges,
+                                       &eRGL_ScratchActives, &eRGL_ScratchPointsA, &eRGL_ScratchPointsB,
+                                       &eRGL_ScratchWords};
+    for (eRGL_ScratchPool* pool : pools)
+        use(*pool);
 }
+} // namespace
 
 void eRGL_CreateScratchPools()
 {
-    for (eRGL_ScratchPool* pool : kPools)
-        pool->Create();
+    ForEachPool([](eRGL_ScratchPool& pool) { pool.Create(); });
 }
 
 void eRGL_FreeScratchPools()
 {
-    for (eRGL_ScratchPool* pool : kPools)
-        pool->Free();
+    ForEachPool([](eRGL_ScratchPool& pool) { pool.Free(); });
 }

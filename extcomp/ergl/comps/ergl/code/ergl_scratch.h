@@ -1,7 +1,9 @@
 #pragma once
-// Grow-only working memory of the polygon and line code, shared process-wide and unguarded
-// (callers serialise drawing). A request returns the current block when it holds enough
-// elements; otherwise the old block is dropped and a bigger one taken, without copying.
+// Grow-only working memory of the polygon and line code, one set per thread so that threads
+// draw at once without a lock. A request returns the current block when it holds enough
+// elements; otherwise the old block is dropped and a bigger one taken, without copying. A
+// thread's pools start empty (the library's start-up fills the starting thread's) and are
+// freed when the thread ends.
 #include <cstddef>
 #include <cstdint>
 
@@ -15,8 +17,9 @@ public:
         All,        // the whole new block
     };
 
-    constexpr eRGL_ScratchPool(std::size_t elementSize, uint32_t startCapacity, Zero zero)
+    eRGL_ScratchPool(std::size_t elementSize, uint32_t startCapacity, Zero zero)
         : elementSize_(elementSize), startCapacity_(startCapacity), zero_(zero) {}
+    ~eRGL_ScratchPool() { Free(); }
     eRGL_ScratchPool(const eRGL_ScratchPool&) = delete;
     eRGL_ScratchPool& operator=(const eRGL_ScratchPool&) = delete;
 
@@ -54,14 +57,14 @@ constexpr std::size_t eRGL_ScratchAAEdgeSize = 72; // 10 words, 2 links, 2 masks
 constexpr std::size_t eRGL_ScratchPointSize = sizeof(eRGL_Vec2);
 constexpr std::size_t eRGL_ScratchWordSize = sizeof(void*); // row buckets hold edge links
 
-extern eRGL_ScratchPool eRGL_ScratchEdges;
-extern eRGL_ScratchPool eRGL_ScratchStarts;
-extern eRGL_ScratchPool eRGL_ScratchAAEdges;
-extern eRGL_ScratchPool eRGL_ScratchActives;
-extern eRGL_ScratchPool eRGL_ScratchPointsA;
-extern eRGL_ScratchPool eRGL_ScratchPointsB;
-extern eRGL_ScratchPool eRGL_ScratchWords;
+extern thread_local eRGL_ScratchPool eRGL_ScratchEdges;
+extern thread_local eRGL_ScratchPool eRGL_ScratchStarts;
+extern thread_local eRGL_ScratchPool eRGL_ScratchAAEdges;
+extern thread_local eRGL_ScratchPool eRGL_ScratchActives;
+extern thread_local eRGL_ScratchPool eRGL_ScratchPointsA;
+extern thread_local eRGL_ScratchPool eRGL_ScratchPointsB;
+extern thread_local eRGL_ScratchPool eRGL_ScratchWords;
 
-// All seven, in the order above.
+// All seven of the calling thread, in the order above.
 void eRGL_CreateScratchPools();
 void eRGL_FreeScratchPools();

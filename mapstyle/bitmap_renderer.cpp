@@ -1,4 +1,4 @@
-#include "mapstyle/testsupport/stand_in_renderer.h"
+#include "mapstyle/bitmap_renderer.h"
 
 #include <vector>
 
@@ -34,31 +34,31 @@ uint32_t EdgeFlags(uint32_t flags) { return (flags & CMapRenderer::kAntialias) !
 
 } // namespace
 
-uint32_t StandInRenderer::Native(uint32_t colour) const
+uint32_t BitmapRenderer::Native(uint32_t colour) const
 {
     return target_->MakeColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
-IntPoint StandInRenderer::ToScreen(const IntPoint& point, uint32_t flags) const
+IntPoint BitmapRenderer::ToScreen(const IntPoint& point, uint32_t flags) const
 {
     if ((flags & (kScreenPoints | kNoPerspective)) != 0 || view_ == nullptr)
         return point;
     return view_->WorldToScreen(point);
 }
 
-bool StandInRenderer::SetLineColour(uint32_t colour)
+bool BitmapRenderer::SetLineColour(uint32_t colour)
 {
     lineColour_ = colour;
     return target_ != nullptr;
 }
 
-bool StandInRenderer::SetFillColour(uint32_t colour)
+bool BitmapRenderer::SetFillColour(uint32_t colour)
 {
     fillColour_ = colour;
     return target_ != nullptr;
 }
 
-bool StandInRenderer::DrawMapDot(const IntPoint& map, int32_t radius, uint32_t flags)
+bool BitmapRenderer::DrawMapDot(const IntPoint& map, int32_t radius, uint32_t flags)
 {
     IntPoint screen;
     if (!MapToScreen(map, screen, 0))
@@ -70,7 +70,7 @@ bool StandInRenderer::DrawMapDot(const IntPoint& map, int32_t radius, uint32_t f
     return true;
 }
 
-bool StandInRenderer::DrawPolyline(const IntPoint* points, int32_t count, uint32_t flags)
+bool BitmapRenderer::DrawPolyline(const IntPoint* points, int32_t count, uint32_t flags)
 {
     if (points == nullptr || count < 2)
         return false;
@@ -88,7 +88,7 @@ bool StandInRenderer::DrawPolyline(const IntPoint* points, int32_t count, uint32
     return true;
 }
 
-bool StandInRenderer::FillMapPolygon(const IntPoint* points, int32_t count, uint32_t flags)
+bool BitmapRenderer::FillMapPolygon(const IntPoint* points, int32_t count, uint32_t flags)
 {
     if ((flags & kScreenPoints) != 0)
         return FillPolygon(points, count, flags);
@@ -98,7 +98,7 @@ bool StandInRenderer::FillMapPolygon(const IntPoint* points, int32_t count, uint
     return FillPolygon(screen.data(), count, flags | kNoPerspective);
 }
 
-bool StandInRenderer::FillPolygon(const IntPoint* points, int32_t count, uint32_t flags)
+bool BitmapRenderer::FillPolygon(const IntPoint* points, int32_t count, uint32_t flags)
 {
     if (points == nullptr || count < 2)
         return false;
@@ -117,7 +117,7 @@ bool StandInRenderer::FillPolygon(const IntPoint* points, int32_t count, uint32_
     return true;
 }
 
-bool StandInRenderer::DrawIcon(const IntPoint& map, IBitmapContext* picture)
+bool BitmapRenderer::DrawIcon(const IntPoint& map, IBitmapContext* picture)
 {
     IntPoint screen;
     if (picture == nullptr || !MapToScreen(map, screen, 0))
@@ -125,7 +125,7 @@ bool StandInRenderer::DrawIcon(const IntPoint& map, IBitmapContext* picture)
     return DrawBitmap(screen, picture, 0.0f);
 }
 
-bool StandInRenderer::DrawBitmapScaled(const IntPoint& centre, IBitmapContext* picture, int32_t width,
+bool BitmapRenderer::DrawBitmapScaled(const IntPoint& centre, IBitmapContext* picture, int32_t width,
                                        int32_t height, float fade)
 {
     eRGL_Bitmap* source = picture != nullptr ? picture->GetBitmap() : nullptr;
@@ -161,7 +161,7 @@ bool StandInRenderer::DrawBitmapScaled(const IntPoint& centre, IBitmapContext* p
     return true;
 }
 
-bool StandInRenderer::DrawBitmap(const IntPoint& centre, IBitmapContext* picture, float fade)
+bool BitmapRenderer::DrawBitmap(const IntPoint& centre, IBitmapContext* picture, float fade)
 {
     eRGL_Bitmap* source = picture != nullptr ? picture->GetBitmap() : nullptr;
     if (source == nullptr)
@@ -170,12 +170,12 @@ bool StandInRenderer::DrawBitmap(const IntPoint& centre, IBitmapContext* picture
                             static_cast<int32_t>(source->height), fade);
 }
 
-bool StandInRenderer::MapToScreen(const IntPoint& map, IntPoint& screen, uint32_t flags)
+bool BitmapRenderer::MapToScreen(const IntPoint& map, IntPoint& screen, uint32_t flags)
 {
     screen = ToScreen(map, flags & kScreenPoints);
     return true;
 }
 
-int32_t StandInRenderer::GetWidth() { return target_ != nullptr ? static_cast<int32_t>(target_->width) : 0; }
+int32_t BitmapRenderer::GetWidth() { return target_ != nullptr ? static_cast<int32_t>(target_->width) : 0; }
 
-int32_t StandInRenderer::GetHeight() { return target_ != nullptr ? static_cast<int32_t>(target_->height) : 0; }
+int32_t BitmapRenderer::GetHeight() { return target_ != nullptr ? static_cast<int32_t>(target_->height) : 0; }

@@ -1,16 +1,18 @@
 #pragma once
-// A stand-in of the map view's renderer that really draws through the graphics library into
-// a bitmap (an RGB565 screen in the tests): line and fill colour, line width and alpha are
-// state; screen-point and anti-alias flag bits are honoured; pictures are drawn with their
-// alpha masks. Alpha applies to fills and pictures; lines are drawn opaque.
+// The drawing half of the map renderer: draws through the graphics library into a bitmap (an
+// RGB565 screen), placing map points with the view's WorldToScreen. Line and fill colour, line
+// width and alpha are state; screen-point and anti-alias flag bits are honoured; pictures are
+// drawn with their alpha masks. Alpha applies to fills and pictures; lines are drawn opaque.
+// As it stands it is the flat renderer the map styles' tests draw with; the map view's
+// renderer extends it with the perspective view.
 #include <cstdint>
 
 #include "mapstyle/map_renderer.h"
 
-class StandInRenderer : public CMapRenderer {
+class BitmapRenderer : public CMapRenderer {
 public:
     // The target must stay unlocked between calls; each operation locks it itself.
-    StandInRenderer(eRGL_Bitmap* target, MapViewTransform* view, float scale)
+    BitmapRenderer(eRGL_Bitmap* target, MapViewTransform* view, float scale)
         : target_(target), view_(view), scale_(scale)
     {
     }
@@ -46,6 +48,10 @@ public:
     uint32_t GetFillColour() const { return fillColour_; }
     int32_t GetLineWidth() const { return lineWidth_; }
     uint8_t GetAlpha() const { return alpha_; }
+
+protected:
+    void SetTarget(eRGL_Bitmap* target) { target_ = target; }
+    void SetView(MapViewTransform* view) { view_ = view; }
 
 private:
     uint32_t Native(uint32_t colour) const;

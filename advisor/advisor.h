@@ -1,0 +1,120 @@
+#pragma once
+// The guidance advisor: built once per calculated route (one leg), it turns the route into
+// advices. CreateAdvisor is its only entry; callers hold it as IAdvisor.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "advisor/advice.h"
+#include "advisor/advisor_config.h"
+#include "advisor/advisor_types.h"
+#include "advisor/decision_tables.h"
+#include "base/ref_cnt_ptr.h"
+#include "base/version_info.h"
+#include "mapdata/junction_view_info.h"
+#include "mapdata/retrieval_engine.h"
+#include "routing/position_info.h"
+#include "routing/route_result.h"
+
+// The advices handed out by an advisor (the advice list's iterator).
+class AdviceIterator;
+using AdviceIteratorPtr = six::RefCntPtr<AdviceIterator>;
+
+class IAdvisor : public IVersionInfo {
+public:
+    // "6.2.12".
+    const wchar_t* GetVersion() override = 0;
+    // The calling thread's last error.
+    const ComponentError* GetLastError() override = 0;
+    // The current and the next advice at the vehicle's position; requested is set for an
+    // explicit request. Empty for an inert advisor.
+    virtual AdviceIteratorPtr CreateAdvices(const PositionInfo& position, const RouteItemSequencePtr& iterator,
+                                            bool requested) = 0;
+    // All advices built so far; empty for an inert advisor.
+    virtual AdviceIteratorPtr BuildAdvices() = 0;
+    // Writes the next advice not yet handed out into the buffer; its length, 0 when none.
+    virtual int32_t EncodeNextAdvice(std::vector<uint8_t>& buffer) = 0;
+    virtual bool DecodeAdvices(const uint8_t* data, uint32_t length) = 0;
+    virtual void UpdateGuidanceSettings(const GuidanceSettings& settings) = 0;
+};
+using AdvisorPtr = six::RefCntPtr<IAdvisor>;
+
+// Always an advisor when memory suffices: one whose route is unusable or whose
+// configuration cannot be loaded answers every request with an empty result.
+AdvisorPtr CreateAdvisor(const six::IntfPtr<IRetrievalEngine>& map, const RouteResult& route,
+                         const std::wstring& configPath, GuidanceSettings settings);
+
+class Advisor : public IAdvisor {
+public:
+    Advisor(const six::IntfPtr<IRetrievalEngine>& map, const RouteResult& route, const std::wstring& configPath,
+            const GuidanceSettings& settings);
+
+    const wchar_t* GetVersion() override { return kAdvisorVersion; }
+    const ComponentError* GetLastError() override;
+    AdviceIteratorPtr CreateAdvices(const PositionInfo& position, const RouteItemSequencePtr& iterator,
+                                    bool requested) override;
+    AdviceIteratorPtr BuildAdvices() override;
+    int32_t EncodeNextAdvice(std::vector<uint8_t>& buffer) override;
+    bool DecodeAdvices(const uint8_t* data, uint32_t length) override;
+    void UpdateGuidanceSettings(const GuidanceSettings& settings) override;
+
+    // Neither the route nor the configuration could be used.
+    bool IsInert() const { return inert_; }
+    // The configuration this advisor reads; stays valid across reloads by other advisors.
+    AdvisorConfigSnapshotPtr GetConfig() const;
+    const std::wstring& GetConfigPath() const { return configPath_; }
+    int32_t GetCrossingsLimit() const { return crossingsLimit_; }
+    int32_t GetMaxDistance() const { return maxDistance_; }
+
+private:
+    six::IntfPtr<IRetrievalEngine> map_;
+    RouteResult route_;
+    std::wstring configPath_; // upper-cased when the configuration was loaded from it
+    std::wstring currentClassification_;
+    RouteItemSequencePtr walkIterator_;
+    RouteItemSequencePtr junctionViewIterator_;
+    int32_t distanceSinceAdvice_ = 0; // metres
+    int32_t durationSinceAdvice_ = 0; // seconds
+    int32_t totalLength_ = 0;
+    int32_t totalDuration_ = 0;
+    int32_t itemLengthSum_ = 0;
+    int32_t itemDurationSum_ = 0;
+    int32_t advicesHandedOut_ = 0; // never reset
+    DecisionResultList decisions_;
+    std::wstring streetType_;
+    std::map<std::wstring, std::wstring> conditions_;
+    bool restart_ = false;
+    uint32_t itemsWalked_ = 0;
+    int32_t itemsScanned_ = 0;
+    int32_t itemsWalkedInAll_ = 0;
+    int32_t crossingsLimit_ = 0; // 0: no limit
+    int32_t maxDistance_ = 0;
+    GuidanceSettings settings_;
+    mutable CountedLock lock_; // taken by CreateAdvices, UpdateGuidanceSettings and GetConfig
+    bool settingsChanged_ = false; // guarded by lock_
+    bool laneHold_ = false;
+    int32_t laneHoldItem_ = -1;
+    JunctionViewInfo junctionView_;
+    bool inert_ = true;               // set once by the constructor
+    AdvisorConfigSnapshotPtr config_; // guarded by lock_ once built; null while inert
+};
+
+// Forwards every call to the advisor it holds.
+class AdvisorWrapper : public IAdvisor {
+public:
+    explicit AdvisorWrapper(six::RefCntPtr<Advisor> advisor) : advisor_(std::move(advisor)) {}
+
+    const wchar_t* GetVersion() override { return kAdvisorVersion; }
+    const ComponentError* GetLastError() override;
+    AdviceIteratorPtr CreateAdvices(const PositionInfo& position, const RouteItemSequencePtr& iterator,
+                                    bool requested) override;
+    AdviceIteratorPtr BuildAdvices() override;
+    int32_t EncodeNextAdvice(std::vector<uint8_t>& buffer) override;
+    bool DecodeAdvices(const uint8_t* data, uint32_t length) override;
+    void UpdateGuidanceSettings(const GuidanceSettings& settings) override;
+
+    Advisor* GetAdvisor() const { return advisor_.Get(); }
+
+private:
+    six::RefCntPtr<Advisor> advisor_; // empty when the advisor could not be made
+};
