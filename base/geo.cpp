@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -13,8 +14,16 @@ float MicroToDegrees(int32_t v)
 
 int32_t DegreesToMicro(float v)
 {
+    // Saturates: a NaN or a value beyond the 32-bit range (only damaged data has them)
+    // must not reach the conversion, whose result would be undefined.
+    if (std::isnan(v))
+        return 0;
     double d = static_cast<double>(v) * 1e6;
     d += v < 0 ? -0.5 : 0.5;
+    if (d >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    if (d <= -2147483648.0)
+        return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(d);
 }
 

@@ -16,12 +16,16 @@ bool ReadWriteLock::WaitUntil(std::unique_lock<std::mutex>& lock, int32_t timeou
 {
     if (timeoutMs < 0) {
         --busy_;
+        ++waiting_;
         freed_.wait(lock, ready);
+        --waiting_;
         ++busy_;
         return true;
     }
     --busy_;
+    ++waiting_;
     const bool got = freed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+    --waiting_;
     ++busy_;
     return got;
 }
@@ -90,4 +94,10 @@ int32_t ReadWriteLock::Writers() const
 {
     std::lock_guard lock(guard_);
     return writers_;
+}
+
+int32_t ReadWriteLock::Waiters() const
+{
+    std::lock_guard lock(guard_);
+    return waiting_;
 }

@@ -21,6 +21,8 @@ public:
     // Snapshots for diagnosis and tests.
     int32_t Readers() const;
     int32_t Writers() const;
+    // Threads blocked in LockRead or LockWrite now.
+    int32_t Waiters() const;
 
 private:
     // Waits on freed_ until ready() holds; false on time-out. The check and the wait are one
@@ -32,6 +34,7 @@ private:
     int32_t writers_ = 0;          // depth of the owner's write lock; guarded by guard_
     uint32_t owner_ = 0xFFFFFFFFu; // thread holding the write lock; guarded by guard_
     int32_t busy_ = 0;             // threads inside guard_, informational; guarded by guard_
+    int32_t waiting_ = 0;          // threads waiting on freed_; guarded by guard_
     mutable std::mutex guard_;
     std::condition_variable freed_; // notified whenever the lock may have become free
 };

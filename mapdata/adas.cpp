@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <new>
 
+#include "base/byte_order.h"
 #include "base/component_error.h"
 #include "mapdata/map_data_error.h"
 #include "mapdata/map_dataset.h"
 
 namespace {
 
+using byteorder::ReadLE16;
+using byteorder::ReadLE32;
+
 constexpr uint32_t kTextBlock = 12;
 constexpr uint32_t kTextBlockSize = 96;
 constexpr uint32_t kSignItemSize = 6;
-
-uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 uint32_t SignBlockOffset(uint32_t flags) { return (flags & 2u) ? kTextBlock + kTextBlockSize : kTextBlock; }
 
@@ -30,13 +31,13 @@ bool AdasRecord::Check(const uint8_t* r, uint32_t n)
 {
     if (!r || n < 8)
         return Damaged(__LINE__);
-    const uint32_t flags = U32(r + 4);
+    const uint32_t flags = ReadLE32(r + 4);
     if ((flags & 1u) && n < 12)
         return Damaged(__LINE__);
     if (flags & 2u) {
         if (n < kTextBlock + 2)
             return Damaged(__LINE__);
-        const uint32_t l1 = U16(r + kTextBlock);
+        const uint32_t l1 = ReadLE16(r + kTextBlock);
         const uint32_t end = kTextBlock + 2 + l1;
         if (l1 + 2 > kTextBlockSize || end > n)
             return Damaged(__LINE__);
@@ -45,7 +46,7 @@ bool AdasRecord::Check(const uint8_t* r, uint32_t n)
         for (uint32_t at = kTextBlock + 2; at < end;) {
             if (at + 6 > end)
                 return Damaged(__LINE__);
-            const int16_t l = static_cast<int16_t>(U16(r + at + 4));
+            const int16_t l = static_cast<int16_t>(ReadLE16(r + at + 4));
             if (l < 0 || (l > 0 && at + 6 + uint32_t(l) - 1 > end))
                 return Damaged(__LINE__);
             at += 8 + uint32_t(l);
@@ -55,7 +56,7 @@ bool AdasRecord::Check(const uint8_t* r, uint32_t n)
         const uint32_t at = SignBlockOffset(flags);
         if (n < at + 2)
             return Damaged(__LINE__);
-        const uint32_t l2 = U16(r + at);
+        const uint32_t l2 = ReadLE16(r + at);
         if (at + 2 + l2 > n || l2 % kSignItemSize != 0)
             return Damaged(__LINE__);
     }
@@ -67,8 +68,8 @@ AdasRecord::AdasRecord(const uint8_t* record, uint32_t length, std::vector<AdasS
 {
     std::sort(entries_.begin(), entries_.end(),
               [](const AdasSignEntry& a, const AdasSignEntry& b) { return a.code < b.code; });
-    flags_ = length >= 8 ? U32(record + 4) : 0;
-    word_ = (flags_ & 1u) && length >= 12 ? U32(record + 8) : 0;
+    flags_ = length >= 8 ? ReadLE32(record + 4) : 0;
+    word_ = (flags_ & 1u) && length >= 12 ? ReadLE32(record + 8) : 0;
 }
 
 std::vector<AdasSignUse> AdasRecord::GetSignUse() const
@@ -93,11 +94,11 @@ std::vector<AdasSignItem> AdasRecord::GetSignItems() const
     const uint32_t at = SignBlockOffset(flags_);
     if (record_.size() < at + 2)
         return out;
-    const uint32_t l2 = U16(record_.data() + at);
+    const uint32_t l2 = ReadLE16(record_.data() + at);
     for (uint32_t i = at + 2; i + kSignItemSize <= at + 2 + l2 && i + kSignItemSize <= record_.size();
          i += kSignItemSize) {
-        const uint16_t a = U16(record_.data() + i);
-        const uint16_t b = U16(record_.data() + i + 2);
+        const uint16_t a = ReadLE16(record_.data() + i);
+        const uint16_t b = ReadLE16(record_.data() + i + 2);
         AdasSignItem item;
         item.flag = b >> 15;
         item.a = a;
@@ -119,7 +120,7 @@ void AdasRecord::GetTextItems(TextItemCursorPtr& out) const
         return;
     }
     const size_t begin = kTextBlock + 2;
-    const size_t end = std::min(record_.size(), begin + U16(record_.data() + kTextBlock));
+    const size_t end = std::min(record_.size(), begin + ReadLE16(record_.data() + kTextBlock));
     out = TextItemCursorPtr(
         new (std::nothrow) TextItemCursor(std::vector<uint8_t>(record_.begin() + begin, record_.begin() + end)));
 }
@@ -130,7 +131,7 @@ bool TextItemCursor::Next()
 {
     if (!IsValid())
         return false;
-    const int16_t l = static_cast<int16_t>(U16(block_.data() + position_ + 4));
+    const int16_t l = static_cast<int16_t>(ReadLE16(block_.data() + position_ + 4));
     // A negative length never moves the cursor backwards.
     position_ = l < 0 ? block_.size() : position_ + 8 + static_cast<size_t>(l);
     return IsValid();
@@ -141,8 +142,8 @@ bool TextItemCursor::Get(AdasTextItem& out) const
     if (!IsValid())
         return false;
     const uint8_t* item = block_.data() + position_;
-    const uint32_t t = U32(item);
-    const int16_t l = static_cast<int16_t>(U16(item + 4));
+    const uint32_t t = ReadLE32(item);
+    const int16_t l = static_cast<int16_t>(ReadLE16(item + 4));
     out.field1 = static_cast<int32_t>(t & 3u);
     out.field2 = static_cast<int32_t>((t >> 2) & 0x3FFu);
     out.field3 = static_cast<int32_t>((t >> 12) & 7u);

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <new>
 
+#include "base/byte_order.h"
 #include "mapdata/street_index_engine.h"
 #include "base/component_error.h"
+#include "mapdata/address_tables.h"
 #include "mapdata/char_tables.h"
 #include "mapdata/map_dataset.h"
 #include "mapdata/map_object.h"
@@ -14,7 +16,7 @@ namespace {
 
 constexpr size_t kNameChars = 63; // 64 with the terminator
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+using byteorder::ReadLE16;
 
 int32_t DecimalName(const std::string& name)
 {
@@ -55,7 +57,7 @@ six::RefCntPtr<Entry> ReadNamed(MapDataset& dataset, IStreetIndexEngine* engine,
         const char* text = reinterpret_cast<const char*>(r + 4);
         const std::wstring wide =
             plat::CodePageToWide(std::string_view(text, strnlen(text, it.GetRecordSize() - 4)));
-        const uint16_t recordLanguage = U16(r + 2);
+        const uint16_t recordLanguage = ReadLE16(r + 2);
         if (recordLanguage == language)
             Append(name, wide);
         if (recordLanguage > 99) {
@@ -171,7 +173,7 @@ std::vector<CountryEntryPtr> GetCountries(MapDataset& dataset, IStreetIndexEngin
     MapTableFlags flags = 0;
     dataset.GetTableFlags(flags);
     if (!(flags & kTableCountries)) {
-        RaiseComponentError(12, 6, kSeverityWarning, L"");
+        RaiseComponentError(kComponentStreetIndex, kAddressErrorNoCountries, kSeverityWarning, L"");
         return out;
     }
     for (uint16_t n = 0; n <= 82; ++n)
@@ -191,7 +193,7 @@ std::vector<FederalStateEntryPtr> GetFederalStates(MapDataset& dataset, uint16_t
     MapTableFlags flags = 0;
     dataset.GetTableFlags(flags);
     if (!(flags & kTableFederalStates)) {
-        RaiseComponentError(12, 7, kSeverityWarning, L"");
+        RaiseComponentError(kComponentStreetIndex, kAddressErrorNoFederalStates, kSeverityWarning, L"");
         return out;
     }
     for (uint16_t s = 1; s <= 54; ++s)
@@ -207,7 +209,7 @@ AreaEntryPtr GetAreaByKey(MapDataset& dataset, int32_t key)
     const AreaIndex& areas = dataset.GetTables().GetAreaIndex();
     const bool second = (key & 1) != 0;
     if (second && !areas.HasSecondTree()) {
-        RaiseComponentError(12, 8, kSeverityError, L"");
+        RaiseComponentError(kComponentStreetIndex, kAddressErrorNoSecondTree, kSeverityError, L"");
         return {};
     }
     AreaRecord record;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/byte_order.h"
 #include "base/component_error.h"
 #include "base/ini_file.h"
 #include "mapdata/map_dataset_tables.h"
@@ -13,17 +14,9 @@
 
 namespace {
 
-constexpr int32_t kComponent = 12;
-
-float ReadFloat(const uint8_t* p)
-{
-    const uint32_t bits = p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+using byteorder::ReadLE16;
+using byteorder::ReadLE32;
+using byteorder::ReadLEFloat;
 
 std::wstring Text16(const uint8_t* p)
 {
@@ -31,9 +24,9 @@ std::wstring Text16(const uint8_t* p)
     return plat::CodePageToWide(std::string_view(text, strnlen(text, 15)));
 }
 
-GeoRect ReadRect(const uint8_t* p) { return {ReadFloat(p), ReadFloat(p + 4), ReadFloat(p + 8), ReadFloat(p + 12)}; }
+GeoRect ReadRect(const uint8_t* p) { return {ReadLEFloat(p), ReadLEFloat(p + 4), ReadLEFloat(p + 8), ReadLEFloat(p + 12)}; }
 
-void Raise(int32_t code, int32_t severity) { RaiseComponentError(kComponent, code, severity, L""); }
+void Raise(AddressTableError code, int32_t severity) { RaiseComponentError(kComponentStreetIndex, code, severity, L""); }
 
 
 } // namespace
@@ -228,16 +221,16 @@ void PostalCodeIterator::Decode()
         break;
     case 2:
         if (size >= 34) {
-            decoded.country = U16(r);
+            decoded.country = ReadLE16(r);
             decoded.code = Text16(r + 2);
             decoded.rect = ReadRect(r + 18);
         }
         break;
     case 3:
         if (size >= 38) {
-            decoded.country = U16(r);
+            decoded.country = ReadLE16(r);
             decoded.code = Text16(r + 2);
-            decoded.areaId = U32(r + 18);
+            decoded.areaId = ReadLE32(r + 18);
             decoded.rect = ReadRect(r + 22);
         }
         break;
@@ -266,7 +259,7 @@ FullPostalCodeEntryPtr FullPostalCodeIterator::GetCurrent() const
         return {};
     const uint8_t* r = it_.GetRecord();
     return FullPostalCodeEntryPtr(new (std::nothrow) FullPostalCodeEntry(
-        Text16(r + 2), static_cast<int16_t>(U16(r)), GeoPoint{ReadFloat(r + 18), ReadFloat(r + 22)}));
+        Text16(r + 2), static_cast<int16_t>(ReadLE16(r)), GeoPoint{ReadLEFloat(r + 18), ReadLEFloat(r + 22)}));
 }
 
 bool TableFileSet::GetGlobalPoi(uint16_t key, TableRecord& out, ITableRecordReader& reader)

@@ -13,7 +13,7 @@
 #include "mapdata/table_file.h"
 #include "mapdata/table_record_reader.h"
 
-// Component 12 codes.
+// Codes of the address tables' errors (component kComponentStreetIndex).
 enum AddressTableError : int32_t {
     kAddressErrorNoPostalCodes = 5,
     kAddressErrorNoCountries = 6,

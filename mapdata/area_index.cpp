@@ -7,28 +7,21 @@
 #include <set>
 #include <unordered_set>
 
+#include "base/byte_order.h"
 #include "base/component_error.h"
 #include "base/ini_file.h"
+#include "mapdata/map_data_error.h"
 #include "mapdata/map_info.h"
 #include "platform/text.h"
 
 namespace {
 
+using byteorder::ReadLE32;
+
 constexpr int32_t kCountryType = 10;
 constexpr int32_t kStateType = 8;
 constexpr int32_t kAreaTypeLimit = 20; // below: areas proper; above: grouping records
 constexpr uint32_t kTableTextOffset = 4;
-
-void RaiseMapDataError(int32_t code, int32_t severity, int32_t line)
-{
-    RaiseComponentError(kComponentMapDatabase, code, severity, L"", L"", line);
-}
-
-uint32_t Word(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 bool IsNoArea(int32_t key)
 {
@@ -103,12 +96,12 @@ bool AreaIndex::Open(const std::wstring& folder, bool archive, bool tolerant)
     const bool cookiesOpen = archive ? cookies_.Open(base + L"Cookie2AreaId.fsr")
                                      : cookies_.OpenDirect(base + L"Cookie2AreaId.fsr");
     if (!cookiesOpen) {
-        RaiseMapDataError(kErrorCookieTable, kSeverityError, __LINE__);
+        RaiseMapDataError(kErrorCookieTable, kSeverityError, L"", __LINE__);
         if (!tolerant)
             return false;
     }
     if (!first_.Open(cache_, base + L"EAreaI.tre", AreaTree::kDefaultPageSize, archive)) {
-        RaiseMapDataError(kErrorFirstTree, kSeverityError, __LINE__);
+        RaiseMapDataError(kErrorFirstTree, kSeverityError, L"", __LINE__);
         if (!tolerant)
             return false;
     }
@@ -116,12 +109,12 @@ bool AreaIndex::Open(const std::wstring& folder, bool archive, bool tolerant)
     // A page size that is no positive number would make pages of gigabytes.
     if (secondPageSize <= 0 ||
         !second_.Open(cache_, base + L"NAreaI.tre", static_cast<uint32_t>(secondPageSize), archive)) {
-        RaiseMapDataError(kErrorSecondTree, kSeverityWarning, __LINE__);
+        RaiseMapDataError(kErrorSecondTree, kSeverityWarning, L"", __LINE__);
         if (!tolerant)
             return true;
     }
     if (!links_.Open(base + L"map.aid", base + L"map_nam.aid", base + L"mapaid.idx", aidVersion, archive)) {
-        RaiseMapDataError(kErrorLinkTable, kSeverityError, __LINE__);
+        RaiseMapDataError(kErrorLinkTable, kSeverityError, L"", __LINE__);
         if (!tolerant)
             return false;
     }
@@ -150,7 +143,7 @@ int32_t AreaIndex::GetCookieArea(uint32_t objectId, uint32_t objectFlags) const
     // Flags that select a column the table does not have find no area.
     if (at + 4 > found.GetRecordSize())
         return -1;
-    const uint32_t area = Word(found.GetRecord() + at);
+    const uint32_t area = ReadLE32(found.GetRecord() + at);
     return area == 0 ? -1 : static_cast<int32_t>(area);
 }
 
@@ -161,7 +154,7 @@ uint32_t AreaIndex::GetLastCookie() const
     const TableIterator last = cookies_.IteratorAt(cookies_.GetRecordCount() - 1);
     if (!last.IsValid() || last.GetRecordSize() < 4)
         return 0;
-    return Word(last.GetRecord()) - 1;
+    return ReadLE32(last.GetRecord()) - 1;
 }
 
 bool AreaIndex::ReadKey(int32_t key, AreaRecord& record) const

@@ -3,21 +3,18 @@
 #include <algorithm>
 #include <mutex>
 
+#include "base/byte_order.h"
 #include "base/csfs_file.h"
 #include "base/ifile.h"
 #include "base/win32_file.h"
 
 namespace {
 
+using byteorder::ReadLE32;
+
 constexpr uint32_t kShareRead = 1;
 constexpr uint32_t kReadChunkEntries = 1024;
 constexpr size_t kReserveLinks = 6000;
-
-uint32_t Word(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 std::unique_ptr<IFile> OpenFile(const std::wstring& path, bool archive)
 {
@@ -66,11 +63,11 @@ bool AreaLinkTable::Open(const std::wstring& aidPath, const std::wstring& namAid
 bool AreaLinkTable::LoadIndex()
 {
     uint8_t header[12];
-    if (index_->Seek(0, 0) != 0 || index_->Read(header, sizeof header) != sizeof header || Word(header) != kIndexMagic)
+    if (index_->Seek(0, 0) != 0 || index_->Read(header, sizeof header) != sizeof header || ReadLE32(header) != kIndexMagic)
         return false;
     uint8_t entry[kBlockSize];
     while (index_->Read(entry, kBlockSize) == kBlockSize)
-        blocks_.push_back(Block{Word(entry), Word(entry + 4), Word(entry + 8), Word(entry + 12)});
+        blocks_.push_back(Block{ReadLE32(entry), ReadLE32(entry + 4), ReadLE32(entry + 8), ReadLE32(entry + 12)});
     return true;
 }
 
@@ -211,9 +208,9 @@ bool AreaLinkTable::Load(uint32_t low, uint32_t high, bool backward)
         const uint32_t got = file->Read(chunk.data(), want * kEntrySize) / kEntrySize;
         for (uint32_t i = 0; i < got; ++i) {
             const uint8_t* e = chunk.data() + static_cast<size_t>(i) * kEntrySize;
-            const uint32_t first = Word(e);
-            const uint32_t second = Word(e + 4);
-            const uint32_t third = Word(e + 8);
+            const uint32_t first = ReadLE32(e);
+            const uint32_t second = ReadLE32(e + 4);
+            const uint32_t third = ReadLE32(e + 8);
             if (!backward) {
                 if (low <= first && first <= high && !remembered(first))
                     d.links.emplace_back(first, second);

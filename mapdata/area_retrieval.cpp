@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "base/byte_order.h"
 #include "mapdata/map_dataset.h"
 #include "mapdata/map_drawer_impl.h"
 #include "mapdata/object_layer.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+using byteorder::ReadLE16;
 
 } // namespace
 
@@ -78,11 +79,11 @@ uint16_t MapDataset::FindByKey(int32_t id)
     if (!it.IsValid())
         return 0;
     const uint8_t* record = it.GetRecord();
-    const int32_t found = static_cast<int32_t>(record[0] | record[1] << 8 | record[2] << 16 | uint32_t(record[3]) << 24);
+    const int32_t found = byteorder::ReadLEInt32(record);
     if (found == id)
-        return ReadU16(record + 4);
+        return ReadLE16(record + 4);
     it.Next();
-    return it.IsValid() ? ReadU16(it.GetRecord() + 4) : 0;
+    return it.IsValid() ? ReadLE16(it.GetRecord() + 4) : 0;
 }
 
 bool MapDataset::CollectRelatedObjects(int32_t areaKey, std::vector<int32_t>& out)

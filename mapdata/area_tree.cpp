@@ -6,25 +6,28 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/byte_order.h"
 #include "base/component_error.h"
 #include "base/ifile.h"
 #include "mapdata/page_cursor.h"
 
 namespace {
 
+using byteorder::ReadLE32;
+using byteorder::ReadLEFloat;
+
 constexpr uint32_t kShareRead = 1;
 constexpr uint32_t kFirstHeader = 30;
 constexpr uint32_t kSecondHeader = 34;
 
-uint32_t Word(const uint8_t* p)
+// No coordinate in degrees lies beyond 180 either way; a NaN or anything larger is damage.
+bool IsPossibleRect(const GeoRect& rect)
 {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-float Float(const uint8_t* p)
-{
-    return std::bit_cast<float>(Word(p));
+    for (float v : {rect.x1, rect.y1, rect.x2, rect.y2}) {
+        if (!(v >= -180.0f && v <= 180.0f))
+            return false;
+    }
+    return true;
 }
 
 // Keys are twice the offset (plus one in the second tree), kept in 32 bits as the map's
@@ -196,22 +199,26 @@ bool AreaTree::ReadRecord(uint32_t offset, AreaRecord& out) const
     }
     out.offset = offset;
     out.length = static_cast<uint16_t>(length);
-    out.type = static_cast<int32_t>(Word(p + 2));
-    out.parent = Word(p + 6);
+    out.type = static_cast<int32_t>(ReadLE32(p + 2));
+    out.parent = ReadLE32(p + 6);
     const uint8_t* rect;
     if (kind_ == Kind::First) {
         out.link = 0;
-        out.objectId = Word(p + 10);
+        out.objectId = ReadLE32(p + 10);
         rect = p + 14;
     } else {
-        out.link = Word(p + 10);
-        out.objectId = Word(p + 14);
+        out.link = ReadLE32(p + 10);
+        out.objectId = ReadLE32(p + 14);
         rect = p + 18;
     }
-    out.rect.x1 = Float(rect);
-    out.rect.y1 = Float(rect + 4);
-    out.rect.x2 = Float(rect + 8);
-    out.rect.y2 = Float(rect + 12);
+    out.rect.x1 = ReadLEFloat(rect);
+    out.rect.y1 = ReadLEFloat(rect + 4);
+    out.rect.x2 = ReadLEFloat(rect + 8);
+    out.rect.y2 = ReadLEFloat(rect + 12);
+    if (!IsPossibleRect(out.rect)) {
+        RaiseDamaged();
+        return false;
+    }
     const uint8_t* nameEnd = static_cast<const uint8_t*>(nul);
     out.name.assign(reinterpret_cast<const char*>(p + header), reinterpret_cast<const char*>(nameEnd));
     // Bytes short of a whole offset after the last child are not read.
@@ -219,7 +226,7 @@ bool AreaTree::ReadRecord(uint32_t offset, AreaRecord& out) const
     const uint32_t childCount = (length - childStart) / 4;
     out.children.resize(childCount);
     for (uint32_t i = 0; i < childCount; ++i)
-        out.children[i] = Word(p + childStart + 4 * i);
+        out.children[i] = ReadLE32(p + childStart + 4 * i);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "base/byte_order.h"
 #include "base/component_error.h"
 #include "base/csfs_file.h"
 #include "base/win32_file.h"
@@ -13,21 +14,13 @@
 
 namespace {
 
+using byteorder::ReadLEInt16;
+using byteorder::ReadLEInt32;
+
 constexpr uint32_t kNameOffset = 4;
 constexpr uint32_t kNameWidth = 64;
 constexpr uint32_t kRecordWidth = kNameOffset + kNameWidth;
 constexpr uint32_t kShareReadIndex = 1;
-
-int32_t Read32(const uint8_t* p)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-
-int16_t Read16(const uint8_t* p)
-{
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
-}
 
 bool ReadWholeFile(const std::wstring& path, bool archive, std::vector<uint8_t>& out)
 {
@@ -83,17 +76,17 @@ bool ElementTypes::ParseChildren(const uint8_t* data, size_t size, std::map<int3
 {
     size_t at = 0;
     while (size - at >= 4) {
-        const int32_t key = Read32(data + at);
+        const int32_t key = ReadLEInt32(data + at);
         at += 4;
         if (size - at < 4)
             return false;
-        const uint32_t count = static_cast<uint32_t>(Read32(data + at));
+        const uint32_t count = static_cast<uint32_t>(ReadLEInt32(data + at));
         at += 4;
         if ((size - at) / 4 < count)
             return false;
         std::vector<int32_t> children(count);
         for (uint32_t i = 0; i < count; ++i, at += 4)
-            children[i] = Read32(data + at);
+            children[i] = ReadLEInt32(data + at);
         out.emplace(key, std::move(children));
     }
     return true;
@@ -102,7 +95,7 @@ bool ElementTypes::ParseChildren(const uint8_t* data, size_t size, std::map<int3
 ElementTypes::TypeRecord ElementTypes::Decode(const uint8_t* record)
 {
     TypeRecord out;
-    out.parent = Read16(record + 2);
+    out.parent = ReadLEInt16(record + 2);
     const char* name = reinterpret_cast<const char*>(record + kNameOffset);
     out.name = plat::CodePageToWide(std::string_view(name, strnlen(name, kNameWidth)));
     return out;
@@ -190,7 +183,7 @@ void ElementTypes::BuildTypeTree(const std::set<int32_t>& filter, ElementTypeNod
         return;
     std::set<int32_t> allTypes;
     for (TableIterator it = table_.IteratorAt(0); it.IsValid(); it.Next()) {
-        const int32_t id = Read16(it.GetRecord());
+        const int32_t id = ReadLEInt16(it.GetRecord());
         if (id > kLastTypeId)
             break;
         allTypes.insert(id);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "base/component_error.h"
 #include "base/ifile.h"
 #include "mapdata/map_data_error.h"
@@ -16,10 +17,7 @@ constexpr uint32_t kShareReadIndex = 1;
 
 uint32_t ReadLE(const uint8_t* p, uint32_t width)
 {
-    uint32_t value = 0;
-    for (uint32_t i = 0; i < width; ++i)
-        value |= static_cast<uint32_t>(p[i]) << (8 * i);
-    return value;
+    return static_cast<uint32_t>(byteorder::ReadLE(p, width));
 }
 
 uint32_t Distance(uint32_t a, uint32_t b)
@@ -75,7 +73,9 @@ bool HouseNumberFiles::Open(const std::wstring& folder, bool archive)
         MapFilePtr file = archive
                               ? cache_->OpenArchived(path, kFileOpenExisting, kFileAccessRead, kShareReadIndex, kBlockSize)
                               : cache_->OpenMapped(path, kFileOpenExisting, kFileAccessRead, kShareReadIndex, kBlockSize);
-        if (!file || !file->IsOpen() || file->GetPageSize() != kBlockSize) {
+        // An empty file holds no record: taken as missing, so lookups report the files missing
+        // instead of answering "no house numbers" for every road.
+        if (!file || !file->IsOpen() || file->GetPageSize() != kBlockSize || file->GetPageCount() == 0) {
             if (file && file->IsOpen())
                 cache_->CloseFile(file);
             if (i < 2) {

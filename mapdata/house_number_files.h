@@ -23,7 +23,7 @@ public:
 
     // Closes what was open, then opens the three files of the folder through the archive file
     // system or the plain one. Fails when Hn1Byte.dcr or Hn2Byte.dcr is missing; a missing
-    // Hn3Byte.dcr only leaves HasThirdFile false.
+    // Hn3Byte.dcr only leaves HasThirdFile false. An empty file counts as missing.
     bool Open(const std::wstring& folder, bool archive);
     bool IsOpen() const;
     void Close();

@@ -89,12 +89,12 @@ bool KwaDataset::Open(const std::wstring& path, std::shared_ptr<KwaMapLinks> eng
 
     if (IsMapFile(path, false)) {
         if (!archives_.Mount(path)) {
-            RaiseRoutingDataError(35);
+            RaiseRoutingDataError(kRoutingErrorArchive);
             return false;
         }
         std::vector<std::wstring> names;
         if (!ListArchiveFolder(&archives_, path, names)) {
-            RaiseRoutingDataError(35);
+            RaiseRoutingDataError(kRoutingErrorArchive);
             return false;
         }
         auto entry = [&](const wchar_t* part) -> const std::wstring* {
@@ -105,7 +105,7 @@ bool KwaDataset::Open(const std::wstring& path, std::shared_ptr<KwaMapLinks> eng
         };
         const std::wstring* info = entry(L"MapInfo.txt");
         if (!info) {
-            RaiseRoutingDataError(7);
+            RaiseRoutingDataError(kRoutingErrorDescription);
             return false;
         }
         const size_t infoSlash = info->rfind(L'\\');
@@ -113,21 +113,21 @@ bool KwaDataset::Open(const std::wstring& path, std::shared_ptr<KwaMapLinks> eng
             folder + L"\\" + (infoSlash == std::wstring::npos ? *info : info->substr(infoSlash + 1));
         const std::wstring version = ReadText(L"KWAImport", L"Version", infoPath, true);
         if (version.empty()) {
-            RaiseRoutingDataError(7);
+            RaiseRoutingDataError(kRoutingErrorDescription);
             return false;
         }
         const size_t dot = version.find(L'.');
         if (dot == std::wstring::npos || (version.substr(0, dot) != L"6" && version.substr(0, dot) != L"5")) {
-            RaiseRoutingDataError(15);
+            RaiseRoutingDataError(kRoutingErrorVersion);
             return false;
         }
         if (!ReadText(L"KWAImport", L"Project", infoPath, true).empty()) {
-            RaiseRoutingDataError(16);
+            RaiseRoutingDataError(kRoutingErrorProject);
             return false;
         }
         const std::wstring* rd = entry(L".rd");
         if (!rd) {
-            RaiseRoutingDataError(7);
+            RaiseRoutingDataError(kRoutingErrorDescription);
             return false;
         }
         description = folder + L"\\" + *rd;
@@ -172,7 +172,7 @@ bool KwaDataset::Open(const std::wstring& path, std::shared_ptr<KwaMapLinks> eng
                 o2sKind_ = 1;
         }
         if (o2sKind_ == 3) {
-            RaiseRoutingDataError(9);
+            RaiseRoutingDataError(kRoutingErrorO2sTable);
             return false;
         }
     }
@@ -180,17 +180,17 @@ bool KwaDataset::Open(const std::wstring& path, std::shared_ptr<KwaMapLinks> eng
     if (!s2o.empty()) {
         if (!OpenTable(s2oTable_, s2o, folder, archiveMode == 1) ||
             !s2oTable_.CheckFields({kFieldUInt32, kFieldUInt32})) {
-            RaiseRoutingDataError(10);
+            RaiseRoutingDataError(kRoutingErrorS2oTable);
             return false;
         }
     }
     const bool deFrag = getInt(L"General", L"DeFrag", 0) != 0;
     if (format != 0) {
-        RaiseRoutingDataError(12);
+        RaiseRoutingDataError(kRoutingErrorFormat);
         return false;
     }
     if (maps <= 0 || maps > int32_t(kMaxLevels)) {
-        RaiseRoutingDataError(34);
+        RaiseRoutingDataError(kRoutingErrorLevelCount);
         return false;
     }
     levelCount_ = uint16_t(maps);
@@ -249,7 +249,7 @@ bool KwaDataset::Open(const std::wstring& path, std::shared_ptr<KwaMapLinks> eng
         params.skipIndex = i == 0 && c2kwaFile_ != nullptr;
         params.reducedSmallPages = reduced && params.pageSize < 32768;
         if (!levels_[i]->Open(params)) {
-            RaiseRoutingDataError(8);
+            RaiseRoutingDataError(kRoutingErrorLevel);
             return false;
         }
         crossings_[i] = params.crossings;

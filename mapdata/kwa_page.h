@@ -5,6 +5,8 @@
 // offset inside the page in its high 16 bits.
 #include <cstdint>
 
+#include "base/byte_order.h"
+
 // Header bits of a node record.
 constexpr uint32_t kKwaNodeIdMask = 0x00FFFFFFu;
 constexpr uint32_t kKwaCompactBit = 1u << 28;
@@ -28,23 +30,10 @@ constexpr bool KwaPositionBefore(uint32_t packed, uint32_t end)
            (KwaPositionPage(packed) == KwaPositionPage(end) && KwaPositionOffset(packed) < KwaPositionOffset(end));
 }
 
-inline uint16_t KwaRead16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-inline uint32_t KwaRead32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-inline void KwaWrite16(uint8_t* p, uint16_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-inline void KwaWrite32(uint8_t* p, uint32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
+inline uint16_t KwaRead16(const uint8_t* p) { return byteorder::ReadLE16(p); }
+inline uint32_t KwaRead32(const uint8_t* p) { return byteorder::ReadLE32(p); }
+inline void KwaWrite16(uint8_t* p, uint16_t v) { byteorder::WriteLE16(p, 0, v); }
+inline void KwaWrite32(uint8_t* p, uint32_t v) { byteorder::WriteLE32(p, 0, v); }
 
 // Byte size of the record (4-byte header) with 6-byte link entries when compact, else
 // 8-byte ones; 0 when the record does not fit in the available bytes.

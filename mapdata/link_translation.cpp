@@ -6,10 +6,11 @@
 #include "mapdata/kwa_dataset.h"
 #include "mapdata/table_key_value.h"
 
+#include "base/byte_order.h"
 namespace {
 
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-float LeFloat(const uint8_t* p) { return std::bit_cast<float>(Le32(p)); }
+using byteorder::ReadLE32;
+using byteorder::ReadLEFloat;
 
 TableKeyValue IdKey(uint32_t id)
 {
@@ -38,8 +39,8 @@ bool KwaDataset::ReadC2kwa(uint32_t mapLinkId, uint32_t words[2])
             c2kwaFile_->Seek(0, kKwaSeekBegin);
         }
     }
-    words[0] = Le32(bytes);
-    words[1] = Le32(bytes + 4);
+    words[0] = ReadLE32(bytes);
+    words[1] = ReadLE32(bytes + 4);
     return true;
 }
 
@@ -49,7 +50,7 @@ bool KwaDataset::LocateLink(LinkCandidate& c)
     if (c.level != 0 || !c2kwaFile_) {
         KwaLevel* level = GetLevel(c.level);
         if (!level) {
-            RaiseRoutingDataError(8);
+            RaiseRoutingDataError(kRoutingErrorLevel);
             return false;
         }
         int64_t radius = int64_t(std::min(c.radius, 500.0f));
@@ -68,7 +69,7 @@ bool KwaDataset::LocateLink(LinkCandidate& c)
             radius += step;
             step *= 4;
         }
-        RaiseRoutingDataError(11);
+        RaiseRoutingDataError(kRoutingErrorNoNode);
         return false;
     }
     uint32_t words[2];
@@ -93,7 +94,7 @@ bool KwaDataset::LocateLink(LinkCandidate& c)
     } else if (has0 || has1) {
         chosen = has0 ? words[0] : words[1];
     } else {
-        RaiseRoutingDataError(11);
+        RaiseRoutingDataError(kRoutingErrorNoNode);
         return false;
     }
     c.foundX = c.queryX;
@@ -131,14 +132,14 @@ std::vector<KwaChainEntry> KwaDataset::GetChain(uint32_t linkId)
         const uint8_t* r = it.GetRecord();
         KwaChainEntry e;
         e.linkId = linkId;
-        e.mapLinkId = Le32(r + 4);
+        e.mapLinkId = ReadLE32(r + 4);
         if (o2sKind_ != 1) {
-            e.x = LeFloat(r + 8);
-            e.y = LeFloat(r + 12);
+            e.x = ReadLEFloat(r + 8);
+            e.y = ReadLEFloat(r + 12);
         }
         if (o2sKind_ == 0) {
-            e.linkValue = Le32(r + 16);
-            e.pointValue = Le32(r + 20);
+            e.linkValue = ReadLE32(r + 16);
+            e.pointValue = ReadLE32(r + 20);
         }
         records.push_back(e);
     }
@@ -183,7 +184,7 @@ std::vector<uint32_t> KwaDataset::GetOptimizedLinks(uint32_t mapLinkId)
     if (!s2oTable_.IsOpen())
         return out;
     for (KeyedTableIterator it = s2oTable_.FindFirst(IdKey(mapLinkId), false); it.IsValid(); it.Next()) {
-        const uint32_t even = Le32(it.GetRecord() + 4);
+        const uint32_t even = ReadLE32(it.GetRecord() + 4);
         out.push_back(even);
         out.push_back(even + 1);
     }

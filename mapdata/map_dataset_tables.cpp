@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/byte_order.h"
 #include "base/component_error.h"
 #include "base/ini_file.h"
 #include "base/sfs.h"
@@ -12,25 +13,14 @@
 
 namespace {
 
+using byteorder::ReadLEFloat;
+using byteorder::ReadLEInt32;
+
 constexpr wchar_t kJunctionViewFolder[] = L"JunctionView";
 constexpr wchar_t kRealityViewFolder[] = L"RealityView";
 constexpr uint32_t kJunctionViewSlots = 4;
 constexpr uint32_t kJunctionViewSize = 136;
 constexpr uint32_t kPostalCodeWidth = 16;
-
-int32_t Read32(const uint8_t* p)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-
-float ReadFloat(const uint8_t* p)
-{
-    const uint32_t bits = static_cast<uint32_t>(Read32(p));
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 struct Key32 {
     explicit Key32(int32_t v)
@@ -59,6 +49,18 @@ bool OpenChecked(TableFile& table, const std::wstring& path, bool archive, std::
         return true;
     table.Close();
     return false;
+}
+
+// Its field list is not prescribed, but every lookup needs a 4-byte integer key first and
+// room for all 64 code slots: a table without them would fail every lookup in silence.
+bool HasPostalCodeLayout(const TableFile& table)
+{
+    const TableFieldListPtr& list = table.GetFieldList();
+    if (!list || list->fields.empty())
+        return false;
+    const uint32_t keyType = list->fields[0].type;
+    return (keyType == kFieldInt32 || keyType == kFieldUInt32) &&
+           table.GetRecordSize() >= MapDatasetTables::kPostalCodeRecordSize;
 }
 
 bool OpenFsx(FsxTable& table, const std::wstring& path, bool archive)
@@ -180,7 +182,8 @@ bool OpenMapDataset(MapDatasetTables& tables, const std::wstring& basePath, MapT
     if (light)
         return true;
 
-    if (!OpenTable(tables.postalCodes_, in(L"Cookie2Plz.fsr"), archive)) {
+    if (!OpenTable(tables.postalCodes_, in(L"Cookie2Plz.fsr"), archive) || !HasPostalCodeLayout(tables.postalCodes_)) {
+        tables.postalCodes_.Close();
         RaiseMapDataError(kMapErrorPostalCodes, kSeverityError, L"", __LINE__);
         return false;
     }
@@ -293,7 +296,7 @@ bool MapDatasetTables::GetEntryPoints(int32_t objectId, std::vector<EntryPoint>&
     }
     const Key32 key(objectId);
     for (FilteredTableIterator it = entryPoints_.Find(key.bytes, sizeof key.bytes, false); it.IsValid(); it.Next())
-        out.push_back({ReadFloat(it.GetRecord() + 4), ReadFloat(it.GetRecord() + 8)});
+        out.push_back({ReadLEFloat(it.GetRecord() + 4), ReadLEFloat(it.GetRecord() + 8)});
     return !out.empty();
 }
 
@@ -310,15 +313,15 @@ bool MapDatasetTables::GetJunctionViews(int32_t key, std::vector<JunctionViewEnt
     for (uint32_t k = 0; k < kJunctionViewSlots; ++k) {
         const uint8_t* view = r + 20 + kJunctionViewSize * k;
         JunctionViewEntry entry;
-        entry.viewId = Read32(view);
+        entry.viewId = ReadLEInt32(view);
         if (entry.viewId == -1)
             continue;
         std::memcpy(entry.name, view + 4, sizeof entry.name);
-        entry.viewValue = Read32(view + 132);
-        entry.common1 = Read32(r + 4);
-        entry.common2 = Read32(r + 8);
-        entry.common3 = Read32(r + 12);
-        entry.flag = Read32(r + 16) != 0 ? 1 : 0;
+        entry.viewValue = ReadLEInt32(view + 132);
+        entry.common1 = ReadLEInt32(r + 4);
+        entry.common2 = ReadLEInt32(r + 8);
+        entry.common3 = ReadLEInt32(r + 12);
+        entry.flag = ReadLEInt32(r + 16) != 0 ? 1 : 0;
         out.push_back(entry);
     }
     return true;

@@ -1,20 +1,15 @@
 #include "mapdata/object_data.h"
 
+#include "base/byte_order.h"
 #include <algorithm>
 
 namespace {
 
-uint32_t Read24(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-}
+using byteorder::ReadLE24;
 
 uint32_t ReadDelta(const uint8_t* p, uint32_t width)
 {
-    uint32_t v = 0;
-    for (uint32_t i = 0; i < width; ++i)
-        v |= uint32_t(p[i]) << (8 * i);
-    return v;
+    return static_cast<uint32_t>(byteorder::ReadLE(p, width));
 }
 
 // Damaged data may sum beyond 32 bits: wrap as the device's arithmetic does, without
@@ -76,7 +71,7 @@ bool DecodeObjectData(const uint8_t* data, uint32_t available, bool point, uint3
     count = std::min(count, maxPoints);
     if (count == 0)
         return true;
-    IntPoint current{Scale(DecodeObjectX(Read24(p), region)), Scale(DecodeObjectY(Read24(p + 3)))};
+    IntPoint current{Scale(DecodeObjectX(ReadLE24(p), region)), Scale(DecodeObjectY(ReadLE24(p + 3)))};
     p += kPointObjectBytes;
     out[0] = current;
     rect = {current.x, current.y, current.x, current.y};

@@ -7,6 +7,7 @@
 #include <new>
 #include <unordered_set>
 
+#include "base/byte_order.h"
 #include "base/component_error.h"
 #include "mapdata/object_data.h"
 #include "mapdata/result_set.h"
@@ -19,20 +20,11 @@ struct SfsUser {
     ~SfsUser() { SFS_ReleaseUser(&kSfsUserTag); }
 } g_sfsUser;
 
-uint32_t Read16(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
-}
+using byteorder::ReadLE32;
+using byteorder::ReadLEInt32;
 
-uint32_t Read32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-int32_t ReadInt(const uint8_t* p)
-{
-    return static_cast<int32_t>(Read32(p));
-}
+// 32 bits wide, so that shifting it into a high half stays unsigned.
+uint32_t Read16(const uint8_t* p) { return byteorder::ReadLE16(p); }
 
 // Stored rectangles are in units of ten micro-degrees; damaged values wrap instead of
 // overflowing.
@@ -64,7 +56,7 @@ struct Rect {
 
 Rect ReadInnerRect(const uint8_t* entry)
 {
-    return {ReadInt(entry), ReadInt(entry + 4), ReadInt(entry + 8), ReadInt(entry + 12)};
+    return {ReadLEInt32(entry), ReadLEInt32(entry + 4), ReadLEInt32(entry + 8), ReadLEInt32(entry + 12)};
 }
 
 // Touching rectangles meet.
@@ -192,16 +184,16 @@ bool ObjectIndex::Open(const std::wstring& basePath, uint32_t indexCacheBlocks, 
         return fail(kErrorIndexBlock, __LINE__);
     if (std::memcmp(header, "RIDL", 4) != 0)
         return fail(kErrorMagic, __LINE__);
-    if (Read32(header + 4) != kVersion)
+    if (ReadLE32(header + 4) != kVersion)
         return fail(kErrorVersion, __LINE__);
-    const uint32_t blockSize = Read32(header + 8);
+    const uint32_t blockSize = ReadLE32(header + 8);
     // Block 0 is read whole, so a block larger than the file is as damaged as a small one.
     if (blockSize < kMinBlockSize || blockSize > ridSize)
         return fail(kErrorIndexBlock, __LINE__);
     blockSize_ = blockSize;
-    region_ = Read32(header + 16);
-    kind_ = Read32(header + 20);
-    mapNumber_ = Read32(header + 28);
+    region_ = ReadLE32(header + 16);
+    kind_ = ReadLE32(header + 20);
+    mapNumber_ = ReadLE32(header + 28);
     ridBlocks_ = BlockCount(ridSize, blockSize);
     datBlocks_ = BlockCount(datSize, kObjectDataBlockSize);
 
@@ -218,7 +210,7 @@ bool ObjectIndex::Open(const std::wstring& basePath, uint32_t indexCacheBlocks, 
     root_ = Read16(block.get() + 512) << 16 | Read16(block.get() + 12);
     if (root_ == 0 || root_ >= ridBlocks_)
         return fail(kErrorIndexBlock, __LINE__);
-    lastLeaf_ = Read32(block.get() + 32);
+    lastLeaf_ = ReadLE32(block.get() + 32);
     if (lastLeaf_ == 0) {
         if (!FindLastLeaf(block.get()))
             return fail(kErrorIndexBlock, __LINE__);
@@ -380,7 +372,7 @@ ResultSetPtr ObjectIndex::Query(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
         for (int32_t i = 0; i < count; ++i) {
             const uint8_t* entry = block.get() + kEntriesOffset + size_t(i) * kInnerEntrySize;
             if (Meets(ReadInnerRect(entry), q))
-                queue.push_back(Read32(entry + 16));
+                queue.push_back(ReadLE32(entry + 16));
         }
         return true;
     };

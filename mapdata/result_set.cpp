@@ -3,16 +3,8 @@
 #include <new>
 
 #include "base/component_error.h"
+#include "mapdata/map_data_error.h"
 #include "mapdata/object_data.h"
-
-namespace {
-
-void RaiseMapDataError(int32_t code, int32_t severity, int32_t line)
-{
-    RaiseComponentError(kComponentMapDatabase, code, severity, L"", L"", line);
-}
-
-} // namespace
 
 ResultSet::ResultSet(ObjectIndex* index, std::vector<uint32_t> leaves) : index_(index), leaves_(std::move(leaves))
 {
@@ -22,7 +14,7 @@ ResultSet::ResultSet(ObjectIndex* index, std::vector<uint32_t> leaves) : index_(
     dataBuffer_.reset(new (std::nothrow) uint8_t[kObjectDataBlockSize]);
     points_.reset(new (std::nothrow) IntPoint[ShapeRecord::kMaxPoints]);
     if (!indexBuffer_ || !dataBuffer_ || !points_) {
-        RaiseMapDataError(ObjectIndex::kErrorNoMemory, kSeverityError, __LINE__);
+        RaiseMapDataError(ObjectIndex::kErrorNoMemory, kSeverityError, L"", __LINE__);
         return;
     }
     entries_.reserve(ObjectIndex::kLeafCapacity);
@@ -45,12 +37,12 @@ ResultSet::ResultSet(ObjectIndex* index, std::vector<uint32_t> leaves) : index_(
 int32_t ResultSet::LoadEntry(uint32_t i)
 {
     if (!valid_) {
-        RaiseMapDataError(ObjectIndex::kErrorInvalidSet, kSeverityError, __LINE__);
+        RaiseMapDataError(ObjectIndex::kErrorInvalidSet, kSeverityError, L"", __LINE__);
         return -1;
     }
     const size_t slot = i / ObjectIndex::kLeafCapacity;
     if (i >= count_ || slot >= leaves_.size()) {
-        RaiseMapDataError(ObjectIndex::kErrorResultIndex, kSeverityWarning, __LINE__);
+        RaiseMapDataError(ObjectIndex::kErrorResultIndex, kSeverityWarning, L"", __LINE__);
         return -1;
     }
     const uint32_t block = leaves_[slot];
@@ -69,7 +61,7 @@ int32_t ResultSet::LoadEntry(uint32_t i)
     }
     const uint32_t entry = i % ObjectIndex::kLeafCapacity;
     if (entry >= entries_.size()) {
-        RaiseMapDataError(ObjectIndex::kErrorEntry, kSeverityWarning, __LINE__);
+        RaiseMapDataError(ObjectIndex::kErrorEntry, kSeverityWarning, L"", __LINE__);
         return -1;
     }
     return static_cast<int32_t>(entry);
@@ -94,7 +86,7 @@ const ShapeRecord* ResultSet::GetAt(uint32_t i)
     if (start >= dataLength_ || !DecodeObjectData(dataBuffer_.get() + start, dataLength_ - start, attributes.IsPoint(),
                                                   index_->GetCoordinateRegion(), points_.get(), ShapeRecord::kMaxPoints,
                                                   decoded, rect)) {
-        RaiseMapDataError(ObjectIndex::kErrorDataBlock, kSeverityError, __LINE__);
+        RaiseMapDataError(ObjectIndex::kErrorDataBlock, kSeverityError, L"", __LINE__);
         return nullptr;
     }
     current_.attributes = &attributes;

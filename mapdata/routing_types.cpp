@@ -2,9 +2,9 @@
 
 #include "base/component_error.h"
 
-void RaiseRoutingDataError(int32_t code, int32_t severity)
+void RaiseRoutingDataError(RoutingDataErrorCode code, int32_t severity)
 {
-    RaiseComponentError(kRoutingDataComponent, code, severity, L"", L"", -1);
+    RaiseComponentError(kComponentRouteCalculator, code, severity, L"", L"", -1);
 }
 
 RouteItem::RouteItem(uint32_t mapLinkId, float lengthMetres, uint8_t roadClassByte, uint8_t flagsByte,

@@ -9,11 +9,22 @@
 #include "base/geo.h"
 #include "mapdata/kwa_node_record.h"
 
-// Component number of the routing data set's errors.
-constexpr int32_t kRoutingDataComponent = 13;
+// Codes of the routing data set's errors (component kComponentRouteCalculator).
+enum RoutingDataErrorCode : int32_t {
+    kRoutingErrorDescription = 7, // an archived set without "MapInfo.txt", its version or its ".rd" member
+    kRoutingErrorLevel = 8,       // a level that does not open, or a lookup on a level the set lacks
+    kRoutingErrorO2sTable = 9,    // the O2SFsr table does not open or has none of its field lists
+    kRoutingErrorS2oTable = 10,   // the S2OFsr table does not open or is not two UInt32 fields
+    kRoutingErrorNoNode = 11,     // LocateLink found no node of the link
+    kRoutingErrorFormat = 12,     // "Format" of the description is not 0
+    kRoutingErrorVersion = 15,    // KWAImport version neither 5.x nor 6.x
+    kRoutingErrorProject = 16,    // a project set (KWAImport/Project not empty)
+    kRoutingErrorLevelCount = 34, // "Maps" 0 or above 4
+    kRoutingErrorArchive = 35,    // the ".map" archive cannot be mounted or listed
+};
 
-// Component 13 error with the code and severity; no text, no source position.
-void RaiseRoutingDataError(int32_t code, int32_t severity = 2);
+// Route calculator component error with the code and severity; no text, no source position.
+void RaiseRoutingDataError(RoutingDataErrorCode code, int32_t severity = 2);
 
 // Query and answer of KwaDataset::LocateLink.
 struct LinkCandidate {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/byte_order.h"
+
 void Descramble(ScrambledBlock block, uint32_t seed)
 {
     if (!block.data)
@@ -10,13 +12,7 @@ void Descramble(ScrambledBlock block, uint32_t seed)
     uint8_t* p = block.data;
     for (size_t words = block.length / 4; words > 0; --words, p += 4) {
         x = x * kScrambleMultiplier + kScrambleIncrement;
-        const uint32_t word = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-        const uint32_t out = word ^ x;
-        p[0] = static_cast<uint8_t>(out);
-        p[1] = static_cast<uint8_t>(out >> 8);
-        p[2] = static_cast<uint8_t>(out >> 16);
-        p[3] = static_cast<uint8_t>(out >> 24);
+        byteorder::WriteLE32(p, 0, byteorder::ReadLE32(p) ^ x);
     }
 }
 

@@ -1,15 +1,13 @@
 #include "mapdata/shape_record.h"
 
+#include "base/byte_order.h"
 #include <algorithm>
 #include <new>
 #include <utility>
 
 namespace {
 
-uint32_t Read32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
+using byteorder::ReadLE32;
 
 void Write32(uint8_t* p, uint32_t v)
 {
@@ -24,12 +22,12 @@ void Write32(uint8_t* p, uint32_t v)
 ObjectAttributes ObjectAttributes::Read(const uint8_t* bytes)
 {
     ObjectAttributes a;
-    a.flags = Read32(bytes);
-    a.offset = Read32(bytes + 4);
+    a.flags = ReadLE32(bytes);
+    a.offset = ReadLE32(bytes + 4);
     a.typeCode = uint16_t(bytes[8] | bytes[9] << 8);
     a.attribute = bytes[10];
     a.typeLetter = bytes[11];
-    a.link = static_cast<int32_t>(Read32(bytes + 12));
+    a.link = static_cast<int32_t>(ReadLE32(bytes + 12));
     return a;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/byte_order.h"
 #include "base/component_error.h"
 #include "mapdata/map_data_error.h"
 #include "mapdata/map_dataset.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+using byteorder::ReadLE32;
 
 // Up to the first zero byte within [p, p + max).
 std::wstring Text(const uint8_t* p, size_t max)
@@ -36,8 +37,8 @@ bool ReadSignpost(const uint8_t* record, uint32_t length, bool firstGeneration, 
     const uint32_t text = shorts + 20;
     if (!record || length < text)
         return false;
-    out.number = U32(record + 4);
-    out.segment = firstGeneration ? 0 : U32(record + 8);
+    out.number = ReadLE32(record + 4);
+    out.segment = firstGeneration ? 0 : ReadLE32(record + 8);
     out.shortText1 = Text(record + shorts, 10);
     out.shortText2 = Text(record + shorts + 10, 10);
     // A text without its terminator ends with the record.

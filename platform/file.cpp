@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -166,13 +167,34 @@ void SetDeviceRoot(const fs::path& hostFolder)
     config.rootSet = true;
 }
 
+fs::path DefaultDeviceRoot()
+{
+    if (const char* env = std::getenv("ORVANTA_DEVICE_ROOT"); env && *env)
+        return fs::path(env);
+    fs::path data;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
+        data = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !*home) {
+            const passwd* user = getpwuid(getuid());
+            home = user ? user->pw_dir : nullptr;
+        }
+        // Without any home the working folder serves, still never the host's "/".
+        data = fs::path(home && *home ? home : ".") / ".local" / "share";
+    }
+    const fs::path root = data / "orvanta";
+    std::error_code ec;
+    fs::create_directories(root, ec); // a failure shows later as files that cannot be opened
+    return root;
+}
+
 fs::path GetDeviceRoot()
 {
     PathConfig& config = Config();
     std::lock_guard<std::mutex> lock(config.mutex);
     if (!config.rootSet) {
-        const char* env = std::getenv("ORVANTA_DEVICE_ROOT");
-        config.root = NormalFolder(env && *env ? fs::path(env) : fs::path("/"));
+        config.root = NormalFolder(DefaultDeviceRoot());
         config.rootSet = true;
     }
     return config.root;

@@ -12,9 +12,13 @@
 
 namespace plat {
 
-// The host folder that "\" stands for. Default: $ORVANTA_DEVICE_ROOT, else "/".
+// The host folder that "\" stands for. Default: DefaultDeviceRoot().
 void SetDeviceRoot(const std::filesystem::path& hostFolder);
 std::filesystem::path GetDeviceRoot();
+// $ORVANTA_DEVICE_ROOT when set, else a folder of the user's: $XDG_DATA_HOME/orvanta (an
+// absolute $XDG_DATA_HOME only), else ~/.local/share/orvanta, created when missing. Never the
+// host's "/": a program started without a root must not write at the top of the host.
+std::filesystem::path DefaultDeviceRoot();
 
 // The program's folder as a device path without trailing separator ("" for the root).
 // Default: the executable's folder, when it lies under the device root, else the root.

@@ -73,6 +73,12 @@ void WaitObject::WakeWaiters()
     Waits().changed.notify_all();
 }
 
+uint32_t WaitObject::WaiterCount() const
+{
+    auto lock = LockWaits();
+    return waiting_;
+}
+
 uint32_t WaitForObject(WaitObject* object, uint32_t milliseconds)
 {
     WaitObject* const list[1] = {object};
@@ -92,8 +98,10 @@ uint32_t WaitForObjects(std::span<WaitObject* const> objects, uint32_t milliseco
     std::array<uint64_t, kMaximumWaitObjects> tokens{};
     WaitState& waits = Waits();
     std::unique_lock<std::mutex> lock(waits.mutex);
-    for (size_t i = 0; i < objects.size(); ++i)
+    for (size_t i = 0; i < objects.size(); ++i) {
         tokens[i] = objects[i]->EnterWaitLocked();
+        ++objects[i]->waiting_;
+    }
 
     uint32_t result = kWaitTimeout;
     for (;;) {
@@ -116,8 +124,10 @@ uint32_t WaitForObjects(std::span<WaitObject* const> objects, uint32_t milliseco
             waits.changed.wait_until(lock, deadline);
         }
     }
-    for (size_t i = 0; i < objects.size(); ++i)
+    for (size_t i = 0; i < objects.size(); ++i) {
         objects[i]->LeaveWaitLocked(tokens[i]);
+        --objects[i]->waiting_;
+    }
     return result;
 }
 

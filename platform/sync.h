@@ -26,6 +26,9 @@ public:
     virtual ~WaitObject() = default;
     WaitObject(const WaitObject&) = delete;
     WaitObject& operator=(const WaitObject&) = delete;
+    // Threads inside a wait on this object now. Once a test sees its thread counted here, that
+    // thread is blocked (or about to see a signal), with no guess at how long it takes to get there.
+    uint32_t WaiterCount() const;
 
 protected:
     WaitObject() = default;
@@ -42,6 +45,9 @@ protected:
     // Wakes every waiter; callers change their state under the lock first.
     static std::unique_lock<std::mutex> LockWaits();
     static void WakeWaiters();
+
+private:
+    uint32_t waiting_ = 0; // guarded by the wait lock
 };
 
 using WaitHandle = std::shared_ptr<WaitObject>;

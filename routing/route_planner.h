@@ -31,7 +31,7 @@ SearchOutcome OutcomeOfSearch(int32_t code);
 // time of the current one (remaining: -1 when none).
 bool NeedsSecondSearch(int32_t status, bool compare, uint8_t reuse, int32_t remaining, int32_t newTime);
 
-constexpr int32_t kComponentRoutePlanner = 13;
+constexpr int32_t kComponentRoutePlanner = kComponentRouteCalculator;
 
 // A link to slow down or close: bits 30-31 of the link word the direction code, bits 0-27 the
 // link index; the link's number on road levels 0, 1 and 2, -1 where the data finds it.

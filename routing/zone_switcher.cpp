@@ -8,6 +8,7 @@
 #include <new>
 #include <string_view>
 
+#include "base/byte_order.h"
 #include "mapdata/data_file.h"
 #include "platform/debug.h"
 
@@ -68,11 +69,6 @@ bool ReadInt(const char*& text, int base, int32_t& out)
 }
 
 bool ReadFloatLine(const std::string& line, float& out) { return std::sscanf(line.c_str(), "%f", &out) == 1; }
-
-uint32_t Le32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 bool Holds(const GeoRect& r, float x, float y) { return r.x1 <= x && x < r.x2 && r.y1 <= y && y < r.y2; }
 
@@ -201,8 +197,8 @@ bool CZoneRelationTable::Read(const std::wstring& path)
     const uint64_t size = file.GetSize();
     if (size < 8)
         return fail("Zone relation file too short\n");
-    const uint32_t r = Le32(data);
-    const uint32_t n = Le32(data + 4);
+    const uint32_t r = byteorder::ReadLE32(data);
+    const uint32_t n = byteorder::ReadLE32(data + 4);
     if (n > uint32_t(CZoneDefinition::kMaxZones))
         return fail(Format("Zone relation file: zone count %u above %i\n", n, CZoneDefinition::kMaxZones));
     const uint64_t need = 8 + 4 * uint64_t(n) * n + uint64_t(r) * n;
@@ -214,7 +210,7 @@ bool CZoneRelationTable::Read(const std::wstring& path)
     blockSize_ = r * n;
     relations_.resize(size_t(n) * n);
     for (size_t i = 0; i < relations_.size(); ++i)
-        relations_[i] = Le32(data + 8 + 4 * i);
+        relations_[i] = byteorder::ReadLE32(data + 8 + 4 * i);
     const uint8_t* rows = data + 8 + 4 * size_t(n) * n;
     rows_.assign(rows, rows + blockSize_);
     allowed_.assign(r, 0);

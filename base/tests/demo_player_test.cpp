@@ -21,8 +21,11 @@ std::string Config(const std::vector<std::array<std::string, 3>>& frames)
         const std::string n = std::to_string(i + 1);
         const char* names[] = {"Bitmap", "Sound", "FrameTime"};
         for (int p = 0; p < 3; ++p) {
-            if (!frames[i][p].empty())
-                xml += "<" + std::string(names[p]) + n + ">" + frames[i][p] + "</" + names[p] + n + ">";
+            if (frames[i][p].empty())
+                continue;
+            // Appended piece by piece: GCC 12's Release build warns falsely on "<" + string&&.
+            xml.append("<").append(names[p]).append(n).append(">").append(frames[i][p]);
+            xml.append("</").append(names[p]).append(n).append(">");
         }
     }
     return xml + "</Sequence></DemoPlayer>";

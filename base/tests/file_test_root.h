@@ -2,36 +2,23 @@
 // A fresh device root folder per test, removed afterwards.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
+#include <optional>
 #include <string>
 
 #include "platform/file.h"
+#include "platform/tests/temporary_device_root.h"
 
 class FileTestRoot : public testing::Test {
 protected:
     void SetUp() override
     {
-        static std::atomic<int> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        root_ = std::filesystem::temp_directory_path() /
-                ("filesroot." + std::to_string(std::random_device{}()) + "." + std::to_string(stamp) + "." +
-                 std::to_string(counter++));
-        std::filesystem::create_directories(root_);
-        previousRoot_ = plat::GetDeviceRoot();
-        plat::SetDeviceRoot(root_);
+        deviceRoot_.emplace("filesroot");
+        root_ = deviceRoot_->Path();
     }
-    void TearDown() override
-    {
-        plat::SetDeviceRoot(previousRoot_);
-        std::error_code ec;
-        std::filesystem::permissions(root_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(root_, ec);
-    }
+    void TearDown() override { deviceRoot_.reset(); }
     // name: relative host path under the root, "/" separated.
     void WriteHost(const std::string& name, const std::string& bytes)
     {
@@ -48,6 +35,6 @@ protected:
     }
     bool HostExists(const std::string& name) const { return std::filesystem::exists(root_ / name); }
 
+    std::optional<TemporaryDeviceRoot> deviceRoot_;
     std::filesystem::path root_;
-    std::filesystem::path previousRoot_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -21,6 +22,29 @@ TEST(GeoTest, DegreesToMicroDegreesRoundsTheStoredFloat)
         EXPECT_EQ(r.left, c.micro) << c.degrees;
         EXPECT_EQ(r.bottom, c.micro) << c.degrees;
         EXPECT_EQ(r.right, c.micro) << c.degrees;
+        EXPECT_EQ(r.top, c.micro) << c.degrees;
+    }
+}
+
+// Damaged map data can hold any float: the conversion saturates instead of overflowing.
+TEST(GeoTest, DegreesToMicroDegreesSaturatesNaNAndOutOfRange)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float degrees;
+        int32_t micro;
+    };
+    const Case cases[] = {
+        {std::nanf(""), 0},
+        {inf, std::numeric_limits<int32_t>::max()},
+        {-inf, std::numeric_limits<int32_t>::min()},
+        {1e30f, std::numeric_limits<int32_t>::max()},
+        {-1e30f, std::numeric_limits<int32_t>::min()},
+        {2147.0f, 2147000000},
+    };
+    for (const Case& c : cases) {
+        const IntRect r = DegreesToMicroDegrees({c.degrees, c.degrees, c.degrees, c.degrees});
+        EXPECT_EQ(r.left, c.micro) << c.degrees;
         EXPECT_EQ(r.top, c.micro) << c.degrees;
     }
 }

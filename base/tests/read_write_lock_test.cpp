@@ -95,17 +95,18 @@ TEST(ReadWriteLock, WaitingReaderHoldsOffALaterWriter)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         lock.UnlockRead();
     });
-    WaitUntil([&] { return lock.Readers() == 1; });
+    WaitUntil([&] { return lock.Waiters() == 1; });
 
     std::thread writer([&] {
         lock.LockWrite(-1);
         writerAt = ++order;
         lock.UnlockWrite();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WaitUntil([&] { return lock.Waiters() == 2; }); // both blocked before the first writer leaves
     lock.UnlockWrite();
-    WaitUntil([&] { return readerAt != 0; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The reader got in; the writer stays inside its wait (its wait re-checks under the guard).
+    WaitUntil([&] { return readerAt != 0 && lock.Waiters() == 1; });
+    EXPECT_EQ(lock.Waiters(), 1);
     EXPECT_EQ(writerAt, 0) << "the second writer must wait for the reader";
     readerRelease = true;
     reader.join();

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "base/services/search_session_manager.h"
 #include "platform/device_services.h"
 #include "platform/file.h"
+#include "platform/tests/temporary_device_root.h"
 
 namespace settings_test {
 
@@ -263,22 +263,11 @@ struct Services {
 
 // A fresh device root for one test; the program lives in "/App".
 struct DeviceRoot {
+    TemporaryDeviceRoot temporary;
     std::filesystem::path root;
-    explicit DeviceRoot(const std::string& name)
+    explicit DeviceRoot(const std::string& name) : temporary("settings_test_" + name), root(temporary.Path())
     {
-        root = std::filesystem::temp_directory_path() /
-               ("settings_test_" + name + "_" + std::to_string(std::random_device{}()) + "_" +
-                std::to_string(std::random_device{}()));
-        std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "App" / "Settings");
-        previous = plat::GetDeviceRoot();
-        plat::SetDeviceRoot(root);
-    }
-    ~DeviceRoot()
-    {
-        plat::SetDeviceRoot(previous);
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
     // rel is relative to the root, with "/".
     void Write(const std::string& rel, const std::string& content) const
@@ -293,8 +282,6 @@ struct DeviceRoot {
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     bool Exists(const std::string& rel) const { return std::filesystem::exists(root / rel); }
-
-    std::filesystem::path previous;
 };
 
 // A settings document of this product with extra content inside the root.

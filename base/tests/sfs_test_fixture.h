@@ -1,10 +1,10 @@
 #pragma once
 // Device root in a temporary folder, a clock whose sleeps return at once, and the archive
 // layer started for each test.
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +12,7 @@
 #include "base/sfs.h"
 #include "platform/clock.h"
 #include "platform/file.h"
+#include "platform/tests/temporary_device_root.h"
 #include "tools/sfs/sfs_writer.h"
 
 class SfsFakeClock : public plat::ITimeSource {
@@ -35,10 +36,8 @@ class SfsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sfsroot.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        plat::SetDeviceRoot(root);
+        deviceRoot.emplace("sfsroot");
+        root = deviceRoot->Path();
         std::filesystem::create_directories(root / "Card" / "Maps");
         previousClock = plat::SetTimeSource(&clock);
         SFS_AddUser(&kTag);
@@ -51,8 +50,7 @@ protected:
     {
         SFS_ReleaseUser(&kTag);
         plat::SetTimeSource(previousClock);
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
+        deviceRoot.reset();
     }
 
     std::filesystem::path Host(const std::wstring& devicePath)
@@ -103,6 +101,7 @@ protected:
     }
 
     static inline const int kTag = 0;
+    std::optional<TemporaryDeviceRoot> deviceRoot;
     std::filesystem::path root;
     SfsFakeClock clock;
     plat::ITimeSource* previousClock = nullptr;

@@ -96,7 +96,11 @@ TEST(Semaphore, TwoOfOneNameShareTheCount)
 
     std::atomic<bool> obtained{false};
     std::thread waiter([&] { obtained = second.Wait(5000); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The same named object seen from here tells when the waiter has blocked on it.
+    const auto shared = plat::Semaphore::CreateNamed(L"QueueSemaphoreTest", 1, 1);
+    for (int i = 0; i < 2000 && shared->WaiterCount() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(shared->WaiterCount(), 1u);
     EXPECT_FALSE(obtained);
     EXPECT_TRUE(first.Release());
     waiter.join();

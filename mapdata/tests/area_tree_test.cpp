@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <string>
 
 #include "mapdata/area_tree.h"
 #include "mapdata/tests/map_meta_fixture.h"
@@ -117,6 +120,56 @@ TEST_F(AreaTreeTest, RecordsReadBackAsWritten)
     EXPECT_EQ(LastErrorCode(), 0);
     first.Close();
     EXPECT_EQ(GetFirstTreeAreaType(first, F(F2)), -1);
+}
+
+// A first tree laid out byte by byte from the record layout, without our writer: the root
+// "World" at offset 0 with one child "44" behind it, in one page of 8192 bytes.
+TEST_F(AreaTreeTest, HandWrittenFirstTreeReads)
+{
+    std::vector<uint8_t> bytes(8192, 0);
+    const auto put = [&bytes](size_t at, uint32_t v, int width) {
+        for (int i = 0; i < width; ++i)
+            bytes[at + i] = uint8_t(v >> (8 * i));
+    };
+    const auto record = [&](size_t at, uint32_t type, uint32_t parent, uint32_t objectId, GeoRect rect,
+                            const std::string& name, const std::vector<uint32_t>& children) {
+        const size_t length = 30 + name.size() + 1 + 4 * children.size();
+        put(at, uint32_t(length), 2);
+        put(at + 2, type, 4);
+        put(at + 6, parent, 4);
+        put(at + 10, objectId, 4);
+        const float corners[] = {rect.x1, rect.y1, rect.x2, rect.y2};
+        for (int i = 0; i < 4; ++i)
+            put(at + 14 + 4 * i, std::bit_cast<uint32_t>(corners[i]), 4);
+        std::copy(name.begin(), name.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at + 30));
+        for (size_t i = 0; i < children.size(); ++i)
+            put(at + 30 + name.size() + 1 + 4 * i, children[i], 4);
+        return uint32_t(at + length);
+    };
+    const uint32_t child = 30 + 6 + 4; // behind the root with its name and one child offset
+    EXPECT_EQ(record(0, 30, 0, 0, {}, "World", {child}), child);
+    record(child, 10, 0, 77, {1.5f, 47.0f, 3.25f, 48.5f}, "44", {});
+    PutFile(kFirst, bytes);
+    ASSERT_TRUE(first.Open(cache, kFirst, 8192, false));
+
+    AreaRecord r;
+    ASSERT_TRUE(first.ReadRecord(0, r));
+    EXPECT_EQ(r.type, 30);
+    EXPECT_EQ(r.name, "World");
+    EXPECT_EQ(r.children, std::vector<uint32_t>{child});
+    ASSERT_TRUE(first.ReadRecord(child, r));
+    EXPECT_EQ(r.type, 10);
+    EXPECT_EQ(r.parent, 0u);
+    EXPECT_EQ(r.objectId, 77u);
+    EXPECT_EQ(r.name, "44");
+    EXPECT_EQ(r.rect.x1, 1.5f);
+    EXPECT_EQ(r.rect.y2, 48.5f);
+    EXPECT_TRUE(r.children.empty());
+    std::vector<uint32_t> list;
+    ASSERT_TRUE(CollectFirstTreeDescendants(first, 0, list));
+    EXPECT_EQ(list, std::vector<uint32_t>{child});
+    EXPECT_EQ(GetFirstTreeAreaType(first, child), 10);
+    EXPECT_EQ(LastErrorCode(), 0);
 }
 
 TEST_F(AreaTreeTest, DescendantsIncludeGrandchildrenSortedOnce)
@@ -241,6 +294,14 @@ TEST_F(AreaTreeTest, DamagedTreesGiveAnErrorAndNoArea)
     }
 }
 
+void PutFloat(std::vector<uint8_t>& bytes, uint32_t at, float value)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+// A rectangle no map can hold marks the record damaged: nothing of it reaches the conversions.
 TEST_F(AreaTreeTest, RecordsThatDoNotFitAreRefused)
 {
     struct Case {
@@ -251,6 +312,10 @@ TEST_F(AreaTreeTest, RecordsThatDoNotFitAreRefused)
         {"longer than its page", [](auto& b, uint32_t at, uint32_t) { b[at] = 0xFF; b[at + 1] = 0x7F; }},
         {"shorter than its header", [](auto& b, uint32_t at, uint32_t) { b[at] = 12; b[at + 1] = 0; }},
         {"name without its zero", [](auto& b, uint32_t at, uint32_t length) { b[at + length - 1] = 'x'; }},
+        // The rectangle of a first-tree record starts 14 bytes in: x1, y1, x2, y2 as floats.
+        {"not a number in its rectangle", [](auto& b, uint32_t at, uint32_t) { PutFloat(b, at + 14, std::nanf("")); }},
+        {"rectangle beyond any coordinate", [](auto& b, uint32_t at, uint32_t) { PutFloat(b, at + 22, 1e30f); }},
+        {"infinite rectangle", [](auto& b, uint32_t at, uint32_t) { PutFloat(b, at + 18, -HUGE_VALF); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

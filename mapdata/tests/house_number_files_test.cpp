@@ -131,6 +131,35 @@ TEST_F(HouseNumberFilesTest, OpenNeedsTheFirstTwoFiles)
     EXPECT_FALSE(files.IsOpen());
 }
 
+// An empty file answers as a missing one (warning 19), not "no house numbers" for every road.
+TEST_F(HouseNumberFilesTest, EmptyFilesCountAsMissing)
+{
+    struct Case {
+        const char* name;
+        uint32_t records1, records2, records3;
+        bool opens, third;
+    };
+    const Case cases[] = {
+        {"empty first file", 0, 10, 10, false, false},
+        {"empty second file", 10, 0, 10, false, false},
+        {"empty third file", 10, 10, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(1, c.records1, {});
+        WriteFile(2, c.records2, {});
+        WriteFile(3, c.records3, {});
+        HouseNumberFiles files(cache);
+        EXPECT_EQ(files.Open(L"\\Maps", false), c.opens);
+        EXPECT_EQ(files.HasThirdFile(), c.third);
+        ClearComponentError();
+        HouseNumberQuery query;
+        EXPECT_FALSE(files.Find(129, query, 100));
+        EXPECT_EQ(LastErrorCode(), c.opens ? 0 : kMapErrorHouseNumbersMissing);
+        cache->ClearAll();
+    }
+}
+
 TEST_F(HouseNumberFilesTest, ConcurrentLookupsOfRecordsAcrossBlocks)
 {
     // 9-byte records: every 8 KB block boundary cuts one record.

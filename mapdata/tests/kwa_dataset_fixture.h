@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "base/component_error.h"
 #include "mapdata/kwa_dataset.h"
 #include "platform/file.h"
+#include "platform/tests/temporary_device_root.h"
 #include "tools/mapgen/map_writer.h"
 #include "tools/mapgen/routing_gen.h"
 #include "tools/mapgen/town_links.h"
@@ -37,24 +39,17 @@ protected:
     }
     void SetUp() override
     {
-        static std::atomic<int> counter{0};
-        root_ = std::filesystem::temp_directory_path() /
-                ("kwads." + std::to_string(std::random_device{}()) + "." +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "." +
-                 std::to_string(counter++));
+        deviceRoot_.emplace("kwads");
+        root_ = deviceRoot_->Path();
         std::string error;
         ASSERT_TRUE(mapgen::WriteMapFolder(*files_, root_ / "Town", &error)) << error;
-        previousRoot_ = plat::GetDeviceRoot();
-        plat::SetDeviceRoot(root_);
         links_ = std::make_shared<TownLinks>();
         for (size_t r = 0; r < town_->roads.size(); ++r)
             links_->roads[uint32_t(files_->roadIds[r])] = &town_->roads[r];
     }
     void TearDown() override
     {
-        plat::SetDeviceRoot(previousRoot_);
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        deviceRoot_.reset();
     }
     static std::wstring RdPath() { return L"\\Town\\kwa\\Town.rd"; }
     std::filesystem::path KwaFolder() const { return root_ / "Town" / "kwa"; }
@@ -75,7 +70,7 @@ protected:
 
     static inline mapgen::RoadNetwork* town_ = nullptr;
     static inline mapgen::MapFiles* files_ = nullptr;
+    std::optional<TemporaryDeviceRoot> deviceRoot_;
     std::filesystem::path root_;
-    std::filesystem::path previousRoot_;
     std::shared_ptr<TownLinks> links_;
 };

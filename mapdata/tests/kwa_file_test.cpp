@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <optional>
 #include <string>
 
 #include "base/sfs.h"
 #include "mapdata/paged_file.h"
 #include "platform/file.h"
+#include "platform/tests/temporary_device_root.h"
 #include "tools/sfs/sfs_writer.h"
 
 namespace {
@@ -20,14 +19,9 @@ class KwaFiles : public testing::Test {
 protected:
     void SetUp() override
     {
-        static std::atomic<int> counter{0};
-        root_ = std::filesystem::temp_directory_path() /
-                ("kwafiles." + std::to_string(std::random_device{}()) + "." +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "." +
-                 std::to_string(counter++));
+        deviceRoot_.emplace("kwafiles");
+        root_ = deviceRoot_->Path();
         std::filesystem::create_directories(root_ / "Kwa");
-        previousRoot_ = plat::GetDeviceRoot();
-        plat::SetDeviceRoot(root_);
         std::ofstream(root_ / "Kwa" / "plain.kwa", std::ios::binary) << "0123456789";
 
         sfswriter::Member member;
@@ -42,12 +36,10 @@ protected:
     void TearDown() override
     {
         archives_.UnmountAll();
-        plat::SetDeviceRoot(previousRoot_);
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        deviceRoot_.reset();
     }
+    std::optional<TemporaryDeviceRoot> deviceRoot_;
     std::filesystem::path root_;
-    std::filesystem::path previousRoot_;
     SfsArchiveSet archives_;
 };
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "mapdata/kwa_level.h"
 #include "mapdata/kwa_level_in_memory.h"
 #include "platform/file.h"
+#include "platform/tests/temporary_device_root.h"
 #include "tools/kwa/kwa_level_writer.h"
 
 // Map links by id; a graph link's first map link is the link itself unless mapped.
@@ -46,21 +48,11 @@ class KwaLevelDir : public testing::Test {
 protected:
     void SetUp() override
     {
-        static std::atomic<int> counter{0};
-        root_ = std::filesystem::temp_directory_path() /
-                ("kwalevel." + std::to_string(std::random_device{}()) + "." +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "." +
-                 std::to_string(counter++));
+        deviceRoot_.emplace("kwalevel");
+        root_ = deviceRoot_->Path();
         std::filesystem::create_directories(root_ / "Kwa");
-        previousRoot_ = plat::GetDeviceRoot();
-        plat::SetDeviceRoot(root_);
     }
-    void TearDown() override
-    {
-        plat::SetDeviceRoot(previousRoot_);
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
+    void TearDown() override { deviceRoot_.reset(); }
 
     struct WriteOptions {
         bool stored = false;    // compact pages, expanded when read
@@ -92,8 +84,8 @@ protected:
     }
     std::filesystem::path Host(const std::string& name) const { return root_ / "Kwa" / name; }
 
+    std::optional<TemporaryDeviceRoot> deviceRoot_;
     std::filesystem::path root_;
-    std::filesystem::path previousRoot_;
 };
 
 // count nodes at random places in [x0, x0 + w] × [y0, y0 + h]; node i links to i - 1 and

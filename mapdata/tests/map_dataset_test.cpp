@@ -330,6 +330,43 @@ TEST_F(MapDatasetTest, MissingOrDamagedTablesFailTheOpenAndLeaveItClosed)
     EXPECT_TRUE(dataset.IsOpen());
 }
 
+// A postal-code table whose layout cannot answer any lookup (no 4-byte key first, or records
+// without room for the 64 codes) is refused at open with the table's error.
+TEST_F(MapDatasetTest, PostalCodeTableOfAnUnusableLayoutFailsTheOpen)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> types;
+    };
+    std::vector<uint32_t> shortRecords = {kFieldInt32};
+    shortRecords.insert(shortRecords.end(), 32, kFieldText16);
+    std::vector<uint32_t> textKey = {kFieldText16};
+    textKey.insert(textKey.end(), 64, kFieldText16);
+    const Case cases[] = {{"half the code slots", shortRecords}, {"a text key", textKey}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapFiles files = Build();
+        tablewriter::RecordBuilder record(c.types);
+        if (c.types[0] == kFieldInt32)
+            record.Int(1000);
+        else
+            record.Text("1000");
+        tablewriter::Bytes bytes;
+        std::string error;
+        tablewriter::FsrOptions options;
+        options.pageSize = 8192;
+        ASSERT_TRUE(tablewriter::BuildFsr(c.types, {record.Build()}, options, bytes, &error)) << error;
+        files.Set(L"Cookie2Plz.fsr", bytes);
+        std::filesystem::remove_all(Host(L"\\Maps\\Town"));
+        MapDataset dataset(cache);
+        ClearComponentError();
+        EXPECT_FALSE(dataset.Open(WriteFolder(files), 0));
+        EXPECT_EQ(LastErrorCode(), kMapErrorPostalCodes);
+        EXPECT_FALSE(dataset.IsOpen());
+        cache->ClearAll();
+    }
+}
+
 TEST_F(MapDatasetTest, PoiDescriptionDataSetOpensLight)
 {
     MapFileOptions options;

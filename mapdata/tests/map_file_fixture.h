@@ -1,9 +1,9 @@
 #pragma once
 // Device root in a temporary folder, sleeps that return at once and a fresh archive layer
 // for each test of the map file cache.
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +11,7 @@
 #include "base/sfs.h"
 #include "platform/clock.h"
 #include "platform/file.h"
+#include "platform/tests/temporary_device_root.h"
 #include "tools/sfs/sfs_writer.h"
 
 class InstantClock : public plat::ITimeSource {
@@ -25,10 +26,8 @@ class MapFileTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mapfile.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        plat::SetDeviceRoot(root);
+        deviceRoot.emplace("mapfile");
+        root = deviceRoot->Path();
         std::filesystem::create_directories(root / "Maps");
         previousClock = plat::SetTimeSource(&clock);
         SFS_AddUser(&kTag);
@@ -40,8 +39,7 @@ protected:
     {
         SFS_ReleaseUser(&kTag);
         plat::SetTimeSource(previousClock);
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
+        deviceRoot.reset();
     }
 
     std::filesystem::path Host(const std::wstring& devicePath) const
@@ -70,6 +68,7 @@ protected:
     }
 
     static inline const int kTag = 0;
+    std::optional<TemporaryDeviceRoot> deviceRoot;
     std::filesystem::path root;
     InstantClock clock;
     plat::ITimeSource* previousClock = nullptr;

@@ -4,6 +4,7 @@
 #include "mapdata/map_object.h"
 #include "mapdata/tests/kwa_dataset_fixture.h"
 #include "platform/memory.h"
+#include "platform/tests/temporary_device_root.h"
 
 namespace {
 
@@ -212,15 +213,13 @@ TEST_F(TownRouting, RouteIsDescribedByTheMapsObjects)
 
 TEST(RouteBuildCaches, LevelCachesShrinkAfterBuilding)
 {
-    const auto root = std::filesystem::temp_directory_path() /
-                      ("kwads.caches." + std::to_string(std::random_device{}()));
+    const TemporaryDeviceRoot deviceRoot("kwads.caches");
+    const std::filesystem::path& root = deviceRoot.Path();
     const mapgen::RoadNetwork town = mapgen::MakeTown(4, 12000);
     mapgen::MapFiles files;
     ASSERT_TRUE(mapgen::BuildMapFiles(town, {}, files));
     ASSERT_TRUE(mapgen::BuildRoutingFiles(town, files.roadIds, {}, files));
     ASSERT_TRUE(mapgen::WriteMapFolder(files, root / "Town"));
-    const auto previousRoot = plat::GetDeviceRoot();
-    plat::SetDeviceRoot(root);
     const uint64_t cap = plat::GetAvailableMemoryCap();
     plat::SetAvailableMemoryCap(0);
     plat::SetAvailableMemoryOverride(2ull << 20); // the smallest cache: level 0 is read page by page
@@ -241,7 +240,4 @@ TEST(RouteBuildCaches, LevelCachesShrinkAfterBuilding)
     }
     plat::SetAvailableMemoryOverride(0);
     plat::SetAvailableMemoryCap(cap);
-    plat::SetDeviceRoot(previousRoot);
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
 }

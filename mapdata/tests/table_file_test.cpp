@@ -173,6 +173,77 @@ TEST_F(TableFileTest, PageGeometry)
     EXPECT_TRUE(table.CheckFields({kFieldInt32, kFieldInt32, kFieldUInt16}));
 }
 
+// Bytes laid out by hand from the format, without our writer, so that a fault shared by the
+// writer and the reader cannot pass: page size 600, records of 200 bytes (an Int32 key and a
+// UInt16, the rest unused), three records a page, five records on two data pages and a
+// directory of two 4-byte entries behind them. Version 9021996 ignores the scrambled flag.
+TEST_F(TableFileTest, HandWrittenTableReads)
+{
+    constexpr uint32_t kPage = 600, kRecord = 200;
+    const int32_t keys[] = {-5, 7, 7, 9, 12};
+    Bytes bytes(kPage * 3 + 2 * 4, 0);
+    const auto put16 = [&bytes](size_t at, uint16_t v) {
+        bytes[at] = uint8_t(v);
+        bytes[at + 1] = uint8_t(v >> 8);
+    };
+    const auto put32 = [&bytes](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = uint8_t(v >> (8 * i));
+    };
+    put32(2, 19641129);
+    put32(6, 9021996);
+    put16(10, kPage);
+    put16(12, kRecord);
+    put16(14, 4); // key size
+    put32(16, 5); // records
+    put16(26, 2); // fields
+    put16(28, 1); // key fields
+    put16(30, kFieldInt32);
+    put16(32, kFieldUInt16);
+    put16(548, 1); // scrambled flag, not honoured by this version
+    for (uint32_t n = 0; n < 5; ++n) {
+        const size_t at = kPage * (n / 3 + 1) + (n % 3) * kRecord;
+        put32(at, static_cast<uint32_t>(keys[n]));
+        put16(at + 4, static_cast<uint16_t>(100 + n));
+    }
+    put32(kPage * 3, static_cast<uint32_t>(keys[0])); // first key of data page 1
+    put32(kPage * 3 + 4, static_cast<uint32_t>(keys[3])); // and of data page 2
+
+    TableFile table;
+    ASSERT_TRUE(table.Open(Write(L"Hand.fsr", bytes)));
+    EXPECT_FALSE(table.IsScrambled());
+    EXPECT_EQ(table.GetRecordCount(), 5u);
+    EXPECT_EQ(table.GetRecordSize(), kRecord);
+    EXPECT_EQ(table.GetPageCount(), 2u);
+    EXPECT_TRUE(table.CheckFields({kFieldInt32, kFieldUInt16}));
+    for (uint32_t n = 0; n < 5; ++n) {
+        const TableIterator it = table.IteratorAt(n);
+        ASSERT_TRUE(it.IsValid());
+        EXPECT_EQ(IdOf(it.GetRecord()), keys[n]);
+        EXPECT_EQ(U16At(it.GetRecord() + 4), 100 + n);
+    }
+    struct Case {
+        int32_t key;
+        int firstValue; // -1: not found
+    };
+    const Case cases[] = {{-5, 100}, {7, 101}, {9, 103}, {12, 104}, {8, -1}, {-6, -1}, {13, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const Bytes key = Key32(c.key);
+        FilteredTableIterator it = table.Find(key.data(), key.size(), false);
+        ASSERT_EQ(it.IsValid(), c.firstValue >= 0);
+        if (it.IsValid()) {
+            EXPECT_EQ(U16At(it.GetRecord() + 4), c.firstValue);
+        }
+    }
+    // The second 7 follows the first.
+    const Bytes seven = Key32(7);
+    FilteredTableIterator it = table.Find(seven.data(), seven.size(), false);
+    it.Next();
+    ASSERT_TRUE(it.IsValid());
+    EXPECT_EQ(U16At(it.GetRecord() + 4), 102);
+}
+
 TEST_F(TableFileTest, EqualKeysAcrossPages)
 {
     // R = 10, P = 1000: 100 records a page. Records 98 to 103 share key 50; records 195 to

@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <gtest/gtest.h>
 #include <string>
+
+#include "platform/tests/temporary_device_root.h"
 
 namespace {
 
@@ -13,18 +16,12 @@ class DeviceFiles : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "devroot.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        plat::SetDeviceRoot(root);
+        deviceRoot.emplace("devroot");
+        root = deviceRoot->Path();
         fs::create_directories(root / "My Documents");
         Write(root / "My Documents" / "SimTemp.gps", "$GPRMC");
     }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    void TearDown() override { deviceRoot.reset(); }
     static void Write(const fs::path& path, const std::string& text)
     {
         std::ofstream(path, std::ios::binary) << text;
@@ -39,6 +36,7 @@ protected:
             return "<short>";
         return text;
     }
+    std::optional<TemporaryDeviceRoot> deviceRoot;
     fs::path root;
 };
 
@@ -287,6 +285,64 @@ TEST_F(DeviceFiles, FoldersCopyMoveReplace)
     EXPECT_TRUE(plat::DeleteFile(L"\\Saved Routes\\b.gps"));
     EXPECT_TRUE(plat::RemoveFolder(L"\\saved routes"));
     EXPECT_FALSE(plat::FolderExists(L"\\Saved Routes"));
+}
+
+} // namespace
+
+namespace {
+
+// Sets or clears one variable for a scope and puts the old value back.
+class EnvScope {
+public:
+    EnvScope(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~EnvScope() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(DeviceRoot, DefaultsToAFolderOfTheUserNeverTheHostRoot)
+{
+    std::string pattern = (fs::temp_directory_path() / "defroot.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path tmp = pattern;
+    const std::string explicitRoot = (tmp / "card").string();
+    const std::string xdg = (tmp / "xdg").string();
+    const std::string home = (tmp / "home").string();
+    struct Case {
+        const char* name;
+        const char* deviceRoot;
+        const char* xdgDataHome;
+        const char* home;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"explicit root", explicitRoot.c_str(), xdg.c_str(), home.c_str(), tmp / "card"},
+        {"XDG data folder", nullptr, xdg.c_str(), home.c_str(), tmp / "xdg" / "orvanta"},
+        {"empty root is unset", "", xdg.c_str(), home.c_str(), tmp / "xdg" / "orvanta"},
+        {"home", nullptr, nullptr, home.c_str(), tmp / "home" / ".local" / "share" / "orvanta"},
+        {"relative XDG is ignored", nullptr, "rel", home.c_str(), tmp / "home" / ".local" / "share" / "orvanta"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnvScope root("ORVANTA_DEVICE_ROOT", c.deviceRoot);
+        EnvScope data("XDG_DATA_HOME", c.xdgDataHome);
+        EnvScope user("HOME", c.home);
+        const fs::path got = plat::DefaultDeviceRoot();
+        EXPECT_EQ(got, c.expected);
+        EXPECT_NE(got, fs::path("/"));
+        if (!c.deviceRoot || !*c.deviceRoot) {
+            EXPECT_TRUE(fs::is_directory(got)) << "created on first use";
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(tmp, ec);
 }
 
 } // namespace

@@ -99,10 +99,10 @@ TEST(Sync, AutoResetEventWakesExactlyOneOfTwoWaiters)
                 ++woken;
         });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(Eventually([&] { return event->WaiterCount() == 2; }));
     event->Set();
-    EXPECT_TRUE(Eventually([&] { return woken == 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // The woken one has left its wait; the other is still inside it.
+    EXPECT_TRUE(Eventually([&] { return woken == 1 && event->WaiterCount() == 1; }));
     EXPECT_EQ(woken, 1);
     EXPECT_FALSE(event->IsSet()); // taken by the waiter
     event->Set();
@@ -127,7 +127,7 @@ TEST(Sync, PulseReleasesCurrentWaitersAndLeavesTheEventReset)
                     ++woken;
             });
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(Eventually([&] { return event->WaiterCount() == 2; }));
         event->Pulse();
         for (auto& t : waiters)
             t.join();
@@ -147,7 +147,7 @@ TEST(Sync, ManualSetReleasesEveryCurrentWaiterEvenWhenResetAtOnce)
                 ++woken;
         });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(Eventually([&] { return event->WaiterCount() == 3; }));
     event->Set();
     event->Reset(); // before the waiters had a chance to run
     for (auto& t : waiters)
@@ -188,7 +188,7 @@ TEST(Sync, NamedSemaphoresOfOneNameAreOneObject)
     EXPECT_EQ(plat::WaitForObject(first.get(), 0), kWaitObject0);
     std::atomic<uint32_t> result{0xAAAA};
     std::thread blocked([&] { result = plat::WaitForObject(second.get(), 2000); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(Eventually([&] { return second->WaiterCount() == 1; }));
     EXPECT_EQ(result, 0xAAAAu); // still blocked
     EXPECT_TRUE(first->Release());
     blocked.join();

@@ -7,12 +7,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/file.h"
 #include "platform/speex_decoder.h"
+#include "platform/tests/temporary_device_root.h"
 
 namespace {
 
@@ -23,16 +25,10 @@ class TtsEngineTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "ttsroot.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        plat::SetDeviceRoot(root);
+        deviceRoot.emplace("ttsroot");
+        root = deviceRoot->Path();
     }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    void TearDown() override { deviceRoot.reset(); }
     void PutLingware(const std::string& language)
     {
         fs::create_directories(root / "Sound" / (language + "_tts"));
@@ -92,6 +88,7 @@ protected:
         return samples.empty() ? 0 : std::sqrt(sum / samples.size());
     }
 
+    std::optional<TemporaryDeviceRoot> deviceRoot;
     fs::path root;
     plat::TtsSystem* system = nullptr;
     plat::TtsLingware* lingware = nullptr;

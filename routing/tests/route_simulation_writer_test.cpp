@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/geo.h"
 #include "platform/file.h"
+#include "platform/tests/temporary_device_root.h"
 #include "routing/route_simulation_writer.h"
 #include "tools/routes/held_route.h"
 
@@ -68,22 +70,14 @@ class SimulationWriter : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root_ = std::filesystem::temp_directory_path() /
-                ("simwriter-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(root_);
-        saved_ = plat::GetDeviceRoot();
-        plat::SetDeviceRoot(root_);
+        deviceRoot_.emplace("simwriter");
+        root_ = deviceRoot_->Path();
     }
-    void TearDown() override
-    {
-        plat::SetDeviceRoot(saved_);
-        std::filesystem::remove_all(root_);
-    }
+    void TearDown() override { deviceRoot_.reset(); }
     std::filesystem::path Host() const { return root_ / "SimTemp.gps"; }
 
+    std::optional<TemporaryDeviceRoot> deviceRoot_;
     std::filesystem::path root_;
-    std::filesystem::path saved_;
 };
 
 TEST(SimulationFormat, ChecksumAndDegrees)
