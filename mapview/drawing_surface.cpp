@@ -1,6 +1,7 @@
 #include "mapview/drawing_surface.h"
 
 #include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
+#include "mapstyle/label_canvas.h"
 #include "mapview/map_layer_impl.h"
 #include "mapview/map_renderer_impl.h"
 #include "mapview/view_transform.h"
@@ -74,6 +75,7 @@ bool DrawingSurface::DrawPictureAt(const IntPoint& world, const IBitmapContextFP
 
 void DrawingSurface::SetPenColour(uint32_t colour)
 {
+    colour_ = colour;
     renderer_->SetLineColour(colour);
     renderer_->SetFillColour(colour);
 }
@@ -84,4 +86,42 @@ bool DrawingSurface::DrawLine(const IntPoint& start, const IntPoint& end, uint32
 {
     const IntPoint points[2] = {start, end};
     return picture_ && renderer_->DrawPolyline(points, 2, style | CMapRenderer::kScreenPoints);
+}
+
+bool DrawingSurface::DrawText(const IntPoint& screen, const std::wstring& text, int32_t alignment)
+{
+    eRGL_Bitmap* target = picture_ ? picture_->GetSurface() : nullptr;
+    if (target == nullptr || text.empty() || target->Lock() == nullptr)
+        return false;
+    if (alignment < 1 || alignment > 9)
+        alignment = 7;
+    const int32_t column = (alignment - 1) % 3; // left, centre, right
+    const int32_t row = (alignment - 1) / 3;    // bottom, middle, top
+    LabelCanvas canvas(target);
+    // Without the labels' fonts the library's debug font writes the text.
+    if (MapDrawContext* context = layer_->Context())
+        canvas.SelectFont(context->Labels().Fonts().Get(0, 0));
+    const plat::TextExtent extent = canvas.Measure(text);
+    const IntPoint at = RoundPointToInt(screen);
+    const int32_t left = at.x - column * extent.cx / 2;
+    const int32_t top = at.y - (2 - row) * extent.cy / 2;
+    canvas.SetTextColour(outline_);
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx)
+            if (dx != 0 || dy != 0)
+                canvas.TextOut(left + dx, top + dy, text);
+    canvas.SetTextColour(colour_);
+    canvas.TextOut(left, top, text);
+    target->Unlock(0, 0, static_cast<int32_t>(target->width) - 1, static_cast<int32_t>(target->height) - 1);
+    return true;
+}
+
+bool DrawingSurface::DrawSymbol(const IntPoint& world, int32_t radius, uint32_t flags)
+{
+    if (!picture_ || radius <= 0)
+        return false;
+    renderer_->SetFillColour(outline_);
+    const bool shown = renderer_->DrawMapDot(world, radius + 1, flags);
+    renderer_->SetFillColour(colour_);
+    return shown && renderer_->DrawMapDot(world, radius, flags);
 }

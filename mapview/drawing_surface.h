@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "base/geo.h"
 #include "base/ref_cnt_ptr.h"
@@ -67,10 +68,29 @@ public:
     bool DrawBitmap(const IntPoint& screen, const IBitmapContextFPtr& picture) { return DrawPicture(screen, picture, 0); }
     void SetColour(uint32_t colour) { SetPenColour(colour); }
 
+    // The second drawing setting: the outline colour (0x00BBGGRR, black at first) around
+    // texts and symbols, so that they stay readable on any part of the map.
+    void SetOutlineColour(uint32_t colour) { outline_ = colour; }
+    // Where the text's box lies against the point, as on a numeric keypad: 7 top left, 8 top
+    // centre (the text hangs centred below the point), 5 centred, 2 bottom centre, 3 bottom
+    // right... Any other code is taken as 7.
+    static constexpr int32_t kAlignTopCentre = 8;
+    // In the pen colour with a one-pixel outline, in the map labels' normal font. False for an
+    // empty surface or text.
+    bool DrawText(const IntPoint& screen, const std::wstring& text, int32_t alignment);
+    // A dot of the radius (pixels) in the pen colour ringed by the outline colour at the world
+    // point; flags as the renderer's dots (36 anti-aliased). False when the point is not shown.
+    bool DrawSymbol(const IntPoint& world, int32_t radius, uint32_t flags);
+    // The flag byte handed on with the frame to map object providers: 1 while the frame is drawn
+    // in perspective (the view's corners then bound a trapezoid seen at a slant), else 0.
+    uint8_t GetViewFlag() { return IsPerspective() ? 1 : 0; }
+
 private:
     std::mutex lock_;
     IBitmapContextFPtr picture_;
     std::unique_ptr<MapViewTransformImpl> view_;
     std::unique_ptr<MapRendererImpl> renderer_;
     six::RefCntPtr<MapLayerImpl> layer_;
+    uint32_t colour_ = 0;
+    uint32_t outline_ = 0;
 };

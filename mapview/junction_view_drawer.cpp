@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "advisor/advice.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_bitmap.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_lock.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
@@ -174,6 +175,13 @@ void JunctionViewDrawerImpl::OnJunctionView(const JunctionViewInfo& info)
     }
     const WordAndFlag<bool> event{info.activeItem != -1 && info.viewItem != -1, info.activeItem != -1};
     NotifyListeners(listeners_, event);
+}
+
+void JunctionViewDrawerImpl::OnAdvice(const Advice* advice)
+{
+    if (advice == nullptr || advice->base.junctionView == nullptr)
+        return;
+    OnJunctionView(advice->base.junctionView->Get());
 }
 
 void JunctionViewDrawerImpl::Compose(const JunctionViewInfo& info)

@@ -21,6 +21,8 @@
 #include "mapstyle/bitmap_context.h"
 #include "mapview/junction_picture_bank.h"
 
+class Advice;
+
 class JunctionViewDrawerImpl : public ListenerTarget {
 public:
     // mapPath answers the current map's path ("\Maps\Town.map"): the bank is "JctPngs.bbf" in
@@ -46,6 +48,10 @@ public:
 
     // The junction picture selection of the current advice; on the advice thread.
     void OnJunctionView(const JunctionViewInfo& info);
+    // An advice of the advice list: the selection is read from the record it refers to, as one
+    // copy taken under the record's lock while the advisor may be writing it. No advice, or
+    // one without a record, is ignored.
+    void OnAdvice(const Advice* advice);
 
     // Notified with WordAndFlag<bool>{picture available, junction present}.
     ListenerSlot& GetListeners() { return listeners_; }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "advisor/advice.h"
 #include "base/tests/fake_component_context.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_bitmap.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
@@ -140,6 +141,45 @@ TEST_F(JunctionViewDrawerTest, ComposesTheLayersOfTheSelectedView)
     pending.viewItem = -1;
     drawer->OnJunctionView(pending);
     const std::vector<std::pair<bool, bool>> expected = {{true, true}, {true, true}, {false, false}, {false, true}};
+    EXPECT_EQ(target.events, expected);
+    target.DisconnectAll();
+}
+
+TEST_F(JunctionViewDrawerTest, AdvicesHandOverTheRecordTheyReferTo)
+{
+    auto drawer = Drawer();
+    ASSERT_TRUE(drawer->SetSize(200, 100));
+    ASSERT_TRUE(drawer->SetLayout({20, 10, 150, 85, 0}));
+    FlagsTarget target;
+    ASSERT_TRUE(ConnectListener(drawer->GetListeners(), &target, &FlagsTarget::OnFlags));
+    SharedJunctionView record;
+    Advice advice;
+    advice.base.junctionView = &record;
+    drawer->OnAdvice(nullptr);
+    drawer->OnAdvice(&advice); // the record is still empty
+    IBitmapContextFPtr picture;
+    drawer->GetBitmap(picture);
+    EXPECT_FALSE(picture);
+
+    record.Set(View(0, false));
+    drawer->OnAdvice(&advice);
+    drawer->GetBitmap(picture);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(Pixel(picture, 25, 15), Native(picture, 0xFF0000));
+    EXPECT_EQ(drawer->GetSelection().activeItem, 7);
+    drawer->OnAdvice(&advice); // unchanged: nobody is told
+
+    // The advisor ends the view; advices without a record change nothing.
+    record.ClearActive();
+    Advice bare;
+    bare.base.junctionView = nullptr;
+    drawer->OnAdvice(&bare);
+    drawer->GetBitmap(picture);
+    EXPECT_TRUE(picture);
+    drawer->OnAdvice(&advice);
+    drawer->GetBitmap(picture);
+    EXPECT_FALSE(picture);
+    const std::vector<std::pair<bool, bool>> expected = {{true, true}, {false, false}};
     EXPECT_EQ(target.events, expected);
     target.DisconnectAll();
 }
