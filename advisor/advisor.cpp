@@ -59,12 +59,25 @@ AdviceIteratorPtr Advisor::BuildAdvices()
     return AdviceIteratorPtr();
 }
 
-int32_t Advisor::EncodeNextAdvice(std::vector<uint8_t>&)
+int32_t Advisor::EncodeNextAdvice(std::vector<uint8_t>& buffer)
 {
-    return 0; // no advice in the list beyond those handed out
+    if (IsInert())
+        return 0;
+    adviceList_.LoadEncodeTable(GetEncodeTablePath()); // without it every key is written as 255
+    if (advicesHandedOut_ >= adviceList_.GetCount())
+        return 0;
+    buffer.assign(AdviceList::kMaxRecordSize, 0);
+    const size_t length = adviceList_.EncodeAdvice(advicesHandedOut_, buffer.data(), buffer.size());
+    buffer.resize(length);
+    ++advicesHandedOut_;
+    return static_cast<int32_t>(length);
 }
 
-bool Advisor::DecodeAdvices(const uint8_t*, uint32_t) { return false; }
+bool Advisor::DecodeAdvices(const uint8_t* data, uint32_t length)
+{
+    adviceList_.LoadEncodeTable(GetEncodeTablePath());
+    return adviceList_.DecodeAdvices(data, length);
+}
 
 void Advisor::UpdateGuidanceSettings(const GuidanceSettings& settings)
 {
