@@ -55,8 +55,23 @@ AdviceIteratorPtr Advisor::CreateAdvices(const PositionInfo&, const RouteItemSeq
 
 AdviceIteratorPtr Advisor::BuildAdvices()
 {
-    // The advice list is built by the junction walk; until it exists there is nothing to hand out.
-    return AdviceIteratorPtr();
+    if (IsInert() || !config_)
+        return AdviceIteratorPtr();
+    currentClassification_.clear();
+    if (restart_) {
+        // The count of advices handed out stays: the receiver has them already.
+        itemsWalked_ = 0;
+        restart_ = false;
+        adviceList_.Clear();
+        decisions_.Clear();
+    }
+    // The junction walk that appends advices, the route description's sentences and
+    // pictograms, and the sharp-turn fix come here.
+    // The iterator keeps the tables its sentences come from alive.
+    std::shared_ptr<const AdviceList::SentenceTable> sentences(config_, &config_->tables.GetSentences());
+    return AdviceIteratorPtr(new (std::nothrow) AdviceIterator(adviceList_, std::move(sentences),
+                                                               settings_.sentenceColumn,
+                                                               (settings_.textToSpeech & 0xFF) != 0));
 }
 
 int32_t Advisor::EncodeNextAdvice(std::vector<uint8_t>& buffer)
