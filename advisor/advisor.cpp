@@ -55,16 +55,44 @@ AdviceIteratorPtr Advisor::CreateAdvices(const PositionInfo&, const RouteItemSeq
 
 AdviceIteratorPtr Advisor::BuildAdvices()
 {
-    // The advice list is built by the junction walk; until it exists there is nothing to hand out.
-    return AdviceIteratorPtr();
+    if (IsInert() || !config_)
+        return AdviceIteratorPtr();
+    currentClassification_.clear();
+    if (restart_) {
+        // The count of advices handed out stays: the receiver has them already.
+        itemsWalked_ = 0;
+        restart_ = false;
+        adviceList_.Clear();
+        decisions_.Clear();
+    }
+    // The junction walk that appends advices, the route description's sentences and
+    // pictograms, and the sharp-turn fix come here.
+    // The iterator keeps the tables its sentences come from alive.
+    std::shared_ptr<const AdviceList::SentenceTable> sentences(config_, &config_->tables.GetSentences());
+    return AdviceIteratorPtr(new (std::nothrow) AdviceIterator(adviceList_, std::move(sentences),
+                                                               settings_.sentenceColumn,
+                                                               (settings_.textToSpeech & 0xFF) != 0));
 }
 
-int32_t Advisor::EncodeNextAdvice(std::vector<uint8_t>&)
+int32_t Advisor::EncodeNextAdvice(std::vector<uint8_t>& buffer)
 {
-    return 0; // no advice in the list beyond those handed out
+    if (IsInert())
+        return 0;
+    adviceList_.LoadEncodeTable(GetEncodeTablePath()); // without it every key is written as 255
+    if (advicesHandedOut_ >= adviceList_.GetCount())
+        return 0;
+    buffer.assign(AdviceList::kMaxRecordSize, 0);
+    const size_t length = adviceList_.EncodeAdvice(advicesHandedOut_, buffer.data(), buffer.size());
+    buffer.resize(length);
+    ++advicesHandedOut_;
+    return static_cast<int32_t>(length);
 }
 
-bool Advisor::DecodeAdvices(const uint8_t*, uint32_t) { return false; }
+bool Advisor::DecodeAdvices(const uint8_t* data, uint32_t length)
+{
+    adviceList_.LoadEncodeTable(GetEncodeTablePath());
+    return adviceList_.DecodeAdvices(data, length);
+}
 
 void Advisor::UpdateGuidanceSettings(const GuidanceSettings& settings)
 {

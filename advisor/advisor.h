@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "advisor/advice.h"
+#include "advisor/advice_list.h"
 #include "advisor/advisor_config.h"
 #include "advisor/advisor_types.h"
 #include "advisor/decision_tables.h"
@@ -16,8 +17,6 @@
 #include "routing/position_info.h"
 #include "routing/route_result.h"
 
-// The advices handed out by an advisor (the advice list's iterator).
-class AdviceIterator;
 using AdviceIteratorPtr = six::RefCntPtr<AdviceIterator>;
 
 class IAdvisor : public IVersionInfo {
@@ -65,6 +64,9 @@ public:
     const std::wstring& GetConfigPath() const { return configPath_; }
     int32_t GetCrossingsLimit() const { return crossingsLimit_; }
     int32_t GetMaxDistance() const { return maxDistance_; }
+    const AdviceList& GetAdviceList() const { return adviceList_; }
+    // The encode table below the configuration path.
+    std::wstring GetEncodeTablePath() const { return configPath_ + L"/ConfigFiles/encode.properties"; }
 
 private:
     six::IntfPtr<IRetrievalEngine> map_;
@@ -79,7 +81,8 @@ private:
     int32_t totalDuration_ = 0;
     int32_t itemLengthSum_ = 0;
     int32_t itemDurationSum_ = 0;
-    int32_t advicesHandedOut_ = 0; // never reset
+    int32_t advicesHandedOut_ = 0; // never reset, not even by a rebuild
+    AdviceList adviceList_;
     DecisionResultList decisions_;
     std::wstring streetType_;
     std::map<std::wstring, std::wstring> conditions_;

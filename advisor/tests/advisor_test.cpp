@@ -151,3 +151,36 @@ TEST_F(AdvisorShell, ReloadWhileAnotherThreadsAdvisorReads)
 }
 
 } // namespace
+
+TEST_F(AdvisorShell, EncodeNextAdviceHandsOutEachAdviceOnceAcrossRebuilds)
+{
+    PutFolder(L"\\Cfg", With(StandardFiles(), L"ConfigFiles\\encode.properties", Lines({"Turn.Junctions.Left=4"})));
+    const AdvisorPtr advisor = FreshAdvisor(L"\\Cfg", Settings(0));
+    ASSERT_FALSE(Of(advisor)->IsInert());
+    std::vector<uint8_t> buffer;
+    EXPECT_EQ(advisor->EncodeNextAdvice(buffer), 0);
+
+    // Three advices read from a stream of records without texts, ids 1 to 3.
+    std::vector<uint8_t> stream;
+    for (uint8_t id = 1; id <= 3; ++id) {
+        const std::vector<uint8_t> record = {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                             0, 0, id, 0, 0, 0, 0, 0, 0, 0};
+        stream.insert(stream.end(), record.begin(), record.end());
+    }
+    ASSERT_TRUE(advisor->DecodeAdvices(stream.data(), uint32_t(stream.size())));
+    AdviceIteratorPtr all = advisor->BuildAdvices();
+    ASSERT_TRUE(all);
+    EXPECT_STREQ(all->Get()->GetPlainText(), L"Turn.Junctions.Left");
+
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(advisor->EncodeNextAdvice(buffer), 27);
+        EXPECT_EQ(buffer, std::vector<uint8_t>(stream.begin() + 27 * i, stream.begin() + 27 * (i + 1)));
+    }
+    EXPECT_EQ(advisor->EncodeNextAdvice(buffer), 0);
+
+    // A rebuild empties the list; advices read again are not handed out a second time.
+    advisor->UpdateGuidanceSettings(Settings(1));
+    advisor->CreateAdvices(PositionInfo(), RouteItemSequencePtr(), false);
+    ASSERT_TRUE(advisor->DecodeAdvices(stream.data(), uint32_t(stream.size())));
+    EXPECT_EQ(advisor->EncodeNextAdvice(buffer), 0);
+}
