@@ -35,7 +35,8 @@ public:
     // The options subsystem 9 reads; only the named ones are read by the map styles.
     struct Options {
         bool flags[8] = {true, true, true, false, true, false, false, false};
-        int32_t values[5] = {};
+        // The drawing pass's connection overlays, 0x00BBGGRR; 0 switches one off.
+        int32_t debugColours[5] = {};
         float scaleDivisor = 1.0f;
         bool reserved = false;
         bool scaleWidths = true;
@@ -46,6 +47,8 @@ public:
         // cancel check is asked after each object.
         bool labels = true;
         bool noCancel = false;
+        // The drawing pass's house-number overlay.
+        bool houseNumbers = false;
     };
 
     // Owned by the holder; the caches go before the context.

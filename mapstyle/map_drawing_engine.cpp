@@ -18,6 +18,7 @@
 #include "mapdata/map_layer.h"
 #include "mapdata/map_level_profile.h"
 #include "mapdata/map_object.h"
+#include "mapstyle/debug_overlays.h"
 #include "mapstyle/map_view_transform.h"
 #include "mapstyle/map_style_painter.h"
 #include "platform/file.h"
@@ -498,6 +499,8 @@ bool MapDrawingEngine::DrawLocked(MapLayer* layer, float resolution, MapDrawList
     if (wantClasses && !roadsAnnounced)
         announceRoads();
 
+    if (dataset)
+        debug_overlays::Draw(layer, *dataset, mapRect);
     painter->DrawDeferredSymbols(layer);
     drawSky();
     if (wantClasses) {

@@ -37,16 +37,29 @@ void ScreenMapLayer::SetFrame(CMapRenderer* renderer, MapViewTransform* view, eR
     }
 }
 
+void ScreenMapLayer::PrepareOvermapPass(int32_t)
+{
+    if (!inFrame_)
+        return;
+    overmaps_ = true;
+    depth_ = 1;
+}
+
 void ScreenMapLayer::BeginMap()
 {
-    // A pass begun inside a frame (an overmap's) adds to that frame.
-    if (depth_++ > 0)
+    // An overmap's pass adds to the frame. Any other begin starts a frame: a cancelled frame
+    // ends without its end, and must not keep the next one nested.
+    if (overmaps_) {
+        ++depth_;
         return;
+    }
+    depth_ = 1;
     inFrame_ = true;
     if (context_ != nullptr)
         context_->Labels().Clear();
     if (background_ && painter_ != nullptr)
         painter_->FillBackground(this);
+    background_ = true; // the next frame fills again unless an overview map draws first
 }
 
 void ScreenMapLayer::SetSkyPicture(const six::RefCntPtr<IBitmapContext>& picture) { sky_ = picture; }
@@ -59,8 +72,12 @@ void ScreenMapLayer::DrawSky()
 
 void ScreenMapLayer::EndMap()
 {
-    if (depth_ > 0 && --depth_ > 0)
+    if (overmaps_ && depth_ > 1) {
+        --depth_;
         return;
+    }
+    overmaps_ = false;
+    depth_ = 0;
     if (context_ != nullptr)
         context_->Labels().DrawAll(this, true);
     inFrame_ = false;

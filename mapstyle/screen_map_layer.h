@@ -23,7 +23,8 @@ public:
     ScreenMapLayer& operator=(const ScreenMapLayer&) = delete;
 
     StyleHolderPtr GetStyleHolder() override { return holder_; }
-    void PrepareOvermapPass(int32_t) override {}
+    // The overmaps' passes that follow, until the frame's own end, add to the frame.
+    void PrepareOvermapPass(int32_t) override;
     void SetDayMode(bool day) override { day_ = day; }
     void BeginMap() override;
     void SetSkyPicture(const six::RefCntPtr<IBitmapContext>& picture) override;
@@ -85,6 +86,7 @@ private:
     bool day_ = true;
     bool background_ = true;
     bool inFrame_ = false;
-    int32_t depth_ = 0; // passes begun and not ended
+    int32_t depth_ = 0;     // passes begun and not ended
+    bool overmaps_ = false; // the frame's overmap passes announced
     eRGL_Primitive* primitive_ = nullptr;
 };

@@ -349,3 +349,102 @@ TEST_F(DrawingPassTest, OverviewMapIsTheBackgroundAtSmallScales)
 }
 
 } // namespace
+
+namespace {
+
+// Debug overlays: the connection marks of the attribute flags and the house numbers, each
+// drawn only when the layer's options switch it on.
+class DebugOverlayTest : public DrawingPassTest {
+protected:
+    void SetUp() override
+    {
+        DrawingPassTest::SetUp();
+        // The first road meets others at its first point; the second is drawn whole. Both go
+        // unnamed: label boxes, drawn over the frame at its end, would hide the marks.
+        network_.roads[0].flags |= 0x8000;
+        network_.roads[1].flags |= 0x40000000;
+        network_.roads[0].street = network_.roads[1].street = -1;
+        mapgen::MapFiles files;
+        ASSERT_TRUE(mapgen::BuildMapFiles(network_, {}, files));
+        ASSERT_TRUE(mapgen::WriteMapFolder(files, root_ / "Maps" / "Marked"));
+        ASSERT_TRUE(engine_->Open(L"\\Maps\\Marked\\Town.lvl", 0));
+    }
+    // One frame at the scale, with the options set by the caller.
+    template <typename SetOptions>
+    std::unique_ptr<TestScreen> Frame(const IntPoint& centre, float scale, SetOptions set)
+    {
+        auto screen = std::make_unique<TestScreen>(320, 240, centre, scale);
+        six::RefCntPtr<StandInMapLayer> layer(new StandInMapLayer(&screen->Renderer(), &screen->View(),
+                                                                  screen->Screen(), scale, IntRect{0, 240, 320, 0}));
+        set(layer->Options());
+        EXPECT_TRUE(engine_->Draw(six::IntfPtr<MapLayer>(layer), 1.0f, nullptr));
+        return screen;
+    }
+    static std::vector<uint16_t> Pixels(const TestScreen& screen)
+    {
+        std::vector<uint16_t> out;
+        for (int32_t y = 0; y < 240; ++y)
+            for (int32_t x = 0; x < 320; ++x)
+                out.push_back(screen.At(x, y));
+        return out;
+    }
+};
+
+TEST_F(DebugOverlayTest, ConnectionsAreMarkedInTheirGroupsColoursWhenSwitchedOn)
+{
+    const uint32_t ends = 0xFF00FF;  // magenta
+    const uint32_t whole = 0x00FFFF; // yellow
+    // Over the first road, whose start and the second road lie in the frame.
+    const IntPoint a = network_.roads[0].points.front();
+    const IntPoint b = network_.roads[0].points.back();
+    const IntPoint centre{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    const float scale = 15.0f;
+    const auto off = Frame(centre, scale, [](StyleHolder::Options&) {});
+    EXPECT_EQ(off->Count(ends), 0u);
+    EXPECT_EQ(off->Count(whole), 0u);
+
+    const auto on = Frame(centre, scale, [&](StyleHolder::Options& o) {
+        o.debugColours[0] = static_cast<int32_t>(ends);
+        o.debugColours[2] = static_cast<int32_t>(whole);
+    });
+    EXPECT_GT(on->Count(ends), 0u);
+    EXPECT_GT(on->Count(whole), 0u);
+    // The circle around the meeting point at the first road's start.
+    IntPoint at;
+    ASSERT_TRUE(on->Renderer().MapToScreen(network_.roads[0].points[0], at, 0));
+    const IntPoint pixel = RoundPointToInt(at);
+    ASSERT_TRUE(pixel.x >= 0 && pixel.x < 320 && pixel.y >= 10 && pixel.y < 230);
+    EXPECT_EQ(on->At(pixel.x, pixel.y - 6), on->Native(ends));
+    EXPECT_EQ(on->At(pixel.x, pixel.y + 6), on->Native(ends));
+
+    // No object carries the bits of the second group, nor is any drawn at scale 16 and above.
+    const auto otherGroup = Frame(centre, scale, [&](StyleHolder::Options& o) {
+        o.debugColours[1] = static_cast<int32_t>(ends);
+    });
+    EXPECT_EQ(otherGroup->Count(ends), 0u);
+    const auto far = Frame(centre, 16.0f, [&](StyleHolder::Options& o) {
+        o.debugColours[0] = static_cast<int32_t>(ends);
+        o.debugColours[2] = static_cast<int32_t>(whole);
+    });
+    EXPECT_EQ(Pixels(*far), Pixels(*Frame(centre, 16.0f, [](StyleHolder::Options&) {})));
+}
+
+TEST_F(DebugOverlayTest, HouseNumbersArePrintedOnlyWhenSwitchedOnAndClose)
+{
+    // Near the start of a numbered street, where its first numbers are printed.
+    const mapgen::Road& road = network_.roads[0];
+    ASSERT_NE(road.left.first, 0u);
+    const IntPoint a = road.points[0];
+    const IntPoint b = road.points[1];
+    const IntPoint near{a.x + (b.x - a.x) * 3 / 10, a.y + (b.y - a.y) * 3 / 10};
+    const auto off = Frame(near, 0.5f, [](StyleHolder::Options&) {});
+    const auto on = Frame(near, 0.5f, [](StyleHolder::Options& o) { o.houseNumbers = true; });
+    EXPECT_GT(on->Count(0x000000), off->Count(0x000000) + 10);
+    EXPECT_NE(Pixels(*on), Pixels(*off));
+    // At scale 1 and above nothing is printed.
+    const auto wideOff = Frame(near, 1.0f, [](StyleHolder::Options&) {});
+    const auto wideOn = Frame(near, 1.0f, [](StyleHolder::Options& o) { o.houseNumbers = true; });
+    EXPECT_EQ(Pixels(*wideOn), Pixels(*wideOff));
+}
+
+} // namespace

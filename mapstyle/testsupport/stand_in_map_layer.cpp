@@ -1,6 +1,10 @@
 #include "mapstyle/testsupport/stand_in_map_layer.h"
 
-void StandInMapLayer::PrepareOvermapPass(int32_t value) { events_.push_back("overmap " + std::to_string(value)); }
+void StandInMapLayer::PrepareOvermapPass(int32_t value)
+{
+    events_.push_back("overmap " + std::to_string(value));
+    ScreenMapLayer::PrepareOvermapPass(value);
+}
 
 void StandInMapLayer::SetDayMode(bool day)
 {

@@ -8,6 +8,7 @@
 #include "base/tests/file_test_root.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_bitmap.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
+#include "mapdata/map_draw_listener.h"
 #include "mapstyle/map_drawer_factory.h"
 #include "mapstyle/testsupport/flat_view_transform.h"
 #include "mapview/drawing_surface.h"
@@ -145,6 +146,32 @@ TEST_F(MapFrameTest, PerspectiveFrameShowsTheFlatMapTilted)
     // Behind the town the perspective frame reaches further than the flat one.
     EXPECT_TRUE(tilted.IsVisible({centre_.x, centre_.y + static_cast<int32_t>(scale_ * 150)}));
     EXPECT_FALSE(flat.IsVisible({centre_.x, centre_.y + static_cast<int32_t>(scale_ * 150)}));
+}
+
+// Cancelled frames end without their end: the next frame on the same layer is a frame of its
+// own (background filled, the old labels dropped, its labels drawn), not a nested pass.
+TEST_F(MapFrameTest, FrameAfterACancelledOneIsWhole)
+{
+    struct Cancelling : MapDrawListener {
+        uint32_t OnBegin(MapLayer*) override { return atBegin ? kBeginCancel : 0; }
+        bool IsCancelled() override { return !atBegin; }
+        bool atBegin = true;
+    };
+    DrawingSurface fresh(320, 240, centre_, scale_);
+    ASSERT_TRUE(Frame(fresh));
+    const std::vector<uint16_t> reference = Pixels(fresh);
+
+    for (const bool atBegin : {true, false}) {
+        DrawingSurface surface(320, 240, centre_, scale_);
+        Cancelling cancel;
+        cancel.atBegin = atBegin;
+        {
+            std::lock_guard<std::mutex> hold(surface.GetLock());
+            EXPECT_EQ(engine_->Draw(surface.GetLayer(), 1.0f, &cancel), atBegin);
+        }
+        ASSERT_TRUE(Frame(surface));
+        EXPECT_EQ(Pixels(surface), reference) << (atBegin ? "at begin" : "midway");
+    }
 }
 
 } // namespace
