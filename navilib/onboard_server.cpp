@@ -1,0 +1,229 @@
+#include "navilib/onboard_server.h"
+
+#include "base/component_error.h"
+#include "base/sfs.h"
+#include "mapdata/map_drawer.h"
+#include "mapdata/retrieval_engine.h"
+#include "routing/position_info.h"
+
+namespace Onboard {
+namespace {
+
+constexpr int32_t kSeverityError = 2;
+// The archive layer's code for archive files that are still open.
+constexpr int32_t kArchiveFilesOpen = -18;
+
+void Raise(int32_t code) { RaiseComponentError(kServerComponent, code, kSeverityError, L""); }
+
+six::IntfPtr<IRetrievalEngine> EngineOf(const six::IntfPtr<IMapDrawer>& drawer) {
+    six::IntfPtr<IRetrievalEngine> engine;
+    if (drawer)
+        drawer->GetRetrievalEngine(engine, 0, nullptr);
+    return engine;
+}
+
+} // namespace
+
+IOnboardServer::IOnboardServer() {
+    for (ListenerSlot* slot : {&adviceList, &positionList, &recalculationStartedList, &recalculationFinishedList,
+                               &routeCalculatedList, &trafficOnRouteList, &trafficOffRouteList})
+        ListenerList::Create(*slot);
+}
+
+IOnboardServer::~IOnboardServer() {
+    for (ListenerSlot* slot : {&adviceList, &positionList, &recalculationStartedList, &recalculationFinishedList,
+                               &routeCalculatedList, &trafficOnRouteList, &trafficOffRouteList})
+        ListenerList::Delete(*slot);
+}
+
+OnboardServer::OnboardServer(six::IntfPtr<IRetrievalEngine> engine, six::RefCntPtr<IDatasets> datasets,
+                             ServerParts parts)
+    : parts_(std::move(parts)), engine_(std::move(engine)), datasets_(std::move(datasets)),
+      config_(datasets_.Get()) {
+    if (!engine_)
+        Raise(kServerNoRetrievalEngine);
+    else
+        BuildComponents();
+    mapPath_ = MapFilePath();
+    ConnectListener(config_.DatabaseChangeList(), this, &OnboardServer::OnDatabaseChange);
+}
+
+OnboardServer::OnboardServer(six::IntfPtr<IMapDrawer> drawer, six::RefCntPtr<IDatasets> datasets,
+                             ServerParts parts)
+    : OnboardServer(EngineOf(drawer), std::move(datasets), std::move(parts)) {
+    drawer_ = std::move(drawer);
+    // A drawer may hand out its engine only later; the components then stay unbuilt.
+    if (!engine_)
+        engine_ = EngineOf(drawer_);
+}
+
+OnboardServer::~OnboardServer() {
+    // Position events arrive on the positioning thread: no member may run once we go.
+    DisconnectAll();
+    if (drawer_)
+        drawer_->Close();
+    Reset(false);
+    positioning_.Reset();
+}
+
+const ComponentError* OnboardServer::GetLastError() { return GetLastComponentError(); }
+
+std::wstring OnboardServer::MapFilePath() const { return config_.GetMapPath(); }
+
+void OnboardServer::BuildComponents() {
+    if (positioning_)
+        DisconnectListener(positioning_->PositionListeners(), this);
+    std::wstring iniPath;
+    if (datasets_ && datasets_->GetPositioningConfigPath())
+        iniPath = datasets_->GetPositioningConfigPath();
+    positioning_ = datasets_ ? CreatePositioningSystem(engine_, iniPath) : CreatePositioningSystem(engine_);
+    if (parts_.createStreetIndex)
+        streetIndex_ = parts_.createStreetIndex(engine_);
+    planner_ = CreateRoutePlanner(engine_);
+    if (parts_.createTmcEngine)
+        tmcEngine_ = parts_.createTmcEngine();
+    if (positioning_)
+        ConnectListener(positioning_->PositionListeners(), this, &OnboardServer::OnPosition);
+}
+
+// The route tracker sees the position before the subscribers do (once it exists).
+void OnboardServer::OnPosition(const PositionInfo* position) { NotifyListeners(positionList, position); }
+
+void OnboardServer::OnDatabaseChange(bool* accepted) {
+    MutexGuard guard(serverLock_);
+    *accepted = Open(nullptr);
+}
+
+bool OnboardServer::IsOpen() { return engine_ && engine_->IsOpen(); }
+
+bool OnboardServer::Open(const wchar_t* mapPath) {
+    if (IsOpen() && !Close()) {
+        Raise(kServerCloseFailed);
+        return false;
+    }
+    if (mapPath)
+        config_.SetDatabasePath(mapPath);
+    if (!config_.HasDatabasePath()) {
+        Raise(kServerNoDatabase);
+        return false;
+    }
+    if (!engine_) {
+        Raise(kServerNoRetrievalEngine);
+        return false;
+    }
+    const int32_t openOption = datasets_ ? datasets_->GetUserValue() : 0;
+    const std::wstring mapFile = MapFilePath();
+    if (!(drawer_ ? drawer_->Open(mapFile, openOption) : engine_->Open(mapFile, openOption)))
+        return false;
+    if (streetIndex_) {
+        if (streetIndex_->IsOpen())
+            streetIndex_->Close();
+        if (!streetIndex_->Open(mapFile))
+            return false;
+    }
+    if (OpenTmcTables())
+        tmcFolder_ = config_.GetTmcFolder();
+    mapPath_ = mapFile;
+    return true;
+}
+
+bool OnboardServer::OpenTmcTables() {
+    MutexGuard guard(tmcLock_);
+    if (!tmcEngine_)
+        return false;
+    if (tmcEngine_->IsOpen())
+        tmcEngine_->Close();
+    if (!tmcFolder_.empty() && tmcFolder_ != config_.GetTmcFolder())
+        return tmcEngine_->Open(config_.GetTmcFolder(), NavigationServerConfig::GetProgramTmcFolder(), engine_,
+                                streetIndex_, tmcLanguage_);
+    const int32_t language = tmcLanguage_ == -1 ? config_.GetLanguage() : tmcLanguage_;
+    const bool opened = tmcEngine_->Open(config_.GetTmcFolder(), NavigationServerConfig::GetProgramTmcFolder(),
+                                         engine_, streetIndex_, language);
+    if (opened)
+        tmcLanguage_ = language;
+    // A map without traffic tables still opens: the caller sees the real result, Open does not.
+    return opened;
+}
+
+bool OnboardServer::Close() {
+    if (drawer_)
+        drawer_->Close();
+    return Reset(true);
+}
+
+bool OnboardServer::Reset(bool reopen) {
+    MutexGuard guard(serverLock_);
+    currentRoute_ = RouteResult(kRouteStatusNone);
+    if (positioning_) {
+        positioning_->SetRouteSource(RoutePlannerPtr());
+        positioning_->SetRoute(currentRoute_);
+        positioning_->ResetMatcher();
+    }
+    if (engine_)
+        engine_->Close();
+    if (streetIndex_)
+        streetIndex_->Close();
+    if (planner_)
+        planner_->Close();
+    if (tmcEngine_) {
+        MutexGuard tmcGuard(tmcLock_);
+        tmcEngine_->Close();
+    }
+    if (reopen && !mapPath_.empty()) {
+        six::RefCntPtr<SfsArchiveSet> archives = SfsArchiveSet::GetDefault();
+        if (archives && archives->Exists(mapPath_) && !archives->UnmountAll()) {
+            const ComponentError* error = GetLastComponentError();
+            if (error && error->GetCode() == kArchiveFilesOpen) {
+                guard.Unlock();
+                Open(nullptr);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool OnboardServer::SetTmcLanguage(int32_t language) {
+    MutexGuard guard(tmcLock_);
+    if (!IsOpen()) {
+        tmcLanguage_ = language;
+        return true;
+    }
+    if (language == tmcLanguage_)
+        return true;
+    if (!tmcEngine_)
+        return false;
+    if (tmcEngine_->IsOpen())
+        tmcEngine_->Close();
+    const std::wstring folder = config_.GetTmcFolder();
+    const std::wstring programFolder = NavigationServerConfig::GetProgramTmcFolder();
+    if (tmcEngine_->Open(folder, programFolder, engine_, streetIndex_, language)) {
+        tmcLanguage_ = language;
+        return true;
+    }
+    tmcEngine_->Open(folder, programFolder, engine_, streetIndex_, tmcLanguage_);
+    return false;
+}
+
+void OnboardServer::GetDatabaseList(std::shared_ptr<DatabaseList>& out, bool refresh) {
+    out = config_.GetDatabaseList(refresh);
+}
+
+RouteResult OnboardServer::GetCurrentRoute() {
+    MutexGuard guard(serverLock_);
+    return currentRoute_;
+}
+
+six::RefCntPtr<IOnboardServer> CreateIOnboardServer(const six::IntfPtr<IMapDrawer>& drawer,
+                                                     const six::RefCntPtr<IDatasets>& datasets, ServerParts parts) {
+    auto* server = new (std::nothrow) OnboardServer(drawer, datasets, std::move(parts));
+    return six::RefCntPtr<IOnboardServer>(server);
+}
+
+six::RefCntPtr<IOnboardServer> CreateIOnboardServer(const six::IntfPtr<IRetrievalEngine>& engine,
+                                                     const six::RefCntPtr<IDatasets>& datasets, ServerParts parts) {
+    auto* server = new (std::nothrow) OnboardServer(engine, datasets, std::move(parts));
+    return six::RefCntPtr<IOnboardServer>(server);
+}
+
+} // namespace Onboard
