@@ -63,6 +63,11 @@ OnboardServer::~OnboardServer() {
     if (drawer_)
         drawer_->Close();
     Reset(false);
+    if (streamJob_ && tunerJob_)
+        DisconnectListener(streamJob_->TunerList(), tunerJob_.Get());
+    eventHolder_.Stop();
+    streamHolder_.Stop();
+    tunerHolder_.Stop();
     positioning_.Reset();
 }
 
@@ -121,8 +126,10 @@ bool OnboardServer::Open(const wchar_t* mapPath) {
         if (!streetIndex_->Open(mapFile))
             return false;
     }
-    if (OpenTmcTables())
+    if (OpenTmcTables()) {
         tmcFolder_ = config_.GetTmcFolder();
+        ConnectDecodingJobs();
+    }
     mapPath_ = mapFile;
     return true;
 }
@@ -133,14 +140,21 @@ bool OnboardServer::OpenTmcTables() {
         return false;
     if (tmcEngine_->IsOpen())
         tmcEngine_->Close();
-    if (!tmcFolder_.empty() && tmcFolder_ != config_.GetTmcFolder())
-        return tmcEngine_->Open(config_.GetTmcFolder(), NavigationServerConfig::GetProgramTmcFolder(), engine_,
-                                streetIndex_, tmcLanguage_);
-    const int32_t language = tmcLanguage_ == -1 ? config_.GetLanguage() : tmcLanguage_;
-    const bool opened = tmcEngine_->Open(config_.GetTmcFolder(), NavigationServerConfig::GetProgramTmcFolder(),
-                                         engine_, streetIndex_, language);
-    if (opened)
-        tmcLanguage_ = language;
+    bool opened = false;
+    if (!tmcFolder_.empty() && tmcFolder_ != config_.GetTmcFolder()) {
+        DisconnectDecodingJobs();
+        opened = tmcEngine_->Open(config_.GetTmcFolder(), NavigationServerConfig::GetProgramTmcFolder(), engine_,
+                                  streetIndex_, tmcLanguage_);
+    } else {
+        const int32_t language = tmcLanguage_ == -1 ? config_.GetLanguage() : tmcLanguage_;
+        opened = tmcEngine_->Open(config_.GetTmcFolder(), NavigationServerConfig::GetProgramTmcFolder(), engine_,
+                                  streetIndex_, language);
+        if (opened)
+            tmcLanguage_ = language;
+    }
+    for (ITmcDecodingJob* job : {eventJob_.Get(), streamJob_.Get()})
+        if (job && opened)
+            job->SetTableNumber(tmcEngine_->GetTableNumber());
     // A map without traffic tables still opens: the caller sees the real result, Open does not.
     return opened;
 }
@@ -167,6 +181,7 @@ bool OnboardServer::Reset(bool reopen) {
         planner_->Close();
     if (tmcEngine_) {
         MutexGuard tmcGuard(tmcLock_);
+        DisconnectDecodingJobs();
         tmcEngine_->Close();
     }
     if (reopen && !mapPath_.empty()) {
@@ -193,16 +208,99 @@ bool OnboardServer::SetTmcLanguage(int32_t language) {
         return true;
     if (!tmcEngine_)
         return false;
+    DisconnectDecodingJobs();
     if (tmcEngine_->IsOpen())
         tmcEngine_->Close();
     const std::wstring folder = config_.GetTmcFolder();
     const std::wstring programFolder = NavigationServerConfig::GetProgramTmcFolder();
-    if (tmcEngine_->Open(folder, programFolder, engine_, streetIndex_, language)) {
+    bool result = tmcEngine_->Open(folder, programFolder, engine_, streetIndex_, language);
+    if (result)
         tmcLanguage_ = language;
-        return true;
+    else
+        tmcEngine_->Open(folder, programFolder, engine_, streetIndex_, tmcLanguage_);
+    ConnectDecodingJobs();
+    return result;
+}
+
+void OnboardServer::ConnectDecodingJobs() {
+    if (!tmcEngine_)
+        return;
+    for (ITmcDecodingJob* job : {eventJob_.Get(), streamJob_.Get()})
+        if (job) {
+            // Never twice: a job already linked is linked once.
+            DisconnectListener(job->OutputList(), tmcEngine_.Get());
+            ConnectListener(job->OutputList(), tmcEngine_.Get(), &ITmcEngine::OnDecodedData);
+        }
+}
+
+void OnboardServer::DisconnectDecodingJobs() {
+    if (!tmcEngine_)
+        return;
+    for (ITmcDecodingJob* job : {eventJob_.Get(), streamJob_.Get()})
+        if (job)
+            DisconnectListener(job->OutputList(), tmcEngine_.Get());
+}
+
+void OnboardServer::StartDecodingJob(six::RefCntPtr<ITmcDecodingJob>& job, JobHolder<ITmcDecodingJob>& holder,
+                                     six::RefCntPtr<ITmcDecodingJob>& other,
+                                     JobHolder<ITmcDecodingJob>& otherHolder, bool stopTuner,
+                                     const std::function<six::RefCntPtr<ITmcDecodingJob>()>& create) {
+    if (other) {
+        if (tmcEngine_)
+            DisconnectListener(other->OutputList(), tmcEngine_.Get());
+        if (tunerJob_)
+            DisconnectListener(other->TunerList(), tunerJob_.Get());
+        otherHolder.Stop();
+        otherHolder.Set(six::RefCntPtr<ITmcDecodingJob>());
+        other.Reset();
     }
-    tmcEngine_->Open(folder, programFolder, engine_, streetIndex_, tmcLanguage_);
-    return false;
+    if (stopTuner && tunerJob_) {
+        tunerHolder_.Stop();
+        tunerHolder_.Set(six::RefCntPtr<ITunerJob>());
+        tunerJob_.Reset();
+    }
+    if (job)
+        return;
+    if (create)
+        job = create();
+    if (!tmcEngine_ || !job) {
+        // Without an engine the job still runs, feeding the tuner job; Open cannot link it
+        // later, as the engine is made only once.
+        Raise(kServerNoTmcJob);
+    } else if (tmcEngine_->IsOpen()) {
+        job->SetTableNumber(tmcEngine_->GetTableNumber());
+    }
+    if (!job)
+        return;
+    holder.Set(job);
+    if (tmcEngine_)
+        ConnectListener(job->OutputList(), tmcEngine_.Get(), &ITmcEngine::OnDecodedData);
+    if (tunerJob_)
+        ConnectListener(job->TunerList(), tunerJob_.Get(), &ITunerJob::OnTunerEvent);
+    holder.Start();
+}
+
+void OnboardServer::StartTmcEventJob(six::RefCntPtr<ITmcDecodingJob>& out) {
+    StartDecodingJob(eventJob_, eventHolder_, streamJob_, streamHolder_, true, parts_.createEventJob);
+    out = eventJob_;
+}
+
+void OnboardServer::StartTmcStreamJob(six::RefCntPtr<ITmcDecodingJob>& out) {
+    StartDecodingJob(streamJob_, streamHolder_, eventJob_, eventHolder_, false, parts_.createStreamJob);
+    out = streamJob_;
+}
+
+void OnboardServer::StartTunerJob(six::RefCntPtr<ITunerJob>& out) {
+    if (!tunerJob_ && parts_.createTunerJob) {
+        tunerJob_ = parts_.createTunerJob();
+        if (tunerJob_) {
+            tunerHolder_.Set(tunerJob_);
+            tunerHolder_.Start();
+            if (streamJob_)
+                ConnectListener(streamJob_->TunerList(), tunerJob_.Get(), &ITunerJob::OnTunerEvent);
+        }
+    }
+    out = tunerJob_;
 }
 
 void OnboardServer::GetDatabaseList(std::shared_ptr<DatabaseList>& out, bool refresh) {

@@ -10,6 +10,7 @@
 #include "base/listener_list.h"
 #include "base/ref_cnt_ptr.h"
 #include "base/version_info.h"
+#include "navilib/job_holder.h"
 #include "navilib/navigation_server_config.h"
 #include "navilib/server_parts.h"
 #include "positioning/positioning_system.h"
@@ -31,6 +32,7 @@ enum ServerError : int32_t {
     kServerNoRetrievalEngine = 3,
     kServerNoDatabase = 4,
     kServerCloseFailed = 6,
+    kServerNoTmcJob = 9,
 };
 
 // The seven lists subscribers connect to. Events: advice (advice reference), position
@@ -54,6 +56,10 @@ public:
     virtual bool SetTmcLanguage(int32_t language) = 0;
     virtual int32_t GetTmcLanguage() = 0;
     virtual bool Reset(bool reopen) = 0;
+    // The decoding jobs exclude each other: starting one stops the other.
+    virtual void StartTmcEventJob(six::RefCntPtr<ITmcDecodingJob>& out) = 0;
+    virtual void StartTmcStreamJob(six::RefCntPtr<ITmcDecodingJob>& out) = 0;
+    virtual void StartTunerJob(six::RefCntPtr<ITunerJob>& out) = 0;
 
     ListenerSlot adviceList;
     ListenerSlot positionList;
@@ -88,6 +94,9 @@ public:
     bool SetTmcLanguage(int32_t language) override;
     int32_t GetTmcLanguage() override { return tmcLanguage_; }
     bool Reset(bool reopen) override;
+    void StartTmcEventJob(six::RefCntPtr<ITmcDecodingJob>& out) override;
+    void StartTmcStreamJob(six::RefCntPtr<ITmcDecodingJob>& out) override;
+    void StartTunerJob(six::RefCntPtr<ITunerJob>& out) override;
 
     NavigationServerConfig& Configuration() { return config_; }
     // The current route (status 1 when there is none).
@@ -99,6 +108,11 @@ private:
     void OnPosition(const PositionInfo* position);
     void OnDatabaseChange(bool* accepted);
     std::wstring MapFilePath() const;
+    void StartDecodingJob(six::RefCntPtr<ITmcDecodingJob>& job, JobHolder<ITmcDecodingJob>& holder,
+                          six::RefCntPtr<ITmcDecodingJob>& other, JobHolder<ITmcDecodingJob>& otherHolder,
+                          bool stopTuner, const std::function<six::RefCntPtr<ITmcDecodingJob>()>& create);
+    void ConnectDecodingJobs();
+    void DisconnectDecodingJobs();
 
     ServerParts parts_;
     CountedMutex serverLock_; // the current route, Reset
@@ -107,6 +121,12 @@ private:
     six::RefCntPtr<IServerStreetIndex> streetIndex_;
     RoutePlannerPtr planner_;
     six::RefCntPtr<ITmcEngine> tmcEngine_;
+    six::RefCntPtr<ITmcDecodingJob> eventJob_;
+    six::RefCntPtr<ITmcDecodingJob> streamJob_;
+    JobHolder<ITmcDecodingJob> eventHolder_;
+    JobHolder<ITmcDecodingJob> streamHolder_;
+    six::RefCntPtr<ITunerJob> tunerJob_;
+    JobHolder<ITunerJob> tunerHolder_;
     int32_t tmcLanguage_ = -1;
     six::RefCntPtr<IDatasets> datasets_;
     NavigationServerConfig config_;

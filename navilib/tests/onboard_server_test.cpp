@@ -26,6 +26,9 @@ struct FakeStreetIndex : IServerStreetIndex {
 };
 
 struct FakeTmcEngine : ITmcEngine {
+    ~FakeTmcEngine() override { DisconnectAll(); }
+    int32_t GetTableNumber() override { return 1; }
+    void OnDecodedData(const TmcDecodedData*) override {}
     bool IsOpen() override { return open; }
     bool Open(const std::wstring& folder, const std::wstring&, six::IntfPtr<IRetrievalEngine>,
               six::RefCntPtr<IServerStreetIndex>, int32_t language) override {
