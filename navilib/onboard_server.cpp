@@ -63,6 +63,7 @@ OnboardServer::~OnboardServer() {
     if (drawer_)
         drawer_->Close();
     Reset(false);
+    advice_.reset();
     if (streamJob_ && tunerJob_)
         DisconnectListener(streamJob_->TunerList(), tunerJob_.Get());
     eventHolder_.Stop();
@@ -120,6 +121,10 @@ bool OnboardServer::Open(const wchar_t* mapPath) {
     const std::wstring mapFile = MapFilePath();
     if (!(drawer_ ? drawer_->Open(mapFile, openOption) : engine_->Open(mapFile, openOption)))
         return false;
+    {
+        MutexGuard guard(serverLock_);
+        advice_ = std::make_unique<AdviceService>(engine_, &config_, parts_.createAdvisor);
+    }
     if (streetIndex_) {
         if (streetIndex_->IsOpen())
             streetIndex_->Close();
@@ -173,6 +178,7 @@ bool OnboardServer::Reset(bool reopen) {
         positioning_->SetRoute(currentRoute_);
         positioning_->ResetMatcher();
     }
+    advice_.reset();
     if (engine_)
         engine_->Close();
     if (streetIndex_)
@@ -305,6 +311,26 @@ void OnboardServer::StartTunerJob(six::RefCntPtr<ITunerJob>& out) {
 
 void OnboardServer::GetDatabaseList(std::shared_ptr<DatabaseList>& out, bool refresh) {
     out = config_.GetDatabaseList(refresh);
+}
+
+bool OnboardServer::SetGuidanceSettings(const GuidanceSettings& settings) {
+    MutexGuard guard(serverLock_);
+    return advice_ && advice_->SetGuidanceSettings(settings);
+}
+
+bool OnboardServer::SetAdviceVariant(int32_t value) {
+    MutexGuard guard(serverLock_);
+    return advice_ && advice_->SetAdviceVariant(value);
+}
+
+int32_t OnboardServer::GetAdviceVariant() {
+    MutexGuard guard(serverLock_);
+    return advice_ ? advice_->GetAdviceVariant() : 0;
+}
+
+bool OnboardServer::HasAdviceService() {
+    MutexGuard guard(serverLock_);
+    return advice_ != nullptr;
 }
 
 RouteResult OnboardServer::GetCurrentRoute() {

@@ -10,6 +10,7 @@
 #include "base/listener_list.h"
 #include "base/ref_cnt_ptr.h"
 #include "base/version_info.h"
+#include "navilib/advice_service.h"
 #include "navilib/job_holder.h"
 #include "navilib/navigation_server_config.h"
 #include "navilib/server_parts.h"
@@ -60,6 +61,11 @@ public:
     virtual void StartTmcEventJob(six::RefCntPtr<ITmcDecodingJob>& out) = 0;
     virtual void StartTmcStreamJob(six::RefCntPtr<ITmcDecodingJob>& out) = 0;
     virtual void StartTunerJob(six::RefCntPtr<ITunerJob>& out) = 0;
+    // False while there is no advice service (no map opened yet).
+    virtual bool SetGuidanceSettings(const GuidanceSettings& settings) = 0;
+    virtual bool SetAdviceVariant(int32_t value) = 0;
+    // 0 while there is no advice service.
+    virtual int32_t GetAdviceVariant() = 0;
 
     ListenerSlot adviceList;
     ListenerSlot positionList;
@@ -97,6 +103,10 @@ public:
     void StartTmcEventJob(six::RefCntPtr<ITmcDecodingJob>& out) override;
     void StartTmcStreamJob(six::RefCntPtr<ITmcDecodingJob>& out) override;
     void StartTunerJob(six::RefCntPtr<ITunerJob>& out) override;
+    bool SetGuidanceSettings(const GuidanceSettings& settings) override;
+    bool SetAdviceVariant(int32_t value) override;
+    int32_t GetAdviceVariant() override;
+    bool HasAdviceService();
 
     NavigationServerConfig& Configuration() { return config_; }
     // The current route (status 1 when there is none).
@@ -127,6 +137,7 @@ private:
     JobHolder<ITmcDecodingJob> streamHolder_;
     six::RefCntPtr<ITunerJob> tunerJob_;
     JobHolder<ITunerJob> tunerHolder_;
+    std::unique_ptr<AdviceService> advice_; // under serverLock_
     int32_t tmcLanguage_ = -1;
     six::RefCntPtr<IDatasets> datasets_;
     NavigationServerConfig config_;

@@ -70,6 +70,10 @@ struct ServerParts {
     std::function<six::RefCntPtr<ITmcDecodingJob>()> createEventJob;
     std::function<six::RefCntPtr<ITmcDecodingJob>()> createStreamJob;
     std::function<six::RefCntPtr<ITunerJob>()> createTunerJob;
+    // Empty: the advisor's own factory.
+    std::function<six::RefCntPtr<class IAdvisor>(const six::IntfPtr<IRetrievalEngine>&, const class RouteResult&,
+                                                 const std::wstring&, struct GuidanceSettings)>
+        createAdvisor;
 };
 
 } // namespace Onboard

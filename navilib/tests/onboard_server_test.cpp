@@ -85,7 +85,11 @@ TEST_F(ServerOnTown, OpensCalculatesAndCloses) {
     EXPECT_EQ(std::wstring(s.GetVersion()), L"6.2.10");
     EXPECT_EQ(s.GetTmcLanguage(), -1);
     EXPECT_FALSE(s.IsOpen());
+    EXPECT_FALSE(s.SetGuidanceSettings(GuidanceSettings{}));
     ASSERT_TRUE(s.Open(nullptr));
+    EXPECT_TRUE(s.HasAdviceService());
+    EXPECT_TRUE(s.SetAdviceVariant(4));
+    EXPECT_EQ(s.GetAdviceVariant(), 4);
     EXPECT_TRUE(s.IsOpen());
     ASSERT_EQ(streetIndex->opened.size(), 1u);
     EXPECT_EQ(streetIndex->opened[0], L"\\Town/maps\\Town.lvl");
@@ -116,6 +120,7 @@ TEST_F(ServerOnTown, OpensCalculatesAndCloses) {
     EXPECT_FALSE(streetIndex->open);
     EXPECT_FALSE(tmc->open);
     EXPECT_EQ(s.GetCurrentRoute().status, kRouteStatusNone);
+    EXPECT_FALSE(s.HasAdviceService());
 }
 
 TEST_F(ServerOnTown, FailingStreetIndexFailsOpenButFailingTrafficTablesDoNot) {
