@@ -172,3 +172,38 @@ TEST_F(ServerOnTown, ErrorsOfMissingEngineAndMissingDatabase) {
 }
 
 } // namespace
+
+namespace {
+
+class PositionSubscriber : public ListenerTarget {
+public:
+    ~PositionSubscriber() { DisconnectAll(); }
+    void OnPosition(const PositionInfo* position) { seen.push_back(position); }
+    std::vector<const PositionInfo*> seen;
+};
+
+TEST_F(ServerOnTown, PositionsReachTheServersListAndADatabaseTheServerCannotOpenIsNotSelected) {
+    OnboardServer& s = Make();
+    PositionSubscriber subscriber;
+    ASSERT_TRUE(ConnectListener(s.positionList, &subscriber, &PositionSubscriber::OnPosition));
+    PositioningSystemPtr positioning;
+    s.GetPositioningSystem(positioning);
+    ASSERT_TRUE(positioning);
+    PositionInfo position{};
+    const PositionInfo* event = &position;
+    NotifyListeners(positioning->PositionListeners(), event);
+    ASSERT_EQ(subscriber.seen.size(), 1u);
+    EXPECT_EQ(subscriber.seen[0], &position);
+
+    // A second database, offered as a map file.
+    std::ofstream(root_ / "Town" / "Extra.map") << "x";
+    auto list = s.Configuration().GetDatabaseList(true);
+    ASSERT_FALSE(list->empty());
+    EXPECT_FALSE(s.IsOpen());
+    // The map file is no real map: the server refuses it and the old path stays.
+    bool selected = (*list)[0]->Select();
+    EXPECT_FALSE(selected);
+    EXPECT_EQ(s.Configuration().GetDatabasePath(), L"\\Town");
+}
+
+} // namespace
