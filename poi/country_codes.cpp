@@ -1,5 +1,8 @@
 #include "poi/country_codes.h"
 
+#include "addresssearch/street_index_engine.h"
+#include "platform/text.h"
+
 namespace {
 
 const wchar_t* const kCodes[71] = {
@@ -35,4 +38,41 @@ void TextOrEmpty(std::wstring& out, const wchar_t* text) {
 
 bool TextEndsWith(const std::wstring& suffix, const std::wstring& text) {
     return text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+namespace {
+
+// The state's second text; a state stored in one language only has its name.
+const std::wstring& ReferenceName(const FederalStateEntry& state) {
+    return state.GetAlternativeName().empty() ? state.GetName() : state.GetAlternativeName();
+}
+
+} // namespace
+
+FederalStateEntryPtr LookupFederalStateRecord(int32_t stateNumber, int32_t language,
+                                              const six::IntfPtr<IComponentContext>& context,
+                                              const wchar_t* stateText) {
+    if (!IsNaviLibOpen(context))
+        return {};
+    six::RefCntPtr<StreetIndexEngine> index;
+    context->GetStreetIndex(index);
+    if (!index)
+        return {};
+    uint16_t number = static_cast<uint16_t>(stateNumber);
+    if (stateText && *stateText) {
+        bool found = false;
+        for (const FederalStateEntryPtr& state : index->GetStates(static_cast<uint16_t>((number >> 8) & 0xFF), 0)) {
+            if (state && plat::CompareNoCase(ReferenceName(*state), stateText) == 0) {
+                number = state->GetNumber();
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return {};
+    }
+    FederalStateEntryPtr own = index->GetState(number, 0);
+    if (own && own->GetLanguage() == MapLanguageCode(language) && language < 100)
+        language += 100;
+    return index->GetState(number, language);
 }
