@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "poi/area_result_items.h"
 
 ResultItemImpl::ResultItemImpl(int32_t type) : type_(type), values_(new ResultValueMap(this)) {}
 
@@ -20,7 +21,7 @@ ResultItemImpl::~ResultItemImpl() {
         values_->DetachOwner();
 }
 
-six::IntfPtr<IResultValues> ResultItemImpl::GetPayload() const {
+six::IntfPtr<IResultValues> ResultItemImpl::GetPayload() {
     return six::IntfPtr<IResultValues>(values_);
 }
 
@@ -81,8 +82,14 @@ struct KindRegistry {
 };
 
 KindRegistry& Registry() {
-    static KindRegistry registry;
-    return registry;
+    static KindRegistry* registry = [] {
+        auto* made = new KindRegistry; // lives for the process: elements may be made at exit
+        RegisterAreaResultKinds([made](int32_t type, ResultItemFactory factory) {
+            made->factories[type] = std::move(factory);
+        });
+        return made;
+    }();
+    return *registry;
 }
 
 } // namespace

@@ -51,10 +51,10 @@ public:
     virtual six::IntfPtr<IResultItem> GetNext() const = 0;
     virtual int32_t GetType() const = 0;
     // Null when empty.
-    virtual const wchar_t* GetName() const = 0;
+    virtual const wchar_t* GetName() = 0;
     virtual const wchar_t* GetText() const = 0;
     // The element's values; the caller shares them and may keep them past the element.
-    virtual six::IntfPtr<IResultValues> GetPayload() const = 0;
+    virtual six::IntfPtr<IResultValues> GetPayload() = 0;
 };
 
 using ResultItemPtr = six::IntfPtr<IResultItem>;
@@ -79,9 +79,9 @@ public:
     bool IsNotSameAs(const ResultItemPtr& other) const override { return !IsSameAs(other); }
     ResultItemPtr GetNext() const override { return next_; }
     int32_t GetType() const override { return type_; }
-    const wchar_t* GetName() const override { return name_.empty() ? nullptr : name_.c_str(); }
+    const wchar_t* GetName() override { return name_.empty() ? nullptr : name_.c_str(); }
     const wchar_t* GetText() const override { return text_.empty() ? nullptr : text_.c_str(); }
-    six::IntfPtr<IResultValues> GetPayload() const override;
+    six::IntfPtr<IResultValues> GetPayload() override;
 
     void Assign(const ResultItemImpl& other);
     void SetName(const wchar_t* name) { name_ = name ? name : L""; }
@@ -98,6 +98,8 @@ public:
     // A new element of the same kind with the same state (see the copy constructor).
     virtual six::RefCntPtr<ResultItemImpl> Clone() const;
 
+    const std::wstring& Name() const { return name_; }
+    const std::wstring& Text() const { return text_; }
     ResultValueMap& Values() { return *values_; }
     const ResultValueMap& Values() const { return *values_; }
 
