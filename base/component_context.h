@@ -1,10 +1,21 @@
 #pragma once
 // The object through which a component reaches the parts of the navigation core.
+#include <memory>
+
 #include "base/ref_cnt_ptr.h"
 
 class IVoice;
 class IOnboardServer;
 class INaviLibCoreComponents;
+class IRetrievalEngine;
+class StreetIndexEngine;
+class IRoutePlanner;
+class IMapDrawer;
+class IAddressReader;
+class IAddressDecoder;
+class IAppFunctionality;
+class IMapFunctionality;
+class ITunerDriver;
 
 class IComponentContext {
 public:
@@ -19,6 +30,20 @@ public:
     virtual INaviLibCoreComponents* GetCore() = 0;
     // Drops the interfaces the context caches.
     virtual void ReleaseCache() = 0;
+
+    // The parts below answer empty when the core or the part is missing; a context that
+    // reaches none of them need not override them.
+    virtual void GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out) { out.Reset(); }
+    virtual void GetStreetIndex(six::RefCntPtr<StreetIndexEngine>& out) { out.Reset(); }
+    virtual void GetRoutePlanner(six::RefCntPtr<IRoutePlanner>& out) { out.Reset(); }
+    virtual void GetMapDrawer(six::IntfPtr<IMapDrawer>& out) { out.Reset(); }
+    // Cached after the first successful request.
+    virtual void GetAddressReader(six::RefCntPtr<IAddressReader>& out) { out.Reset(); }
+    virtual void GetAddressDecoder(six::RefCntPtr<IAddressDecoder>& out) { out.Reset(); }
+    virtual std::shared_ptr<IAppFunctionality> GetAppFunctionality() { return nullptr; }
+    virtual std::shared_ptr<IMapFunctionality> GetMapFunctionality() { return nullptr; }
+    // create: make the tuner driver when there is none yet.
+    virtual void GetTunerDriver(bool /*create*/, six::IntfPtr<ITunerDriver>& out) { out.Reset(); }
 };
 
 // Components call this first and return their failure value when it is false.

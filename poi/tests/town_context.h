@@ -1,0 +1,55 @@
+#pragma once
+// The generated town opened as a map with its street index, behind a component context.
+#include <memory>
+#include <string>
+
+#include "addresssearch/street_index_engine.h"
+#include "base/tests/fake_component_context.h"
+#include "mapdata/map_dataset.h"
+#include "mapdata/tests/map_file_fixture.h"
+#include "tools/mapgen/map_writer.h"
+
+class TownContext : public FakeComponentContext {
+public:
+    TownContext() : FakeComponentContext(true) {}
+    void GetStreetIndex(six::RefCntPtr<StreetIndexEngine>& out) override { out = engine; }
+    void GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out) override { out = six::IntfPtr<IRetrievalEngine>(dataset); }
+    std::shared_ptr<IAppFunctionality> GetAppFunctionality() override { return app; }
+
+    StreetIndexEnginePtr engine;
+    MapDatasetPtr dataset;
+    std::shared_ptr<IAppFunctionality> app;
+};
+
+class TownTest : public MapFileTest {
+protected:
+    void SetUp() override {
+        MapFileTest::SetUp();
+        town_ = mapgen::MakeTown(4, 400);
+        std::string error;
+        ASSERT_TRUE(mapgen::BuildMapFiles(town_, {}, files_, &error)) << error;
+        ASSERT_TRUE(mapgen::WriteMapFolder(files_, Host(L"\\Maps\\Town"), &error)) << error;
+        cache_ = MapFileCache::Create(1024);
+        raw_ = six::RefCntPtr<TownContext>(new TownContext);
+        raw_->dataset = MapDataset::Create(cache_);
+        ASSERT_TRUE(raw_->dataset->Open(L"\\Maps\\Town\\Town.lvl", 0));
+        raw_->engine = StreetIndexEngine::CreateStreetIndex(raw_->dataset.Get());
+        ASSERT_TRUE(raw_->engine->Open(L"\\Maps\\Town\\Town.lvl"));
+        context_ = six::IntfPtr<IComponentContext>(raw_);
+    }
+    void TearDown() override {
+        context_.Reset();
+        if (raw_) {
+            raw_->engine.Reset();
+            raw_->dataset.Reset();
+        }
+        raw_.Reset();
+        MapFileTest::TearDown();
+    }
+
+    mapgen::RoadNetwork town_;
+    mapgen::MapFiles files_;
+    MapFileCachePtr cache_;
+    six::RefCntPtr<TownContext> raw_;
+    six::IntfPtr<IComponentContext> context_;
+};
