@@ -384,16 +384,19 @@ TEST_F(AllControlsTest, EveryControlLoadsDrawsInsideItselfAndAnswersAClick)
                          EXPECT_GT(drawnInside, 20);
                          root->Invalidate();
                      }});
-    steps.push_back({"button", [&] { return Click(Find(kButton)); }, [&] { EXPECT_EQ(handler->GetFocusedObject(), Find(kButton)); }});
+    steps.push_back({"button", [&] { return Click(Find(kButton)); },
+                     [&] { EXPECT_EQ(handler->GetFocusedObject(), Find(kButton)); }});
     steps.push_back({"image button", [&] { return Click(Find(kImageButton)); },
                      [&] { EXPECT_EQ(handler->GetFocusedObject(), Find(kImageButton)); }});
     steps.push_back({"elements button", [&] { return Click(Find(kElements)); },
                      [&] { EXPECT_EQ(handler->GetFocusedObject(), Find(kElements)); }});
     steps.push_back({"check box", [&] { return Click(check); }, [&] { EXPECT_TRUE(check->IsChecked()); }});
     steps.push_back({"hotkey", [&] { return Typed(u"H"); }, [&] { EXPECT_FALSE(check->IsChecked()); }});
-    steps.push_back({"image check box", [&] { return Click(imageCheck); }, [&] { EXPECT_TRUE(imageCheck->IsChecked()); }});
+    steps.push_back({"image check box", [&] { return Click(imageCheck); },
+                     [&] { EXPECT_TRUE(imageCheck->IsChecked()); }});
     steps.push_back({"slider", [&] { return ClickAt(120, 50); }, [&] { EXPECT_GT(slider->GetValue(), 5); }});
-    steps.push_back({"image slider", [&] { return ClickAt(250, 50); }, [&] { EXPECT_GT(imageSlider->GetValue(), 5); }});
+    steps.push_back({"image slider", [&] { return ClickAt(250, 50); },
+                     [&] { EXPECT_GT(imageSlider->GetValue(), 5); }});
     steps.push_back({"image radio button", [&] { return Click(imageRadio); }, [&] {
                          EXPECT_TRUE(imageRadio->IsChecked());
                          EXPECT_FALSE(radio->IsChecked());
@@ -402,14 +405,19 @@ TEST_F(AllControlsTest, EveryControlLoadsDrawsInsideItselfAndAnswersAClick)
                          EXPECT_TRUE(radio->IsChecked());
                          EXPECT_FALSE(imageRadio->IsChecked());
                      }});
-    steps.push_back({"multi-toggle", [&] { return Click(toggle); }, [&] { EXPECT_EQ(toggle->GetIndexOfVisibleChild(), 1); }});
-    steps.push_back({"input field", [&] { return Click(field); }, [&] { EXPECT_EQ(handler->GetFocusedObject(), field); }});
-    steps.push_back({"typing", [&] { return Typed(u"c"); }, [&] { EXPECT_EQ(field->GetContent()->GetText(), CTextString("abc")); }});
+    steps.push_back({"multi-toggle", [&] { return Click(toggle); },
+                     [&] { EXPECT_EQ(toggle->GetIndexOfVisibleChild(), 1); }});
+    steps.push_back({"input field", [&] { return Click(field); },
+                     [&] { EXPECT_EQ(handler->GetFocusedObject(), field); }});
+    steps.push_back({"typing", [&] { return Typed(u"c"); },
+                     [&] { EXPECT_EQ(field->GetContent()->GetText(), CTextString("abc")); }});
     steps.push_back({"list arrow", [&] { return Click(list->GetScrollBar()->GetDownArrow()); },
                      [&] { EXPECT_GT(list->GetTopIndex(), 0u); }});
     steps.push_back({"menu header", [&] { return Click(Find(kMenuHeader)); }, [&] { EXPECT_TRUE(menu->IsOpen()); }});
-    steps.push_back({"numpad 7", [&] { return Click(Find(47)); }, [&] { EXPECT_EQ(pad->GetText(), CTextString("7")); }});
-    steps.push_back({"numpad 0", [&] { return Click(Find(51)); }, [&] { EXPECT_EQ(pad->GetText(), CTextString("70")); }});
+    steps.push_back({"pad key 7", [&] { return Click(Find(47)); },
+                     [&] { EXPECT_EQ(pad->GetText(), CTextString("7")); }});
+    steps.push_back({"pad key 0", [&] { return Click(Find(51)); },
+                     [&] { EXPECT_EQ(pad->GetText(), CTextString("70")); }});
     steps.push_back({"window minimize", [&] { return Click(win->GetMinimizeButton()); }, [&] {
                          EXPECT_TRUE(win->IsMinimized());
                          EXPECT_EQ(win->GetHeight(), CGUITitleBar::kHeight);
@@ -430,12 +438,13 @@ TEST_F(AllControlsTest, EveryControlLoadsDrawsInsideItselfAndAnswersAClick)
                          root->Invalidate();
                      }});
     // The box's OK: the first click gives it the focus, the second closes the box.
-    steps.push_back({"first click on OK", [&] { return Click(box->GetOKButton()); }, [&] {
+    auto clickOK = [&] { return box ? Click(box->GetOKButton()) : std::vector<plat::WindowEvent>{}; };
+    steps.push_back({"first click on OK", clickOK, [&] {
+                         ASSERT_NE(box, nullptr);
                          EXPECT_EQ(handler->GetFocusedObject(), box->GetOKButton());
                          EXPECT_EQ(root->GetNumberOfObjects(), 1u);
                      }});
-    steps.push_back({"second click on OK", [&] { return Click(box->GetOKButton()); },
-                     [&] { EXPECT_EQ(root->GetNumberOfObjects(), 0u); }});
+    steps.push_back({"second click on OK", clickOK, [&] { EXPECT_EQ(root->GetNumberOfObjects(), 0u); }});
     Run(steps);
     EXPECT_TRUE(trace.texts.empty()) << trace.texts.front();
 }
