@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -11,10 +12,14 @@ float MicroToDegrees(int32_t v)
     return static_cast<float>(static_cast<double>(v) * 1e-6);
 }
 
+// A damaged record can hold any float: beyond the range it saturates, NaN reads as 0.
 int32_t DegreesToMicro(float v)
 {
+    if (std::isnan(v))
+        return 0;
     double d = static_cast<double>(v) * 1e6;
     d += v < 0 ? -0.5 : 0.5;
+    d = std::clamp(d, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX));
     return static_cast<int32_t>(d);
 }
 

@@ -25,6 +25,17 @@ TEST(GeoTest, DegreesToMicroDegreesRoundsTheStoredFloat)
     }
 }
 
+// Rectangles read from damaged area records: far out of range or not numbers at all.
+TEST(GeoTest, DegreesBeyondTheIntegerRangeSaturate)
+{
+    const IntRect r = DegreesToMicroDegrees({1e15f, -8.15e8f, INFINITY, NAN});
+    EXPECT_EQ(r.left, INT32_MAX);
+    EXPECT_EQ(r.bottom, INT32_MIN);
+    EXPECT_EQ(r.right, INT32_MAX);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(DegreesToMicroDegrees({2000.5f, 0, 0, 0}).left, 2000500000); // still in range
+}
+
 TEST(GeoTest, MicroDegreesConvertThroughDouble)
 {
     const GeoPoint p = MicroDegreesToDegrees({13400000, -52500001});
