@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
+#include "mapstyle/bitmap_renderer.h"
 #include "mapstyle/landmarks/landmark_list.h"
 #include "mapstyle/landmarks/landmark_loader.h"
 #include "mapstyle/testsupport/flat_view_transform.h"
-#include "mapstyle/testsupport/stand_in_renderer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LandmarkList list;
     if (list.Load(L"\\Fuzz\\Map\\Town.map", L"Landmarks.ini") > 0) {
         FlatViewTransform view({0, 0}, 1.0f, 400, 400);
-        StandInRenderer renderer(nullptr, &view, 1.0f);
+        BitmapRenderer renderer(nullptr, &view, 1.0f);
         list.Prepare(renderer);
         list.Draw(renderer);
     }

@@ -6,9 +6,9 @@
 
 #include "fuzz/fuzz_support.h"
 #include "mapdata/map_file_cache.h"
+#include "mapstyle/bitmap_renderer.h"
 #include "mapstyle/overview_map.h"
 #include "mapstyle/testsupport/flat_view_transform.h"
-#include "mapstyle/testsupport/stand_in_renderer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!overview.Open(L"\\Fuzz\\Overview\\input.ovl", false))
         return 0;
     FlatViewTransform whole({500, 500}, 10.0f, 200, 200);
-    StandInRenderer renderer(nullptr, &whole, 1.0f);
+    BitmapRenderer renderer(nullptr, &whole, 1.0f);
     overview.Draw(renderer, {0, 200, 200, 0}, &whole, false);
     FlatViewTransform corner({100, 100}, 1.0f, 100, 100);
     overview.Draw(renderer, {0, 0, 100, 100}, &corner, true);
