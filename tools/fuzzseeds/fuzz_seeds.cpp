@@ -1,11 +1,13 @@
 #include "tools/fuzzseeds/fuzz_seeds.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <system_error>
 
+#include <speex/speex.h>
 #include <tinyxml.h>
 #include <unistd.h>
 
@@ -552,6 +554,33 @@ std::vector<Seed> StreetFileSeeds()
     return {{"chain-v0", chain}, {"index-v1", indexed}};
 }
 
+// A tone in narrowband Speex by libspeex's encoder, frames packed into one stream with its
+// terminator, decoded into room for all of it and into too little (fuzz_speex).
+std::vector<Seed> SpeexSeeds()
+{
+    void* encoder = speex_encoder_init(speex_lib_get_mode(SPEEX_MODEID_NB));
+    if (!encoder)
+        return {};
+    int quality = 8;
+    speex_encoder_ctl(encoder, SPEEX_SET_QUALITY, &quality);
+    SpeexBits bits;
+    speex_bits_init(&bits);
+    const std::vector<int16_t> tone = wavetest::Tone(8000, 800, 440);
+    constexpr size_t kFrame = 160;
+    for (size_t at = 0; at + kFrame <= tone.size(); at += kFrame) {
+        std::vector<int16_t> frame(tone.begin() + static_cast<std::ptrdiff_t>(at),
+                                   tone.begin() + static_cast<std::ptrdiff_t>(at + kFrame));
+        speex_encode_int(encoder, frame.data(), &bits);
+    }
+    speex_bits_insert_terminator(&bits);
+    std::vector<char> out(static_cast<size_t>(speex_bits_nbytes(&bits)));
+    const int written = speex_bits_write(&bits, out.data(), static_cast<int>(out.size()));
+    speex_bits_destroy(&bits);
+    speex_encoder_destroy(encoder);
+    const Bytes stream(out.begin(), out.begin() + std::max(written, 0));
+    return {{"tone-room", Prefixed({8}, stream)}, {"tone-short", Prefixed({2}, stream)}};
+}
+
 using SeedMaker = std::vector<Seed> (*)();
 
 const std::map<std::string, SeedMaker>& Makers()
@@ -575,6 +604,7 @@ const std::map<std::string, SeedMaker>& Makers()
         {"fuzz_junction_bank", JunctionBankSeeds},
         {"fuzz_gui_pack", GuiPackSeeds},
         {"fuzz_street_file", StreetFileSeeds},
+        {"fuzz_speex", SpeexSeeds},
     };
     return makers;
 }
