@@ -47,7 +47,7 @@ constexpr float kMetresToDegreesF = 8.998239e-6f;
 constexpr double kSmallAngle = 0.004;
 
 GeoPoint MicroDegreesToDegrees(const IntPoint& point);
-// Rounds half away from zero.
+// Rounds half away from zero; values beyond the 32-bit range saturate, NaN gives 0.
 IntRect DegreesToMicroDegrees(const GeoRect& rect);
 
 bool IsNullFloatRect(const GeoRect& rect);

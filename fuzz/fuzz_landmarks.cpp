@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
+#include "mapstyle/bitmap_renderer.h"
 #include "mapstyle/landmarks/landmark_list.h"
 #include "mapstyle/landmarks/landmark_loader.h"
 #include "mapstyle/testsupport/flat_view_transform.h"
-#include "mapstyle/bitmap_renderer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,9 +6,9 @@
 
 #include "fuzz/fuzz_support.h"
 #include "mapdata/map_file_cache.h"
+#include "mapstyle/bitmap_renderer.h"
 #include "mapstyle/overview_map.h"
 #include "mapstyle/testsupport/flat_view_transform.h"
-#include "mapstyle/bitmap_renderer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

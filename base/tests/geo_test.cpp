@@ -40,6 +40,7 @@ TEST(GeoTest, DegreesToMicroDegreesSaturatesNaNAndOutOfRange)
         {-inf, std::numeric_limits<int32_t>::min()},
         {1e30f, std::numeric_limits<int32_t>::max()},
         {-1e30f, std::numeric_limits<int32_t>::min()},
+        {-8.15e8f, std::numeric_limits<int32_t>::min()},
         {2147.0f, 2147000000},
     };
     for (const Case& c : cases) {

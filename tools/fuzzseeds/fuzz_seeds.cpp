@@ -1,11 +1,13 @@
 #include "tools/fuzzseeds/fuzz_seeds.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <system_error>
 
+#include <speex/speex.h>
 #include <tinyxml.h>
 #include <unistd.h>
 
@@ -15,7 +17,10 @@
 #include "platform/file.h"
 #include "platform/text.h"
 #include "routing/route_simulation_writer.h"
+#include "tools/dialogc/dialog_compiler.h"
+#include "tools/guipack/guipack_writer.h"
 #include "tools/imagewriter/image_writers.h"
+#include "tools/jctwriter/jct_writer.h"
 #include "tools/imagewriter/jpeg_writer.h"
 #include "tools/lmkwriter/lmk_writer.h"
 #include "tools/mapgen/map_writer.h"
@@ -412,6 +417,170 @@ std::vector<Seed> DemoPlayerSeeds()
     return {{"three-frames", Text(printer.CStr())}};
 }
 
+// The advisor's tables as its configurations hold them, lines ended by CR LF: the file's
+// choice and a language byte first (fuzz_advisor_tables).
+std::vector<Seed> AdvisorTableSeeds()
+{
+    const auto lines = [](std::initializer_list<std::string> list) {
+        std::string out;
+        for (const std::string& line : list)
+            out += line + "\r\n";
+        return out;
+    };
+    const auto seed = [](uint8_t choice, uint8_t language, const std::string& text) {
+        return Prefixed({choice, language}, Text(text));
+    };
+    return {
+        {"general", seed(0, 0, lines({"# settings", "Crossings;3", "MaxDist;5000", "SignPostInfo;yes",
+                                      "minAngleSlightLeft;\t-60", "JunctionViewFactor;1.5", "DEU.RoadA;A",
+                                      "lookLikeBifurcationFrom;-40.5", "EOF"}))},
+        {"decisions", seed(1, 0, lines({"Module;Roundabouts", "Condition;Exit;Side", "Value;1;Right;FirstExit",
+                                        "Value;2;Right;SecondExit", "Module;Straight", "Condition;Angle",
+                                        "Value;0;GoStraight"}))},
+        {"sentences", seed(2, 1, lines({"TurnLeft;Links abbiegen;Turn left", "Arrive;Ziel erreicht;Destination reached"}))},
+        {"distances", seed(3, 1, lines({"Announce1;800;0.5", "Announce2;300;0.2"}))},
+        {"directions", seed(4, 1, lines({"Nord*;nach Norden;North*;northbound", "#kept;a;b;c"}))},
+        {"version", seed(5, 0, lines({"6.2.12"}))},
+    };
+}
+
+// A junction picture bank of two pictures and one that is no picture (fuzz_junction_bank).
+std::vector<Seed> JunctionBankSeeds()
+{
+    std::map<int32_t, std::vector<uint8_t>> pictures;
+    pictures[10] = jctwriter::MakePng(8, 4, [](int32_t, int32_t) { return 0xFF808080u; });
+    pictures[20] = jctwriter::MakePng(4, 4, [](int32_t x, int32_t) { return x < 2 ? 0xFFFF0000u : 0u; });
+    pictures[30] = {1, 2, 3, 4};
+    return {{"three-pictures", jctwriter::BuildBank(pictures)}};
+}
+
+// A resource pack with a compiled dialog, the three resource lists, image cache settings,
+// properties and a language file, compiled from sources by the dialog compiler (fuzz_gui_pack).
+std::vector<Seed> GuiPackSeeds()
+{
+    dialogc::Schema schema;
+    std::string error;
+    if (!schema.AddFile(dialogc::DefaultSchemaPath(), error))
+        return {};
+    const auto compile = [&](const std::string& xml) { return dialogc::Compile(xml, schema).bytes; };
+    const auto object = [](int id) {
+        return "ObjectVersion='1' X='0' Y='0' Width='40' Height='40' ID='" + std::to_string(id) +
+               "' Focusable='true' Invisible='false' GrayedOut='false' Passive='false' HasNeighbours='false'";
+    };
+    const std::string look = "Template='NO_TEMPLATE' NormalColor='FF0000' FocusedColor='00FF00' GrayedColor='0000FF' "
+                             "PressedColor='123456' Font='4' FontSize='18' FontParameter='0.5'";
+    const std::string text = "<CGUIText TextVersion='1' " + look +
+                             " SingleLine='true' VerticalAlignment='1' HorizontalAlignment='2' OffsetX='1.5' "
+                             "OffsetY='0' TextWidth='100' TextHeight='12' TextID='-1' Text='Go'/>";
+    const std::string dialog =
+        "<Dialog><CGUICompositeObject ClassVersion='1' " + object(1) + ">" +
+        "<CGUIImage ClassVersion='1' ImageID='1' Stretch='false' " + object(2) + "/>" +
+        "<CGUIButton ClassVersion='1' " + object(3) + ">" + text + "</CGUIButton>" +
+        "<CGUICheckBox ClassVersion='1' Checked='true' " + object(5) + "/>" +
+        "<CGUICompositeObject ClassVersion='1' " + object(6) + "><CGUIObject " + object(7) + "/></CGUICompositeObject>" +
+        "</CGUICompositeObject></Dialog>";
+    const std::string cache =
+        "<CacheSettings>\n<Version>1</Version>\n<Count>2</Count>\n"
+        "<Entry><Key>320x240</Key><MemorySize>64</MemorySize><CacheSize>2000</CacheSize><UnusedPolicy>1"
+        "</UnusedPolicy><UsedPolicy>2</UsedPolicy></Entry>\n"
+        "<Entry><Key>800x480</Key><MemorySize>16</MemorySize><CacheSize>5000</CacheSize><UnusedPolicy>3"
+        "</UnusedPolicy><UsedPolicy>0</UsedPolicy></Entry>\n</CacheSettings>\n";
+    const std::vector<guipack::Member> members = {
+        {"dlg.bin", compile(dialog)},
+        {"images.bin", compile("<ImageList FirstID='1'><Image Path='a.bmp' Preload='false' Size='64' Name='n'/>"
+                               "<Image Path='b.bmp' Preload='true' Size='16' Name='n'/></ImageList>")},
+        {"fonts.bin", compile("<FontList FirstID='1'><Font Path='a.ttf' Size='12' Style='4' Name='n'/></FontList>")},
+        {"sounds.bin", compile("<SoundList FirstID='1'><Sound Path='a.wav' Preload='false' Name='n'/></SoundList>")},
+        {"cache.xml", Text(cache)},
+        {"props.bin", compile("<GUIProperties FirstID='-2'><Property Type='0' Value='-7' Name='a'/>"
+                              "<Property Type='1' Value='1.5' Name='b'/><Property Type='2' Value='text' Name='c'/>"
+                              "<Property Type='3' Value='00FF8000' Name='d'/></GUIProperties>")},
+        {"lang.lng", Text("\xEF\xBB\xBFYes\nNo\ntwo words\n")},
+    };
+    for (const guipack::Member& member : members)
+        if (member.data.empty())
+            return {};
+    return {{"dialog-lists-settings", guipack::Build(members).bytes}};
+}
+
+// "ExStreet.stre" in both versions over a few area codes, each block a count and its records
+// (flags, type, id, name length, name); the version byte first (fuzz_street_file).
+std::vector<Seed> StreetFileSeeds()
+{
+    const auto le32 = [](Bytes& out, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    const auto records = [&](Bytes& out, int32_t code) {
+        const std::string names[] = {"MAIN STREET", "STATION ROAD"};
+        for (uint32_t i = 0; i < 2; ++i) {
+            out.insert(out.end(), {static_cast<uint8_t>(i * 3), 0, static_cast<uint8_t>(0x10 + i), 0});
+            le32(out, static_cast<uint32_t>(code) * 10 + i);
+            out.push_back(static_cast<uint8_t>(names[i].size()));
+            out.insert(out.end(), names[i].begin(), names[i].end());
+        }
+    };
+    const int32_t codes[] = {1, 2, 5};
+    // Version 0: a chain of code, record count, offset of the next link, records.
+    Bytes chain = {0};
+    for (size_t c = 0; c < 3; ++c) {
+        le32(chain, static_cast<uint32_t>(codes[c]));
+        le32(chain, 2);
+        const size_t next = chain.size();
+        le32(chain, 0);
+        records(chain, codes[c]);
+        if (c + 1 < 3) {
+            const uint32_t end = static_cast<uint32_t>(chain.size() - 1);
+            for (int i = 0; i < 4; ++i)
+                chain[next + i] = static_cast<uint8_t>(end >> (8 * i));
+        }
+    }
+    // Version 1: the index's offset, the blocks, then code and offset pairs.
+    Bytes indexed = {1};
+    le32(indexed, 0);
+    std::vector<uint32_t> offsets;
+    for (int32_t code : codes) {
+        offsets.push_back(static_cast<uint32_t>(indexed.size() - 1));
+        le32(indexed, 2);
+        records(indexed, code);
+    }
+    const uint32_t start = static_cast<uint32_t>(indexed.size() - 1);
+    for (int i = 0; i < 4; ++i)
+        indexed[1 + i] = static_cast<uint8_t>(start >> (8 * i));
+    for (size_t c = 0; c < 3; ++c) {
+        le32(indexed, static_cast<uint32_t>(codes[c]));
+        le32(indexed, offsets[c]);
+    }
+    return {{"chain-v0", chain}, {"index-v1", indexed}};
+}
+
+// A tone in narrowband Speex by libspeex's encoder, frames packed into one stream with its
+// terminator, decoded into room for all of it and into too little (fuzz_speex).
+std::vector<Seed> SpeexSeeds()
+{
+    void* encoder = speex_encoder_init(speex_lib_get_mode(SPEEX_MODEID_NB));
+    if (!encoder)
+        return {};
+    int quality = 8;
+    speex_encoder_ctl(encoder, SPEEX_SET_QUALITY, &quality);
+    SpeexBits bits;
+    speex_bits_init(&bits);
+    const std::vector<int16_t> tone = wavetest::Tone(8000, 800, 440);
+    constexpr size_t kFrame = 160;
+    for (size_t at = 0; at + kFrame <= tone.size(); at += kFrame) {
+        std::vector<int16_t> frame(tone.begin() + static_cast<std::ptrdiff_t>(at),
+                                   tone.begin() + static_cast<std::ptrdiff_t>(at + kFrame));
+        speex_encode_int(encoder, frame.data(), &bits);
+    }
+    speex_bits_insert_terminator(&bits);
+    std::vector<char> out(static_cast<size_t>(speex_bits_nbytes(&bits)));
+    const int written = speex_bits_write(&bits, out.data(), static_cast<int>(out.size()));
+    speex_bits_destroy(&bits);
+    speex_encoder_destroy(encoder);
+    const Bytes stream(out.begin(), out.begin() + std::max(written, 0));
+    return {{"tone-room", Prefixed({8}, stream)}, {"tone-short", Prefixed({2}, stream)}};
+}
+
 using SeedMaker = std::vector<Seed> (*)();
 
 const std::map<std::string, SeedMaker>& Makers()
@@ -431,6 +600,11 @@ const std::map<std::string, SeedMaker>& Makers()
         {"fuzz_kwa", KwaSeeds},
         {"fuzz_voice", VoiceSeeds},
         {"fuzz_demo_player", DemoPlayerSeeds},
+        {"fuzz_advisor_tables", AdvisorTableSeeds},
+        {"fuzz_junction_bank", JunctionBankSeeds},
+        {"fuzz_gui_pack", GuiPackSeeds},
+        {"fuzz_street_file", StreetFileSeeds},
+        {"fuzz_speex", SpeexSeeds},
     };
     return makers;
 }

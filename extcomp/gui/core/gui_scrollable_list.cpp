@@ -26,11 +26,7 @@ int64_t FloorDiv(int64_t value, int64_t divisor)
     return quotient;
 }
 
-// Pixels to 16.16, cut toward zero, as the object record reads its geometry.
-int32_t ReadFixed(const char* tag)
-{
-    return static_cast<int32_t>(CurrentStreamReader->ReadFloat(tag) * 65536.0f);
-}
+int32_t ReadFixed(const char* tag) { return CurrentStreamReader->ReadFixed(tag); }
 
 void SetGrayed(CGUIObject* arrow, bool grayed)
 {

@@ -5,6 +5,17 @@
 
 CGUIStreamReader* CurrentStreamReader = nullptr;
 
+int32_t CGUIStreamReader::ReadFixed(const char* tag)
+{
+    // Half the 16.16 range, so that a position plus a size still fits.
+    constexpr float kLimit = 16384.0f;
+    const float pixels = ReadFloat(tag);
+    if (!(pixels > -kLimit && pixels < kLimit))
+        throw CGUITrace::ReportError("ERROR: ", CTextString("CGUIStreamReader::ReadFixed: Value of '") + tag +
+                                                    "' out of range.\n");
+    return static_cast<int32_t>(pixels * 65536.0f);
+}
+
 CGUIStreamReader::~CGUIStreamReader()
 {
     CloseTemplate();

@@ -27,6 +27,9 @@ public:
     virtual uint8_t ReadBool(const char* tag) = 0;
     virtual int32_t GetLineNumber() const { return m_lineNumber; }
     virtual void SkipTag(const char* tag) = 0;
+    // A float in pixels as 16.16, cut toward zero; a value of 16384 pixels or more either way
+    // (or not a number) is a damaged record and throws.
+    int32_t ReadFixed(const char* tag);
 
     // The caller keeps the file. Line 1, end-of-data mark cleared.
     void AttachFile(CFileBase* file);

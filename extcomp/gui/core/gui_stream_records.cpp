@@ -11,11 +11,7 @@
 
 namespace {
 
-// Pixels to 16.16, cut toward zero.
-int32_t ReadFixed(const char* tag)
-{
-    return static_cast<int32_t>(CurrentStreamReader->ReadFloat(tag) * 65536.0f);
-}
+int32_t ReadFixed(const char* tag) { return CurrentStreamReader->ReadFixed(tag); }
 
 } // namespace
 

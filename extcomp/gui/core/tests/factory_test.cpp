@@ -185,6 +185,33 @@ TEST_F(FactoryTest, ACompiledTreeLoadsAsItsSource)
     delete root;
 }
 
+// Geometry far beyond 16.16 (once undefined on conversion) is a damaged record; up to half the
+// range loads, so that a position plus a size stays representable.
+TEST_F(FactoryTest, GeometryBeyondHalfTheFixedPointRangeIsRefused)
+{
+    const std::pair<std::string, std::string> refused[] = {
+        {"X", "X='3.3e24' Y='0' Width='1' Height='1'"},
+        {"Y", "X='0' Y='-1e30' Width='1' Height='1'"},
+        {"Width", "X='0' Y='0' Width='16384' Height='1'"},
+        {"Height", "X='0' Y='0' Width='1' Height='-16384'"},
+    };
+    for (const auto& [tag, geometry] : refused) {
+        trace.texts.clear();
+        EXPECT_NE(LoadFails(Compile("<Dialog><CGUIObject " + Obj(geometry, 1) + "/></Dialog>")), "") << tag;
+        EXPECT_NE(std::find(trace.texts.begin(), trace.texts.end(),
+                            "ERROR: CGUIStreamReader::ReadFixed: Value of '" + tag + "' out of range.\n"),
+                  trace.texts.end())
+            << tag;
+        EXPECT_EQ(OpenFiles(), 0u);
+    }
+    CGUIObject* edge = Load(Compile("<Dialog><CGUIObject " + Obj("X='16383.5' Y='-16383' Width='0' Height='0'", 1) +
+                                    "/></Dialog>"));
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->GetX(), static_cast<int32_t>(16383.5 * 65536));
+    EXPECT_EQ(edge->GetY(), Px(-16383));
+    delete edge;
+}
+
 TEST_F(FactoryTest, FileVersionOtherThanOneLeavesNoFileOpen)
 {
     auto dialog = Compile("<Dialog><CGUIObject " + Obj(kAt, 1) + "/></Dialog>");
