@@ -78,11 +78,14 @@ TEST_F(DrawingThreadsTest, JunctionViewsComposeWhileTheMapIsDrawn)
     std::atomic<bool> stop{false};
     std::atomic<int> frames{0};
     std::atomic<bool> framesOk{true};
+    // A bounded number of frames: the library's lock is not fair, and a thread drawing without
+    // end could keep the readers below from ever taking it (slow builds show it).
     std::thread mapThread([&] {
-        while (!stop.load() || frames.load() < 3) {
+        while ((!stop.load() && frames.load() < 8) || frames.load() < 3) {
             if (!frame())
                 framesOk = false;
             ++frames;
+            std::this_thread::yield();
         }
     });
     std::thread adviceThread([&] {
