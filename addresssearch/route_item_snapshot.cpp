@@ -1,6 +1,6 @@
 #include "addresssearch/route_item_snapshot.h"
 
-const ItemKey EmptyItemKey{};
+const snapshot::ItemKey snapshot::EmptyItemKey{};
 
 namespace {
 

@@ -9,6 +9,10 @@
 #include "base/geo.h"
 #include "routing/route_item_sequence.h"
 
+// The advisor has a route item record of the same name; the snapshot's keeps to a namespace of
+// its own so the two never meet in one program.
+namespace snapshot {
+
 // Names an item: two keys are the same item when ids and both point coordinates (as floats)
 // are equal; the values and the spare word take no part.
 struct ItemKey {
@@ -29,6 +33,8 @@ struct ItemKey {
 
 // All zero: no item.
 extern const ItemKey EmptyItemKey;
+
+} // namespace snapshot
 
 class RouteItemSnapshot : public IRouteItemSequence {
 public:

@@ -284,7 +284,7 @@ std::wstring AppFunctionalityImpl::GetVoiceLanguage()
     return voiceLanguage_;
 }
 
-GuidanceSettings AppFunctionalityImpl::GetGuidanceSettings()
+speech_services::GuidanceSettings AppFunctionalityImpl::GetGuidanceSettings()
 {
     MutexGuard guard(lock_);
     return guidance_;

@@ -98,12 +98,12 @@ TEST(RouteItemSnapshot, EmptyAndMissingSources)
 TEST(ItemKey, SameItemIgnoresTheValues)
 {
     const uint32_t id = 7;
-    const ItemKey a({1.0f, 2.0f}, id, 1, 2), b({1.0f, 2.0f}, id, 3, 4), c({1.0f, 2.5f}, id, 1, 2);
+    const snapshot::ItemKey a({1.0f, 2.0f}, id, 1, 2), b({1.0f, 2.0f}, id, 3, 4), c({1.0f, 2.5f}, id, 1, 2);
     EXPECT_TRUE(a.SameItem(b));
     EXPECT_FALSE(a.SameItem(c));
     EXPECT_EQ(a.spare, 0u);
-    EXPECT_EQ(EmptyItemKey.id, 0u);
-    EXPECT_EQ(EmptyItemKey.point.x, 0.0f);
+    EXPECT_EQ(snapshot::EmptyItemKey.id, 0u);
+    EXPECT_EQ(snapshot::EmptyItemKey.point.x, 0.0f);
 }
 
 } // namespace

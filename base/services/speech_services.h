@@ -7,6 +7,10 @@
 
 #include "base/ref_cnt_ptr.h"
 
+// The routing's settings record of the same name lies above base; this one, as the speech output
+// hands it on, keeps to a namespace of its own so the two never meet in one program.
+namespace speech_services {
+
 // The settings the advisor composes sentences with; all zero at first, copied whole.
 struct GuidanceSettings {
     int32_t requestKind = 0;
@@ -21,6 +25,8 @@ struct GuidanceSettings {
     bool operator==(const GuidanceSettings&) const = default;
 };
 
+} // namespace speech_services
+
 class IStreetIndex {
 public:
     virtual ~IStreetIndex() = default;
@@ -33,7 +39,7 @@ public:
     virtual ~IOnboardServer() = default;
     virtual int32_t GetDefaultLanguage() = 0;
     // Hands a copy to the advice service, when there is one.
-    virtual void SetGuidanceSettings(const GuidanceSettings& settings) = 0;
+    virtual void SetGuidanceSettings(const speech_services::GuidanceSettings& settings) = 0;
     // The language of map names and traffic texts.
     virtual void SetLanguage(int32_t language) = 0;
     // Empty when there is none.

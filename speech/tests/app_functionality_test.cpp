@@ -80,11 +80,11 @@ struct FakeStreetIndex : IStreetIndex {
 
 struct FakeServer : IOnboardServer {
     int32_t defaultLanguage = 3;
-    std::vector<GuidanceSettings> pushed;
+    std::vector<speech_services::GuidanceSettings> pushed;
     std::vector<int32_t> languages;
     six::RefCntPtr<FakeStreetIndex> index{new FakeStreetIndex};
     int32_t GetDefaultLanguage() override { return defaultLanguage; }
-    void SetGuidanceSettings(const GuidanceSettings& s) override { pushed.push_back(s); }
+    void SetGuidanceSettings(const speech_services::GuidanceSettings& s) override { pushed.push_back(s); }
     void SetLanguage(int32_t l) override { languages.push_back(l); }
     void GetStreetIndex(six::RefCntPtr<IStreetIndex>& out) override { out = index; }
 };
@@ -328,7 +328,7 @@ TEST_F(AppFunctionalityTest, LanguageSettingsChooseVoiceAndTellTheOtherComponent
         speech->SetLanguageSettings(s);
         EXPECT_EQ(Voice().inits.back(), c.voiceLanguage) << c.languageId;
         EXPECT_EQ(core->outputTypes.back(), c.type);
-        const GuidanceSettings g = core->server->pushed.back();
+        const speech_services::GuidanceSettings g = core->server->pushed.back();
         EXPECT_EQ(g.language, c.code) << c.languageId;
         EXPECT_EQ(g.textToSpeech, c.type == 1 ? 1 : 0);
         EXPECT_EQ(g.streetNameOptions, 9);
@@ -356,7 +356,7 @@ TEST_F(AppFunctionalityTest, DistanceUnitTravelProfileAndBeepArePushed)
     const size_t before = core->server->pushed.size();
     speech->SetDistanceUnit(1);
     speech->SetTravelProfile(12);
-    GuidanceSettings g = core->server->pushed.back();
+    speech_services::GuidanceSettings g = core->server->pushed.back();
     EXPECT_EQ(g.distanceVariant, 5);
     EXPECT_EQ(g.pedestrian, 1);
     EXPECT_EQ(speech->GetDistanceUnit(), 1);
