@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "advisor/advisor_types.h"
-#include "advisor/country_specifics.h"
+#include "advisor/country_rules.h"
 #include "advisor/route_item_walker.h"
 #include "advisor/signpost_collector.h"
 #include "advisor/advisor_street.h"

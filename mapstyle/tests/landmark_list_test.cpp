@@ -9,7 +9,7 @@
 #include "mapstyle/landmarks/landmark_object.h"
 #include "mapstyle/landmarks/landmark_texture.h"
 #include "mapstyle/map_drawer_factory.h"
-#include "mapstyle/testsupport/perspective_renderer.h"
+#include "mapstyle/testsupport/tilted_view_renderer.h"
 #include "mapstyle/tests/painter_fixture.h"
 #include "tools/lmkwriter/lmk_writer.h"
 #include "tools/mapgen/map_writer.h"
@@ -90,9 +90,9 @@ TEST_F(LandmarkListTest, VisibilityThresholdLimitsTheScale)
     WriteTown(-1); // no threshold: 40
     ASSERT_EQ(list_.Load(L"\\Maps\\Town.map", L"Landmarks.ini"), 2);
     TestScreen near(80, 60, {0, 0}, 40.0f);
-    PerspectiveRenderer atThreshold(near.Screen(), &near.View(), 40.0f, 0);
+    TiltedViewRenderer atThreshold(near.Screen(), &near.View(), 40.0f, 0);
     EXPECT_TRUE(list_.Prepare(atThreshold));
-    PerspectiveRenderer beyond(near.Screen(), &near.View(), 40.5f, 0);
+    TiltedViewRenderer beyond(near.Screen(), &near.View(), 40.5f, 0);
     EXPECT_FALSE(list_.Prepare(beyond));
     EXPECT_FALSE(list_.Draw(beyond));
 }
@@ -104,7 +104,7 @@ TEST_F(LandmarkListTest, ModelsComeAndGoWithTheView)
     const auto& tower = list_.GetRecords()[0];
     const auto& far = list_.GetRecords()[1];
     TestScreen screen(80, 60, {0, 0}, 1.0f);
-    PerspectiveRenderer view(screen.Screen(), &screen.View(), 1.0f, 0);
+    TiltedViewRenderer view(screen.Screen(), &screen.View(), 1.0f, 0);
 
     EXPECT_TRUE(list_.Prepare(view));
     ASSERT_TRUE(tower->GetModel());
@@ -115,13 +115,13 @@ TEST_F(LandmarkListTest, ModelsComeAndGoWithTheView)
     EXPECT_TRUE(list_.Draw(view));
     EXPECT_LT(screen.Count(0), 80u * 60u) << "the tower was drawn";
 
-    PerspectiveRenderer closer(screen.Screen(), &screen.View(), 0.5f, 0);
+    TiltedViewRenderer closer(screen.Screen(), &screen.View(), 0.5f, 0);
     EXPECT_TRUE(list_.Prepare(closer));
     EXPECT_EQ(tower->GetModelLoads(), 2) << "a changed scale reloads";
 
     // Away from the tower: released; back again: loaded again.
     TestScreen elsewhere(80, 60, {5000, 5000}, 1.0f);
-    PerspectiveRenderer away(elsewhere.Screen(), &elsewhere.View(), 1.0f, 0);
+    TiltedViewRenderer away(elsewhere.Screen(), &elsewhere.View(), 1.0f, 0);
     EXPECT_TRUE(list_.Prepare(away));
     EXPECT_FALSE(tower->GetModel());
     EXPECT_TRUE(far->GetModel());
@@ -151,7 +151,7 @@ TEST_F(LandmarkListTest, FlatViewDrawsTheIconLoadedOnce)
 
     // A perspective view with an icon but no model yet draws the icon.
     screen.Screen()->Clear(0);
-    PerspectiveRenderer view(screen.Screen(), &screen.View(), 1.0f, 0);
+    TiltedViewRenderer view(screen.Screen(), &screen.View(), 1.0f, 0);
     EXPECT_TRUE(tower->Draw(view, 0));
     EXPECT_EQ(screen.Count(0xFFFFFF), 1u);
     list_.Clear(); // the icon's bitmaps go before the test's screen and library instance
@@ -242,7 +242,7 @@ TEST_F(LandmarkListTest, GeneratedTownWithItsLandmarksThroughTheEngine)
     ASSERT_EQ(engine->GetLandmarks().GetRecords().size(), 2u);
 
     TestScreen screen(160, 120, {tower.x, tower.y - 300}, 10.0f);
-    PerspectiveRenderer view(screen.Screen(), &screen.View(), 10.0f, 20);
+    TiltedViewRenderer view(screen.Screen(), &screen.View(), 10.0f, 20);
     EXPECT_TRUE(engine->DrawLandmarks(view));
     EXPECT_LT(screen.Count(0), 160u * 120u) << "the landmarks were drawn";
     const auto& records = engine->GetLandmarks().GetRecords();

@@ -12,7 +12,7 @@
 #include "extcomp/ergl/comps/ergl/code/ergl_texture.h"
 #include "mapstyle/landmarks/landmark_record.h"
 #include "mapstyle/landmarks/landmark_texture.h"
-#include "mapstyle/testsupport/perspective_renderer.h"
+#include "mapstyle/testsupport/tilted_view_renderer.h"
 #include "mapstyle/tests/painter_fixture.h"
 #include "tools/lmkwriter/lmk_writer.h"
 
@@ -241,7 +241,7 @@ protected:
 
     void Draw(TestScreen& screen, int32_t mode, const std::string& lmkName)
     {
-        PerspectiveRenderer view(screen.Screen(), &screen.View(), 1.0f, 0);
+        TiltedViewRenderer view(screen.Screen(), &screen.View(), 1.0f, 0);
         LandmarkRecord record(false);
         record.modelPath = L"\\Lmk\\" + Wide(lmkName);
         record.position = {0, -10}; // 10 pixels below the centre at scale 1

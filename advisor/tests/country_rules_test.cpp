@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "advisor/country_specifics.h"
+#include "advisor/country_rules.h"
 #include "routing/tests/town_map.h"
 
 namespace {
@@ -18,21 +18,21 @@ TEST(CountryNames, ListedNumbersAndGermanyForTheRest)
 
 TEST(CountryRoadList, SubstringOfARouteNumberMakesTheMatch)
 {
-    CCountrySpecifics specifics;
-    specifics.SetGeneralSettings({{L"England.RoadB", L"A"}, {L"France.RoadB", L""}, {L"Italy.RoadB", L"ss"}});
+    CCountrySpecifics rules;
+    rules.SetGeneralSettings({{L"England.RoadB", L"A"}, {L"France.RoadB", L""}, {L"Italy.RoadB", L"ss"}});
     const std::vector<std::wstring> numbers{L"M6", L"A40"};
-    EXPECT_TRUE(specifics.MatchesRoadList(L"England", L"B", numbers));
-    EXPECT_FALSE(specifics.MatchesRoadList(L"England", L"A", numbers)) << "no key";
-    EXPECT_FALSE(specifics.MatchesRoadList(L"France", L"B", {L"A1", L""})) << "an empty value matches nothing";
-    EXPECT_FALSE(specifics.MatchesRoadList(L"Italy", L"B", {L"SS1"})) << "case matters";
-    EXPECT_FALSE(specifics.MatchesRoadList(L"England", L"B", {}));
+    EXPECT_TRUE(rules.MatchesRoadList(L"England", L"B", numbers));
+    EXPECT_FALSE(rules.MatchesRoadList(L"England", L"A", numbers)) << "no key";
+    EXPECT_FALSE(rules.MatchesRoadList(L"France", L"B", {L"A1", L""})) << "an empty value matches nothing";
+    EXPECT_FALSE(rules.MatchesRoadList(L"Italy", L"B", {L"SS1"})) << "case matters";
+    EXPECT_FALSE(rules.MatchesRoadList(L"England", L"B", {}));
     for (int32_t roadClass : {1020, 1030, 1040, 1050})
         EXPECT_TRUE(CCountrySpecifics::IsMainRoadClass(roadClass));
     for (int32_t roadClass : {1010, 1060, 1070, 0})
         EXPECT_FALSE(CCountrySpecifics::IsMainRoadClass(roadClass));
 }
 
-class CountrySpecificsTest : public TownMapTest {
+class CountryRulesTest : public TownMapTest {
 protected:
     // Gives the town's first road of the type a street of its own.
     int32_t NameRoad(int16_t type, const std::string& name, std::vector<std::string> numbers)
@@ -43,16 +43,16 @@ protected:
         town.roads[size_t(road)].street = int32_t(town.streets.size() - 1);
         return road;
     }
-    CCountrySpecifics Specifics(const CCountrySpecifics::SettingsMap& settings)
+    CCountrySpecifics Rules(const CCountrySpecifics::SettingsMap& settings)
     {
-        CCountrySpecifics specifics;
-        specifics.SetMapAccess(Engine());
-        specifics.SetGeneralSettings(settings);
-        return specifics;
+        CCountrySpecifics rules;
+        rules.SetMapAccess(Engine());
+        rules.SetGeneralSettings(settings);
+        return rules;
     }
 };
 
-TEST_F(CountrySpecificsTest, CategoriesAndSidesOfAnEnglishMap)
+TEST_F(CountryRulesTest, CategoriesAndSidesOfAnEnglishMap)
 {
     town.countryNumber = 48;
     const int32_t top = NameRoad(mapgen::kTypeRing, "Ring", {"A40"});
@@ -62,11 +62,11 @@ TEST_F(CountrySpecificsTest, CategoriesAndSidesOfAnEnglishMap)
     const int32_t numberOnly = NameRoad(mapgen::kTypeRoundabout, "", {"A3", "B7"});
     ASSERT_NO_FATAL_FAILURE(Open());
 
-    const CCountrySpecifics specifics = Specifics({{L"England.RoadB", L"A"}, {L"England.Drivingside", L"Left"}});
+    const CCountrySpecifics rules = Rules({{L"England.RoadB", L"A"}, {L"England.Drivingside", L"Left"}});
     std::wstring text;
-    ASSERT_TRUE(specifics.GetCountryName(LinkOf(main), text));
+    ASSERT_TRUE(rules.GetCountryName(LinkOf(main), text));
     EXPECT_EQ(text, L"England");
-    ASSERT_TRUE(specifics.GetDrivingSide(LinkOf(main), text));
+    ASSERT_TRUE(rules.GetDrivingSide(LinkOf(main), text));
     EXPECT_EQ(text, L"Left");
 
     const struct {
@@ -75,12 +75,12 @@ TEST_F(CountrySpecificsTest, CategoriesAndSidesOfAnEnglishMap)
     } cases[] = {{top, L"A"}, {main, L"B"}, {minor, L"S"}, {plain, L"S"}};
     for (const auto& c : cases) {
         text = L"stale";
-        ASSERT_TRUE(specifics.GetRoadCategory(LinkOf(c.road), text)) << c.road;
+        ASSERT_TRUE(rules.GetRoadCategory(LinkOf(c.road), text)) << c.road;
         EXPECT_EQ(text, c.category) << c.road;
     }
 
     // An empty B list makes no B road; the top class stays A whatever the list.
-    const CCountrySpecifics emptyList = Specifics({{L"England.RoadB", L""}});
+    const CCountrySpecifics emptyList = Rules({{L"England.RoadB", L""}});
     ASSERT_TRUE(emptyList.GetRoadCategory(LinkOf(main), text));
     EXPECT_EQ(text, L"S");
     ASSERT_TRUE(emptyList.GetRoadCategory(LinkOf(top), text));
@@ -88,47 +88,47 @@ TEST_F(CountrySpecificsTest, CategoriesAndSidesOfAnEnglishMap)
     // No driving side key: right; a key with an empty value gives the empty text.
     ASSERT_TRUE(emptyList.GetDrivingSide(LinkOf(main), text));
     EXPECT_EQ(text, L"Right");
-    ASSERT_TRUE(Specifics({{L"England.Drivingside", L""}}).GetDrivingSide(LinkOf(main), text));
+    ASSERT_TRUE(Rules({{L"England.Drivingside", L""}}).GetDrivingSide(LinkOf(main), text));
     EXPECT_EQ(text, L"");
 
-    ASSERT_TRUE(specifics.GetStreetName(LinkOf(main), text));
+    ASSERT_TRUE(rules.GetStreetName(LinkOf(main), text));
     EXPECT_EQ(text, L"High Street");
     // Without a name of its own the street is named by its route number.
-    ASSERT_TRUE(specifics.GetStreetName(LinkOf(numberOnly), text));
+    ASSERT_TRUE(rules.GetStreetName(LinkOf(numberOnly), text));
     EXPECT_EQ(text, L"A3");
 }
 
-TEST_F(CountrySpecificsTest, UnknownItemLeavesTheAnswersAlone)
+TEST_F(CountryRulesTest, UnknownItemLeavesTheAnswersAlone)
 {
     town.countryNumber = 5;
     const int32_t road = NameRoad(mapgen::kTypeArterial, "Hauptstrasse", {});
     const int32_t unnamed = FirstRoad(mapgen::kTypeStreet);
     town.roads[size_t(unnamed)].street = -1;
     ASSERT_NO_FATAL_FAILURE(Open());
-    const CCountrySpecifics specifics = Specifics({});
+    const CCountrySpecifics rules = Rules({});
     std::wstring text = L"kept";
-    EXPECT_FALSE(specifics.GetStreetName(LinkOf(unnamed), text)) << "a street without any name";
+    EXPECT_FALSE(rules.GetStreetName(LinkOf(unnamed), text)) << "a street without any name";
     EXPECT_EQ(text, L"kept");
-    ASSERT_TRUE(specifics.GetCountryName(LinkOf(road), text));
+    ASSERT_TRUE(rules.GetCountryName(LinkOf(road), text));
     EXPECT_EQ(text, L"Germany");
 
     const int32_t unknown = 0x7FFFFFF0;
     text = L"kept";
-    EXPECT_FALSE(specifics.GetCountryName(unknown, text));
-    EXPECT_FALSE(specifics.GetDrivingSide(unknown, text));
-    EXPECT_FALSE(specifics.GetStreetName(unknown, text));
+    EXPECT_FALSE(rules.GetCountryName(unknown, text));
+    EXPECT_FALSE(rules.GetDrivingSide(unknown, text));
+    EXPECT_FALSE(rules.GetStreetName(unknown, text));
     EXPECT_EQ(text, L"kept");
-    EXPECT_FALSE(specifics.GetRoadCategory(unknown, text));
+    EXPECT_FALSE(rules.GetRoadCategory(unknown, text));
     EXPECT_EQ(text, L"");
     Text64 area(L"kept");
-    EXPECT_FALSE(specifics.GetAreaName(unknown, area));
+    EXPECT_FALSE(rules.GetAreaName(unknown, area));
     EXPECT_EQ(area.Get(), L"kept");
 
     // Without map access nothing is fetched.
     EXPECT_FALSE(CCountrySpecifics().GetCountryName(LinkOf(road), text));
 }
 
-TEST_F(CountrySpecificsTest, AreaNameOnlyAtAnIntersectionAndCutToItsField)
+TEST_F(CountryRulesTest, AreaNameOnlyAtAnIntersectionAndCutToItsField)
 {
     const int32_t crossing = NameRoad(mapgen::kTypeArterial, "Broadway", {});
     const int32_t other = NameRoad(mapgen::kTypeStreet, "Elm Street", {});
@@ -146,12 +146,12 @@ TEST_F(CountrySpecificsTest, AreaNameOnlyAtAnIntersectionAndCutToItsField)
     town.roads.push_back(area);
     ASSERT_NO_FATAL_FAILURE(Open());
 
-    const CCountrySpecifics specifics = Specifics({});
+    const CCountrySpecifics rules = Rules({});
     Text64 name;
-    ASSERT_TRUE(specifics.GetAreaName(LinkOf(crossing), name));
+    ASSERT_TRUE(rules.GetAreaName(LinkOf(crossing), name));
     EXPECT_EQ(name.Get(), (L"Times Square " + std::wstring(50, L'q'))) << "63 characters kept";
     name.Set(L"kept");
-    EXPECT_FALSE(specifics.GetAreaName(LinkOf(other), name)) << "not part of an intersection";
+    EXPECT_FALSE(rules.GetAreaName(LinkOf(other), name)) << "not part of an intersection";
     EXPECT_EQ(name.Get(), L"kept");
 }
 

@@ -1,4 +1,4 @@
-#include "advisor/country_specifics.h"
+#include "advisor/country_rules.h"
 
 #include "advisor/advisor_street.h"
 #include "advisor/advisor_types.h"

@@ -1,16 +1,16 @@
 #pragma once
 // The test renderer looking down at the map at an angle: it draws and places map points as
 // the flat one does, and adds what landmark drawing needs: a view matrix tilted about the
-// screen's x axis, the target's perspective projection and a horizon.
+// screen's x axis, the target's projection and a horizon.
 #include <cstdint>
 
 #include "mapstyle/bitmap_renderer.h"
 
-class PerspectiveRenderer : public BitmapRenderer {
+class TiltedViewRenderer : public BitmapRenderer {
 public:
     // tiltDegrees: how far the view looks down from the horizontal view (0 looks straight
     // ahead). The target gets the graphics library's default projection (90 degrees).
-    PerspectiveRenderer(eRGL_Bitmap* target, MapViewTransform* view, float scale, int32_t tiltDegrees);
+    TiltedViewRenderer(eRGL_Bitmap* target, MapViewTransform* view, float scale, int32_t tiltDegrees);
 
     bool IsPerspective() override { return true; }
     // Landmark drawing asks with flag 1 for map points; the flat renderer reads that bit as

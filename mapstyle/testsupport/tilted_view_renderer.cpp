@@ -1,11 +1,11 @@
-#include "mapstyle/testsupport/perspective_renderer.h"
+#include "mapstyle/testsupport/tilted_view_renderer.h"
 
 #include <cmath>
 
 #include "extcomp/ergl/comps/ergl/code/ergl_bitmap.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_math.h"
 
-PerspectiveRenderer::PerspectiveRenderer(eRGL_Bitmap* target, MapViewTransform* view, float scale,
+TiltedViewRenderer::TiltedViewRenderer(eRGL_Bitmap* target, MapViewTransform* view, float scale,
                                          int32_t tiltDegrees)
     : BitmapRenderer(target, view, scale)
 {
@@ -21,7 +21,7 @@ PerspectiveRenderer::PerspectiveRenderer(eRGL_Bitmap* target, MapViewTransform* 
     horizonY_ = row > 0 ? static_cast<int32_t>(row) : 0;
 }
 
-bool PerspectiveRenderer::MapToScreen(const IntPoint& map, IntPoint& screen, uint32_t flags)
+bool TiltedViewRenderer::MapToScreen(const IntPoint& map, IntPoint& screen, uint32_t flags)
 {
     return BitmapRenderer::MapToScreen(map, screen, flags & ~kScreenPoints);
 }
