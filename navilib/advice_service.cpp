@@ -42,6 +42,15 @@ AdviceIteratorPtr AdviceService::GetAdvice(const PositionInfo& position, const R
     return advisor_->CreateAdvices(position, items, requested);
 }
 
+bool AdviceService::NotifyAdvice(const PositionInfo& position, const RouteItemSequencePtr& items, bool requested,
+                                 ListenerSlot& list) {
+    AdviceIteratorPtr advice = GetAdvice(position, items, requested);
+    if (!advice || !advice->IsValid())
+        return false;
+    NotifyListeners(list, advice);
+    return true;
+}
+
 bool AdviceService::SetGuidanceSettings(const GuidanceSettings& settings) {
     MutexGuard guard(lock_);
     settings_ = settings;

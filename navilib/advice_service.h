@@ -39,6 +39,10 @@ public:
     bool SetRoute(const RouteResult& route);
     // Empty without an advisor.
     AdviceIteratorPtr GetAdvice(const PositionInfo& position, const RouteItemSequencePtr& items, bool requested);
+    // Notifies the list with the advice at the position (the AdviceIteratorPtr) when it is
+    // valid; false when there is no valid advice.
+    bool NotifyAdvice(const PositionInfo& position, const RouteItemSequencePtr& items, bool requested,
+                      ListenerSlot& list);
     bool SetGuidanceSettings(const GuidanceSettings& settings);
     // The sentence table column of the settings.
     bool SetAdviceVariant(int32_t value);

@@ -1,5 +1,8 @@
 #include "navilib/onboard_server.h"
 
+#include <cmath>
+#include <limits>
+
 #include "base/component_error.h"
 #include "base/sfs.h"
 #include "mapdata/map_drawer.h"
@@ -15,6 +18,31 @@ constexpr int32_t kArchiveFilesOpen = -18;
 
 void Raise(int32_t code) { RaiseComponentError(kServerComponent, code, kSeverityError, L""); }
 
+double PlaneDistance(const GeoPoint& a, const GeoPoint& b) {
+    const double dx = double(a.x) - double(b.x);
+    const double dy = double(a.y) - double(b.y);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The point of segment a-b nearest to p, in the plane of degrees.
+GeoPoint NearestOnSegment(const GeoPoint& p, const GeoPoint& a, const GeoPoint& b) {
+    const double dx = double(b.x) - a.x;
+    const double dy = double(b.y) - a.y;
+    const double squared = dx * dx + dy * dy;
+    double t = squared > 0 ? ((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / squared : 0.0;
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    return GeoPoint{float(a.x + t * dx), float(a.y + t * dy)};
+}
+
+std::vector<GeoPoint> ShapeOfCurrent(IRouteItemSequence& items) {
+    const RouteItem& item = items.Current();
+    if (!item.geometry.empty())
+        return item.geometry;
+    std::vector<GeoPoint> shape;
+    items.GetShape(LinkPoint{GeoPoint{item.x, item.y}, int32_t(item.linkId)}, shape);
+    return shape;
+}
+
 six::IntfPtr<IRetrievalEngine> EngineOf(const six::IntfPtr<IMapDrawer>& drawer) {
     six::IntfPtr<IRetrievalEngine> engine;
     if (drawer)
@@ -23,6 +51,80 @@ six::IntfPtr<IRetrievalEngine> EngineOf(const six::IntfPtr<IMapDrawer>& drawer) 
 }
 
 } // namespace
+
+bool CalculationProgress::IsCancelled() {
+    MutexGuard guard(lock_);
+    return cancel_;
+}
+
+void CalculationProgress::SetProgress(int32_t percent) {
+    MutexGuard guard(lock_);
+    percent_ = percent;
+}
+
+void CalculationProgress::SetCancel(bool cancel) {
+    MutexGuard guard(lock_);
+    cancel_ = cancel;
+}
+
+int32_t CalculationProgress::GetProgress() {
+    MutexGuard guard(lock_);
+    return percent_;
+}
+
+// Trims a destination list by the position and the route: the points that the route has
+// already passed up to its item nearest to the position go, and of the rest the point
+// nearest to the position comes first. Returns the point on the route nearest to the
+// position, from which the caller may make a destination.
+GeoPoint TrimDestinationList(std::vector<RoutePointListPtr>& list, const PositionInfo& position,
+                             const RouteResult& route) {
+    const GeoPoint& at = position.matchedPosition;
+    GeoPoint nearest = at;
+    size_t nearestItem = 0;
+    RouteItemSequencePtr items = route.GetObject();
+    if (items && items->IsValid()) {
+        std::vector<GeoPoint> shape = ShapeOfCurrent(*items);
+        const GeoPoint first = shape.empty() ? GeoPoint{items->Current().x, items->Current().y} : shape.front();
+        double best = PlaneDistance(at, first);
+        nearest = first;
+        size_t index = 0;
+        for (bool more = true; more; more = items->Next(), ++index) {
+            if (index > 0)
+                shape = ShapeOfCurrent(*items);
+            for (size_t i = 1; i < shape.size(); ++i) {
+                const GeoPoint p = NearestOnSegment(at, shape[i - 1], shape[i]);
+                const double d = PlaneDistance(at, p);
+                if (d <= best) {
+                    best = d;
+                    nearest = p;
+                    nearestItem = index;
+                }
+            }
+        }
+    }
+    size_t entry = 0;
+    if (RouteItemSequencePtr walk = route.GetObject()) {
+        for (size_t i = 0; i < nearestItem && entry < list.size() && walk->IsValid(); ++i) {
+            if (list[entry] && list[entry]->GetLink() == int32_t(walk->Current().linkId))
+                ++entry;
+            walk->Next();
+        }
+    }
+    list.erase(list.begin(), list.begin() + std::ptrdiff_t(entry));
+    if (list.size() >= 2) {
+        size_t best = 0;
+        double bestDistance = std::numeric_limits<double>::max();
+        for (size_t i = 0; i < list.size(); ++i) {
+            const double d = list[i] ? PlaneDistance(at, list[i]->GetPosition()) : bestDistance;
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = i;
+            }
+        }
+        list.erase(list.begin(), list.begin() + std::ptrdiff_t(best));
+    }
+    return nearest;
+}
 
 IOnboardServer::IOnboardServer() {
     for (ListenerSlot* slot : {&adviceList, &positionList, &recalculationStartedList, &recalculationFinishedList,
@@ -40,6 +142,10 @@ OnboardServer::OnboardServer(six::IntfPtr<IRetrievalEngine> engine, six::RefCntP
                              ServerParts parts)
     : parts_(std::move(parts)), engine_(std::move(engine)), datasets_(std::move(datasets)),
       config_(datasets_.Get()) {
+    requestEvent_ = plat::Event::Create(false, false);
+    stopEvent_ = plat::Event::Create(false, false);
+    failedEvent_ = plat::Event::Create(false, false);
+    readyEvent_ = plat::Event::Create(false, false);
     if (!engine_)
         Raise(kServerNoRetrievalEngine);
     else
@@ -60,6 +166,7 @@ OnboardServer::OnboardServer(six::IntfPtr<IMapDrawer> drawer, six::RefCntPtr<IDa
 OnboardServer::~OnboardServer() {
     // Position events arrive on the positioning thread: no member may run once we go.
     DisconnectAll();
+    StopRequestThread();
     if (drawer_)
         drawer_->Close();
     Reset(false);
@@ -82,18 +189,26 @@ void OnboardServer::BuildComponents() {
     std::wstring iniPath;
     if (datasets_ && datasets_->GetPositioningConfigPath())
         iniPath = datasets_->GetPositioningConfigPath();
-    positioning_ = datasets_ ? CreatePositioningSystem(engine_, iniPath) : CreatePositioningSystem(engine_);
+    if (parts_.createPositioningSystem)
+        positioning_ = parts_.createPositioningSystem(engine_, iniPath);
+    else
+        positioning_ = datasets_ ? CreatePositioningSystem(engine_, iniPath) : CreatePositioningSystem(engine_);
     if (parts_.createStreetIndex)
         streetIndex_ = parts_.createStreetIndex(engine_);
     planner_ = CreateRoutePlanner(engine_);
     if (parts_.createTmcEngine)
         tmcEngine_ = parts_.createTmcEngine();
+    tracker_ = std::make_unique<RouteTracker>();
+    observer_ = std::make_unique<TrafficRouteObserver>(planner_, tmcEngine_);
+    // The observer learns the remaining items before the server acts on the progress.
+    ConnectListener(tracker_->ProgressList(), observer_.get(), &TrafficRouteObserver::OnRouteProgress);
+    ConnectListener(tracker_->ProgressList(), this, &OnboardServer::OnRouteProgress);
+    ConnectListener(tracker_->OffRouteList(), this, &OnboardServer::OnOffRoute);
+    ConnectListener(observer_->OnRouteList(), this, &OnboardServer::OnTrafficOnRoute);
+    ConnectListener(observer_->OffRouteList(), this, &OnboardServer::OnTrafficOffRoute);
     if (positioning_)
         ConnectListener(positioning_->PositionListeners(), this, &OnboardServer::OnPosition);
 }
-
-// The route tracker sees the position before the subscribers do (once it exists).
-void OnboardServer::OnPosition(const PositionInfo* position) { NotifyListeners(positionList, position); }
 
 void OnboardServer::OnDatabaseChange(bool* accepted) {
     MutexGuard guard(serverLock_);
@@ -173,6 +288,7 @@ bool OnboardServer::Close() {
 bool OnboardServer::Reset(bool reopen) {
     MutexGuard guard(serverLock_);
     currentRoute_ = RouteResult(kRouteStatusNone);
+    plannerAttached_ = false;
     if (positioning_) {
         positioning_->SetRouteSource(RoutePlannerPtr());
         positioning_->SetRoute(currentRoute_);

@@ -2,18 +2,23 @@
 // The onboard navigation server: the one object through which the navigation library reaches
 // route calculation, positioning, the street index and traffic information. It builds its
 // components once and opens and closes only their map data with the chosen map database.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/datasets.h"
 #include "base/listener_list.h"
 #include "base/ref_cnt_ptr.h"
 #include "base/version_info.h"
+#include "base/worker_thread.h"
 #include "navilib/advice_service.h"
 #include "navilib/job_holder.h"
 #include "navilib/navigation_server_config.h"
+#include "navilib/route_tracker.h"
 #include "navilib/server_parts.h"
+#include "navilib/traffic_route_observer.h"
 #include "positioning/positioning_system.h"
 #include "routing/route_planner.h"
 #include "routing/route_result.h"
@@ -33,7 +38,25 @@ enum ServerError : int32_t {
     kServerNoRetrievalEngine = 3,
     kServerNoDatabase = 4,
     kServerCloseFailed = 6,
+    kServerNoAdvisor = 7,
+    kServerNoRequestThread = 8,
     kServerNoTmcJob = 9,
+};
+
+// Progress of the background calculations; the planner polls IsCancelled on the request
+// thread while the positioning thread may set the flag.
+class CalculationProgress : public RouteProgressListener {
+public:
+    bool IsCancelled() override;
+    void OnProgress(int32_t percent) override { SetProgress(percent); }
+    virtual void SetProgress(int32_t percent);
+    virtual void SetCancel(bool cancel);
+    virtual int32_t GetProgress();
+
+private:
+    CountedMutex lock_;
+    bool cancel_ = false;
+    int32_t percent_ = 0;
 };
 
 // The seven lists subscribers connect to. Events: advice (advice reference), position
@@ -66,6 +89,25 @@ public:
     virtual bool SetAdviceVariant(int32_t value) = 0;
     // 0 while there is no advice service.
     virtual int32_t GetAdviceVariant() = 0;
+
+    // Route calculation and guidance. guidance: track the route, recalculate in the
+    // background; otherwise one calculation. The result becomes the current route.
+    virtual void CalculateRoute(RouteResult& out, const PositionInfo& start, RoutePointListPtr destination,
+                                uint8_t reuse, RouteProgressListener* listener, uint8_t guidance, uint8_t compare,
+                                uint8_t speedData) = 0;
+    // One route through the list's points in order; trim: drop the points already passed.
+    virtual void CalculateRouteThroughList(RouteResult& out, const PositionInfo& start,
+                                           const std::vector<RoutePointListPtr>& destinations, uint8_t trim,
+                                           int32_t& reached, RouteProgressListener* listener,
+                                           uint8_t forwardOnly) = 0;
+    virtual bool Recalculate(RouteProgressListener* listener) = 0;
+    // Closes the route's links for distance metres ahead (0: opens them again).
+    virtual const std::vector<AvoidedLink>& BlockRouteAhead(int32_t distance, RouteProgressListener* listener,
+                                                            uint8_t recalculate) = 0;
+    virtual void StopGuidance() = 0;
+    // The route options' per-link speed data flag.
+    virtual uint8_t GetRouteOptionFlag() = 0;
+    virtual void SetRouteOptionFlag(uint8_t flag) = 0;
 
     ListenerSlot adviceList;
     ListenerSlot positionList;
@@ -108,6 +150,31 @@ public:
     int32_t GetAdviceVariant() override;
     bool HasAdviceService();
 
+    void CalculateRoute(RouteResult& out, const PositionInfo& start, RoutePointListPtr destination, uint8_t reuse,
+                        RouteProgressListener* listener, uint8_t guidance, uint8_t compare,
+                        uint8_t speedData) override;
+    void CalculateRouteThroughList(RouteResult& out, const PositionInfo& start,
+                                   const std::vector<RoutePointListPtr>& destinations, uint8_t trim,
+                                   int32_t& reached, RouteProgressListener* listener, uint8_t forwardOnly) override;
+    bool Recalculate(RouteProgressListener* listener) override;
+    const std::vector<AvoidedLink>& BlockRouteAhead(int32_t distance, RouteProgressListener* listener,
+                                                    uint8_t recalculate) override;
+    void StopGuidance() override;
+    uint8_t GetRouteOptionFlag() override;
+    void SetRouteOptionFlag(uint8_t flag) override;
+
+    RouteTracker* GetRouteTracker() { return tracker_.get(); }
+    TrafficRouteObserver* GetTrafficRouteObserver() { return observer_.get(); }
+    CalculationProgress& Progress() { return progress_; }
+    // Whether the request thread runs.
+    bool IsRequestThreadRunning() const { return requestRunning_; }
+    // The result of the last background calculation that failed.
+    RouteResult GetFailedBackgroundRoute();
+
+    // How long an off-route handling waits for a background calculation before it gives up
+    // on it and calculates anew.
+    static constexpr uint32_t kBackgroundWaitMs = 30000;
+
     NavigationServerConfig& Configuration() { return config_; }
     // The current route (status 1 when there is none).
     RouteResult GetCurrentRoute();
@@ -116,6 +183,36 @@ private:
     void BuildComponents();
     bool OpenTmcTables();
     void OnPosition(const PositionInfo* position);
+    void OnRouteProgress(const RouteProgressEvent& event);
+    void OnOffRoute(const PositionInfo* position);
+    void OnTrafficOnRoute(uint32_t id, bool flag);
+    void OnTrafficOffRoute(uint32_t id, bool flag);
+    void HandleOffRoute(const PositionInfo* eventPosition);
+
+    // All with serverLock_ held.
+    bool AttachPlanner();
+    void Distribute(const RouteResult& route, bool notify);
+    int32_t RemainingTravelTime();
+    void EnsureAdviceService();
+    void CalculateOnRequest(const PositionInfo& position, RoutePointListPtr destination, uint8_t reuse,
+                            RouteProgressListener* listener);
+    void CalculateFirstGuidance(const PositionInfo& position, RouteProgressListener* listener);
+    void CalculateThroughListFrom(const PositionInfo& position, RouteProgressListener* listener);
+    void ViaRouteFrom(RouteResult& out, const PositionInfo& position, std::vector<RoutePointListPtr> list,
+                      int32_t& reached, RouteProgressListener* listener, uint8_t forwardOnly);
+    // Releases the guard's lock for the planner call.
+    void TakeOver(MutexGuard& guard);
+    void RequestBackground();
+    void NotifyRouteCalculated(const RouteResult& route, bool recalculated);
+    void NotifyAdviceAt(const PositionInfo& position, const RouteItemSequencePtr& items);
+    bool CurrentPosition(PositionInfo& out);
+    RoutePointListPtr FirstDestination() const;
+
+    bool StartRequestThread();
+    void StopRequestThread();
+    static uint32_t RequestThreadJob(void* self);
+    void RequestLoop();
+    void RunBackground();
     void OnDatabaseChange(bool* accepted);
     std::wstring MapFilePath() const;
     void StartDecodingJob(six::RefCntPtr<ITmcDecodingJob>& job, JobHolder<ITmcDecodingJob>& holder,
@@ -143,10 +240,52 @@ private:
     NavigationServerConfig config_;
     PositioningSystemPtr positioning_;
     RouteResult currentRoute_{1}; // under serverLock_
+    std::unique_ptr<RouteTracker> tracker_;
+    std::unique_ptr<TrafficRouteObserver> observer_;
+
+    // Route state, under serverLock_.
+    bool guidance_ = false;
+    bool delivered_ = false;
+    bool routeCurrent_ = true;
+    bool newRouteReady_ = false;
+    uint32_t firstGuidanceTick_ = 0;
+    uint32_t backgroundStartTick_ = 0;
+    bool recalculated_ = true;
+    bool forced_ = false;
+    uint8_t speedData_ = 0;
+    uint8_t compare_ = 1;
+    bool listMode_ = false;
+    uint8_t forwardOnly_ = 0;
+    std::vector<RoutePointListPtr> destinations_;
+    uint32_t offRouteTick_ = 0;
+    bool plannerAttached_ = false;
+    // A background calculation was asked for and its result not yet taken; its number tells
+    // a result that is no longer awaited from the one that is.
+    bool backgroundPending_ = false;
+    uint32_t backgroundNumber_ = 0;
+    // The last failed background result, kept apart so the working route stays.
+    bool backgroundFailed_ = false;
+    RouteResult failedRoute_{kRouteStatusNone};
+    std::vector<AvoidedLink> blocked_;
+
+    CNavWorkerThread requestThread_;
+    std::atomic<bool> requestRunning_{false};
+    CountedMutex requestLock_; // held by the request thread while it calculates
+    std::shared_ptr<plat::Event> requestEvent_;
+    std::shared_ptr<plat::Event> stopEvent_;
+    std::shared_ptr<plat::Event> failedEvent_;
+    std::shared_ptr<plat::Event> readyEvent_;
+    CalculationProgress progress_;
     std::wstring mapPath_;
     std::wstring tmcFolder_;
     six::IntfPtr<IMapDrawer> drawer_;
 };
+
+// Drops from the list the points that the route passed before the item nearest to the
+// position, then those before the point nearest to the position; returns the route's point
+// nearest to the position.
+GeoPoint TrimDestinationList(std::vector<RoutePointListPtr>& list, const PositionInfo& position,
+                             const RouteResult& route);
 
 six::RefCntPtr<IOnboardServer> CreateIOnboardServer(const six::IntfPtr<IMapDrawer>& drawer, const six::RefCntPtr<IDatasets>& datasets,
                                                      ServerParts parts = {});

@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "base/geo.h"
 #include "base/listener_list.h"
 #include "base/ref_cnt_ptr.h"
+#include "routing/route_planner.h"
 
 class IRetrievalEngine;
+class PositioningSystem;
 
 namespace Onboard {
 
@@ -24,6 +28,24 @@ public:
 
 // What a decoding job hands the TMC engine; the TMC subsystem defines it.
 struct TmcDecodedData;
+
+// A traffic message as the route observer reads it.
+struct TmcMessage {
+    uint32_t id = 0;
+    uint8_t flag = 0; // set: avoided automatically in the automatic mode
+    GeoRect box;
+    // Link words: direction code in bits 30-31 (1 and 3 one direction each, 2 both).
+    std::vector<AvoidedLink> links;
+    // Bit 15 of value set: a range from lower to upper; clear: value is the weight.
+    uint16_t avoidValue = 0;
+    uint16_t avoidLower = 0;
+    uint16_t avoidUpper = 0;
+};
+
+struct TmcMessageChange {
+    const TmcMessage* before = nullptr;
+    const TmcMessage* after = nullptr;
+};
 
 // Its destructor must call DisconnectAll: decoded data arrive on the jobs' threads.
 class ITmcEngine : public ListenerTarget {
@@ -39,6 +61,13 @@ public:
                       six::IntfPtr<IRetrievalEngine> engine, six::RefCntPtr<IServerStreetIndex> streetIndex,
                       int32_t language) = 0;
     virtual void Close() = 0;
+    // False when no message has the id.
+    virtual bool GetMessage(uint32_t /*id*/, TmcMessage& /*out*/) { return false; }
+    // Notified with const TmcMessage& (added, removed) and const TmcMessageChange& (changed);
+    // null while the engine has no messages to tell.
+    virtual ListenerSlot* MessageAddedList() { return nullptr; }
+    virtual ListenerSlot* MessageRemovedList() { return nullptr; }
+    virtual ListenerSlot* MessageChangedList() { return nullptr; }
 };
 
 // Watches the tuner's state; its destructor must call DisconnectAll.
@@ -74,6 +103,9 @@ struct ServerParts {
     std::function<six::RefCntPtr<class IAdvisor>(const six::IntfPtr<IRetrievalEngine>&, const class RouteResult&,
                                                  const std::wstring&, struct GuidanceSettings)>
         createAdvisor;
+    // Empty: the positioning system of the positioning folder, over the server's engine.
+    std::function<six::RefCntPtr<PositioningSystem>(six::IntfPtr<IRetrievalEngine>, const std::wstring& iniPath)>
+        createPositioningSystem;
 };
 
 } // namespace Onboard
