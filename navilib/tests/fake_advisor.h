@@ -1,0 +1,14 @@
+#pragma once
+// An advisor factory for server tests that cannot include the advisor's headers beside the
+// positioning ones: its advisors answer with one advice, valid or not as the switch says.
+#include <atomic>
+
+#include "navilib/advice_service.h"
+
+struct FakeAdvisorSwitch {
+    std::atomic<bool> valid{true};
+    std::atomic<int> made{0};
+    std::atomic<int> asked{0};
+};
+
+Onboard::AdvisorFactory MakeFakeAdvisorFactory(FakeAdvisorSwitch* control);
