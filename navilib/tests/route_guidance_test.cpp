@@ -1,0 +1,520 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mapdata/map_dataset.h"
+#include "mapdata/tests/kwa_dataset_fixture.h"
+#include "navilib/onboard_server.h"
+#include "navilib/tests/fake_advisor.h"
+#include "platform/clock.h"
+#include "routing/link_length.h"
+
+using namespace Onboard;
+
+namespace {
+
+// Stands in for the positioning system: the test sets the current position and hands it to
+// the position listeners as the positioning thread would.
+class FakePositioning : public PositioningSystem {
+public:
+    explicit FakePositioning(six::IntfPtr<IRetrievalEngine> engine) : PositioningSystem(std::move(engine), L"") {}
+    bool GetPosition(PositionInfo& out) override {
+        std::lock_guard<std::mutex> guard(lock);
+        if (override_) {
+            out = *override_;
+            return true;
+        }
+        out = current;
+        return true;
+    }
+    void SetRoute(const RouteResult& route) override {
+        std::lock_guard<std::mutex> guard(lock);
+        routeStatuses.push_back(route.status);
+    }
+    void SetRouteSource(RoutePlannerPtr source) override {
+        std::lock_guard<std::mutex> guard(lock);
+        routeSource = std::move(source);
+    }
+    void Drive(const PositionInfo& position) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            current = position;
+        }
+        const PositionInfo* event = &position;
+        NotifyListeners(PositionListeners(), event);
+    }
+    // What GetPosition answers from now on, whatever is driven; empty: the driven position.
+    void Answer(std::optional<PositionInfo> position) {
+        std::lock_guard<std::mutex> guard(lock);
+        override_ = std::move(position);
+    }
+
+    std::mutex lock;
+    PositionInfo current;
+    std::optional<PositionInfo> override_;
+    std::vector<int32_t> routeStatuses;
+    RoutePlannerPtr routeSource;
+};
+
+class MessageEngine : public ITmcEngine {
+public:
+    MessageEngine() {
+        for (ListenerSlot* slot : {&added, &removed, &changed})
+            ListenerList::Create(*slot);
+    }
+    ~MessageEngine() override {
+        DisconnectAll();
+        for (ListenerSlot* slot : {&added, &removed, &changed})
+            ListenerList::Delete(*slot);
+    }
+    int32_t GetTableNumber() override { return 1; }
+    void OnDecodedData(const TmcDecodedData*) override {}
+    bool IsOpen() override { return true; }
+    bool Open(const std::wstring&, const std::wstring&, six::IntfPtr<IRetrievalEngine>,
+              six::RefCntPtr<IServerStreetIndex>, int32_t) override {
+        return true;
+    }
+    void Close() override {}
+    bool GetMessage(uint32_t id, TmcMessage& out) override {
+        auto found = messages.find(id);
+        if (found == messages.end())
+            return false;
+        out = found->second;
+        return true;
+    }
+    ListenerSlot* MessageAddedList() override { return &added; }
+    ListenerSlot* MessageRemovedList() override { return &removed; }
+    ListenerSlot* MessageChangedList() override { return &changed; }
+
+    void Add(const TmcMessage& m) {
+        messages[m.id] = m;
+        NotifyListeners(added, m);
+    }
+    void Remove(uint32_t id) {
+        TmcMessage m = messages[id];
+        messages.erase(id);
+        NotifyListeners(removed, m);
+    }
+
+    std::map<uint32_t, TmcMessage> messages;
+    ListenerSlot added, removed, changed;
+};
+
+// The real clock moved on by a shift the test sets.
+class ShiftedClock : public plat::ITimeSource {
+public:
+    uint64_t PerformanceCounter() override { return plat::SystemTimeSource().PerformanceCounter(); }
+    uint64_t PerformanceFrequency() override { return plat::SystemTimeSource().PerformanceFrequency(); }
+    uint64_t MonotonicMilliseconds() override { return plat::SystemTimeSource().MonotonicMilliseconds() + shift; }
+    void Sleep(uint32_t ms) override { plat::SystemTimeSource().Sleep(ms); }
+    std::atomic<uint64_t> shift{0};
+};
+
+// What the server's listeners saw, in order.
+class EventLog : public ListenerTarget {
+public:
+    ~EventLog() { DisconnectAll(); }
+    void Started(uint32_t) { Add("started"); }
+    void Finished() { Add("finished"); }
+    void Calculated(const RouteResult* route, bool recalculated) {
+        Add(std::string(recalculated ? "recalculated " : "first ") + std::to_string(route->status));
+    }
+    void Advice(const AdviceIteratorPtr&) { ++advices; }
+    void TrafficOn(uint32_t id) { Add("on " + std::to_string(id)); }
+    void TrafficOff(uint32_t id) { Add("off " + std::to_string(id)); }
+
+    void Add(const std::string& event) {
+        std::lock_guard<std::mutex> guard(lock);
+        events.push_back(event);
+        changed.notify_all();
+    }
+    std::vector<std::string> Events() {
+        std::lock_guard<std::mutex> guard(lock);
+        return events;
+    }
+    void Clear() {
+        std::lock_guard<std::mutex> guard(lock);
+        events.clear();
+    }
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::string> events;
+    std::atomic<int> advices{0};
+};
+
+using Events = std::vector<std::string>;
+
+bool WaitUntil(const std::function<bool()>& done, int milliseconds = 20000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// A matched position on a shape's segment, t of the way along it.
+PositionInfo OnShape(const std::vector<GeoPoint>& shape, size_t segment, float t, int32_t link, bool onRoute) {
+    PositionInfo p;
+    segment = std::min(segment, shape.size() - 2);
+    const GeoPoint a = shape[segment], b = shape[segment + 1];
+    const GeoPoint at{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+    p.gps.longitude = at.x;
+    p.gps.latitude = at.y;
+    p.gps.positionValid = 0;
+    p.gps.hdop = 1.0f;
+    p.gps.speed = 50;
+    p.gps.speedValid = 0;
+    p.matchedPosition = at;
+    p.segmentFirst = a;
+    p.segmentSecond = b;
+    p.linkNumber = link;
+    p.onRoad = 1;
+    p.onRoute = onRoute ? 1 : 0;
+    p.matchedCourse = int16_t(GeoBearing(a, b));
+    return p;
+}
+
+class Guidance : public TownRouting {
+protected:
+    void SetUp() override {
+        TownRouting::SetUp();
+        namespace fs = std::filesystem;
+        fs::path town = root_ / "Town";
+        fs::create_directories(town / "db");
+        fs::create_directories(town / "maps");
+        for (const auto& entry : fs::directory_iterator(town))
+            if (entry.is_regular_file())
+                fs::copy_file(entry.path(), town / "maps" / entry.path().filename());
+        fs::create_directories(root_ / "Windows");
+        std::ofstream(root_ / "Windows" / "Drelk.ini") << "[Properties]\nLanguage=5\n[Drelk]\nDB=\\Town\n";
+        parts.createPositioningSystem = [this](six::IntfPtr<IRetrievalEngine> engine, const std::wstring&) {
+            positioning = six::RefCntPtr<FakePositioning>(new FakePositioning(std::move(engine)));
+            return PositioningSystemPtr(positioning);
+        };
+        parts.createAdvisor = MakeFakeAdvisorFactory(&advisor);
+        parts.createTmcEngine = [this] { return six::RefCntPtr<ITmcEngine>(tmc); };
+        previousClock = plat::SetTimeSource(&clock);
+    }
+    void TearDown() override {
+        server.Reset();
+        positioning.Reset();
+        plat::SetTimeSource(previousClock);
+        TownRouting::TearDown();
+    }
+    OnboardServer& Make() {
+        auto engine = six::IntfPtr<IRetrievalEngine>(MapDataset::Create(MapFileCache::Create(1024)));
+        server = CreateIOnboardServer(engine, six::RefCntPtr<IDatasets>(), parts);
+        EXPECT_TRUE(server);
+        OnboardServer& s = static_cast<OnboardServer&>(*server);
+        EXPECT_TRUE(s.Open(nullptr));
+        s.GetRoutePlanner(planner);
+        ConnectListener(s.recalculationStartedList, &log, &EventLog::Started);
+        ConnectListener(s.recalculationFinishedList, &log, &EventLog::Finished);
+        ConnectListener(s.routeCalculatedList, &log, &EventLog::Calculated);
+        ConnectListener(s.adviceList, &log, &EventLog::Advice);
+        ConnectListener(s.trafficOnRouteList, &log, &EventLog::TrafficOn);
+        ConnectListener(s.trafficOffRouteList, &log, &EventLog::TrafficOff);
+        return s;
+    }
+    std::vector<GeoPoint> RoadShape(size_t road) const {
+        std::vector<GeoPoint> shape;
+        for (const IntPoint& p : town_->roads[road].points)
+            shape.push_back(MicroDegreesToDegrees(p));
+        return shape;
+    }
+    PositionInfo OnRoad(size_t road, bool onRoute = true) const {
+        const auto shape = RoadShape(road);
+        return OnShape(shape, (shape.size() - 1) / 2, 0.5f, files_->roadIds[road], onRoute);
+    }
+    RoutePointListPtr Destination(size_t road) const {
+        const auto shape = RoadShape(road);
+        return planner->ProjectPointOnLink(shape[shape.size() / 2], files_->roadIds[road]);
+    }
+    // The route's items with their shapes.
+    static std::vector<RouteItem> Items(const RouteResult& route) {
+        std::vector<RouteItem> items;
+        for (RouteItemSequencePtr walk = route.GetObject(); walk && walk->IsValid(); walk->Next())
+            items.push_back(walk->Current());
+        return items;
+    }
+    static PositionInfo OnItem(const RouteItem& item, float t = 0.5f, bool onRoute = true) {
+        return OnShape(item.geometry, 0, t, int32_t(item.linkId), onRoute);
+    }
+    // A road of the town that the route does not use.
+    size_t RoadOffTheRoute(const RouteResult& route) const {
+        std::vector<RouteItem> items = Items(route);
+        for (size_t r = 0; r < town_->roads.size(); ++r) {
+            bool used = false;
+            for (const RouteItem& item : items)
+                used = used || int32_t(item.linkId) == files_->roadIds[r];
+            if (!used && town_->roads[r].points.size() >= 2)
+                return r;
+        }
+        return 0;
+    }
+    RouteResult Guide(OnboardServer& s, uint8_t guidance = 1) {
+        RouteResult route;
+        s.CalculateRoute(route, OnRoad(0), Destination(town_->roads.size() - 1), 0, nullptr, guidance, 1, 0);
+        EXPECT_EQ(route.status, kRouteStatusUsable);
+        EXPECT_GE(Items(route).size(), 3u);
+        return route;
+    }
+
+    ShiftedClock clock;
+    plat::ITimeSource* previousClock = nullptr;
+    FakeAdvisorSwitch advisor;
+    six::RefCntPtr<FakePositioning> positioning;
+    six::RefCntPtr<MessageEngine> tmc{new MessageEngine};
+    ServerParts parts;
+    six::RefCntPtr<IOnboardServer> server;
+    RoutePlannerPtr planner;
+    EventLog log;
+};
+
+TEST_F(Guidance, AGuidedDriveWithAWrongTurnLeavesTheRouteAndTakesANewRoute) {
+    OnboardServer& s = Make();
+    const RouteResult route = Guide(s);
+    EXPECT_TRUE(s.IsRequestThreadRunning());
+    EXPECT_EQ(positioning->routeSource, planner);
+    EXPECT_EQ(positioning->routeStatuses, (std::vector<int32_t>{kRouteStatusUsable}));
+    const std::vector<RouteItem> items = Items(route);
+    for (size_t i = 0; i < 2; ++i)
+        positioning->Drive(OnItem(items[i]));
+    EXPECT_EQ(log.Events(), (Events{"first 8"}));
+    EXPECT_EQ(log.advices, 2);
+
+    const size_t wrong = RoadOffTheRoute(route);
+    positioning->Drive(OnRoad(wrong, false));
+    EXPECT_EQ(log.Events(), (Events{"first 8", "started", "first 8", "finished"}));
+    const RouteResult now = s.GetCurrentRoute();
+    ASSERT_EQ(now.status, kRouteStatusUsable);
+    EXPECT_NE(now.route, route.route);
+    EXPECT_EQ(int32_t(Items(now).front().linkId), files_->roadIds[wrong]);
+    EXPECT_EQ(s.GetRouteTracker()->GetRoute().route, now.route);
+    // Driving on along the new route is progress again.
+    log.Clear();
+    const std::vector<RouteItem> next = Items(now);
+    positioning->Drive(OnItem(next[0], 0.8f));
+    positioning->Drive(OnItem(next[1]));
+    EXPECT_TRUE(log.Events().empty());
+}
+
+TEST_F(Guidance, ThePeriodicBackgroundRouteIsTakenOverOnceAtTheNextPosition) {
+    OnboardServer& s = Make();
+    const RouteResult route = Guide(s);
+    const std::vector<RouteItem> items = Items(route);
+    positioning->Drive(OnItem(items[0], 0.2f));
+    clock.shift += 31000;
+    positioning->Drive(OnItem(items[0], 0.4f)); // asks for the background calculation
+    float t = 0.4f;
+    ASSERT_TRUE(WaitUntil([&] {
+        t += 0.0005f;
+        positioning->Drive(OnItem(items[0], t));
+        return log.Events().size() >= 2;
+    }));
+    EXPECT_EQ(log.Events(), (Events{"first 8", "recalculated 8"}));
+    EXPECT_EQ(s.GetCurrentRoute().status, kRouteStatusUsable);
+    // Once only: the period starts again with the next first guidance calculation.
+    clock.shift += 31000;
+    for (int i = 0; i < 20; ++i) {
+        t += 0.0005f;
+        positioning->Drive(OnItem(items[0], t));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(log.Events().size(), 2u);
+}
+
+// A failed background result used to replace the working route, and only status 0 led to a
+// new calculation: the next off-route handling then waited for nothing.
+TEST_F(Guidance, AFailedBackgroundCalculationKeepsTheRouteAndTheNextOffRouteCalculatesAnew) {
+    OnboardServer& s = Make();
+    const RouteResult route = Guide(s);
+    const std::vector<RouteItem> items = Items(route);
+    PositionInfo nowhere = OnRoad(0);
+    nowhere.gps.longitude = nowhere.matchedPosition.x = 170.0f;
+    nowhere.gps.latitude = nowhere.matchedPosition.y = -80.0f;
+    nowhere.linkNumber = -1;
+    positioning->Answer(nowhere);
+    clock.shift += 31000;
+    positioning->Drive(OnItem(items[0], 0.3f));
+    ASSERT_TRUE(WaitUntil([&] { return s.GetFailedBackgroundRoute().status != kRouteStatusNone; }));
+    EXPECT_NE(s.GetFailedBackgroundRoute().status, kRouteStatusUsable);
+    EXPECT_NE(s.GetFailedBackgroundRoute().status, 0);
+    EXPECT_EQ(s.GetCurrentRoute().route, route.route);
+    positioning->Answer(std::nullopt);
+
+    const auto before = std::chrono::steady_clock::now();
+    positioning->Drive(OnRoad(RoadOffTheRoute(route), false));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+    EXPECT_EQ(log.Events(), (Events{"first 8", "started", "first 8", "finished"}));
+    EXPECT_EQ(s.GetCurrentRoute().status, kRouteStatusUsable);
+    EXPECT_NE(s.GetCurrentRoute().route, route.route);
+}
+
+TEST_F(Guidance, AnInvalidAdviceLeadsToOneOffRouteHandling) {
+    OnboardServer& s = Make();
+    const RouteResult route = Guide(s);
+    const std::vector<RouteItem> items = Items(route);
+    advisor.valid = false;
+    positioning->Drive(OnItem(items[0], 0.3f));
+    // Within two seconds of that handling no advice is asked for.
+    positioning->Drive(OnItem(items[0], 0.4f));
+    EXPECT_EQ(log.Events(), (Events{"first 8", "started", "first 8", "finished"}));
+    EXPECT_EQ(log.advices, 0);
+}
+
+TEST_F(Guidance, BlockingTheRoadAheadAvoidsTheLinksAfterTheVehiclesItem) {
+    OnboardServer& s = Make();
+    const RouteResult route = Guide(s, 0);
+    EXPECT_FALSE(s.IsRequestThreadRunning());
+    const std::vector<RouteItem> items = Items(route);
+    positioning->Drive(OnItem(items[0], 0.1f));
+    EXPECT_TRUE(s.BlockRouteAhead(0, nullptr, 0).empty());
+
+    std::vector<AvoidedLink> blocked = s.BlockRouteAhead(1000000, nullptr, 0);
+    ASSERT_EQ(blocked.size(), items.size() - 1);
+    for (size_t i = 0; i < blocked.size(); ++i) {
+        EXPECT_EQ(blocked[i].link >> 30, 2u);
+        EXPECT_EQ(blocked[i].link & 0x0FFFFFFFu, items[i + 1].linkId & 0x0FFFFFFFu);
+    }
+    EXPECT_EQ(planner->GetAvoidanceCount(), 1u);
+    // Shorter than the rest of the current link: nothing, and the old block is lifted.
+    EXPECT_TRUE(s.BlockRouteAhead(1, nullptr, 0).empty());
+    EXPECT_EQ(planner->GetAvoidanceCount(), 0u);
+
+    // Blocking the next link with a recalculation: a new route that leaves it out.
+    log.Clear();
+    six::IntfPtr<IRetrievalEngine> engine;
+    s.GetRetrievalEngine(engine);
+    blocked = s.BlockRouteAhead(LinkLengthAhead(engine.Get(), OnItem(items[0], 0.1f)) + 1, nullptr, 1);
+    ASSERT_FALSE(blocked.empty());
+    EXPECT_EQ(log.Events(), (Events{"recalculated 8"}));
+    for (const RouteItem& item : Items(s.GetCurrentRoute()))
+        EXPECT_NE(item.linkId, items[1].linkId);
+}
+
+TEST_F(Guidance, StoppingGuidanceEndsTheRequestThreadAndClearsTheTrackedRoute) {
+    OnboardServer& s = Make();
+    Guide(s, 0);
+    s.StopGuidance();
+    EXPECT_FALSE(s.IsRequestThreadRunning());
+    Guide(s, 1);
+    EXPECT_TRUE(s.IsRequestThreadRunning());
+    s.StopGuidance();
+    EXPECT_FALSE(s.IsRequestThreadRunning());
+    EXPECT_EQ(positioning->routeStatuses.back(), kRouteStatusNone);
+    EXPECT_EQ(s.GetRouteTracker()->GetRoute().status, kRouteStatusNone);
+    EXPECT_EQ(s.GetCurrentRoute().status, kRouteStatusUsable);
+    // Guidance again starts a new thread.
+    Guide(s, 1);
+    EXPECT_TRUE(s.IsRequestThreadRunning());
+}
+
+// The off-route handling of a list route that is not usable used to end without telling that
+// the recalculation it announced had finished.
+TEST_F(Guidance, AnUnusableListRouteStillEndsTheOffRouteHandling) {
+    OnboardServer& s = Make();
+    RoutePointListPtr nowhere = planner->ProjectPointOnLink(GeoPoint{170.0f, -80.0f}, -1);
+    RouteResult route;
+    int32_t reached = -1;
+    s.CalculateRouteThroughList(route, OnRoad(0), {Destination(3), nowhere}, 0, reached, nullptr, 0);
+    ASSERT_NE(route.status, kRouteStatusUsable);
+    EXPECT_EQ(reached, 0);
+    log.Clear();
+    positioning->Drive(OnRoad(1));
+    EXPECT_EQ(log.Events(), (Events{"started", "finished"}));
+}
+
+TEST_F(Guidance, AListRouteIsRecalculatedThroughThePointsNotYetReached) {
+    OnboardServer& s = Make();
+    RouteResult route;
+    int32_t reached = -1;
+    const size_t last = town_->roads.size() - 1;
+    s.CalculateRouteThroughList(route, OnRoad(0), {Destination(last / 2), Destination(last)}, 0, reached, nullptr,
+                                0);
+    ASSERT_EQ(route.status, kRouteStatusUsable);
+    log.Clear();
+    positioning->Drive(OnRoad(RoadOffTheRoute(route), false));
+    EXPECT_EQ(log.Events(), (Events{"started", "recalculated 8", "finished"}));
+}
+
+TEST_F(Guidance, TrafficMessagesOnTheRouteAreReportedAndAvoided) {
+    OnboardServer& s = Make();
+    const RouteResult route = Guide(s, 0);
+    const std::vector<RouteItem> items = Items(route);
+    TrafficRouteObserver& observer = *s.GetTrafficRouteObserver();
+    GeoRect box{items[1].x - 0.001f, items[1].y - 0.001f, items[1].x + 0.001f, items[1].y + 0.001f};
+    const auto message = [&](uint32_t id, uint8_t flag, GeoRect at, uint32_t link) {
+        TmcMessage m;
+        m.id = id;
+        m.flag = flag;
+        m.box = at;
+        m.links.push_back(AvoidedLink{(link & 0x0FFFFFFFu) | (2u << 30), {-1, -1, -1}});
+        m.avoidValue = 4;
+        return m;
+    };
+    tmc->Add(message(1, 1, box, items[1].linkId));
+    tmc->Add(message(2, 1, GeoRect{-10.0f, -10.0f, -9.0f, -9.0f}, items[1].linkId)); // far from the route
+    tmc->Add(message(3, 0, box, items[2].linkId));
+    log.Clear();
+    EXPECT_FALSE(observer.AvoidMessage(3));
+
+    observer.SetMode(kTrafficAutomatic);
+    EXPECT_EQ(log.Events(), (Events{"on 1", "on 3"}));
+    EXPECT_TRUE(observer.HasTrafficOnRoute());
+    // Every message with the flag is avoided, on the route or not.
+    EXPECT_TRUE(observer.IsAvoided(1));
+    EXPECT_TRUE(observer.IsAvoided(2));
+    EXPECT_FALSE(observer.IsAvoided(3));
+    observer.SetMode(kTrafficAutomatic);
+    EXPECT_FALSE(observer.AvoidMessage(3));
+    EXPECT_EQ(log.Events().size(), 2u);
+
+    tmc->Remove(1);
+    EXPECT_EQ(log.Events().back(), "off 1");
+    EXPECT_FALSE(observer.IsAvoided(1));
+
+    // Manual mode: the message is avoided on request, and the answer says so.
+    observer.SetMode(kTrafficManual);
+    EXPECT_TRUE(observer.AvoidMessage(3));
+    EXPECT_TRUE(observer.IsAvoided(3));
+    EXPECT_FALSE(observer.AvoidMessage(3));
+    EXPECT_TRUE(observer.RestoreMessage(3));
+    EXPECT_FALSE(observer.IsAvoided(3));
+
+    // A route that is not usable reports nothing.
+    log.Clear();
+    EXPECT_FALSE(observer.SetRoute(RouteResult(3), true, false));
+    tmc->Add(message(4, 0, box, items[1].linkId));
+    EXPECT_TRUE(log.Events().empty());
+}
+
+TEST(TrafficLinks, DirectionCodesMatchTheItemsTravelDirection) {
+    RouteItem along;
+    along.linkId = 77;
+    RouteItem against = along;
+    against.routeFlags = 1u << 27;
+    struct Case {
+        uint32_t code;
+        bool along, against;
+    };
+    for (const Case& c : {Case{0, false, false}, Case{1, true, false}, Case{2, true, true}, Case{3, false, true}}) {
+        EXPECT_EQ(MessageLinkMatches((c.code << 30) | 77u, along), c.along) << c.code;
+        EXPECT_EQ(MessageLinkMatches((c.code << 30) | 77u, against), c.against) << c.code;
+    }
+    EXPECT_FALSE(MessageLinkMatches((2u << 30) | 78u, along));
+}
+
+} // namespace
