@@ -166,6 +166,7 @@ OnboardServer::OnboardServer(six::IntfPtr<IMapDrawer> drawer, six::RefCntPtr<IDa
 OnboardServer::~OnboardServer() {
     // Position events arrive on the positioning thread: no member may run once we go.
     DisconnectAll();
+    progress_.SetCancel(true); // a background calculation ends soon
     StopRequestThread();
     if (drawer_)
         drawer_->Close();
