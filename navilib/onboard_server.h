@@ -174,6 +174,7 @@ public:
     // How long an off-route handling waits for a background calculation before it gives up
     // on it and calculates anew.
     static constexpr uint32_t kBackgroundWaitMs = 30000;
+    void SetBackgroundWaitLimit(uint32_t milliseconds) { backgroundWaitMs_ = milliseconds; }
 
     NavigationServerConfig& Configuration() { return config_; }
     // The current route (status 1 when there is none).
@@ -267,6 +268,7 @@ private:
     bool backgroundFailed_ = false;
     RouteResult failedRoute_{kRouteStatusNone};
     std::vector<AvoidedLink> blocked_;
+    std::atomic<uint32_t> backgroundWaitMs_{kBackgroundWaitMs};
 
     CNavWorkerThread requestThread_;
     std::atomic<bool> requestRunning_{false};

@@ -326,6 +326,7 @@ RouteResult OnboardServer::GetFailedBackgroundRoute() {
 void OnboardServer::RequestBackground() {
     backgroundPending_ = true;
     ++backgroundNumber_;
+    backgroundStartTick_ = plat::GetTickCount();
     backgroundFailed_ = false;
     newRouteReady_ = false;
     failedEvent_->Reset();
@@ -389,6 +390,8 @@ void OnboardServer::RunBackground() {
     const uint8_t forwardOnly = forwardOnly_;
     const uint8_t compare = compare_;
     backgroundStartTick_ = plat::GetTickCount();
+    if (backgroundPending_ && number == backgroundNumber_)
+        progress_.SetCancel(false); // a cancel meant for an earlier run
     if (forced)
         SetRouteOptionFlag(speedData_);
     progress_.SetProgress(0);
@@ -515,7 +518,7 @@ void OnboardServer::HandleOffRoute(const PositionInfo* eventPosition) {
             // The wait is bounded: the positioning thread waits here.
             guard.Unlock();
             std::array<plat::WaitObject*, 2> events{failedEvent_.get(), readyEvent_.get()};
-            plat::WaitForObjects(events, kBackgroundWaitMs);
+            plat::WaitForObjects(events, backgroundWaitMs_);
             guard.Lock();
         }
         if (newRouteReady_) {
@@ -525,15 +528,13 @@ void OnboardServer::HandleOffRoute(const PositionInfo* eventPosition) {
         } else {
             // Failed with any status, given up on after the wait, or nothing pending: calculate
             // anew. A calculation still running is cancelled and its result dropped.
-            if (backgroundPending_)
-                progress_.SetCancel(true);
+            progress_.SetCancel(backgroundPending_);
             backgroundPending_ = false;
             backgroundFailed_ = false;
             failedEvent_->Reset();
             routeCurrent_ = false;
             delivered_ = false;
             CalculateFirstGuidance(position, nullptr);
-            progress_.SetCancel(false);
         }
     }
     NotifyListeners(recalculationFinishedList);

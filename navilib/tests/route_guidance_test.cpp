@@ -28,7 +28,9 @@ class FakePositioning : public PositioningSystem {
 public:
     explicit FakePositioning(six::IntfPtr<IRetrievalEngine> engine) : PositioningSystem(std::move(engine), L"") {}
     bool GetPosition(PositionInfo& out) override {
-        std::lock_guard<std::mutex> guard(lock);
+        std::unique_lock<std::mutex> guard(lock);
+        // Other threads than the test's (the request thread) wait while held.
+        released.wait(guard, [&] { return !hold || std::this_thread::get_id() == testThread; });
         if (override_) {
             out = *override_;
             return true;
@@ -58,7 +60,16 @@ public:
         override_ = std::move(position);
     }
 
+    void Hold(bool on) {
+        std::lock_guard<std::mutex> guard(lock);
+        hold = on;
+        released.notify_all();
+    }
+
     std::mutex lock;
+    std::condition_variable released;
+    bool hold = false;
+    const std::thread::id testThread = std::this_thread::get_id();
     PositionInfo current;
     std::optional<PositionInfo> override_;
     std::vector<int32_t> routeStatuses;
@@ -361,6 +372,32 @@ TEST_F(Guidance, AFailedBackgroundCalculationKeepsTheRouteAndTheNextOffRouteCalc
     EXPECT_EQ(log.Events(), (Events{"first 8", "started", "first 8", "finished"}));
     EXPECT_EQ(s.GetCurrentRoute().status, kRouteStatusUsable);
     EXPECT_NE(s.GetCurrentRoute().route, route.route);
+}
+
+// The off-route handling used to wait without a limit for the background result.
+TEST_F(Guidance, AnOffRouteHandlingGivesUpOnABackgroundCalculationThatDoesNotEnd) {
+    OnboardServer& s = Make();
+    s.SetBackgroundWaitLimit(200);
+    const RouteResult route = Guide(s);
+    const std::vector<RouteItem> items = Items(route);
+    positioning->Hold(true);
+    clock.shift += 31000;
+    positioning->Drive(OnItem(items[0], 0.3f));
+    const auto before = std::chrono::steady_clock::now();
+    positioning->Drive(OnRoad(RoadOffTheRoute(route), false));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+    EXPECT_EQ(log.Events(), (Events{"first 8", "started", "first 8", "finished"}));
+    const RouteResult now = s.GetCurrentRoute();
+    EXPECT_TRUE(s.Progress().IsCancelled());
+    // The late result is dropped: it is not taken over.
+    positioning->Hold(false);
+    const std::vector<RouteItem> next = Items(now);
+    for (int i = 0; i < 30; ++i) {
+        positioning->Drive(OnItem(next[0], 0.1f + 0.01f * float(i)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(log.Events().size(), 4u);
+    EXPECT_EQ(s.GetCurrentRoute().route, now.route);
 }
 
 TEST_F(Guidance, AnInvalidAdviceLeadsToOneOffRouteHandling) {
