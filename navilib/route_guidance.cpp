@@ -196,8 +196,6 @@ void OnboardServer::CalculateRoute(RouteResult& out, const PositionInfo& start, 
             Raise(kServerNoAdvisor);
         if (!StartRequestThread())
             Raise(kServerNoRequestThread);
-        else if (plat::Event* own = requestThread_.GetEvent())
-            own->Reset();
     } else {
         CalculateOnRequest(start, FirstDestination(), reuse, listener);
     }
@@ -339,6 +337,10 @@ bool OnboardServer::StartRequestThread() {
     if (requestRunning_)
         return true;
     requestThread_.Join();
+    // The end signal of the last thread must not end the new one at its first look.
+    if (plat::Event* own = requestThread_.GetEvent())
+        own->Reset();
+    stopEvent_->Reset();
     requestRunning_ = true;
     if (!requestThread_.Start(&OnboardServer::RequestThreadJob, this)) {
         requestRunning_ = false;
