@@ -110,6 +110,11 @@ public:
         messages[m.id] = m;
         NotifyListeners(added, m);
     }
+    void Change(const TmcMessage& m) {
+        const TmcMessage before = messages[m.id];
+        messages[m.id] = m;
+        NotifyListeners(changed, TmcMessageChange{&before, &m});
+    }
     void Remove(uint32_t id) {
         TmcMessage m = messages[id];
         messages.erase(id);
@@ -522,6 +527,20 @@ TEST_F(Guidance, TrafficMessagesOnTheRouteAreReportedAndAvoided) {
     tmc->Remove(1);
     EXPECT_EQ(log.Events().back(), "off 1");
     EXPECT_FALSE(observer.IsAvoided(1));
+    // A flag that changes in the automatic mode avoids or restores the message; a message that
+    // moves off the route is reported so.
+    TmcMessage changed = tmc->messages[3];
+    changed.flag = 1;
+    tmc->Change(changed);
+    EXPECT_TRUE(observer.IsAvoided(3));
+    changed.flag = 0;
+    changed.links[0].link = (2u << 30) | 0x0FFFFFFu;
+    tmc->Change(changed);
+    EXPECT_FALSE(observer.IsAvoided(3));
+    EXPECT_EQ(log.Events().back(), "off 3");
+    changed.links[0].link = (items[2].linkId & 0x0FFFFFFFu) | (2u << 30);
+    tmc->Change(changed);
+    EXPECT_EQ(log.Events().back(), "on 3");
 
     // Manual mode: the message is avoided on request, and the answer says so.
     observer.SetMode(kTrafficManual);
