@@ -118,6 +118,11 @@ bool AddressSearchWorker::TakePending() {
     return true;
 }
 
+bool AddressSearchWorker::HasPending() {
+    MutexGuard guard(pendingLock_);
+    return static_cast<bool>(pending_);
+}
+
 uint32_t AddressSearchWorker::ThreadBody(void* self) {
     static_cast<AddressSearchWorker*>(self)->Run();
     return 0;
@@ -137,6 +142,7 @@ void AddressSearchWorker::Run() {
         idleEvent_->Reset();
         AddressResultItem result;
         AddressSearchListPtr list;
+        bool firstPass = true;
         for (;;) {
             plat::WaitObject* const objects[2] = {runEvent_.get(), stopEvent_.get()};
             const uint32_t which = plat::WaitForObjects(objects, plat::kInfinite);
@@ -147,7 +153,13 @@ void AddressSearchWorker::Run() {
                 GetEvent()->Set();
                 break;
             }
-            const bool taken = TakePending();
+            // A request is taken only as a search begins. One that comes in while a search
+            // runs (its Stop came before this search was taken) ends this search first, so
+            // every search keeps its start and its finish.
+            const bool taken = firstPass ? TakePending() : false;
+            if (!firstPass && HasPending())
+                break;
+            firstPass = false;
             {
                 MutexGuard guard(activeLock_);
                 list = active_;
@@ -240,15 +252,16 @@ void AddressSearchImpl::CreateResultIterator(std::unique_ptr<AddressResultIterat
 
 bool AddressSearchImpl::StartSearch(const AddressSearchListPtr& list, bool synchronous) {
     StopCurrentSearch(false);
-    AddressSearchListPtr current;
+    // Prepared before it becomes current: another thread's ContinueSearch must never see it
+    // half prepared (an asynchronous list taken for a synchronous one runs in that thread).
+    const bool searchable = list && Prepare(*list, !synchronous);
+    AddressSearchListPtr current = list;
     {
         MutexGuard guard(lock_);
         current_ = list;
-        current = current_;
+        currentRefused_ = !searchable;
     }
-    if (!current)
-        return false;
-    if (!Prepare(*current, !synchronous))
+    if (!searchable)
         return false;
     if (!synchronous) {
         worker_.Request(current);
@@ -287,7 +300,8 @@ bool AddressSearchImpl::ContinueSearch() {
     CharSet256 mask;
     {
         MutexGuard guard(lock_);
-        if (!current_)
+        // A list that cannot search stays current but is never run.
+        if (!current_ || currentRefused_)
             return false;
         if (current_->IsAsynchronous()) {
             worker_.Resume();

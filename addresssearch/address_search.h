@@ -147,6 +147,7 @@ public:
     static constexpr uint32_t kStopWaitMs = 30000;
 
 private:
+    bool HasPending();
     static uint32_t ThreadBody(void* self);
     void Run();
 
@@ -202,4 +203,5 @@ private:
     six::RefCntPtr<AddressDatabaseInfo> databaseInfo_; // guarded by lock_
     BaseObject baseObject_;
     bool nextCharacterFlag_ = false; // guarded by lock_
+    bool currentRefused_ = false;    // guarded by lock_: the current search failed CanSearch
 };
