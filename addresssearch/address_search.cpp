@@ -143,6 +143,7 @@ void AddressSearchWorker::Run() {
         AddressResultItem result;
         AddressSearchListPtr list;
         bool firstPass = true;
+        bool started = false;
         for (;;) {
             plat::WaitObject* const objects[2] = {runEvent_.get(), stopEvent_.get()};
             const uint32_t which = plat::WaitForObjects(objects, plat::kInfinite);
@@ -167,6 +168,7 @@ void AddressSearchWorker::Run() {
             if (!list)
                 break;
             if (taken) {
+                started = true;
                 NotifyListeners(owner_->SearchStarted());
                 if (!stillActive(list))
                     break;
@@ -192,7 +194,10 @@ void AddressSearchWorker::Run() {
             AddressResultEvent event{result.GetHolder(), &mask};
             NotifyListeners(owner_->ResultFound(), event);
         }
-        NotifyListeners(owner_->SearchFinished());
+        // A wake that started nothing (its request was replaced or stopped before it was
+        // taken) reports nothing: every finish closes a start.
+        if (started)
+            NotifyListeners(owner_->SearchFinished());
         idleEvent_->Set();
         if (IsSignalledNow(*GetEvent()))
             return;

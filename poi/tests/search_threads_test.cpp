@@ -134,8 +134,8 @@ TEST(AddressSearchThreads, RequestsFromSeveralThreadsKeepEverySearchWhole) {
     ASSERT_TRUE(session.WaitFor("F"));
     std::this_thread::sleep_for(20ms);
 
-    // Results only between a start and a finish, each search's own and in order; a finish may
-    // come without a start (a request replaced or stopped before it ran).
+    // Every finish closes a start (a request replaced or stopped before it ran reports
+    // nothing); results only in between, each search's own and in order.
     const std::vector<std::string> events = session.Events();
     bool inSearch = false;
     std::string tag;
@@ -147,6 +147,7 @@ TEST(AddressSearchThreads, RequestsFromSeveralThreadsKeepEverySearchWhole) {
             tag.clear();
             expected = 1;
         } else if (e == "F") {
+            EXPECT_TRUE(inSearch);
             inSearch = false;
         } else {
             ASSERT_TRUE(inSearch) << e;
@@ -225,8 +226,9 @@ TEST(AddressSearchThreads, ModelsOfSeveralProducersShareTheTable) {
             table->GetAllHandles(handles);
             ResultItemPtr item;
             for (uint32_t handle : handles) {
-                if (table->Lookup(handle, item))
+                if (table->Lookup(handle, item)) {
                     EXPECT_TRUE(item);
+                }
             }
         }
     });
