@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "addresssearch/street_index_engine.h"
+#include "base/escaped_fields.h"
 #include "base/services/app_functionality.h"
 #include "mapdata/retrieval_engine.h"
 #include "poi/country_codes.h"
+#include "poi/result_text.h"
 
 namespace {
 
@@ -285,6 +287,75 @@ bool PlaceResultItem::IsSameAs(const ResultItemPtr& other) const {
 
 six::RefCntPtr<ResultItemImpl> PlaceResultItem::Clone() const {
     return six::RefCntPtr<ResultItemImpl>(new PlaceResultItem(*this));
+}
+
+// Text forms.
+
+std::wstring CountryResultItem::WriteText(bool escaped) {
+    std::wstring out = ResultItemImpl::WriteText(escaped);
+    AppendNumberField(out, GetCountryNumber());
+    return out;
+}
+
+const wchar_t* CountryResultItem::ReadText(const wchar_t* fields, bool escaped) {
+    const wchar_t* next = ResultItemImpl::ReadText(fields, escaped);
+    int32_t number = 0;
+    bool ok = false;
+    next = ReadNumberField(next, number, ok);
+    if (!ok)
+        return nullptr;
+    SetCountryNumber(number);
+    return next;
+}
+
+std::wstring FederalStateResultItem::WriteText(bool escaped) {
+    std::wstring out = L"[" + std::to_wstring(GetType()) + L"]";
+    AppendTextField(out, Name(), escaped);
+    AppendTextField(out, referenceName_, escaped);
+    AppendNumberField(out, GetStateId() & 0xFFFF);
+    return out;
+}
+
+const wchar_t* FederalStateResultItem::ReadText(const wchar_t* fields, bool escaped) {
+    const wchar_t* next = ResultItemImpl::ReadText(fields, escaped);
+    int32_t id = 0;
+    bool ok = false;
+    next = ReadNumberField(next, id, ok);
+    if (!ok)
+        return nullptr;
+    const std::wstring reference = Text();
+    SetText(nullptr);
+    const std::wstring name = Name();
+    SetStateId(id);
+    SetName(name.c_str()); // kept until the first look-up finds the record
+    referenceName_ = reference;
+    referenceFromRecord_ = false;
+    return next;
+}
+
+bool FederalStateResultItem::NeedsEscape() const {
+    return ResultItemImpl::NeedsEscape() || escaped_fields::NeedsEscape(referenceName_);
+}
+
+std::wstring PlaceResultItem::WriteText(bool escaped) {
+    float longitude = 0, latitude = 0;
+    GetPayload()->GetPoint(ResultAttributePosition, longitude, latitude);
+    std::wstring out = ResultItemImpl::WriteText(escaped);
+    AppendPositionFields(out, longitude, latitude);
+    return out;
+}
+
+const wchar_t* PlaceResultItem::ReadText(const wchar_t* fields, bool escaped) {
+    const wchar_t* next = ResultItemImpl::ReadText(fields, escaped);
+    float longitude = 0, latitude = 0;
+    bool ok = false, valid = false;
+    next = ReadPositionFields(next, longitude, latitude, ok, valid);
+    if (!ok)
+        return nullptr;
+    // Only exactly (0, 0) means "no position": a single zero coordinate is a real one.
+    if (valid && !(longitude == 0.0f && latitude == 0.0f))
+        Values().SetPoint(ResultAttributePosition, longitude, latitude);
+    return next;
 }
 
 void RegisterAreaResultKinds(const std::function<void(int32_t, ResultItemFactory)>& add) {
