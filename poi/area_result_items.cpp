@@ -8,6 +8,7 @@
 #include "base/services/app_functionality.h"
 #include "mapdata/retrieval_engine.h"
 #include "poi/country_codes.h"
+#include "poi/result_actions.h"
 #include "poi/result_text.h"
 
 namespace {
@@ -100,11 +101,9 @@ std::unique_ptr<CallbackAdapter> MakeAreaCompleter(int32_t type, const six::Intf
     case kResultArea20:
         return std::make_unique<AreaCompleter>(context, std::make_unique<StateCompleter>(context), 20, type);
     case kResultPlace:
-        // The place completer is still to come: the areas below it are completed.
-        return MakeAreaCompleter(kResultArea3, context);
+        return MakePlaceCompleter(context);
     case kResultArea1:
-        // The city completer is still to come: the type 3 completer it wraps runs.
-        return std::make_unique<AreaCompleter>(context, MakeAreaCompleter(kResultArea3, context), 1, type);
+        return std::make_unique<AreaCompleter>(context, MakeCityCompleter(context), 1, type);
     default:
         return nullptr;
     }

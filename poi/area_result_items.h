@@ -15,6 +15,8 @@ class CallbackAdapter : public IResultCompleter {
 public:
     explicit CallbackAdapter(const six::IntfPtr<IComponentContext>& context) : context_(context) {}
     bool Complete(ResultItemPtr& chain) override { return Finish(chain); }
+    // The operation for routing.
+    bool CompleteForRoute(ResultItemPtr& chain) override { return Finish(chain); }
     virtual bool Finish(ResultItemPtr& /*chain*/) { return true; }
 
 protected:

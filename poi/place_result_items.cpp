@@ -5,6 +5,7 @@
 #include "addresssearch/street_index_engine.h"
 #include "mapdata/house_number.h"
 #include "mapdata/retrieval_engine.h"
+#include "poi/result_actions.h"
 #include "poi/result_text.h"
 
 namespace {
@@ -96,7 +97,7 @@ const wchar_t* PositionedResultItem::ReadText(const wchar_t* fields, bool escape
 }
 
 std::unique_ptr<IResultCompleter> PositionedResultItem::CreateCompleter() {
-    return nullptr;
+    return MakeResultAction(GetType(), Context());
 }
 
 six::RefCntPtr<ResultItemImpl> PositionedResultItem::Clone() const {
@@ -424,6 +425,10 @@ const wchar_t* ResultItemKind13::ReadText(const wchar_t* fields, bool escaped) {
     return after;
 }
 
+std::unique_ptr<IResultCompleter> ResultItemKind13::CreateCompleter() {
+    return MakeResultAction(GetType(), Context());
+}
+
 six::RefCntPtr<ResultItemImpl> ResultItemKind13::Clone() const {
     return six::RefCntPtr<ResultItemImpl>(new ResultItemKind13(*this));
 }
@@ -482,6 +487,10 @@ int32_t ResultItemKind16::GetHouseNumberValue() const {
     HouseNumber number;
     number.Parse(Name().c_str());
     return number.number == 0 ? -1 : static_cast<int32_t>(number.number);
+}
+
+std::unique_ptr<IResultCompleter> ResultItemKind16::CreateCompleter() {
+    return MakeResultAction(GetType(), Context());
 }
 
 six::RefCntPtr<ResultItemImpl> ResultItemKind16::Clone() const {

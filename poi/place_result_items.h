@@ -163,6 +163,7 @@ public:
     explicit ResultItemKind13(int32_t type) : ResultItemImpl(type) {}
     std::wstring WriteText(bool escaped) override;
     const wchar_t* ReadText(const wchar_t* fields, bool escaped) override;
+    std::unique_ptr<IResultCompleter> CreateCompleter() override;
     six::RefCntPtr<ResultItemImpl> Clone() const override;
 
     const MapObjectKey& GetObjectKey() const { return key_; }
@@ -194,6 +195,7 @@ private:
 class ResultItemKind16 : public ResultItemImpl {
 public:
     ResultItemKind16() : ResultItemImpl(kResultHouseNumber) {}
+    std::unique_ptr<IResultCompleter> CreateCompleter() override;
     six::RefCntPtr<ResultItemImpl> Clone() const override;
     // -1 when the name holds no number.
     int32_t GetHouseNumberValue() const;
