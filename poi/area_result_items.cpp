@@ -333,7 +333,8 @@ const wchar_t* FederalStateResultItem::ReadText(const wchar_t* fields, bool esca
 }
 
 bool FederalStateResultItem::NeedsEscape() const {
-    return ResultItemImpl::NeedsEscape() || escaped_fields::NeedsEscape(referenceName_);
+    // The text is not written: the reference name takes its place.
+    return escaped_fields::NeedsEscape(Name()) || escaped_fields::NeedsEscape(referenceName_);
 }
 
 std::wstring PlaceResultItem::WriteText(bool escaped) {

@@ -91,7 +91,8 @@ const wchar_t* PositionedResultItem::ReadText(const wchar_t* fields, bool escape
     float longitude = 0, latitude = 0;
     bool ok = false, valid = false;
     next = ReadPositionFields(next, longitude, latitude, ok, valid);
-    if (valid)
+    // "0.00000|0.00000" is what elements without a position write.
+    if (valid && !(longitude == 0.0f && latitude == 0.0f))
         SetPosition(longitude, latitude);
     return ok ? next : nullptr;
 }
@@ -126,7 +127,7 @@ six::RefCntPtr<MapObject> PositionedResultItem::FetchObject(uint32_t number) con
 
 void CoordinateResultItem::SetPosition(float longitude, float latitude) {
     PositionedResultItem::SetPosition(longitude, latitude);
-    if (Name().empty()) {
+    if (Name().empty() && !(longitude == 0.0f && latitude == 0.0f)) {
         const std::wstring name = FormatCoordinate(longitude) + L"," + FormatCoordinate(latitude);
         SetName(name.c_str());
     }

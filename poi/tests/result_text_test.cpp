@@ -220,4 +220,16 @@ TEST(ResultText, ZeroCoordinatesAndRangeChecks) {
     position->SetPosition(0.0f, 0.0f);
     EXPECT_FALSE(position->Values().Has(ResultAttributePosition));
     EXPECT_EQ(position->GetPosition().y, 0.0f);
+    // What an element without a position writes reads back as no position and no name.
+    ResultItemPtr none = ParseResultChain({}, L"[10]|||0.00000|0.00000", 0);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(Text(none), L"[10]|||0.00000|0.00000");
+}
+
+// A state whose number field is missing keeps the text it read, which is never written: it
+// does not make the chain take the escaped form.
+TEST(ResultText, UnwrittenTextsDoNotMarkTheChain) {
+    ResultItemPtr state = ParseResultChain({}, L"[2]|Hessen|HE]x", 0);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(Text(state), L"[2]|Hessen||65535");
 }
