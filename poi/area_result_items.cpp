@@ -117,6 +117,7 @@ bool CountryResultItem::IsSameAs(const ResultItemPtr& other) const {
 }
 
 const wchar_t* CountryResultItem::GetName() {
+    std::lock_guard lock(LazyMutex()); // the refresh may run on the worker and the interface at once
     const int32_t language = CurrentMapLanguage(Context());
     if (language != languageSeen_) {
         languageSeen_ = language;
@@ -188,6 +189,7 @@ bool FederalStateResultItem::IsSameAs(const ResultItemPtr& other) const {
 }
 
 const wchar_t* FederalStateResultItem::GetName() {
+    std::lock_guard lock(LazyMutex());
     const int32_t language = CurrentMapLanguage(Context());
     if (language != languageSeen_) {
         languageSeen_ = language;
@@ -208,6 +210,7 @@ const wchar_t* FederalStateResultItem::GetName() {
 }
 
 six::IntfPtr<IResultValues> FederalStateResultItem::GetPayload() {
+    std::lock_guard lock(LazyMutex());
     const int32_t id = GetStateId();
     if (!Values().Has(kValueStateName) && id != -1 && (id & 0xFFFF) != 0 && IsNaviLibOpen(Context())) {
         six::RefCntPtr<StreetIndexEngine> index;

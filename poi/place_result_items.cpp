@@ -6,6 +6,8 @@
 #include "mapdata/house_number.h"
 #include "mapdata/retrieval_engine.h"
 #include "poi/result_actions.h"
+#include "poi/result_resolver.h"
+#include "routing/geometry_services.h"
 #include "poi/result_text.h"
 
 namespace {
@@ -440,6 +442,33 @@ ResultItemKind15::ResultItemKind15() : ResultItemKind8(kResultPoi) {}
 
 ResultItemKind15::ResultItemKind15(int32_t mode) : ResultItemKind8(kResultPoi) {
     Values().SetNumber(kValuePoiMode, mode);
+}
+
+void ResultItemKind15::SetPoiObject(const StreetElementPtr& poi) {
+    SetStreetElement(poi);
+    poiType_ = poi ? static_cast<int32_t>(poi->GetType()) : -1;
+    Values().Remove(ResultAttributeExtended);
+    Values().Remove(kValuePoiRoadName);
+}
+
+void ResultItemKind15::LoadValue(int32_t key) {
+    // Runs under the value map's own lock, which serialises it: the element's lazy lock is not
+    // taken here (it is always taken before the map's).
+    if (key != kValuePoiRoadName || Values().Has(kValuePoiRoadName))
+        return;
+    GeoPoint at;
+    Values().GetPoint(ResultAttributePosition, at.x, at.y);
+    std::wstring name;
+    six::IntfPtr<IRetrievalEngine> engine;
+    if (UsableSource() && !(at.x == 0.0f && at.y == 0.0f))
+        Context()->GetRetrievalEngine(engine);
+    if (engine) {
+        GeoRect rect{at.x, at.y, at.x, at.y};
+        InflateRect(rect, GeoPoint{0.0001f, 0.0001f});
+        if (MapObjectPtr road = QueryLocation(engine.Get(), rect, L"", 1001, 1100, 10, true))
+            GetObjectName(road, name);
+    }
+    Values().SetText(kValuePoiRoadName, name);
 }
 
 std::wstring ResultItemKind15::WriteText(bool escaped) {

@@ -186,6 +186,11 @@ public:
 
     int32_t GetPoiType() const { return poiType_; }
     void SetPoiType(int32_t type) { poiType_ = type; }
+    // The POI's street element: as a type 8 element, with its type number; the road name
+    // (value 10) is found again on first read.
+    void SetPoiObject(const StreetElementPtr& poi);
+    // Value 10: the name of the road at the POI, looked up on first read.
+    void LoadValue(int32_t key) override;
 
 private:
     int32_t poiType_ = -1;

@@ -168,3 +168,87 @@ TEST_F(PlaceResultTownTest, RoutePointFromAnAddressPoint) {
     LinkProjection refused(six::IntfPtr<IRetrievalEngine>(raw_->dataset), nowhere.Get(), GeoPoint{});
     EXPECT_EQ(refused.GetCount(), 0) << "no position, no road position";
 }
+
+namespace {
+
+// A street whose house-number places are given.
+class PlacesStreet : public StreetElement {
+public:
+    explicit PlacesStreet(std::vector<MapPlaceResultPtr> places) : places_(std::move(places)) {}
+    uint32_t GetKey() override { return 0; }
+    std::wstring GetName() override { return L"Street"; }
+    std::wstring GetPrimaryName() override { return L"Street"; }
+    int32_t GetNameKind() override { return 0; }
+    std::wstring GetLabel() override { return {}; }
+    std::wstring GetTypeName() override { return {}; }
+    uint32_t GetType() override { return 1070; }
+    void GetAreas(std::vector<int32_t>&, int32_t) override {}
+    bool HasObjectGroup() override { return false; }
+    const std::vector<uint32_t>& GetObjectIds() override { return ids_; }
+    void FindCrossings(std::vector<CrossingHitPtr>&) override {}
+    bool HasHouseNumberData(uint32_t) override { return true; }
+    bool HasHouseNumber(const HouseNumber&, uint32_t) override { return true; }
+    bool GetHouseNumberSpan(HouseNumberSpan&, uint32_t) override { return false; }
+    bool CollectHouseNumbers(std::vector<std::wstring>&, uint32_t) override { return false; }
+    void FindHouseNumberPlaces(std::vector<MapPlaceResultPtr>& out, const HouseNumber&, uint32_t) override {
+        out = places_;
+    }
+    bool CollectObjectTexts(const std::vector<std::wstring>&, std::set<std::wstring>&) override { return false; }
+
+private:
+    std::vector<MapPlaceResultPtr> places_;
+    std::vector<uint32_t> ids_;
+};
+
+// Metres east of (8.5, 49.25).
+MapPlaceResultPtr PlaceEast(double metres, uint32_t object) {
+    const float perMetre = static_cast<float>(1.0 / FlatDistance(GeoPoint{8.5f, 49.25f}, 8.501f, 49.25f) * 0.001);
+    return MapPlaceResultPtr(new MapPlaceResult(L"12", GeoPoint{static_cast<float>(8.5 + metres * perMetre), 49.25f},
+                                                object, 0));
+}
+
+} // namespace
+
+TEST(PlaceResultItemTest, AddressPointIsTheOnlyCandidateOrOneWithinOneAndAHalfMetres) {
+    struct Case {
+        std::vector<double> metres;
+        int32_t chosen; // object number, -1 for none
+    } cases[] = {{{1.0, 3.0}, 1}, {{2.0, 3.0}, -1}, {{7.0}, 1}, {{}, -1}};
+    for (const Case& c : cases) {
+        std::vector<MapPlaceResultPtr> places;
+        for (size_t i = 0; i < c.metres.size(); ++i)
+            places.push_back(PlaceEast(c.metres[i], static_cast<uint32_t>(i + 1)));
+        auto street = Make<ResultItemKind8>();
+        street->SetStreetElement(StreetElementPtr(new PlacesStreet(places)));
+        auto number = Make<ResultItemKind16>();
+        number->SetName(L"12");
+        number->SetNext(MakeResultItemPtr(street));
+        auto point = Make<ResultItemKind17>();
+        point->SetNext(MakeResultItemPtr(number));
+        point->SetPosition(8.5f, 49.25f);
+        MapPlaceResultPtr found = point->GetAddressPoint();
+        EXPECT_EQ(found ? static_cast<int32_t>(found->GetObjectNumber()) : -1, c.chosen) << c.metres.size();
+    }
+}
+
+TEST_F(PlaceResultTownTest, PoiKnowsTheRoadItStandsBy) {
+    size_t road = 0;
+    StreetElementPtr element;
+    ASSERT_TRUE(FindStreet(road, element));
+    MapObjectPtr object;
+    raw_->dataset->GetObject(object, files_.roadIds[road]);
+    std::vector<GeoPoint> points;
+    ASSERT_TRUE(object && object->GetPoints(points) && points.size() >= 2);
+    auto poi = Make<ResultItemKind15>(1);
+    poi->SetFilter(context_);
+    poi->SetPosition((points[0].x + points[1].x) * 0.5f, (points[0].y + points[1].y) * 0.5f);
+    std::wstring roadName;
+    EXPECT_TRUE(poi->GetPayload()->GetText(kValuePoiRoadName, roadName));
+    EXPECT_EQ(roadName, element->GetName());
+    int32_t mode = -1;
+    EXPECT_TRUE(poi->GetPayload()->GetNumber(kValuePoiMode, mode));
+    EXPECT_EQ(mode, 1);
+    auto away = Make<ResultItemKind15>();
+    EXPECT_TRUE(away->GetPayload()->GetText(kValuePoiRoadName, roadName));
+    EXPECT_EQ(roadName, L"") << "nowhere to look without a position and a map";
+}
