@@ -52,9 +52,10 @@ TEST_F(ResultResolverTest, AStreetResultIsLocatedAndCompletedForRouting) {
     EXPECT_EQ(street->GetMapObject()->GetObjectId(), files_.roadIds[road]) << "the road of that name there";
     ASSERT_TRUE(street->GetStreetElement()) << "tied to the street index's street";
     EXPECT_EQ(street->GetStreetElement()->GetName(), name);
-    // The coarser levels the map knows were added below it.
-    EXPECT_TRUE(FindResultItemOfType(chain, kResultCountry) || FindResultItemOfType(chain, kResultArea3) ||
-                FindResultItemOfType(chain, kResultCity));
+    // The coarser levels the map knows were added below it (the town's city areas are of level 3).
+    ResultItemPtr area = FindResultItemOfType(chain, kResultArea3);
+    ASSERT_TRUE(area);
+    EXPECT_TRUE(area->GetName());
 }
 
 TEST_F(ResultResolverTest, ResultsWithoutPositionOrMapObjectAreNotResolved) {
@@ -173,4 +174,32 @@ TEST_F(ResultResolverTest, PlaceStepAcceptsCoarseTopsAndNeedsAPlaceBelowFiner) {
     EXPECT_FALSE(action.FixCity(alone)) << "a street over no place";
     street->SetNext(coarse);
     EXPECT_TRUE(action.FixCity(alone));
+}
+
+TEST_F(ResultResolverTest, CrossingForRoutingNeedsAnObjectOfItsNameAmongTheStreets) {
+    GeoPoint at;
+    std::wstring name;
+    const size_t road = NamedStreet(at, name);
+    MapObjectPtr object;
+    raw_->dataset->GetObject(object, files_.roadIds[road]);
+    struct Case {
+        std::wstring crossingName;
+        bool display;
+        bool route;
+    } cases[] = {{name, true, true}, {L"Elsewhere", true, false}};
+    for (const Case& c : cases) {
+        auto street = Make<ResultItemKind9>();
+        street->SetFilter(context_);
+        street->SetName(name.c_str());
+        street->SetObjectIds({static_cast<uint32_t>(files_.roadIds[road])});
+        auto crossing = Make<ResultItemKind11>();
+        crossing->SetFilter(context_);
+        crossing->SetName(c.crossingName.c_str());
+        crossing->SetMapObject(object);
+        crossing->SetNext(MakeResultItemPtr(street));
+        ResultItemPtr chain = MakeResultItemPtr(crossing);
+        ResultResolver resolver(context_);
+        EXPECT_EQ(resolver.Resolve(chain), c.display) << c.crossingName;
+        EXPECT_EQ(resolver.ResolveForRoute(chain), c.route) << c.crossingName;
+    }
 }
