@@ -445,10 +445,34 @@ ResultItemKind15::ResultItemKind15(int32_t mode) : ResultItemKind8(kResultPoi) {
 }
 
 void ResultItemKind15::SetPoiObject(const StreetElementPtr& poi) {
+    std::lock_guard lock(LazyMutex());
     SetStreetElement(poi);
     poiType_ = poi ? static_cast<int32_t>(poi->GetType()) : -1;
     Values().Remove(ResultAttributeExtended);
     Values().Remove(kValuePoiRoadName);
+    ReadExtendedText();
+}
+
+void ResultItemKind15::ReadExtendedText() {
+    std::lock_guard lock(LazyMutex());
+    six::RefCntPtr<MapObject> object = ResultItemImpl::GetMapObject();
+    PoiDescriptionPtr description;
+    if (object)
+        object->GetPoiDescription(description);
+    if (!description)
+        return;
+    std::wstring text;
+    description->GetText(text);
+    Values().SetText(ResultAttributeExtended, text);
+}
+
+six::IntfPtr<IResultValues> ResultItemKind15::GetPayload() {
+    {
+        std::lock_guard lock(LazyMutex());
+        if (!Values().Has(ResultAttributeExtended))
+            ReadExtendedText();
+    }
+    return ResultItemKind8::GetPayload();
 }
 
 void ResultItemKind15::LoadValue(int32_t key) {

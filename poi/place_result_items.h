@@ -191,8 +191,12 @@ public:
     void SetPoiObject(const StreetElementPtr& poi);
     // Value 10: the name of the road at the POI, looked up on first read.
     void LoadValue(int32_t key) override;
+    // Value 7 (the extended attribute text) is read from the map object first.
+    six::IntfPtr<IResultValues> GetPayload() override;
 
 private:
+    void ReadExtendedText();
+
     int32_t poiType_ = -1;
 };
 

@@ -252,3 +252,18 @@ TEST_F(PlaceResultTownTest, PoiKnowsTheRoadItStandsBy) {
     EXPECT_TRUE(away->GetPayload()->GetText(kValuePoiRoadName, roadName));
     EXPECT_EQ(roadName, L"") << "nowhere to look without a position and a map";
 }
+
+TEST_F(PlaceResultTownTest, PoiTakesItsExtendedTextFromItsMapObject) {
+    ASSERT_FALSE(files_.poiIds.empty());
+    MapObjectPtr object;
+    raw_->dataset->GetObject(object, files_.poiIds[0]);
+    ASSERT_TRUE(object);
+    auto poi = Make<ResultItemKind15>();
+    poi->SetFilter(context_);
+    poi->SetMapObject(object);
+    std::wstring text;
+    EXPECT_TRUE(poi->GetPayload()->GetText(ResultAttributeExtended, text));
+    EXPECT_EQ(text, Wide(town_.pois[0].description));
+    auto bare = Make<ResultItemKind15>();
+    EXPECT_FALSE(bare->GetPayload()->GetText(ResultAttributeExtended, text));
+}
