@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "addresssearch/street_index_engine.h"
+#include "base/escaped_fields.h"
 #include "base/services/app_functionality.h"
 #include "mapdata/retrieval_engine.h"
 #include "poi/country_codes.h"
+#include "poi/result_actions.h"
+#include "poi/result_text.h"
 
 namespace {
 
@@ -98,11 +101,9 @@ std::unique_ptr<CallbackAdapter> MakeAreaCompleter(int32_t type, const six::Intf
     case kResultArea20:
         return std::make_unique<AreaCompleter>(context, std::make_unique<StateCompleter>(context), 20, type);
     case kResultPlace:
-        // The place completer is still to come: the areas below it are completed.
-        return MakeAreaCompleter(kResultArea3, context);
+        return MakePlaceCompleter(context);
     case kResultArea1:
-        // The city completer is still to come: the type 3 completer it wraps runs.
-        return std::make_unique<AreaCompleter>(context, MakeAreaCompleter(kResultArea3, context), 1, type);
+        return std::make_unique<AreaCompleter>(context, MakeCityCompleter(context), 1, type);
     default:
         return nullptr;
     }
@@ -116,6 +117,7 @@ bool CountryResultItem::IsSameAs(const ResultItemPtr& other) const {
 }
 
 const wchar_t* CountryResultItem::GetName() {
+    std::lock_guard lock(LazyMutex()); // the refresh may run on the worker and the interface at once
     const int32_t language = CurrentMapLanguage(Context());
     if (language != languageSeen_) {
         languageSeen_ = language;
@@ -187,6 +189,7 @@ bool FederalStateResultItem::IsSameAs(const ResultItemPtr& other) const {
 }
 
 const wchar_t* FederalStateResultItem::GetName() {
+    std::lock_guard lock(LazyMutex());
     const int32_t language = CurrentMapLanguage(Context());
     if (language != languageSeen_) {
         languageSeen_ = language;
@@ -207,6 +210,7 @@ const wchar_t* FederalStateResultItem::GetName() {
 }
 
 six::IntfPtr<IResultValues> FederalStateResultItem::GetPayload() {
+    std::lock_guard lock(LazyMutex());
     const int32_t id = GetStateId();
     if (!Values().Has(kValueStateName) && id != -1 && (id & 0xFFFF) != 0 && IsNaviLibOpen(Context())) {
         six::RefCntPtr<StreetIndexEngine> index;
@@ -285,6 +289,76 @@ bool PlaceResultItem::IsSameAs(const ResultItemPtr& other) const {
 
 six::RefCntPtr<ResultItemImpl> PlaceResultItem::Clone() const {
     return six::RefCntPtr<ResultItemImpl>(new PlaceResultItem(*this));
+}
+
+// Text forms.
+
+std::wstring CountryResultItem::WriteText(bool escaped) {
+    std::wstring out = ResultItemImpl::WriteText(escaped);
+    AppendNumberField(out, GetCountryNumber());
+    return out;
+}
+
+const wchar_t* CountryResultItem::ReadText(const wchar_t* fields, bool escaped) {
+    const wchar_t* next = ResultItemImpl::ReadText(fields, escaped);
+    int32_t number = 0;
+    bool ok = false;
+    next = ReadNumberField(next, number, ok);
+    if (!ok)
+        return nullptr;
+    SetCountryNumber(number);
+    return next;
+}
+
+std::wstring FederalStateResultItem::WriteText(bool escaped) {
+    std::wstring out = L"[" + std::to_wstring(GetType()) + L"]";
+    AppendTextField(out, Name(), escaped);
+    AppendTextField(out, referenceName_, escaped);
+    AppendNumberField(out, GetStateId() & 0xFFFF);
+    return out;
+}
+
+const wchar_t* FederalStateResultItem::ReadText(const wchar_t* fields, bool escaped) {
+    const wchar_t* next = ResultItemImpl::ReadText(fields, escaped);
+    int32_t id = 0;
+    bool ok = false;
+    next = ReadNumberField(next, id, ok);
+    if (!ok)
+        return nullptr;
+    const std::wstring reference = Text();
+    SetText(nullptr);
+    const std::wstring name = Name();
+    SetStateId(id);
+    SetName(name.c_str()); // kept until the first look-up finds the record
+    referenceName_ = reference;
+    referenceFromRecord_ = false;
+    return next;
+}
+
+bool FederalStateResultItem::NeedsEscape() const {
+    // The text is not written: the reference name takes its place.
+    return escaped_fields::NeedsEscape(Name()) || escaped_fields::NeedsEscape(referenceName_);
+}
+
+std::wstring PlaceResultItem::WriteText(bool escaped) {
+    float longitude = 0, latitude = 0;
+    GetPayload()->GetPoint(ResultAttributePosition, longitude, latitude);
+    std::wstring out = ResultItemImpl::WriteText(escaped);
+    AppendPositionFields(out, longitude, latitude);
+    return out;
+}
+
+const wchar_t* PlaceResultItem::ReadText(const wchar_t* fields, bool escaped) {
+    const wchar_t* next = ResultItemImpl::ReadText(fields, escaped);
+    float longitude = 0, latitude = 0;
+    bool ok = false, valid = false;
+    next = ReadPositionFields(next, longitude, latitude, ok, valid);
+    if (!ok)
+        return nullptr;
+    // Only exactly (0, 0) means "no position": a single zero coordinate is a real one.
+    if (valid && !(longitude == 0.0f && latitude == 0.0f))
+        Values().SetPoint(ResultAttributePosition, longitude, latitude);
+    return next;
 }
 
 void RegisterAreaResultKinds(const std::function<void(int32_t, ResultItemFactory)>& add) {

@@ -15,6 +15,8 @@ class CallbackAdapter : public IResultCompleter {
 public:
     explicit CallbackAdapter(const six::IntfPtr<IComponentContext>& context) : context_(context) {}
     bool Complete(ResultItemPtr& chain) override { return Finish(chain); }
+    // The operation for routing.
+    bool CompleteForRoute(ResultItemPtr& chain) override { return Finish(chain); }
     virtual bool Finish(ResultItemPtr& /*chain*/) { return true; }
 
 protected:
@@ -62,6 +64,8 @@ public:
     six::IntfPtr<IResultValues> GetPayload() override;
     std::unique_ptr<IResultCompleter> CreateCompleter() override;
     six::RefCntPtr<ResultItemImpl> Clone() const override;
+    std::wstring WriteText(bool escaped) override;
+    const wchar_t* ReadText(const wchar_t* fields, bool escaped) override;
 
     void SetCountryNumber(int32_t number);
     int32_t GetCountryNumber() const;
@@ -81,6 +85,10 @@ public:
     six::IntfPtr<IResultValues> GetPayload() override;
     std::unique_ptr<IResultCompleter> CreateCompleter() override;
     six::RefCntPtr<ResultItemImpl> Clone() const override;
+    // The reference name takes the text's place.
+    std::wstring WriteText(bool escaped) override;
+    const wchar_t* ReadText(const wchar_t* fields, bool escaped) override;
+    bool NeedsEscape() const override;
 
     void SetStateId(int32_t id);
     // -1 without one.
@@ -116,6 +124,8 @@ public:
     bool IsSameAs(const ResultItemPtr& other) const override;
     std::unique_ptr<IResultCompleter> CreateCompleter() override { return MakeAreaCompleter(GetType(), Context()); }
     six::RefCntPtr<ResultItemImpl> Clone() const override;
+    std::wstring WriteText(bool escaped) override;
+    const wchar_t* ReadText(const wchar_t* fields, bool escaped) override;
 
     int32_t GetPlaceId() const { return placeId_; }
     void SetPlaceId(int32_t id) { placeId_ = id; }

@@ -3,15 +3,21 @@
 #include <mutex>
 #include <vector>
 
+#include "base/escaped_fields.h"
 #include "platform/text.h"
 #include "poi/area_result_items.h"
+#include "poi/place_result_items.h"
+#include "poi/result_text.h"
 
 ResultItemImpl::ResultItemImpl(int32_t type) : type_(type), values_(new ResultValueMap(this)) {}
 
 ResultItemImpl::ResultItemImpl(const ResultItemImpl& other)
     : IResultItem(), IResultValueSource(), type_(other.type_), name_(other.name_), text_(other.text_),
-      next_(other.next_), mapObject_(other.mapObject_), context_(other.context_),
-      values_(new ResultValueMap(this)) {
+      next_(other.next_), context_(other.context_), values_(new ResultValueMap(this)) {
+    {
+        std::lock_guard lock(other.lazy_);
+        mapObject_ = other.mapObject_;
+    }
     values_->CopyValuesFrom(*other.values_);
 }
 
@@ -32,7 +38,7 @@ void ResultItemImpl::Assign(const ResultItemImpl& other) {
     name_ = other.name_;
     text_ = other.text_;
     next_ = other.next_;
-    mapObject_ = other.mapObject_;
+    SetMapObject(const_cast<ResultItemImpl&>(other).ResultItemImpl::GetMapObject());
     context_ = other.context_;
     values_->DetachOwner();
     values_ = six::RefCntPtr<ResultValueMap>(new ResultValueMap(this));
@@ -66,6 +72,48 @@ six::RefCntPtr<ResultItemImpl> ResultItemImpl::Clone() const {
     return six::RefCntPtr<ResultItemImpl>(new ResultItemImpl(*this));
 }
 
+std::wstring ResultItemImpl::WriteText(bool escaped) {
+    std::wstring out = L"[" + std::to_wstring(type_) + L"]";
+    AppendTextField(out, name_, escaped);
+    AppendTextField(out, text_, escaped);
+    return out;
+}
+
+const wchar_t* ResultItemImpl::ReadText(const wchar_t* fields, bool escaped) {
+    name_.clear();
+    text_.clear();
+    if (!fields || *fields != kFieldSeparator)
+        return nullptr;
+    std::wstring field;
+    const wchar_t* next = NextField(fields, field);
+    if (!next)
+        return nullptr;
+    name_ = escaped ? escaped_fields::Unescape(field) : field;
+    next = NextField(next, field);
+    text_ = escaped ? escaped_fields::Unescape(field) : field;
+    return next;
+}
+
+bool ResultItemImpl::NeedsEscape() const {
+    return escaped_fields::NeedsEscape(name_) || escaped_fields::NeedsEscape(text_);
+}
+
+std::wstring ResultItemImpl::ChainToText() {
+    bool escaped = false;
+    for (ResultItemImpl* item = this; item;) {
+        escaped = escaped || item->NeedsEscape();
+        item = item->next_ ? AsResultItemImpl(item->next_) : nullptr;
+    }
+    std::wstring out;
+    if (escaped)
+        out += escaped_fields::kMarker;
+    for (ResultItemImpl* item = this; item;) {
+        out += item->WriteText(escaped);
+        item = item->next_ ? AsResultItemImpl(item->next_) : nullptr;
+    }
+    return out;
+}
+
 ResultItemImpl* AsResultItemImpl(const ResultItemPtr& item) {
     return dynamic_cast<ResultItemImpl*>(item.Get());
 }
@@ -84,9 +132,9 @@ struct KindRegistry {
 KindRegistry& Registry() {
     static KindRegistry* registry = [] {
         auto* made = new KindRegistry; // lives for the process: elements may be made at exit
-        RegisterAreaResultKinds([made](int32_t type, ResultItemFactory factory) {
-            made->factories[type] = std::move(factory);
-        });
+        auto add = [made](int32_t type, ResultItemFactory factory) { made->factories[type] = std::move(factory); };
+        RegisterAreaResultKinds(add);
+        RegisterPlaceResultKinds(add);
         return made;
     }();
     return *registry;

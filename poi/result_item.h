@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "base/component_context.h"
@@ -65,6 +66,8 @@ public:
     virtual ~IResultCompleter() = default;
     // True when the chain was completed; chain may be replaced by a new top.
     virtual bool Complete(ResultItemPtr& chain) = 0;
+    // The same for routing: the elements are also tied to their map objects.
+    virtual bool CompleteForRoute(ResultItemPtr& chain) { return Complete(chain); }
 };
 
 class ResultItemImpl : public IResultItem, public IResultValueSource {
@@ -87,8 +90,14 @@ public:
     void SetName(const wchar_t* name) { name_ = name ? name : L""; }
     void SetText(const wchar_t* text) { text_ = text ? text : L""; }
     void SetNext(const ResultItemPtr& lower);
-    void SetMapObject(const six::RefCntPtr<MapObject>& object) { mapObject_ = object; }
-    virtual six::RefCntPtr<MapObject> GetMapObject() { return mapObject_; }
+    void SetMapObject(const six::RefCntPtr<MapObject>& object) {
+        std::lock_guard lock(lazy_);
+        mapObject_ = object;
+    }
+    virtual six::RefCntPtr<MapObject> GetMapObject() {
+        std::lock_guard lock(lazy_);
+        return mapObject_;
+    }
     void SetFilter(const six::IntfPtr<IComponentContext>& context) { context_ = context; }
     const six::IntfPtr<IComponentContext>& Context() const { return context_; }
     // This kind's chain completer, or null.
@@ -98,17 +107,34 @@ public:
     // A new element of the same kind with the same state (see the copy constructor).
     virtual six::RefCntPtr<ResultItemImpl> Clone() const;
 
+    // Text form: this element's part ("[type]|name|text" and the kind's fields); escaped: the
+    // names are written escaped (the chain's text then carries the marker).
+    virtual std::wstring WriteText(bool escaped);
+    // Reads the part after the type (it begins at the first "|"); the position of the "|" after
+    // the last field consumed, or null when nothing follows or a field is missing.
+    virtual const wchar_t* ReadText(const wchar_t* fields, bool escaped);
+    // Whether a name of this element needs the escaped form.
+    virtual bool NeedsEscape() const;
+    // The text form of the chain from this element down.
+    std::wstring ChainToText();
+
     const std::wstring& Name() const { return name_; }
     const std::wstring& Text() const { return text_; }
     ResultValueMap& Values() { return *values_; }
     const ResultValueMap& Values() const { return *values_; }
 
+protected:
+    // Guards what kinds fill on first use: elements are shared between the search worker and
+    // the interface, and either may ask first. Taken before the value map's own lock.
+    std::recursive_mutex& LazyMutex() const { return lazy_; }
+
 private:
+    mutable std::recursive_mutex lazy_;
     int32_t type_;
     std::wstring name_;
     std::wstring text_;
     ResultItemPtr next_;
-    six::RefCntPtr<MapObject> mapObject_;
+    six::RefCntPtr<MapObject> mapObject_; // guarded by lazy_
     six::IntfPtr<IComponentContext> context_;
     six::RefCntPtr<ResultValueMap> values_; // never empty
 };

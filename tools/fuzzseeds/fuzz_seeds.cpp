@@ -16,6 +16,8 @@
 #include "base/xml_path.h"
 #include "platform/file.h"
 #include "platform/text.h"
+#include "poi/area_result_items.h"
+#include "poi/place_result_items.h"
 #include "routing/route_simulation_writer.h"
 #include "tools/dialogc/dialog_compiler.h"
 #include "tools/guipack/guipack_writer.h"
@@ -581,6 +583,43 @@ std::vector<Seed> SpeexSeeds()
     return {{"tone-room", Prefixed({8}, stream)}, {"tone-short", Prefixed({2}, stream)}};
 }
 
+std::vector<Seed> ResultChainSeeds()
+{
+    auto text = [](ResultItemImpl& top) { return plat::EncodeUtf16LE(top.ChainToText()); };
+    six::RefCntPtr<CountryResultItem> country(new CountryResultItem);
+    country->SetName(L"Deutschland");
+    country->SetCountryNumber(49);
+    six::RefCntPtr<FederalStateResultItem> state(new FederalStateResultItem);
+    state->SetName(L"Hessen");
+    state->SetReferenceName(L"HE");
+    state->SetStateId(0x3106);
+    state->SetNext(MakeResultItemPtr(country));
+    six::RefCntPtr<ResultItemKind9> street(new ResultItemKind9);
+    street->SetName(L"Hauptstra\u00dfe");
+    street->SetPosition(8.68f, 50.11f);
+    street->SetNext(MakeResultItemPtr(state));
+    six::RefCntPtr<ResultItemKind16> number(new ResultItemKind16);
+    number->SetName(L"12a");
+    number->SetNext(MakeResultItemPtr(street));
+    six::RefCntPtr<CoordinateResultItem> position(new CoordinateResultItem);
+    position->SetPosition(0.0f, 51.5f);
+    position->SetNext(MakeResultItemPtr(country));
+    six::RefCntPtr<ResultItemKind15> poi(new ResultItemKind15(1));
+    poi->SetName(L"Fuel | Caf\u00e9 [24h]");
+    poi->SetPoiType(0x3805);
+    poi->SetPosition(-0.12f, 51.5f);
+    six::RefCntPtr<ResultItemKind13> category(new ResultItemKind13(kResultPoiCategory));
+    MapObjectKey key;
+    key.SetIds(-1, 71, 3);
+    category->SetObjectKey(key);
+    poi->SetNext(MakeResultItemPtr(category));
+    return {
+        {"house-number", text(*number)},
+        {"position", text(*position)},
+        {"poi-escaped", text(*poi)},
+    };
+}
+
 using SeedMaker = std::vector<Seed> (*)();
 
 const std::map<std::string, SeedMaker>& Makers()
@@ -605,6 +644,7 @@ const std::map<std::string, SeedMaker>& Makers()
         {"fuzz_gui_pack", GuiPackSeeds},
         {"fuzz_street_file", StreetFileSeeds},
         {"fuzz_speex", SpeexSeeds},
+        {"fuzz_result_chain", ResultChainSeeds},
     };
     return makers;
 }
