@@ -217,6 +217,7 @@ bool TmcTuner::Open(int32_t port, uint32_t baudRate, const wchar_t* prefix) {
         serial_ = std::move(serial);
         replayEnded_ = false;
         open_ = true;
+        quality_ = -1;
         healthBits_ = 0;
         healthCount_ = 0;
     }
@@ -325,6 +326,15 @@ int32_t TmcTuner::GetRdsHealth() const {
     return good * 10 / int32_t(healthCount_);
 }
 
+int32_t TmcTuner::GetQuality() const {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (quality_ >= 0)
+            return quality_;
+    }
+    return GetRdsHealth();
+}
+
 int32_t TmcTuner::GetStatus() const {
     std::lock_guard<std::mutex> guard(lock_);
     return status_;
@@ -391,6 +401,9 @@ void TmcTuner::Deliver(const TunerRecord& record) {
             break;
         case TunerRecord::Kind::Frequency:
             frequency_ = record.value;
+            break;
+        case TunerRecord::Kind::Quality:
+            quality_ = record.value;
             break;
         default:
             break;

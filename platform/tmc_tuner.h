@@ -91,6 +91,8 @@ public:
     uint16_t GetTunerFrequency() const;
     // Share of undamaged groups among the last 32, 0 to 10.
     int32_t GetRdsHealth() const;
+    // The reception quality the receiver reported last (0 to 10); the RDS health until then.
+    int32_t GetQuality() const;
     int32_t GetStatus() const;
     uint16_t GetPiCode() const;
 
@@ -121,6 +123,7 @@ private:
     int32_t status_ = kTunerClosed;
     uint16_t frequency_ = 0;
     uint16_t piCode_ = 0;
+    int32_t quality_ = -1;
     uint32_t healthBits_ = 0;  // 1 per undamaged group, newest in bit 0
     uint32_t healthCount_ = 0; // groups in healthBits_, at most 32
     std::unique_ptr<File> log_;

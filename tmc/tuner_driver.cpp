@@ -108,6 +108,7 @@ bool TmcTunerDriver::HasFailed() {
 int32_t TmcTunerDriver::ControlTuner(int32_t command, int32_t a, int32_t b) { return tuner_.ControlTuner(command, a, b); }
 uint16_t TmcTunerDriver::GetTunerFrequency() { return tuner_.GetTunerFrequency(); }
 int32_t TmcTunerDriver::GetRdsHealth() { return tuner_.GetRdsHealth(); }
+int32_t TmcTunerDriver::GetQuality() { return tuner_.GetQuality(); }
 int32_t TmcTunerDriver::GetStatus() { return tuner_.GetStatus(); }
 void TmcTunerDriver::SetSimulationFile(const std::wstring& devicePath) { tuner_.SetSimulationFile(devicePath); }
 void TmcTunerDriver::SetReplayPacing(bool paced) { tuner_.SetReplayPacing(paced); }

@@ -36,6 +36,8 @@ public:
     virtual int32_t ControlTuner(int32_t command, int32_t a, int32_t b) = 0;
     virtual uint16_t GetTunerFrequency() = 0;
     virtual int32_t GetRdsHealth() = 0;
+    // Reception quality 0 to 10.
+    virtual int32_t GetQuality() = 0;
     virtual int32_t GetStatus() = 0;
     virtual void SetSimulationFile(const std::wstring& devicePath) = 0;
     virtual void SetReplayPacing(bool paced) = 0;
@@ -80,6 +82,7 @@ public:
     int32_t ControlTuner(int32_t command, int32_t a, int32_t b) override;
     uint16_t GetTunerFrequency() override;
     int32_t GetRdsHealth() override;
+    int32_t GetQuality() override;
     int32_t GetStatus() override;
     void SetSimulationFile(const std::wstring& devicePath) override;
     void SetReplayPacing(bool paced) override;

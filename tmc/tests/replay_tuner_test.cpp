@@ -25,6 +25,10 @@ protected:
         frequency.kind = plat::TunerRecord::Kind::Frequency;
         frequency.value = 1047;
         records.push_back(frequency);
+        plat::TunerRecord quality;
+        quality.kind = plat::TunerRecord::Kind::Quality;
+        quality.value = 7;
+        records.push_back(quality);
         for (size_t i = 0; i < records.size(); ++i)
             records[i].time = uint32_t(i * 10);
         text_ = tmcwriter::FormatRecording(records);
@@ -68,6 +72,7 @@ TEST_F(ReplayTuner, PortZeroReplaysTheSimulationFileAndLogsWhatItReceives) {
     EXPECT_EQ(statuses, (std::vector<int32_t>{plat::kTunerNoRds, plat::kTunerReceiving, plat::kTunerClosed}));
     EXPECT_EQ(tuner.GetTunerFrequency(), 1047);
     EXPECT_EQ(tuner.GetRdsHealth(), 10);
+    EXPECT_EQ(tuner.GetQuality(), 7);
 
     // The log replays as the same records.
     std::ifstream log(root_->Path() / "My Documents" / "LOG.RDS", std::ios::binary);
@@ -78,7 +83,7 @@ TEST_F(ReplayTuner, PortZeroReplaysTheSimulationFileAndLogsWhatItReceives) {
         if (plat::ParseRecordedLine(line, r))
             ++lines;
     }
-    EXPECT_EQ(lines, 7u);
+    EXPECT_EQ(lines, 8u);
 }
 
 TEST_F(ReplayTuner, CloseEndsAPacedReplayWithinItsBoundedWait) {
