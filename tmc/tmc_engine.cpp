@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/component_error.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ void TmcEngine::Close() {
         for (auto& [id, message] : messages_)
             removed.push_back(message);
         messages_.clear();
+        received_.clear();
         tables_.Close();
         engine_.Reset();
     }
@@ -88,6 +90,31 @@ std::vector<std::shared_ptr<const TmcMessage>> TmcEngine::GetMessages() {
     for (auto& [id, message] : messages_)
         list.push_back(message);
     return list;
+}
+
+uint32_t TmcEngine::PersistenceMinutes(uint8_t duration) {
+    static constexpr uint32_t kMinutes[8] = {15, 15, 30, 60, 120, 180, 240, 0};
+    return kMinutes[duration & 7];
+}
+
+void TmcEngine::ExpireMessages() {
+    std::vector<std::shared_ptr<const TmcMessage>> removed;
+    {
+        MutexGuard guard(lock_);
+        const uint64_t now = plat::GetTickCount64();
+        for (auto it = messages_.begin(); it != messages_.end();) {
+            const uint64_t minutes = PersistenceMinutes(it->second->duration);
+            if (minutes != 0 && now - received_[it->first] >= minutes * 60000) {
+                removed.push_back(it->second);
+                received_.erase(it->first);
+                it = messages_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (const auto& m : removed)
+        NotifyListeners(messageRemovedList, m.get());
 }
 
 void TmcEngine::Locate(const TmcTables& tables, TmcMessage& m) {
@@ -138,6 +165,7 @@ void TmcEngine::Locate(const TmcTables& tables, TmcMessage& m) {
 void TmcEngine::OnDecodedData(const Onboard::TmcDecodedData* data) {
     if (!data)
         return;
+    ExpireMessages();
     std::vector<std::shared_ptr<const TmcMessage>> added, removed;
     std::vector<TmcMessageChange> changed;
     {
@@ -170,6 +198,7 @@ void TmcEngine::OnDecodedData(const Onboard::TmcDecodedData* data) {
             for (auto it = messages_.begin(); it != messages_.end();) {
                 if (SameKey(*it->second, *message)) {
                     removed.push_back(it->second);
+                    received_.erase(it->first);
                     it = messages_.erase(it);
                 } else {
                     ++it;
@@ -188,6 +217,7 @@ void TmcEngine::OnDecodedData(const Onboard::TmcDecodedData* data) {
                 changed.push_back({it->second, message});
                 it->second = message;
             }
+            received_[it == messages_.end() ? message->id : it->first] = plat::GetTickCount64();
         }
     }
     for (const auto& m : removed)

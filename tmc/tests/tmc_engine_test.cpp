@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 #include "tmc/tests/tmc_town_fixture.h"
 
 namespace {
@@ -77,6 +78,52 @@ TEST_F(TmcEngineOnTown, UnknownEventsLocationsAndOtherTablesAreDropped) {
     engine.OnDecodedData(&d);
     ASSERT_EQ(engine.GetMessages().size(), 1u);
     EXPECT_FALSE(engine.GetMessages()[0]->links.empty());
+}
+
+// A clock the test moves by hand.
+class HandClock final : public plat::ITimeSource {
+public:
+    HandClock() { previous_ = plat::SetTimeSource(this); }
+    ~HandClock() override { plat::SetTimeSource(previous_); }
+    uint64_t PerformanceCounter() override { return now; }
+    uint64_t PerformanceFrequency() override { return 1000; }
+    uint64_t MonotonicMilliseconds() override { return now; }
+    void Sleep(uint32_t ms) override { now += ms; }
+    uint64_t now = 1000;
+
+private:
+    plat::ITimeSource* previous_ = nullptr;
+};
+
+TEST_F(TmcEngineOnTown, MessagesNotReceivedAgainEndAfterTheirPersistence) {
+    const auto chain = Chain();
+    ASSERT_EQ(chain.size(), 4u);
+    HandClock clock;
+    auto send = [&](uint16_t location, uint8_t duration) {
+        tmcwriter::MessageSpec m;
+        m.event = 701;
+        m.location = location;
+        m.extent = 1;
+        m.duration = duration;
+        Send(tmcwriter::MessageGroups(kPi, m));
+        Send({tmcwriter::NameGroup(kPi, "TOWN FM", 0)});
+    };
+    send(chain[1]->code, 1); // 15 minutes
+    send(chain[2]->code, 7); // until cancelled
+    const uint64_t minute = 60000;
+    clock.now += 14 * minute;
+    send(chain[1]->code, 1); // received again: its time starts anew
+    clock.now += 14 * minute;
+    engine.ExpireMessages();
+    EXPECT_EQ(engine.GetMessages().size(), 2u);
+    clock.now += minute;
+    engine.ExpireMessages();
+    ASSERT_EQ(engine.GetMessages().size(), 1u);
+    EXPECT_EQ(engine.GetMessages()[0]->duration, 7);
+    EXPECT_EQ(recorder.Log().back(), "-1");
+    clock.now += 1000 * minute;
+    engine.ExpireMessages();
+    EXPECT_EQ(engine.GetMessages().size(), 1u);
 }
 
 } // namespace
