@@ -45,12 +45,9 @@ TrafficRouteObserver::TrafficRouteObserver(RoutePlannerPtr planner, six::RefCntP
     ListenerList::Create(onRouteList_);
     ListenerList::Create(offRouteList_);
     if (engine_) {
-        if (ListenerSlot* slot = engine_->MessageAddedList())
-            ConnectListener(*slot, this, &TrafficRouteObserver::OnMessageAdded);
-        if (ListenerSlot* slot = engine_->MessageRemovedList())
-            ConnectListener(*slot, this, &TrafficRouteObserver::OnMessageRemoved);
-        if (ListenerSlot* slot = engine_->MessageChangedList())
-            ConnectListener(*slot, this, &TrafficRouteObserver::OnMessageChanged);
+        ConnectListener(engine_->messageAddedList, this, &TrafficRouteObserver::OnMessageAdded);
+        ConnectListener(engine_->messageRemovedList, this, &TrafficRouteObserver::OnMessageRemoved);
+        ConnectListener(engine_->messageChangedList, this, &TrafficRouteObserver::OnMessageChanged);
     }
 }
 
@@ -86,7 +83,8 @@ void TrafficRouteObserver::OnRouteProgress(const RouteProgressEvent& event) {
 }
 
 bool TrafficRouteObserver::LiesOnRoute(const TmcMessage& message, const RouteItemSequencePtr& items) {
-    if (!items || !Overlaps(message.box, box_))
+    const GeoRect box{message.rect[0], message.rect[1], message.rect[2], message.rect[3]};
+    if (!items || !Overlaps(box, box_))
         return false;
     RouteItemSequencePtr walk = items->Clone();
     for (bool more = walk && walk->IsValid(); more; more = walk->Next())
@@ -105,8 +103,8 @@ bool TrafficRouteObserver::EvaluateLocked(std::vector<uint32_t>& reported) {
     for (const auto& [id, flag] : known_) {
         if (onRoute_.count(id))
             continue;
-        TmcMessage message;
-        if (!engine_->GetMessage(id, message) || !LiesOnRoute(message, items_))
+        const std::shared_ptr<const TmcMessage> message = engine_->GetMessage(id);
+        if (!message || !LiesOnRoute(*message, items_))
             continue;
         if (onRoute_.insert(id).second)
             reported.push_back(id);
@@ -166,16 +164,17 @@ int32_t TrafficRouteObserver::GetMode() {
 }
 
 bool TrafficRouteObserver::AvoidLocked(uint32_t id) {
-    TmcMessage message;
-    if (!planner_ || !engine_ || !engine_->GetMessage(id, message))
+    const std::shared_ptr<const TmcMessage> message = engine_ ? engine_->GetMessage(id) : nullptr;
+    if (!planner_ || !message)
         return false;
-    if (!avoided_.emplace(id, message.links).second)
+    if (!avoided_.emplace(id, message->links).second)
         return false;
-    if (!(message.avoidValue & kRangeBit))
-        return planner_->AvoidLinksFlagged(message.links, message.avoidValue);
-    const uint32_t lower = message.avoidLower;
-    const uint32_t upper = message.avoidUpper;
-    return planner_->AvoidLinks(message.links, lower + (upper - lower) / 2);
+    const TmcAvoidance& avoidance = message->avoidance;
+    if (!(avoidance.value & kRangeBit))
+        return planner_->AvoidLinksFlagged(message->links, avoidance.value);
+    const uint32_t lower = avoidance.lower;
+    const uint32_t upper = avoidance.upper;
+    return planner_->AvoidLinks(message->links, lower + (upper - lower) / 2);
 }
 
 bool TrafficRouteObserver::RestoreLocked(uint32_t id) {
@@ -211,7 +210,10 @@ bool TrafficRouteObserver::IsAvoided(uint32_t id) {
     return avoided_.count(id) != 0;
 }
 
-void TrafficRouteObserver::OnMessageAdded(const TmcMessage& message) {
+void TrafficRouteObserver::OnMessageAdded(const TmcMessage* added) {
+    if (!added)
+        return;
+    const TmcMessage& message = *added;
     bool reported = false;
     {
         MutexGuard reportGuard(reportLock_);
@@ -231,7 +233,10 @@ void TrafficRouteObserver::OnMessageAdded(const TmcMessage& message) {
         NotifyOnRoute({message.id});
 }
 
-void TrafficRouteObserver::OnMessageRemoved(const TmcMessage& message) {
+void TrafficRouteObserver::OnMessageRemoved(const TmcMessage* removed) {
+    if (!removed)
+        return;
+    const TmcMessage& message = *removed;
     bool wasOnRoute;
     {
         MutexGuard reportGuard(reportLock_);
@@ -245,10 +250,10 @@ void TrafficRouteObserver::OnMessageRemoved(const TmcMessage& message) {
         NotifyOffRoute(message.id);
 }
 
-void TrafficRouteObserver::OnMessageChanged(const TmcMessageChange& change) {
-    if (!change.after)
+void TrafficRouteObserver::OnMessageChanged(const TmcMessageChange* change) {
+    if (!change || !change->after)
         return;
-    const TmcMessage& message = *change.after;
+    const TmcMessage& message = *change->after;
     bool cameOn = false;
     bool wentOff = false;
     {
@@ -256,11 +261,11 @@ void TrafficRouteObserver::OnMessageChanged(const TmcMessageChange& change) {
         MutexGuard routeGuard(routeLock_);
         MutexGuard messageGuard(messageLock_);
         auto known = known_.find(message.id);
-        const uint8_t oldFlag = known != known_.end() ? known->second : (change.before ? change.before->flag : 0);
+        const bool oldFlag = known != known_.end() ? known->second : (change->before && change->before->flag);
         known_[message.id] = message.flag;
         if (mode_ == kTrafficOff)
             return;
-        if (mode_ == kTrafficAutomatic && (oldFlag != 0) != (message.flag != 0)) {
+        if (mode_ == kTrafficAutomatic && oldFlag != message.flag) {
             if (message.flag)
                 AvoidLocked(message.id);
             else

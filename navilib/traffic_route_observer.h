@@ -44,9 +44,9 @@ public:
     // Route tracker's progress list.
     void OnRouteProgress(const RouteProgressEvent& event);
     // The TMC engine's lists.
-    void OnMessageAdded(const TmcMessage& message);
-    void OnMessageRemoved(const TmcMessage& message);
-    void OnMessageChanged(const TmcMessageChange& change);
+    void OnMessageAdded(const TmcMessage* message);
+    void OnMessageRemoved(const TmcMessage* message);
+    void OnMessageChanged(const TmcMessageChange* change);
 
     // Notified with WordAndFlag<uint32_t> (message id, always false).
     ListenerSlot& OnRouteList() { return onRouteList_; }
@@ -77,7 +77,7 @@ private:
     GeoRect box_;
 
     CountedMutex messageLock_;
-    std::map<uint32_t, uint8_t> known_;
+    std::map<uint32_t, bool> known_;
     std::map<uint32_t, std::vector<AvoidedLink>> avoided_;
     int32_t mode_ = kTrafficOff;
 };

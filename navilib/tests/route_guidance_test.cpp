@@ -78,15 +78,7 @@ public:
 
 class MessageEngine : public ITmcEngine {
 public:
-    MessageEngine() {
-        for (ListenerSlot* slot : {&added, &removed, &changed})
-            ListenerList::Create(*slot);
-    }
-    ~MessageEngine() override {
-        DisconnectAll();
-        for (ListenerSlot* slot : {&added, &removed, &changed})
-            ListenerList::Delete(*slot);
-    }
+    ~MessageEngine() override { DisconnectAll(); }
     int32_t GetTableNumber() override { return 1; }
     void OnDecodedData(const TmcDecodedData*) override {}
     bool IsOpen() override { return true; }
@@ -95,34 +87,28 @@ public:
         return true;
     }
     void Close() override {}
-    bool GetMessage(uint32_t id, TmcMessage& out) override {
+    std::shared_ptr<const TmcMessage> GetMessage(uint32_t id) override {
         auto found = messages.find(id);
-        if (found == messages.end())
-            return false;
-        out = found->second;
-        return true;
+        return found == messages.end() ? nullptr : std::make_shared<const TmcMessage>(found->second);
     }
-    ListenerSlot* MessageAddedList() override { return &added; }
-    ListenerSlot* MessageRemovedList() override { return &removed; }
-    ListenerSlot* MessageChangedList() override { return &changed; }
 
     void Add(const TmcMessage& m) {
         messages[m.id] = m;
-        NotifyListeners(added, m);
+        NotifyListeners(messageAddedList, &m);
     }
     void Change(const TmcMessage& m) {
-        const TmcMessage before = messages[m.id];
+        const TmcMessageChange change{std::make_shared<const TmcMessage>(messages[m.id]),
+                                      std::make_shared<const TmcMessage>(m)};
         messages[m.id] = m;
-        NotifyListeners(changed, TmcMessageChange{&before, &m});
+        NotifyListeners(messageChangedList, &change);
     }
     void Remove(uint32_t id) {
         TmcMessage m = messages[id];
         messages.erase(id);
-        NotifyListeners(removed, m);
+        NotifyListeners(messageRemovedList, &m);
     }
 
     std::map<uint32_t, TmcMessage> messages;
-    ListenerSlot added, removed, changed;
 };
 
 // The real clock moved on by a shift the test sets.
@@ -498,13 +484,16 @@ TEST_F(Guidance, TrafficMessagesOnTheRouteAreReportedAndAvoided) {
     const std::vector<RouteItem> items = Items(route);
     TrafficRouteObserver& observer = *s.GetTrafficRouteObserver();
     GeoRect box{items[1].x - 0.001f, items[1].y - 0.001f, items[1].x + 0.001f, items[1].y + 0.001f};
-    const auto message = [&](uint32_t id, uint8_t flag, GeoRect at, uint32_t link) {
+    const auto message = [&](uint32_t id, bool flag, GeoRect at, uint32_t link) {
         TmcMessage m;
         m.id = id;
         m.flag = flag;
-        m.box = at;
+        m.rect[0] = at.x1;
+        m.rect[1] = at.y1;
+        m.rect[2] = at.x2;
+        m.rect[3] = at.y2;
         m.links.push_back(AvoidedLink{(link & 0x0FFFFFFFu) | (2u << 30), {-1, -1, -1}});
-        m.avoidValue = 4;
+        m.avoidance.value = 4;
         return m;
     };
     tmc->Add(message(1, 1, box, items[1].linkId));
@@ -530,10 +519,10 @@ TEST_F(Guidance, TrafficMessagesOnTheRouteAreReportedAndAvoided) {
     // A flag that changes in the automatic mode avoids or restores the message; a message that
     // moves off the route is reported so.
     TmcMessage changed = tmc->messages[3];
-    changed.flag = 1;
+    changed.flag = true;
     tmc->Change(changed);
     EXPECT_TRUE(observer.IsAvoided(3));
-    changed.flag = 0;
+    changed.flag = false;
     changed.links[0].link = (2u << 30) | 0x0FFFFFFu;
     tmc->Change(changed);
     EXPECT_FALSE(observer.IsAvoided(3));

@@ -27,11 +27,13 @@
 #include "tools/lmkwriter/lmk_writer.h"
 #include "tools/mapgen/map_writer.h"
 #include "tools/mapgen/routing_gen.h"
+#include "tools/mapgen/tmc_files.h"
 #include "tools/mapmeta/map_meta_writer.h"
 #include "tools/mplwriter/mpl_writer.h"
 #include "tools/ovmwriter/ovm_writer.h"
 #include "tools/routes/held_route.h"
 #include "tools/sfs/sfs_writer.h"
+#include "tools/tmcwriter/tmc_writer.h"
 #include "tools/wavewriter/wave_image.h"
 
 namespace fuzzseeds {
@@ -618,6 +620,51 @@ std::vector<Seed> ResultChainSeeds()
         {"position", text(*position)},
         {"poi-escaped", text(*poi)},
     };
+std::vector<Seed> RdsSeeds()
+{
+    const uint16_t pi = 0xD3C2;
+    std::vector<plat::TunerRecord> records = tmcwriter::NameGroups(pi, "RADIO 1");
+    records.push_back(tmcwriter::SystemInfoGroup(pi, 5));
+    tmcwriter::MessageSpec single;
+    single.event = 401;
+    single.location = 3;
+    single.extent = 2;
+    single.diversion = true;
+    tmcwriter::MessageSpec multi;
+    multi.event = 701;
+    multi.location = 4;
+    multi.negative = true;
+    multi.duration = 3;
+    multi.additionalEvents = {108, 1};
+    for (const tmcwriter::MessageSpec& m : {single, multi})
+        for (const plat::TunerRecord& g : tmcwriter::MessageGroups(pi, m))
+            records.push_back(g);
+    plat::TunerRecord damaged = records.back();
+    damaged.damaged = 0x5;
+    records.push_back(damaged);
+    plat::TunerRecord frequency;
+    frequency.kind = plat::TunerRecord::Kind::Frequency;
+    frequency.value = 1047;
+    records.push_back(frequency);
+    plat::TunerRecord sentence;
+    sentence.kind = plat::TunerRecord::Kind::Sentence;
+    sentence.sentence = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A";
+    records.push_back(sentence);
+    for (size_t i = 0; i < records.size(); ++i)
+        records[i].time = uint32_t(i * 5);
+    return {{"station", Prefixed({5}, Text(tmcwriter::FormatRecording(records)))}};
+}
+
+std::vector<Seed> TmcTableSeeds()
+{
+    mapgen::MapFiles tmc;
+    mapgen::BuildTmcFiles(FuzzTownNetwork(), Town().roadIds, {}, tmc);
+    Bytes seed;
+    for (const wchar_t* name : {L"tmc\\TmcVersion.txt", L"tmc\\Locations.txt"})
+        AppendPart(seed, tmc.Find(name) ? tmc.Find(name)->bytes : Bytes());
+    const Bytes events = tmc.Find(L"tmc\\Events0.txt") ? tmc.Find(L"tmc\\Events0.txt")->bytes : Bytes();
+    seed.insert(seed.end(), events.begin(), events.end());
+    return {{"town", seed}};
 }
 
 using SeedMaker = std::vector<Seed> (*)();
@@ -645,6 +692,8 @@ const std::map<std::string, SeedMaker>& Makers()
         {"fuzz_street_file", StreetFileSeeds},
         {"fuzz_speex", SpeexSeeds},
         {"fuzz_result_chain", ResultChainSeeds},
+        {"fuzz_rds", RdsSeeds},
+        {"fuzz_tmc_tables", TmcTableSeeds},
     };
     return makers;
 }

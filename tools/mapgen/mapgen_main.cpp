@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/tmc_files.h"
 #include "tools/mapgen/routing_gen.h"
 #include "tools/lmkwriter/lmk_writer.h"
 
@@ -66,6 +67,8 @@ int main(int argc, char** argv)
     bool ok = mapgen::BuildMapFiles(town, options, files, &error);
     if (ok && routing)
         ok = mapgen::BuildRoutingFiles(town, files.roadIds, routingOptions, files, &error);
+    if (ok && !archive)
+        mapgen::BuildTmcFiles(town, files.roadIds, {}, files);
     if (ok)
         ok = archive ? mapgen::WriteMapArchive(files, std::filesystem::path(folder) / (town.name + ".map"), &error)
                      : mapgen::WriteMapFolder(files, folder, &error);

@@ -1,0 +1,86 @@
+#pragma once
+// The TMC tables of a map: "TmcVersion.txt" (table number, country, default language), the
+// location table "Locations.txt" and an event table per language "Events<n>.txt". All are
+// UTF-8 text, one record a line, fields separated by tabs; "#" lines are comments. A table
+// is looked for in the map's TMC folder first, then in the program's.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tmc/tmc_message.h"
+
+// Errors (component 17).
+constexpr int32_t kTmcComponent = 17;
+constexpr int32_t kTmcNoTables = 1;        // no version file or location table found
+constexpr int32_t kTmcDamagedVersion = 2;
+constexpr int32_t kTmcDamagedLocations = 3;
+constexpr int32_t kTmcNoEvents = 4;        // no event table for the language or the default
+constexpr int32_t kTmcDamagedEvents = 5;
+constexpr int32_t kTmcNoRetrievalEngine = 6;
+
+struct TmcVersionInfo {
+    std::wstring version;
+    int32_t table = 0;     // location table number 1 to 63
+    int32_t country = 0;   // country code 1 to 15
+    int32_t language = 0;  // language of the default event table
+};
+
+// Direction codes of a link word (bits 30 and 31).
+constexpr uint32_t kLinkAlong = 1;   // along the link's points
+constexpr uint32_t kLinkEither = 2;
+constexpr uint32_t kLinkAgainst = 3;
+constexpr uint32_t MakeLinkWord(uint32_t code, uint32_t id) { return code << 30 | (id & 0x0FFFFFFFu); }
+
+struct TmcLocation {
+    uint16_t code = 0;
+    char type = 'P';        // P point, S segment, A area
+    double lat = 0, lon = 0; // degrees
+    uint16_t negative = 0;  // neighbour in the negative direction, 0 none
+    uint16_t positive = 0;
+    // Links from this location to its positive and to its negative neighbour, as driven.
+    std::vector<uint32_t> positiveLinks;
+    std::vector<uint32_t> negativeLinks;
+    std::wstring name;
+};
+
+struct TmcEvent {
+    uint16_t code = 0;
+    uint8_t updateClass = 0;
+    bool bothDirections = false;
+    bool detour = false;
+    bool cancels = false; // ends the messages of its update class at its location
+    TmcAvoidance avoidance;
+    std::wstring text;
+};
+
+// The parsers give false with a line number and reason in error on the first bad line.
+bool ParseTmcVersion(std::string_view text, TmcVersionInfo& out, std::string* error = nullptr);
+bool ParseLocationTable(std::string_view text, std::map<uint16_t, TmcLocation>& out, std::string* error = nullptr);
+bool ParseEventTable(std::string_view text, std::map<uint16_t, TmcEvent>& out, std::string* error = nullptr);
+
+std::wstring EventTableName(int32_t language);
+
+class TmcTables {
+public:
+    // language -1: the version file's. An event table missing for the language falls back
+    // to the default language's. Raises a component 17 error and keeps nothing on failure.
+    bool Open(const std::wstring& tmcFolder, const std::wstring& programTmcFolder, int32_t language);
+    void Close();
+    bool IsOpen() const { return open_; }
+
+    const TmcVersionInfo& Version() const { return version_; }
+    int32_t Language() const { return language_; }
+    const TmcLocation* FindLocation(uint16_t code) const;
+    const TmcEvent* FindEvent(uint16_t code) const;
+    size_t LocationCount() const { return locations_.size(); }
+    size_t EventCount() const { return events_.size(); }
+
+private:
+    bool open_ = false;
+    TmcVersionInfo version_;
+    int32_t language_ = -1;
+    std::map<uint16_t, TmcLocation> locations_;
+    std::map<uint16_t, TmcEvent> events_;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// TMC location tables for a generated map, in the map folder's "tmc" folder: "TmcVersion.txt",
+// "Locations.txt" with a chain of locations along each arterial street and the ring (one
+// location at each end of each of their roads, positive in the order the chain is walked,
+// linked to the roads between them) and the standard event table "Events<language>.txt".
+#include <cstdint>
+#include <vector>
+
+#include "tools/mapgen/map_writer.h"
+#include "tools/tmcwriter/tmc_writer.h"
+
+namespace mapgen {
+
+struct TmcTableOptions {
+    int32_t table = 1;
+    int32_t language = 0;
+};
+
+// The locations of the network's arterial and ring roads; roadIds: object id of each road.
+std::vector<tmcwriter::LocationSpec> TownLocations(const RoadNetwork& network, const std::vector<int32_t>& roadIds);
+void BuildTmcFiles(const RoadNetwork& network, const std::vector<int32_t>& roadIds, const TmcTableOptions& options,
+                   MapFiles& out);
+
+} // namespace mapgen
