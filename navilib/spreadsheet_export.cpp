@@ -1,5 +1,7 @@
 #include "navilib/spreadsheet_export.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -60,10 +62,11 @@ std::vector<uint8_t> Record(uint16_t type, const std::vector<uint8_t>& data)
     return out;
 }
 
-// 16-bit units, cut to the cell limit without splitting a surrogate pair.
-std::u16string ToCellUnits(std::wstring_view text)
+// 16-bit units into out (its storage reused), cut to the cell limit without splitting a
+// surrogate pair.
+void ToCellUnits(std::wstring_view text, std::u16string& units)
 {
-    std::u16string units;
+    units.clear();
     for (wchar_t c : text) {
         const uint32_t code = static_cast<uint32_t>(c);
         const size_t need = code > 0xFFFF ? 2 : 1;
@@ -76,17 +79,19 @@ std::u16string ToCellUnits(std::wstring_view text)
             units.push_back(code > 0xFFFF ? u'\uFFFD' : static_cast<char16_t>(code));
         }
     }
-    return units;
 }
 
-// Calls row for every non-empty line with its fields until it returns false or the file ends.
-bool ForEachRow(const std::wstring& textPath, const std::function<bool(const std::vector<std::u16string>&)>& row)
+// Calls row for every non-empty line with its first count fields until it returns false or
+// the file ends. The field strings are reused from line to line.
+using RowCallback = std::function<bool(const std::vector<std::u16string>& fields, size_t count)>;
+bool ForEachRow(const std::wstring& textPath, const RowCallback& row)
 {
     std::unique_ptr<plat::File> file = plat::File::Open(textPath, plat::Access::Read, plat::Disposition::OpenExisting);
     if (!file)
         return false;
     std::vector<char> buffer(64 * 1024);
     std::string line;
+    std::vector<std::u16string> fields;
     bool atEnd = false;
     size_t pos = 0;
     size_t filled = 0;
@@ -103,25 +108,32 @@ bool ForEachRow(const std::wstring& textPath, const std::function<bool(const std
                 filled = static_cast<size_t>(got);
                 pos = 0;
             }
-            const char c = buffer[pos++];
-            if (c == '\n')
+            const char* start = buffer.data() + pos;
+            const void* found = std::memchr(start, '\n', filled - pos);
+            const size_t count = found ? static_cast<size_t>(static_cast<const char*>(found) - start) : filled - pos;
+            if (line.size() < kMaxLineBytes)
+                line.append(start, std::min(count, kMaxLineBytes - line.size()));
+            pos += count;
+            if (found) {
                 ended = true;
-            else if (line.size() < kMaxLineBytes)
-                line.push_back(c);
+                ++pos;
+            }
         }
         if (line.empty())
             continue;
-        std::vector<std::u16string> fields;
         const std::wstring text = plat::Utf8ToWide(line);
+        size_t count = 0;
         size_t start = 0;
-        while (start < text.size() && fields.size() < kMaxColumns) {
+        while (start < text.size() && count < kMaxColumns) {
             size_t tab = text.find(L'\t', start);
             if (tab == std::wstring::npos)
                 tab = text.size();
-            fields.push_back(ToCellUnits(std::wstring_view(text).substr(start, tab - start)));
+            if (fields.size() == count)
+                fields.emplace_back();
+            ToCellUnits(std::wstring_view(text).substr(start, tab - start), fields[count++]);
             start = tab + 1;
         }
-        if (!row(fields))
+        if (!row(fields, count))
             break;
     }
     return true;
@@ -207,17 +219,17 @@ bool CollectSheetStrings(const std::wstring& textPath, SheetStrings& out)
 {
     out = SheetStrings();
     uint64_t payload = 0;
-    return ForEachRow(textPath, [&](const std::vector<std::u16string>& fields) {
+    return ForEachRow(textPath, [&](const std::vector<std::u16string>& fields, size_t count) {
         if (out.rowCount >= kMaxRows || payload >= kMaxStringPayload || out.totalCells == 0xFFFFFFFFu)
             return false;
         ++out.rowCount;
-        for (const std::u16string& field : fields) {
+        for (size_t i = 0; i < count; ++i) {
             ++out.totalCells;
-            if (out.table.emplace(field, 0).second)
-                payload += PayloadOf(field);
+            if (out.table.try_emplace(fields[i], 0).second)
+                payload += PayloadOf(fields[i]);
         }
-        if (fields.size() > out.maxFieldCount)
-            out.maxFieldCount = static_cast<uint32_t>(fields.size());
+        if (count > out.maxFieldCount)
+            out.maxFieldCount = static_cast<uint32_t>(count);
         return true;
     });
 }
@@ -288,21 +300,23 @@ bool FindStringIndex(const StringTable& table, const std::u16string& text, uint3
 
 size_t WriteLabelCell(uint16_t row, uint16_t column, uint32_t index, plat::CompoundStream& stream)
 {
-    std::vector<uint8_t> data;
-    Put16(data, row);
-    Put16(data, column);
-    Put16(data, kCellFormat);
-    Put32(data, index);
-    return WriteBytes(Record(kTypeLabelSst, data), stream) ? 14 : 0;
+    const uint8_t record[14] = {
+        static_cast<uint8_t>(kTypeLabelSst), static_cast<uint8_t>(kTypeLabelSst >> 8), 10, 0,
+        static_cast<uint8_t>(row), static_cast<uint8_t>(row >> 8),
+        static_cast<uint8_t>(column), static_cast<uint8_t>(column >> 8),
+        static_cast<uint8_t>(kCellFormat), static_cast<uint8_t>(kCellFormat >> 8),
+        static_cast<uint8_t>(index), static_cast<uint8_t>(index >> 8),
+        static_cast<uint8_t>(index >> 16), static_cast<uint8_t>(index >> 24)};
+    return stream.Write(record, sizeof record) ? sizeof record : 0;
 }
 
 uint32_t WriteSheetCells(const std::wstring& textPath, const SheetStrings& strings, plat::CompoundStream& stream)
 {
     uint32_t row = 0;
-    ForEachRow(textPath, [&](const std::vector<std::u16string>& fields) {
+    ForEachRow(textPath, [&](const std::vector<std::u16string>& fields, size_t count) {
         if (row >= strings.rowCount || row > 0xFFFF)
             return false;
-        for (size_t column = 0; column < fields.size(); ++column) {
+        for (size_t column = 0; column < count; ++column) {
             uint32_t index = 0;
             if (!FindStringIndex(strings.table, fields[column], index))
                 return false; // the file changed between the passes
