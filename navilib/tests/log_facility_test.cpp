@@ -19,6 +19,7 @@
 #include "platform/file.h"
 #include "platform/tests/temporary_device_root.h"
 #include "platform/text.h"
+#include "tools/logkey/log_key.h"
 
 namespace {
 
@@ -567,6 +568,41 @@ TEST(LogSignature, SignedRecordOpensWithTheCheckingKey)
     EXPECT_FALSE(SignRecord(kSigningKey, record.data(), 0, block));
     // The program's own pair is there, and never the one the tests use.
     EXPECT_EQ(BuiltInLogKey().modulusHex.size(), 24u);
+}
+
+} // namespace
+
+namespace {
+
+// Pairs the key tool makes sign and check, and survive their key file.
+TEST(LogKeyTool, MadePairsSignAndCheck)
+{
+    TemporaryDeviceRoot root("logkeyroot");
+    for (int i = 0; i < 3; ++i) {
+        const LogKeyPair made = MakeLogKeyPair();
+        ASSERT_EQ(made.modulusHex.size(), 24u);
+        EXPECT_GE(made.modulusHex[0], '8') << "at least 2^95";
+        EXPECT_GE(made.signingExponentHex[0], '8') << "a full 48-bit exponent";
+        const auto file = root.Path() / "pair.key";
+        ASSERT_TRUE(WriteLogKeyFile(file, made));
+        LogKeyPair pair;
+        ASSERT_TRUE(ReadLogKeyFile(file, pair));
+        EXPECT_EQ(pair.checkingExponentHex, made.checkingExponentHex);
+
+        std::vector<uint8_t> record(72, static_cast<uint8_t>(i + 1));
+        const std::vector<uint8_t> plain = record;
+        uint8_t block[kSignatureBlockSize];
+        ASSERT_TRUE(SignRecord({pair.signingExponentHex, pair.modulusHex}, record.data(), 72, block));
+        uint16_t n = 0;
+        uint8_t key[8];
+        ASSERT_TRUE(OpenSignatureBlock({pair.checkingExponentHex, pair.modulusHex}, block, n, key));
+        EXPECT_EQ(n, 72);
+        ASSERT_TRUE(OpenRecord(key, record.data(), n));
+        EXPECT_EQ(record, plain);
+    }
+    std::ofstream(root.Path() / "bad.key") << "modulus=12\n";
+    LogKeyPair bad;
+    EXPECT_FALSE(ReadLogKeyFile(root.Path() / "bad.key", bad));
 }
 
 } // namespace
