@@ -665,6 +665,18 @@ std::vector<Seed> TmcTableSeeds()
     const Bytes events = tmc.Find(L"tmc\\Events0.txt") ? tmc.Find(L"tmc\\Events0.txt")->bytes : Bytes();
     seed.insert(seed.end(), events.begin(), events.end());
     return {{"town", seed}};
+// Trip text files as the logbook writes them: a header and entry lines per trip, UTF-8.
+std::vector<Seed> TripTextSeeds()
+{
+    const std::string header = "Points\tComments\tMileage\tPurpose\tCity\tStreet\tDate\tTime\tDuration (section)\t"
+                               "Duration (total)\tDistance (section)\tDistance (total)\tAverage speed\tMax. speed\tLon\tLat";
+    const std::string start = "Start\tKunde\t1000\tp\tBern\tBahnhofplatz\t14.11.2023\t22:13:20\t00:00:00\t00:00:00\t"
+                              "0,00\t0,00\t0,00\t0\t7.00000\t46.00000";
+    const std::string end = "End\t\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\t1009\t\t\xE6\x9D\xB1\t\t"
+                            "15.11.2023\t01:13:20\t03:00:00\t25:00:00\t9,90\t9,90\t3,30\t60\t7.00000\t46.08898";
+    const std::string trip = header + "\n" + start + "\n" + end + "\n\n";
+    auto bytes = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
+    return {{"one-trip", bytes(trip)}, {"two-trips", bytes(trip + trip)}, {"one-letter", bytes("a")}};
 }
 
 using SeedMaker = std::vector<Seed> (*)();
@@ -694,6 +706,7 @@ const std::map<std::string, SeedMaker>& Makers()
         {"fuzz_result_chain", ResultChainSeeds},
         {"fuzz_rds", RdsSeeds},
         {"fuzz_tmc_tables", TmcTableSeeds},
+        {"fuzz_trip_text", TripTextSeeds},
     };
     return makers;
 }
