@@ -550,7 +550,7 @@ void GPSManagerImpl::OnPosition(const PositionInfo* position)
         return;
     const int32_t fixClass = ClassifyFix(*position);
     if (fixClass == kGpsValidFix)
-        UpdateGradient(position->matchedPosition, static_cast<int32_t>(position->gps.altitude));
+        UpdateGradient(position->matchedPosition, WholeMetres(position->gps.altitude));
     GPSPositionPtr object(new (std::nothrow) GPSPositionImpl(GetContext(), fixClass, *position, gradient_));
     if (object)
         SetPositionObject(object);
@@ -565,11 +565,12 @@ int32_t GPSManagerImpl::ClassifyFix(const PositionInfo& position)
         h = -1.0;
     if (position.deadReckoned == 1)
         h = 0.0;
-    const int32_t t = static_cast<int32_t>(h);
-    if (t == -2)
-        return kGpsNoData;
-    if (t != -1 && h >= 0.0)
+    // The HDOP truncated toward zero: -2 (no data) covers (-3, -2]; any value >= 0 is a fix.
+    // Compared as a float, so a damaged value never overflows an integer.
+    if (h >= 0.0)
         return kGpsValidFix;
+    if (h <= -2.0 && h > -3.0)
+        return kGpsNoData;
     return kGpsNoFix;
 }
 

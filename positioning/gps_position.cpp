@@ -1,11 +1,20 @@
 #include "positioning/gps_position.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "base/service_slot.h"
 #include "mapdata/map_object.h"
 #include "mapdata/retrieval_engine.h"
 #include "routing/geometry_services.h"
+
+int32_t WholeMetres(float altitude)
+{
+    if (std::isnan(altitude))
+        return -5000;
+    return static_cast<int32_t>(std::clamp(altitude, -1.0e6f, 1.0e6f));
+}
 
 GPSPositionImpl::GPSPositionImpl(const six::IntfPtr<IComponentContext>& context, int32_t fixClass,
                                  const PositionInfo& position, int32_t gradient)
@@ -47,7 +56,7 @@ const GPSInfo* GPSPositionImpl::GetGPSInfo()
         info->minute = position_.gps.minute;
         info->second = position_.gps.second;
         info->hdop = position_.gps.hdop;
-        info->altitude = static_cast<int32_t>(position_.gps.altitude);
+        info->altitude = WholeMetres(position_.gps.altitude);
         info->gradient = gradient_;
         info->speed = position_.matchedSpeed;
         info->course = position_.matchedCourse;

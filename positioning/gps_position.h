@@ -14,6 +14,10 @@
 #include "positioning/gps_target.h"
 #include "routing/position_info.h"
 
+// An altitude truncated toward zero; a damaged value (not a number, far out of range) never
+// overflows: NaN counts as no altitude (-5000).
+int32_t WholeMetres(float altitude);
+
 // 0 no receiver data, 1 receiver data without a valid fix, 2 a valid fix.
 enum GpsFixClass : int32_t {
     kGpsNoData = 0,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <fstream>
 #include <thread>
 
@@ -395,6 +396,7 @@ TEST(GpsFixClass, FollowsTheHdopCodes)
         {-2.0f, 0.0f, 0.0f, 0, kGpsNoData}, {-1.0f, 11.0f, 48.0f, 0, kGpsNoFix}, {-4.5f, 11.0f, 48.0f, 0, kGpsNoFix},
         {-3.0f, 11.0f, 48.0f, 0, kGpsNoFix}, {-0.5f, 11.0f, 48.0f, 0, kGpsNoFix}, {0.9f, 11.0f, 48.0f, 0, kGpsValidFix},
         {0.9f, 0.0f, 0.0f, 0, kGpsNoFix},    {0.9f, 0.0f, 0.0f, 1, kGpsValidFix}, {-2.0f, 0.0f, 0.0f, 1, kGpsValidFix},
+        {-2.5f, 11.0f, 48.0f, 0, kGpsNoData}, {1e30f, 11.0f, 48.0f, 0, kGpsValidFix}, {-1e30f, 11.0f, 48.0f, 0, kGpsNoFix},
     };
     for (const Case& c : cases) {
         PositionInfo p;
@@ -433,6 +435,14 @@ TEST(GpsGradient, NeedsFiftyMetresAndKeepsItsValueOnImplausibleSteps)
     EXPECT_EQ(manager.GetGradient(), 20) << "a fix without altitude";
     manager.UpdateGradient(east(1500), -5000);
     EXPECT_EQ(manager.GetGradient(), 0) << "two fixes without altitude";
+}
+
+TEST(GpsPositionObject, AltitudesInWholeMetres)
+{
+    EXPECT_EQ(WholeMetres(545.9f), 545);
+    EXPECT_EQ(WholeMetres(-12.7f), -12);
+    EXPECT_EQ(WholeMetres(std::nanf("")), -5000) << "a damaged altitude counts as none";
+    EXPECT_EQ(WholeMetres(1e30f), 1000000);
 }
 
 TEST(GpsPositionObject, MadeFromAFreshPositionHasNoDataAndNeverAsksTheMap)
