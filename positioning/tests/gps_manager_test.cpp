@@ -196,6 +196,11 @@ TEST_F(GpsManagerTest, TheDemoFileDrivesTheChainToTheManagersListeners)
     EXPECT_TRUE(manager->HasFix());
     six::IntfPtr<IGPSPosition> current = manager->GetPosition();
     ASSERT_TRUE(current);
+    // The speech output's view: the state is the current position object.
+    six::RefCntPtr<IGpsState> state;
+    static_cast<::IGPSManager&>(*manager).GetGpsState(state);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->GetFixClass(), kGpsValidFix);
     PositionInfo copy;
     manager->GetCurrentPosition(copy);
     EXPECT_NE(copy.gps.fixTime, 0u);
