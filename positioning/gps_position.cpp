@@ -94,14 +94,14 @@ const GPSRoadInfo* GPSPositionImpl::GetRoadInfo()
     return roadInfo_.get();
 }
 
-six::RefCntPtr<ITarget> GPSPositionImpl::GetTarget()
+six::RefCntPtr<IPositionTarget> GPSPositionImpl::GetTarget()
 {
     MutexGuard guard(lock_);
     if (!target_) {
         MapObjectPtr& link = GetLinkObject();
         std::shared_ptr<IGpsTargetMaker> maker = ServiceSlot<IGpsTargetMaker>::Get();
         if (link && maker) {
-            six::RefCntPtr<ICoordinateResultItem> item = maker->CreateCoordinateResultItem();
+            six::RefCntPtr<IPositionResultItem> item = maker->CreateCoordinateResultItem();
             if (item) {
                 item->Filter(context_);
                 item->SetMapObject(link);

@@ -60,7 +60,7 @@ public:
     virtual const GPSInfo* GetGPSInfo() = 0;
     virtual const GPSRoadInfo* GetRoadInfo() = 0;
     // Empty while no target can be made.
-    virtual six::RefCntPtr<ITarget> GetTarget() = 0;
+    virtual six::RefCntPtr<IPositionTarget> GetTarget() = 0;
     // The map object of the matched link; false when there is none.
     virtual bool QueryLinkObject(MapObjectPtr& out) = 0;
     virtual int16_t IsDeadReckoned() = 0;
@@ -78,7 +78,7 @@ public:
     int16_t GetSpeed() override { return position_.matchedSpeed; }
     const GPSInfo* GetGPSInfo() override;
     const GPSRoadInfo* GetRoadInfo() override;
-    six::RefCntPtr<ITarget> GetTarget() override;
+    six::RefCntPtr<IPositionTarget> GetTarget() override;
     bool QueryLinkObject(MapObjectPtr& out) override;
     int16_t IsDeadReckoned() override { return position_.deadReckoned; }
     bool IsOnMap() override { return onMap_; }
@@ -93,7 +93,7 @@ private:
     const int32_t fixClass_;
     std::unique_ptr<GPSInfo> info_;
     std::unique_ptr<GPSRoadInfo> roadInfo_;
-    six::RefCntPtr<ITarget> target_;
+    six::RefCntPtr<IPositionTarget> target_;
     const bool onMap_;
     const int32_t gradient_;
     six::IntfPtr<IComponentContext> context_;

@@ -10,19 +10,19 @@
 #include "mapdata/object_retrieval.h"
 
 // A result element of type 10 (a coordinate).
-class ICoordinateResultItem {
+class IPositionResultItem {
 public:
-    virtual ~ICoordinateResultItem() = default;
+    virtual ~IPositionResultItem() = default;
     // The filter step: the element keeps what it needs of the context.
     virtual void Filter(const six::IntfPtr<IComponentContext>& context) = 0;
     virtual void SetMapObject(const MapObjectPtr& object) = 0;
     virtual void SetName(const std::wstring& name) = 0;
 };
 
-class ITarget {
+class IPositionTarget {
 public:
-    virtual ~ITarget() = default;
-    virtual void AddResultItem(const six::RefCntPtr<ICoordinateResultItem>& item) = 0;
+    virtual ~IPositionTarget() = default;
+    virtual void AddResultItem(const six::RefCntPtr<IPositionResultItem>& item) = 0;
     virtual void Finish() = 0;
 };
 
@@ -30,6 +30,6 @@ class IGpsTargetMaker {
 public:
     virtual ~IGpsTargetMaker() = default;
     // Each empty when it cannot be made.
-    virtual six::RefCntPtr<ICoordinateResultItem> CreateCoordinateResultItem() = 0;
-    virtual six::RefCntPtr<ITarget> CreateTarget() = 0;
+    virtual six::RefCntPtr<IPositionResultItem> CreateCoordinateResultItem() = 0;
+    virtual six::RefCntPtr<IPositionTarget> CreateTarget() = 0;
 };

@@ -135,7 +135,7 @@ private:
     std::wstring previousFolder_;
 };
 
-class FakeResultItem : public ICoordinateResultItem {
+class FakeResultItem : public IPositionResultItem {
 public:
     void Filter(const six::IntfPtr<IComponentContext>& context) override { filtered = static_cast<bool>(context); }
     void SetMapObject(const MapObjectPtr& object) override { this->object = object; }
@@ -145,25 +145,25 @@ public:
     std::wstring name;
 };
 
-class FakeTarget : public ITarget {
+class FakeTarget : public IPositionTarget {
 public:
-    void AddResultItem(const six::RefCntPtr<ICoordinateResultItem>& item) override { items.push_back(item); }
+    void AddResultItem(const six::RefCntPtr<IPositionResultItem>& item) override { items.push_back(item); }
     void Finish() override { ++finished; }
-    std::vector<six::RefCntPtr<ICoordinateResultItem>> items;
+    std::vector<six::RefCntPtr<IPositionResultItem>> items;
     int finished = 0;
 };
 
 class FakeTargetMaker : public IGpsTargetMaker {
 public:
-    six::RefCntPtr<ICoordinateResultItem> CreateCoordinateResultItem() override
+    six::RefCntPtr<IPositionResultItem> CreateCoordinateResultItem() override
     {
         item = six::RefCntPtr<FakeResultItem>(new FakeResultItem);
         return item;
     }
-    six::RefCntPtr<ITarget> CreateTarget() override
+    six::RefCntPtr<IPositionTarget> CreateTarget() override
     {
         ++targets;
-        return six::RefCntPtr<ITarget>(new FakeTarget);
+        return six::RefCntPtr<IPositionTarget>(new FakeTarget);
     }
     six::RefCntPtr<FakeResultItem> item;
     int targets = 0;
@@ -215,7 +215,7 @@ TEST_F(GpsManagerTest, TheDemoFileDrivesTheChainToTheManagersListeners)
     EXPECT_NE(road->classCode, -1);
     MapObjectPtr link;
     EXPECT_TRUE(onMap->QueryLinkObject(link));
-    six::RefCntPtr<ITarget> target = onMap->GetTarget();
+    six::RefCntPtr<IPositionTarget> target = onMap->GetTarget();
     ASSERT_TRUE(target);
     EXPECT_EQ(onMap->GetTarget().Get(), target.Get());
     EXPECT_EQ(maker->targets, 1);
