@@ -349,6 +349,23 @@ TEST_F(GpsManagerTest, AReplayFileMustLieInsideTheDeviceRoot)
     EXPECT_EQ(ReadHostFile("My Documents/SIMULATE.RDS"), "kept");
 }
 
+TEST_F(GpsManagerTest, TheGpsSettingsStartTheLogsWithEveryStart)
+{
+    WriteDemoFile("Program/GPSDemoFile.txt");
+    {
+        GPSManagerPtr quiet = MakeManager();
+        ASSERT_EQ(quiet->StartSimulationAndWait(L"\\Program\\GPSDemoFile.txt", 20000), plat::kWaitObject0);
+        ASSERT_TRUE(quiet->StopSimulation());
+        EXPECT_FALSE(context_->positioning->IsMatchedLogEnabled()) << "both settings 0: no log";
+    }
+    WriteHostFile("Program/NaviLib.ini", "[GPS]\r\nAutoLog=0\r\nMatchedLog=1\r\n");
+    GPSManagerPtr manager = MakeManager();
+    ASSERT_EQ(manager->StartSimulationAndWait(L"\\Program\\GPSDemoFile.txt", 20000), plat::kWaitObject0);
+    EXPECT_EQ(context_->positioning->GetMatchedLogPath(), L"\\Program\\GPS_Matched_Log_5-1-2008 9-30.txt");
+    ASSERT_TRUE(manager->StopSimulation());
+    EXPECT_TRUE(std::filesystem::exists(root_ / "Program" / "GPS_Matched_Log_5-1-2008 9-30.txt"));
+}
+
 TEST_F(GpsManagerTest, WithoutTheLibraryNothingStarts)
 {
     context_->open = false;
