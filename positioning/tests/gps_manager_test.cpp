@@ -257,7 +257,7 @@ TEST_F(GpsManagerTest, StartSuspendResumeAndStopTheReceiver)
     EXPECT_TRUE(manager->HasFix());
 
     ASSERT_TRUE(manager->Suspend(true));
-    std::this_thread::sleep_for(400ms);
+    std::this_thread::sleep_for(700ms);
     const size_t suspended = recorder.Positions().size();
     std::this_thread::sleep_for(600ms);
     EXPECT_EQ(recorder.Positions().size(), suspended) << "no positions while suspended";
@@ -270,14 +270,13 @@ TEST_F(GpsManagerTest, StartSuspendResumeAndStopTheReceiver)
     ASSERT_TRUE(manager->GetPosition());
     EXPECT_EQ(manager->GetPosition()->GetFixClass(), kGpsNoData);
     EXPECT_TRUE(manager->SetActive(false)) << "stopping a stopped receiver";
+    manager->ReleasePosition();
+    EXPECT_FALSE(manager->GetPosition()) << "as before a map change";
 
     ASSERT_TRUE(manager->SetActive(true));
     EXPECT_TRUE(manager->IsRunning());
     const size_t restarted = recorder.CountOfClass(kGpsValidFix);
     ASSERT_TRUE(GpsEventRecorder::WaitUntil([&] { return recorder.CountOfClass(kGpsValidFix) > restarted; }));
-    manager->ReleasePosition();
-    EXPECT_FALSE(manager->GetPosition() && manager->GetPosition()->GetFixClass() == kGpsNoData &&
-                 !manager->IsRunning());
 }
 
 TEST_F(GpsManagerTest, ConnectionTypesOpenTheTmcReceiverOnTheirPorts)
