@@ -112,7 +112,8 @@ bool GetGpsDriverPort(std::vector<int32_t>& out)
 {
     const std::wstring root = kGpsDriverKey;
     std::wstring enabled;
-    // A key without values counts as present only when it holds one of the texts read below.
+    // The registry stand-in keeps no empty keys: the driver counts as configured when the
+    // values below can be read; an unreadable "IsEnabled" counts as 1.
     int32_t isEnabled = 1;
     if (plat::RegReadString(root, L"IsEnabled", enabled)) {
         wchar_t* end = nullptr;
@@ -363,7 +364,7 @@ int32_t NmeaPortDetector::DetectionLoop()
     constexpr uint32_t kSlice = 250; // how often a cancel request is looked for
     foundEvent_->Reset();
     probeFoundEvent_->Reset();
-    // A cancel that came before the loop started still counts.
+    // The stop event is not reset: a cancel that came before the loop still counts.
     for (auto& probe : probes_)
         probe->Start();
     const uint32_t budget = Budget();
