@@ -16,6 +16,9 @@ class IAddressDecoder;
 class IAppFunctionality;
 class IMapFunctionality;
 class ITunerDriver;
+class IDataConnection;
+class PositioningSystem;
+struct ListenerSlot;
 
 class IComponentContext {
 public:
@@ -44,6 +47,13 @@ public:
     virtual std::shared_ptr<IMapFunctionality> GetMapFunctionality() { return nullptr; }
     // create: make the tuner driver when there is none yet.
     virtual void GetTunerDriver(bool /*create*/, six::IntfPtr<ITunerDriver>& out) { out.Reset(); }
+    // The tuner driver's data connection (GPS sentences of a combined GPS and TMC receiver);
+    // create: make the driver when there is none yet.
+    virtual void GetTunerDataConnection(bool /*create*/, six::IntfPtr<IDataConnection>& out) { out.Reset(); }
+    // The onboard server's positioning system, asked at each use; empty when there is none.
+    virtual void GetPositioningSystem(six::RefCntPtr<PositioningSystem>& out) { out.Reset(); }
+    // The onboard server's position list (events: const PositionInfo*); null without a server.
+    virtual ListenerSlot* GetServerPositionList() { return nullptr; }
 };
 
 // Components call this first and return their failure value when it is false.

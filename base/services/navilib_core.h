@@ -3,6 +3,7 @@
 // use. The application installs the core's provider (ServiceSlot<INaviLibCore>); the
 // provider creates the core on the first request and hands out nothing once it is released.
 #include <memory>
+#include <string>
 
 #include "base/service_slot.h"
 #include "base/services/map_control.h"
@@ -17,6 +18,8 @@ public:
     virtual std::shared_ptr<ITmcManager> GetTMCManager(bool create) = 0;
     virtual std::shared_ptr<IMapControl> GetMapControl(bool create) = 0;
     virtual std::shared_ptr<IMapFunctionality> GetMapFunctionality() = 0;
+    // The navigation library's own ini file ("NaviLib.ini"); empty when the core has none.
+    virtual std::wstring GetNaviLibIniPath() { return {}; }
 };
 
 inline std::shared_ptr<INaviLibCore> GetNaviLibCore() { return ServiceSlot<INaviLibCore>::Get(); }
