@@ -30,10 +30,11 @@ void EraseFirst(std::wstring& text, const std::wstring& part)
         text.erase(at, part.size());
 }
 
-// Per cent of the way from the upper announcement distance to the last one. Equal distances
-// give 100 (the vehicle is at both at once); the value never leaves 0 to 100, also when the
-// last distance lies beyond the upper one.
-int16_t ApproachProgress(int32_t upper, int32_t lower, int32_t distance)
+} // namespace
+
+// Equal distances give 100 (the vehicle is at both at once) instead of a division by zero;
+// the value never leaves 0 to 100, also when the lower distance lies beyond the upper one.
+int16_t CSpeechComposer::ApproachProgress(int32_t upper, int32_t lower, int32_t distance)
 {
     if (upper == lower)
         return 100;
@@ -44,8 +45,6 @@ int16_t ApproachProgress(int32_t upper, int32_t lower, int32_t distance)
         return 100;
     return static_cast<int16_t>(share);
 }
-
-} // namespace
 
 CSpeechComposer::CSpeechComposer() = default;
 

@@ -55,6 +55,8 @@ public:
     static std::wstring StreetClassOf(const std::wstring& streetType);
     // The advice base shares a copy of the advice's signpost when one was found.
     static void AttachSignpost(Advice& advice);
+    // Per cent of the way from the upper announcement distance to the lower one, 0 to 100.
+    static int16_t ApproachProgress(int32_t upper, int32_t lower, int32_t distance);
 
     int32_t GetCurrentAdviceId() const { return currentAdviceId_; }
     int32_t GetIdleThreshold() const { return idleThreshold_; }

@@ -3,6 +3,7 @@
 // under the device root, and builders of the advices it composes.
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -25,7 +26,7 @@ protected:
         return out;
     }
 
-    // Turning left and right, arriving, the idle and destination sentences, the direction and
+    // Turning left and right, the destination, the idle and destination sentences, the direction and
     // signpost phrases, connectors and spoken distances; announcements at 2000, 800 and 100 m.
     static Files EnglishTables()
     {
@@ -43,10 +44,10 @@ protected:
                  "TurnRight.A2b;turn right<SI>",
                  "TurnRight.A3;Now turn right<SI>",
                  "TurnRight.Static;After {in <distance_of_next_action>} turn right<SI>",
-                 "Arrive.A2a;In {in <distance2>} you reach your destination<DS>",
-                 "Arrive.A2b;you reach your destination<DS>@",
-                 "Arrive.A3;You have reached your destination<DS>",
-                 "Arrive.Static;Arrive at your destination<DS>",
+                 "Destination.A2a;In {in <distance2>} you reach your destination<DS>",
+                 "Destination.A2b;you reach your destination<DS>@",
+                 "Destination.A3;You have reached your destination<DS>",
+                 "Destination.Static;Arrive at your destination<DS>",
                  "Destination.Left; on the left",
                  "Destination.Right; on the right",
                  "DestinationAdvice;Then you reach your destination",
@@ -68,7 +69,7 @@ protected:
                     "200m;200 metres", "3km;three kilometres", "vkm;a few kilometres"})},
             {L"SOD.csv", Lines({"SOD.TurnLeft.Bt.d1;2000", "SOD.TurnLeft.Bt.d2;800", "SOD.TurnLeft.Bt.d3;100",
                                 "SOD.TurnRight.Bt.d1;2000", "SOD.TurnRight.Bt.d2;800", "SOD.TurnRight.Bt.d3;100",
-                                "SOD.Arrive.Bt.d1;2000", "SOD.Arrive.Bt.d2;800", "SOD.Arrive.Bt.d3;100",
+                                "SOD.Destination.Bt.d1;2000", "SOD.Destination.Bt.d2;800", "SOD.Destination.Bt.d3;100",
                                 "B2B.ShortDBA;150", "B2B.NormalDBA;300"})},
             {L"StreetDirection_TTS.csv", Lines({"north*;northwards on #<ToStreet>#", "*road;along #<ToStreet>#",
                                                 "*;onto #<ToStreet>#"})},
@@ -162,6 +163,25 @@ protected:
         Advice copy = advice;
         Compose(copy, distance, next);
         return copy.text;
+    }
+
+    struct DriveStep {
+        int32_t distance;
+        const wchar_t* text;
+        int32_t manoeuvreCode;
+        int16_t approachProgress;
+    };
+    // Drives towards the advice: each step composes the advice as the list holds it, at the
+    // step's distance, the way the advisor hands it over call after call.
+    void ExpectDrive(const Advice& advice, std::initializer_list<DriveStep> steps)
+    {
+        for (const DriveStep& step : steps) {
+            Advice copy = advice;
+            EXPECT_TRUE(Compose(copy, step.distance)) << "at " << step.distance;
+            EXPECT_EQ(copy.text, step.text) << "at " << step.distance;
+            EXPECT_EQ(copy.base.manoeuvreCode, step.manoeuvreCode) << "at " << step.distance;
+            EXPECT_EQ(copy.base.approachProgress, step.approachProgress) << "at " << step.distance;
+        }
     }
 
     CSpeechComposer composer;
