@@ -92,12 +92,13 @@ protected:
         files.emplace_back(name, content);
         return files;
     }
-    // The files with lines added to one file.
+    // The files with lines put before one file's own: the first row of a key wins, so they
+    // also replace rows of the same keys.
     static Files Plus(Files files, const std::wstring& name, const std::string& lines)
     {
         for (auto& [fileName, bytes] : files)
             if (fileName == name)
-                bytes += lines;
+                bytes = lines + bytes;
         return files;
     }
 
