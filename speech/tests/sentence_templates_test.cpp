@@ -197,9 +197,9 @@ TEST_F(SentenceTemplates, StreetDirectionPatternsFirstMatchInFileOrder)
         const wchar_t* street;
         const wchar_t* expected;
     } const cases[] = {
-        {L"North Avenue", L"northwards on north avenue"}, // prefix pattern (the text is lower-cased)
-        {L"Mill Road", L"along mill road"},               // suffix pattern
-        {L"Station Street", L"onto station street"},      // the catch-all
+        {L"North Avenue", L" northwards on north avenue"}, // prefix pattern (the text is lower-cased)
+        {L"Mill Road", L" along mill road"},               // suffix pattern
+        {L"Station Street", L" onto station street"},      // the catch-all
         {L"B27", L""},                                    // a route number becomes RN instead
     };
     for (const Case& c : cases) {
