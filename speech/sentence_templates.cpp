@@ -58,6 +58,13 @@ void ExpandFirstWord(const StreetWords& words, std::wstring& text)
     text = first + text.substr(space);
 }
 
+// Whether replacing `removed` characters by `added` keeps the text within the bound; a
+// replacement that does not make the text longer always does.
+bool Fits(size_t length, size_t removed, size_t added)
+{
+    return added <= removed || length - removed + added <= CSpeechComposer::kMaxTextLength;
+}
+
 } // namespace
 
 void CSpeechComposer::ReplaceKeys(const std::map<std::wstring, std::wstring>& source, std::wstring& text)
@@ -77,7 +84,7 @@ void CSpeechComposer::ReplaceKeys(const std::map<std::wstring, std::wstring>& so
             continue;
         }
         // Values are scanned again for keys; a value naming itself would go on for ever.
-        if (++replaced > kMaxReplacements)
+        if (++replaced > kMaxReplacements || !Fits(text.size(), close - open + 1, it->second.size()))
             return;
         text.replace(open, close - open + 1, it->second);
         position = open;
@@ -122,6 +129,8 @@ void CSpeechComposer::ExpandTemplate(Placeholders map, std::wstring& text) const
             spoken = LookedUp(SpokenDistanceWithUnit(StringToInt(inner.size() > 3 ? inner.substr(3) : L""), imperial));
         else
             spoken = SpokenDistanceNumber(StringToInt(inner), imperial);
+        if (!Fits(text.size(), close - open + 1, spoken.size()))
+            break;
         text.replace(open, close - open + 1, spoken);
     }
 

@@ -21,6 +21,9 @@ public:
     // Template expansion gives up after this many replacements in one pass: table data whose
     // values name their own keys, or whose marks have no partner, must not hang guidance.
     static constexpr int32_t kMaxReplacements = 256;
+    // Nor may a replacement make a sentence longer than this (characters): a few values that
+    // name themselves twice would otherwise double it on every pass.
+    static constexpr size_t kMaxTextLength = 4096;
 
     CSpeechComposer();
 

@@ -61,6 +61,13 @@ TEST_F(SentenceTemplates, SelfReferencingValuesEndAfterBoundedReplacements)
     text = L"<A>";
     CSpeechComposer::ReplaceKeys(map, text);
     EXPECT_EQ(text, std::wstring(CSpeechComposer::kMaxReplacements / 2, L'x') + L"<A>");
+
+    // A long value naming itself twice stops growing at the length bound.
+    map = {{L"A", std::wstring(1000, L'x') + L"<A><A>"}};
+    text = L"<A>";
+    CSpeechComposer::ReplaceKeys(map, text);
+    EXPECT_GT(text.size(), 3000u);
+    EXPECT_LE(text.size(), CSpeechComposer::kMaxTextLength);
 }
 
 TEST_F(SentenceTemplates, ImperialDistancesSayYardsAndMiles)
