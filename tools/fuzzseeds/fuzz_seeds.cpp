@@ -444,6 +444,22 @@ std::vector<Seed> AdvisorTableSeeds()
     };
 }
 
+// A small English sentence table: a settings byte (text-to-speech, imperial units, street-name
+// options), then the table (fuzz_sentences).
+std::vector<Seed> SentenceSeeds()
+{
+    std::string table;
+    for (const char* line :
+         {"TurnLeft.A1;In {in <distance1>} turn left<DI><SI>", "TurnLeft.A2a;In {in <distance2>} turn left<DI><SI>",
+          "TurnLeft.A2b;turn left<SI>", "TurnLeft.A3;Now turn left (B3)<DI>", "TurnLeft.Static;After $2*0.5$ km (A7)",
+          "Destination.A2b;you reach your destination<DS>@", "Destination.A3;You have arrived\xA7 here",
+          "DestinationAdvice;then you arrive", "SOA.IdleTime.NoRN;Follow the road for <follow_distance>",
+          "DI_onto; onto <RN>", "SI_RealSignpost; towards #<Sign>#", "SI_Exit_No; exit #<HwyExitNo># #<Sign>#",
+          "ShortCA;, then ", "NormalCA;, after that ", "200m;two hundred metres", "vkm;a few kilometres"})
+        table += std::string(line) + "\r\n";
+    return {{"english", Prefixed({0}, Text(table))}, {"english-tts", Prefixed({1 | 4 | 16}, Text(table))}};
+}
+
 // A junction picture bank of two pictures and one that is no picture (fuzz_junction_bank).
 std::vector<Seed> JunctionBankSeeds()
 {
@@ -605,6 +621,7 @@ const std::map<std::string, SeedMaker>& Makers()
         {"fuzz_gui_pack", GuiPackSeeds},
         {"fuzz_street_file", StreetFileSeeds},
         {"fuzz_speex", SpeexSeeds},
+        {"fuzz_sentences", SentenceSeeds},
     };
     return makers;
 }
