@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "advisor/country_rules.h"
+#include "base/service_slot.h"
 #include "speech/tests/composer_fixture.h"
 
 namespace {
@@ -168,6 +169,19 @@ TEST(ApproachProgress, StaysBetweenZeroAndHundred)
     for (const Case& c : cases)
         EXPECT_EQ(CSpeechComposer::ApproachProgress(c.upper, c.lower, c.distance), c.expected)
             << c.upper << " " << c.lower << " " << c.distance;
+}
+
+TEST(SpeechComposerSlot, EachAdvisorGetsAComposerOfItsOwn)
+{
+    EXPECT_FALSE(ServiceSlot<ISpeechComposer>::Get());
+    InstallSpeechComposer();
+    const std::shared_ptr<ISpeechComposer> first = ServiceSlot<ISpeechComposer>::Get();
+    const std::shared_ptr<ISpeechComposer> second = ServiceSlot<ISpeechComposer>::Get();
+    ServiceSlot<ISpeechComposer>::Clear();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    EXPECT_NE(first, second);
+    EXPECT_NE(dynamic_cast<CSpeechComposer*>(first.get()), nullptr);
 }
 
 } // namespace
