@@ -1,7 +1,8 @@
 // The sentence table as the speech composer speaks it: every row expanded as a template, and
 // the manoeuvres the rows name composed along a drive (phases, idle sentence, driver request,
 // joined sentences) and as a route description. Table data decides how long an expansion
-// runs, so a hang here is a finding. Input: a settings byte, then "SOA.csv".
+// runs, so a hang here is a finding. Input: a settings byte, the three announcement distances
+// (32-bit little-endian), then "SOA.csv".
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -60,6 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzsupport::Start();
     fuzzsupport::ByteReader in(data, size);
     const uint8_t flags = in.Take();
+    int32_t distances[3];
+    for (int32_t& distance : distances) {
+        uint32_t value = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            value |= static_cast<uint32_t>(in.Take()) << shift;
+        distance = static_cast<int32_t>(value);
+    }
     if (!fuzzsupport::PutFile(kFolder + L"SOA.csv", in.Rest(), in.RestSize()))
         return 0;
 
@@ -76,11 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         keys.insert(KeyOf(row));
     }
-    // Every manoeuvre announced at 2000, 800 and 100 m; close manoeuvres join.
+    // Every manoeuvre announced at the input's distances; close manoeuvres join.
     std::string sod = "B2B.ShortDBA;300\r\nB2B.NormalDBA;1000\r\n";
     for (const std::wstring& key : keys) {
-        const std::string prefix = "SOD." + Narrow(key) + ".Bt.";
-        sod += prefix + "d1;2000\r\n" + prefix + "d2;800\r\n" + prefix + "d3;100\r\n";
+        const std::string prefix = "SOD." + Narrow(key) + ".Bt.d";
+        for (int i = 0; i < 3; ++i)
+            sod += prefix + std::to_string(i + 1) + ";" + std::to_string(distances[i]) + "\r\n";
     }
     if (!fuzzsupport::PutFile(kFolder + L"SOD.csv", reinterpret_cast<const uint8_t*>(sod.data()), sod.size()))
         return 0;

@@ -38,7 +38,9 @@ int16_t CSpeechComposer::ApproachProgress(int32_t upper, int32_t lower, int32_t 
 {
     if (upper == lower)
         return 100;
-    const float share = static_cast<float>(upper - distance) / static_cast<float>(upper - lower) * 100.0f;
+    // In 64 bits: the table's distances may be anything a 32-bit number holds.
+    const float share = static_cast<float>(static_cast<int64_t>(upper) - distance) /
+                        static_cast<float>(static_cast<int64_t>(upper) - lower) * 100.0f;
     if (!(share > 0.0f))
         return 0;
     if (share >= 100.0f)
@@ -214,7 +216,7 @@ bool CSpeechComposer::ComposeAdvice(AdviceList& advices, const LaneInfo&, int32_
         ComposeDriverRequest(details, routeNumberChanges, d);
         sentence = requestSentence_;
         requestSentence_.clear();
-    } else if (approach > idleThreshold_ && !idleSentence_.empty() && d <= approach - 200) {
+    } else if (approach > idleThreshold_ && !idleSentence_.empty() && d <= static_cast<int64_t>(approach) - 200) {
         sentence = idleSentence_;
         idleSentence_.clear();
     } else {

@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 #include <gtest/gtest.h>
 
@@ -165,6 +166,8 @@ TEST(ApproachProgress, StaysBetweenZeroAndHundred)
         {100, 100, 100, 100}, // equal distances: no division by zero
         // The lower distance beyond the upper one, and a vehicle outside both.
         {100, 800, 400, 42},  {100, 800, 50, 0}, {100, 800, 900, 100}, {800, 100, 900, 0},
+        // Table distances at the ends of 32 bits do not overflow.
+        {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(), 0, 50},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CSpeechComposer::ApproachProgress(c.upper, c.lower, c.distance), c.expected)

@@ -445,7 +445,7 @@ std::vector<Seed> AdvisorTableSeeds()
 }
 
 // A small English sentence table: a settings byte (text-to-speech, imperial units, street-name
-// options), then the table (fuzz_sentences).
+// options), the announcement distances 2000, 800 and 100 m, then the table (fuzz_sentences).
 std::vector<Seed> SentenceSeeds()
 {
     std::string table;
@@ -457,7 +457,10 @@ std::vector<Seed> SentenceSeeds()
           "DI_onto; onto <RN>", "SI_RealSignpost; towards #<Sign>#", "SI_Exit_No; exit #<HwyExitNo># #<Sign>#",
           "ShortCA;, then ", "NormalCA;, after that ", "200m;two hundred metres", "vkm;a few kilometres"})
         table += std::string(line) + "\r\n";
-    return {{"english", Prefixed({0}, Text(table))}, {"english-tts", Prefixed({1 | 4 | 16}, Text(table))}};
+    const auto seed = [&table](uint8_t flags) {
+        return Prefixed({flags, 0xD0, 0x07, 0, 0, 0x20, 0x03, 0, 0, 100, 0, 0, 0}, Text(table));
+    };
+    return {{"english", seed(0)}, {"english-tts", seed(1 | 4 | 16)}};
 }
 
 // A junction picture bank of two pictures and one that is no picture (fuzz_junction_bank).
