@@ -207,7 +207,10 @@ bool CSpeechComposer::ComposeAdvice(AdviceList& advices, const LaneInfo&, int32_
         return false;
 
     distance2b_ = approach < distance2_ && approach > distance3_ ? approach : 0;
-    const std::wstring streetClass = StreetClassOf(details.streetType.Get());
+    // The street class stands in for the street type during this call only: the advice
+    // keeps its type, which names its distance rows when the sentences are loaded again.
+    const Text3 streetType = details.streetType;
+    const std::wstring streetClass = StreetClassOf(streetType.Get());
     details.streetType.Set(streetClass);
 
     std::wstring sentence;
@@ -261,6 +264,7 @@ bool CSpeechComposer::ComposeAdvice(AdviceList& advices, const LaneInfo&, int32_
             cur.base.combined = 1;
     }
 
+    details.streetType = streetType;
     cur.text = sentence;
     advices.SetAdvice(0, cur);
     return true;

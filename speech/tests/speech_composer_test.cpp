@@ -120,6 +120,14 @@ TEST_F(SpeechComposer, NewGuidanceSettingsReloadTheSentencesOfTheSameManoeuvre)
     EXPECT_EQ(composer.GetCurrentAdviceId(), -1);
     EXPECT_EQ(SpokenAt(advice, 800), L"In 800 metres turn left");
 
+    // A composed advice keeps its street type, which names its distance rows on a reload.
+    Advice composed = advice;
+    ASSERT_TRUE(Compose(composed, 2000));
+    EXPECT_EQ(composed.details.streetType.Get(), L"Bt");
+    composer.ResetAdviceId();
+    composed.text = L"TurnLeft";
+    EXPECT_EQ(SpokenAt(composed, 2000), L"In two kilometres turn left");
+
     // Another manoeuvre in between loads fresh sentences as well.
     EXPECT_EQ(SpokenAt(MakeAdvice(L"TurnRight", 2, 3000), 800), L"In 800 metres turn right");
     EXPECT_EQ(SpokenAt(advice, 800), L"In 800 metres turn left");
