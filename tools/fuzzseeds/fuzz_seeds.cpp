@@ -448,6 +448,25 @@ std::vector<Seed> AdvisorTableSeeds()
     };
 }
 
+// A small English sentence table: a settings byte (text-to-speech, imperial units, street-name
+// options), the announcement distances 2000, 800 and 100 m, then the table (fuzz_sentences).
+std::vector<Seed> SentenceSeeds()
+{
+    std::string table;
+    for (const char* line :
+         {"TurnLeft.A1;In {in <distance1>} turn left<DI><SI>", "TurnLeft.A2a;In {in <distance2>} turn left<DI><SI>",
+          "TurnLeft.A2b;turn left<SI>", "TurnLeft.A3;Now turn left (B3)<DI>", "TurnLeft.Static;After $2*0.5$ km (A7)",
+          "Destination.A2b;you reach your destination<DS>@", "Destination.A3;You have arrived\xA7 here",
+          "DestinationAdvice;then you arrive", "SOA.IdleTime.NoRN;Follow the road for <follow_distance>",
+          "DI_onto; onto <RN>", "SI_RealSignpost; towards #<Sign>#", "SI_Exit_No; exit #<HwyExitNo># #<Sign>#",
+          "ShortCA;, then ", "NormalCA;, after that ", "200m;two hundred metres", "vkm;a few kilometres"})
+        table += std::string(line) + "\r\n";
+    const auto seed = [&table](uint8_t flags) {
+        return Prefixed({flags, 0xD0, 0x07, 0, 0, 0x20, 0x03, 0, 0, 100, 0, 0, 0}, Text(table));
+    };
+    return {{"english", seed(0)}, {"english-tts", seed(1 | 4 | 16)}};
+}
+
 // A junction picture bank of two pictures and one that is no picture (fuzz_junction_bank).
 std::vector<Seed> JunctionBankSeeds()
 {
@@ -711,6 +730,7 @@ const std::map<std::string, SeedMaker>& Makers()
         {"fuzz_rds", RdsSeeds},
         {"fuzz_tmc_tables", TmcTableSeeds},
         {"fuzz_trip_text", TripTextSeeds},
+        {"fuzz_sentences", SentenceSeeds},
     };
     return makers;
 }

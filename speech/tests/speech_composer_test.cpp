@@ -1,0 +1,198 @@
+#include <limits>
+#include <string>
+#include <gtest/gtest.h>
+
+#include "advisor/country_rules.h"
+#include "base/service_slot.h"
+#include "speech/tests/composer_fixture.h"
+
+namespace {
+
+using SpeechComposer = ComposerTest;
+
+TEST_F(SpeechComposer, EachPhaseIsSpokenOnceAtItsDistance)
+{
+    UseTables(EnglishTables());
+    ExpectDrive(MakeAdvice(L"TurnLeft", 1, 3000),
+                {
+                    {2500, L"", 37, 0},
+                    {2000, L"In two kilometres turn left", -1, 0},
+                    {1500, L"", -1, 0}, // not more than twice the middle distance
+                    {800, L"In 800 metres turn left", -1, 0},
+                    {800, L"", -1, 0}, // consumed
+                    {400, L"", -1, 57}, // the progress goes on without a sentence
+                    {100, L"Now turn left", -1, 100},
+                    {50, L"", -1, 100},
+                });
+    EXPECT_EQ(composer.GetDistance1(), 2000);
+    EXPECT_EQ(composer.GetDistance2(), 800);
+    EXPECT_EQ(composer.GetDistance3(), 100);
+}
+
+TEST_F(SpeechComposer, FirstPhaseNeedsRoomBeyondTwiceTheMiddleDistance)
+{
+    UseTables(With(EnglishTables(), L"SOD.csv",
+                   Lines({"SOD.TurnLeft.Bt.d1;1500", "SOD.TurnLeft.Bt.d2;800", "SOD.TurnLeft.Bt.d3;100"})));
+    ExpectDrive(MakeAdvice(L"TurnLeft", 1, 3000),
+                {{1500, L"", -1, 0}, {1200, L"", -1, 0}, {900, L"", -1, 0}, {800, L"In 800 metres turn left", -1, 0}});
+}
+
+TEST_F(SpeechComposer, ShortApproachSaysTheMiddleSentenceAtItsOwnLength)
+{
+    UseTables(EnglishTables());
+    ExpectDrive(MakeAdvice(L"TurnLeft", 1, 500),
+                {{500, L"In 500 metres turn left", -1, 0}, {300, L"", -1, 50}, {100, L"Now turn left", -1, 100}});
+    EXPECT_EQ(composer.GetDistance2b(), 500);
+    EXPECT_EQ(composer.GetPlaceholders().at(L"distance2"), L"500");
+
+    ExpectDrive(MakeAdvice(L"TurnLeft", 2, 60), {{60, L"Now turn left", -1, 100}});
+    EXPECT_EQ(composer.GetDistance2b(), 0);
+}
+
+TEST_F(SpeechComposer, IdleSentenceOnceAfterTwoHundredMetresOfALongApproach)
+{
+    UseTables(EnglishTables());
+    const Advice advice = MakeAdvice(L"TurnLeft", 1, 8000);
+    ExpectDrive(advice,
+                {
+                    {7900, L"", 37, 0},
+                    {7800, L"Follow the road for a few kilometres", 37, 0},
+                    {7000, L"", 37, 0},
+                });
+
+    // The call that says it evaluates no phase: the first phase comes on the next call.
+    Advice withRouteNumber = MakeAdvice(L"TurnLeft", 2, 6000);
+    withRouteNumber.details.routeNumber.Set(L"B27");
+    withRouteNumber.details.previousRouteNumber.Set(L"B27");
+    Advice following = MakeAdvice(L"TurnRight", 3, 400);
+    following.details.routeNumber.Set(L"B27");
+    Advice copy = withRouteNumber;
+    ASSERT_TRUE(Compose(copy, 2000, &following));
+    EXPECT_EQ(copy.text, L"Stay on B27 for a few kilometres");
+    EXPECT_EQ(SpokenAt(withRouteNumber, 2000, &following), L"In two kilometres turn left staying on B27");
+
+    // An approach not longer than the street class's threshold (General.properties) has none.
+    UseTables(With(EnglishTables(), L"General.properties", Lines({"IdleTimeB;9000"})));
+    EXPECT_EQ(SpokenAt(MakeAdvice(L"TurnLeft", 4, 8000), 7800), L"");
+    EXPECT_EQ(composer.GetIdleThreshold(), 9000);
+}
+
+TEST_F(SpeechComposer, DestinationFollowingTheManoeuvreIsAnnouncedWithIt)
+{
+    UseTables(Plus(EnglishTables(), L"SOA.csv", Lines({"Keep.A3;Now keep left"})));
+    Advice turn = MakeAdvice(L"TurnLeft", 1, 3000);
+    turn.details.flags = AdviceDetails::kDestinationFollows;
+    EXPECT_EQ(SpokenAt(turn, 800), L"In 800 metres turn left, then you reach your destination");
+
+    Advice keep = MakeAdvice(L"Keep", 2, 3000);
+    keep.details.decisionKey.Set(L"TurnLeft"); // the distances of turning left
+    keep.details.flags = AdviceDetails::kDestinationFollows;
+    EXPECT_EQ(SpokenAt(keep, 800), L"Then you reach your destination");
+
+    // The destination itself gets no such tail, but its code when it is reached.
+    Advice arrive = MakeAdvice(L"Destination", 3, 3000);
+    arrive.details.flags = AdviceDetails::kDestinationFollows;
+    arrive.details.destinationSide.Set(L"DestRight");
+    ExpectDrive(arrive,
+                {{800, L"In 800 metres you reach your destination on the right", -1, 0},
+                 {100, L"You have reached your destination on the right", 31, 100}});
+}
+
+TEST_F(SpeechComposer, ShortApproachIntoTheDestinationTakesItsCode)
+{
+    UseTables(EnglishTables());
+    ExpectDrive(MakeAdvice(L"Destination", 1, 500),
+                {{400, L"In 500 metres you reach your destination", -1, 25}});
+    // A middle sentence that ends at the destination ("@") takes the destination's code.
+    UseTables(Plus(EnglishTables(), L"SOA.csv", Lines({"Via.A2a;you reach your destination@"})));
+    Advice arrive = MakeAdvice(L"Destination", 2, 500);
+    arrive.text = L"Via";
+    ExpectDrive(arrive, {{500, L"you reach your destination@", 31, 0}});
+}
+
+TEST_F(SpeechComposer, NewGuidanceSettingsReloadTheSentencesOfTheSameManoeuvre)
+{
+    UseTables(EnglishTables());
+    const Advice advice = MakeAdvice(L"TurnLeft", 1, 3000);
+    EXPECT_EQ(SpokenAt(advice, 800), L"In 800 metres turn left");
+    EXPECT_EQ(SpokenAt(advice, 800), L"");
+    composer.ResetAdviceId();
+    EXPECT_EQ(composer.GetCurrentAdviceId(), -1);
+    EXPECT_EQ(SpokenAt(advice, 800), L"In 800 metres turn left");
+
+    // A composed advice keeps its street type, which names its distance rows on a reload.
+    Advice composed = advice;
+    ASSERT_TRUE(Compose(composed, 2000));
+    EXPECT_EQ(composed.details.streetType.Get(), L"Bt");
+    composer.ResetAdviceId();
+    composed.text = L"TurnLeft";
+    EXPECT_EQ(SpokenAt(composed, 2000), L"In two kilometres turn left");
+
+    // Another manoeuvre in between loads fresh sentences as well.
+    EXPECT_EQ(SpokenAt(MakeAdvice(L"TurnRight", 2, 3000), 800), L"In 800 metres turn right");
+    EXPECT_EQ(SpokenAt(advice, 800), L"In 800 metres turn left");
+}
+
+TEST_F(SpeechComposer, NothingToComposeLeavesTheListAlone)
+{
+    UseTables(EnglishTables());
+    AdviceList empty;
+    EXPECT_FALSE(composer.ComposeAdvice(empty, LaneInfo(), 0));
+    EXPECT_EQ(empty.GetCount(), 0);
+
+    Advice unknown = MakeAdvice(L"Unlisted", 1, 3000);
+    EXPECT_FALSE(Compose(unknown, 100));
+    EXPECT_EQ(unknown.text, L"Unlisted");
+}
+
+TEST_F(SpeechComposer, DriverRequestSaysTheDecisionTablesSentence)
+{
+    UseTables(EnglishTables());
+    Advice near = MakeAdvice(L"TurnLeft", 1, 3000);
+    EXPECT_TRUE(Compose(near, 2500, nullptr, 1));
+    EXPECT_EQ(near.text, L"Soon turn left");
+    // The request spends no phase.
+    EXPECT_EQ(SpokenAt(MakeAdvice(L"TurnLeft", 1, 3000), 2000), L"In two kilometres turn left");
+
+    Advice far = MakeAdvice(L"TurnLeft", 2, 8000);
+    EXPECT_TRUE(Compose(far, 6000, nullptr, 1));
+    EXPECT_EQ(far.text, L"Follow the road for 6.0km"); // beyond the idle threshold of 5000 m
+
+    // A manoeuvre whose short sentence ends at the destination asks for the destination.
+    Advice arrive = MakeAdvice(L"Destination", 3, 3000);
+    EXPECT_TRUE(Compose(arrive, 1000, nullptr, 1));
+    EXPECT_EQ(arrive.text, L"Then you reach your destination");
+}
+
+TEST(ApproachProgress, StaysBetweenZeroAndHundred)
+{
+    struct Case {
+        int32_t upper, lower, distance;
+        int16_t expected;
+    } const cases[] = {
+        {800, 100, 800, 0},   {800, 100, 450, 50}, {800, 100, 100, 100},
+        {100, 100, 100, 100}, // equal distances: no division by zero
+        // The lower distance beyond the upper one, and a vehicle outside both.
+        {100, 800, 400, 42},  {100, 800, 50, 0}, {100, 800, 900, 100}, {800, 100, 900, 0},
+        // Table distances at the ends of 32 bits do not overflow.
+        {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(), 0, 50},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CSpeechComposer::ApproachProgress(c.upper, c.lower, c.distance), c.expected)
+            << c.upper << " " << c.lower << " " << c.distance;
+}
+
+TEST(SpeechComposerSlot, EachAdvisorGetsAComposerOfItsOwn)
+{
+    EXPECT_FALSE(ServiceSlot<ISpeechComposer>::Get());
+    InstallSpeechComposer();
+    const std::shared_ptr<ISpeechComposer> first = ServiceSlot<ISpeechComposer>::Get();
+    const std::shared_ptr<ISpeechComposer> second = ServiceSlot<ISpeechComposer>::Get();
+    ServiceSlot<ISpeechComposer>::Clear();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    EXPECT_NE(first, second);
+    EXPECT_NE(dynamic_cast<CSpeechComposer*>(first.get()), nullptr);
+}
+
+} // namespace
