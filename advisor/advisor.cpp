@@ -130,7 +130,7 @@ AdviceIteratorPtr Advisor::BuildAdvices()
         composer_->ComposeStaticAdvices(adviceList_, country_);
         AttachRouteDescriptionPictograms();
     }
-    FixSharpTurns(before);
+    FixSharpTurns(adviceList_, before);
     return MakeIterator(adviceList_);
 }
 
@@ -314,13 +314,13 @@ void Advisor::FillAdvice(Advice& advice, const DecisionResult& decision, std::ws
     advice.text = std::move(outcome);
 }
 
-void Advisor::FixSharpTurns(int32_t first)
+void FixSharpTurns(AdviceList& list, int32_t first)
 {
     // Each advice finds its own next item from its junction iterator: one step per advice
     // instead of a walk from the route's start for every call.
-    for (int32_t i = std::max(first, 0); i < adviceList_.GetCount(); ++i) {
+    for (int32_t i = std::max(first, 0); i < list.GetCount(); ++i) {
         Advice advice;
-        adviceList_.GetAdvice(i, advice);
+        list.GetAdvice(i, advice);
         if (!advice.base.junctionIterator)
             continue;
         RouteItemSequencePtr walk = advice.base.junctionIterator->Clone();
@@ -354,7 +354,7 @@ void Advisor::FixSharpTurns(int32_t first)
             advice.base.junctionIterator = junction;
             advice.base.junctionItemId = CurrentItemKey(*junction).itemId;
             advice.base.nextItemId = outgoing.itemId;
-            adviceList_.SetAdvice(i, advice);
+            list.SetAdvice(i, advice);
         }
     }
 }

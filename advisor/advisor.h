@@ -85,8 +85,6 @@ private:
     void Walk();
     void BuildAdvice(size_t k);
     void FillAdvice(Advice& advice, const DecisionResult& decision, std::wstring outcome);
-    // The sharp-turn fix for the advices from index first on.
-    void FixSharpTurns(int32_t first);
     // Sets the walk iterator and the lengths from its item to the route's end.
     void SetWalkIterator(RouteItemSequencePtr iterator);
     void AttachRouteDescriptionPictograms();
@@ -139,6 +137,11 @@ private:
     bool inert_ = true;               // set once by the constructor
     AdvisorConfigSnapshotPtr config_; // guarded by lock_ once built; null while inert
 };
+
+// An advice turning into a plural junction item longer than 30 m whose route then turns
+// sharply (over a connector shorter than 10 m, if any) is moved onto the connector, or onto
+// the plural item; for the advices from index first on.
+void FixSharpTurns(AdviceList& list, int32_t first);
 
 // Forwards every call to the advisor it holds.
 class AdvisorWrapper : public IAdvisor {
