@@ -499,9 +499,16 @@ void Advisor::HoldLanes(IRouteItemSequence& vehicle, LaneInfo lanes, Advice& cur
 {
     const int32_t vehicleId = CurrentItemKey(vehicle).itemId;
     const int32_t chainItem = classifier_.GetWalker().GetChainItem();
-    RouteItemSequencePtr walk = route_.GetObject();
+    // The walker's junction lies at or ahead of the vehicle as a rule: look there before
+    // walking from the route's start.
+    RouteItemSequencePtr walk = chainItem == -1 ? RouteItemSequencePtr() : vehicle.Clone();
     while (walk && walk->IsValid() && CurrentItemKey(*walk).itemId != chainItem)
         walk->Next();
+    if (chainItem != -1 && (!walk || !walk->IsValid())) {
+        walk = route_.GetObject();
+        while (walk && walk->IsValid() && CurrentItemKey(*walk).itemId != chainItem)
+            walk->Next();
+    }
     if (walk && walk->IsValid()) {
         // From the start of the walker's junction item, without that item.
         const ItemKey junction = CurrentItemKey(*walk);

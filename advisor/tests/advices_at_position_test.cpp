@@ -166,6 +166,28 @@ TEST_F(AdviceWalkTest, JunctionViewSelectedShownAndDroppedWhileAnotherThreadRead
     EXPECT_EQ(torn, 0);
 }
 
+// Lanes for the left turn, recorded on the first street: shown from the moment the vehicle
+// is on that street, dropped once it has turned.
+TEST_F(AdviceWalkTest, LaneInformationHeldFromItsFirstItemToItsSecond)
+{
+    std::string text = kDrive;
+    text.insert(text.find("route"), "lane A L span=2 lanes=2/1 links=1/1\n");
+    Load(text);
+    PutConfig(General(2), Tables());
+    const AdvisorPtr advisor = MakeAdvisor();
+    RouteItemSequencePtr at;
+    std::vector<SpokenAdvicePtr> advices = Read(advisor->CreateAdvices(PositionAt(0, at, 0.5f), at, false));
+    ASSERT_FALSE(advices.empty());
+    EXPECT_EQ(advices[0]->GetLaneInfo().itemId, Link("A"));
+    EXPECT_EQ(advices[0]->GetLaneInfo().targetItemId, Link("L"));
+    EXPECT_FALSE(advices[0]->GetLaneInfo().lanes.empty());
+    EXPECT_NEAR(advices[0]->GetLaneDistance(), 50, 2);
+
+    advices = Read(advisor->CreateAdvices(PositionAt(1, at, 0.5f), at, false));
+    ASSERT_FALSE(advices.empty());
+    EXPECT_EQ(advices[0]->GetLaneInfo().itemId, -1);
+}
+
 TEST_F(AdviceWalkTest, DistancesAlongTheRoute)
 {
     Load("road A 0,0 100,0\nroad B 100,0 200,0\nroad Z 200,0 200,0\nroad C 200,0 300,0\nroute A B Z C\n");

@@ -93,6 +93,33 @@ TEST_F(PictogramTest, KindsByManoeuvreCodeAndUTurnSides)
     EXPECT_EQ(maker.ForPair(current, AdviceAt(0, 9)).size(), 2u);
 }
 
+// A ring driven anticlockwise: entered at its south-west corner, left at the north-east
+// corner, with a side street at the south-east corner. The entry lies at the bottom (180),
+// the exit straight across (0) and the side street on the right.
+TEST_F(PictogramTest, RoundaboutAnglesAroundTheRingsCentre)
+{
+    Load("road R1 0,0 40,0 flags=0x10 oneway\nroad R2 40,0 40,40 flags=0x10 oneway\n"
+         "road R3 40,40 0,40 flags=0x10 oneway\nroad R4 0,40 0,0 flags=0x10 oneway\n"
+         "road P -100,0 0,0\nroad Q 40,40 140,40\nroad S 40,0 40,-100\n"
+         "route P R1:0x10 R2:0x10 Q\n");
+    CJunctionClassifier classifier = Classifier();
+    const PictogramMaker maker(classifier, dataset.Get());
+    ManoeuvrePictogram pictogram;
+    ASSERT_TRUE(maker.ForAdvice(AdviceAt(1, 22), pictogram));
+    EXPECT_EQ(pictogram.kind, ManoeuvrePictogram::kRoundabout);
+    EXPECT_NEAR(pictogram.targetAngle, 0.0f, 1.0f);
+    ASSERT_EQ(pictogram.firstAngles.size(), 1u);
+    // Bearings are taken in degrees of longitude and latitude, which are not equally long:
+    // the side street lies on the right, not exactly at 90.
+    EXPECT_GT(pictogram.firstAngles[0], 45.0f);
+    EXPECT_LT(pictogram.firstAngles[0], 135.0f);
+
+    // Left before the ring closes: the exit has no ring street among its branches.
+    Load("road R1 0,0 40,0 flags=0x10 oneway\nroad P -100,0 0,0\nroad Q 40,0 140,0\nroute P R1:0x10 Q\n");
+    CJunctionClassifier open = Classifier();
+    EXPECT_FALSE(PictogramMaker(open, dataset.Get()).ForAdvice(AdviceAt(1, 21), pictogram));
+}
+
 TEST(PictogramGeometry, RotatedBearingsAndExitPoints)
 {
     float angle = 0.0f;
