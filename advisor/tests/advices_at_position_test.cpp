@@ -27,6 +27,8 @@ struct Step {
     const wchar_t* current;
     const wchar_t* next; // "" for none
     int32_t distance;    // metres to the current junction, +-2
+    int32_t kind;        // of the current advice's pictogram
+    float target;
 };
 
 std::vector<SpokenAdvicePtr> Read(const AdviceIteratorPtr& iterator)
@@ -45,11 +47,13 @@ TEST_F(AdviceWalkTest, DriveAlongTheRouteHandsOutTheAdvicesAhead)
     ASSERT_EQ(Of(advisor)->GetAdviceList().GetCount(), 2);
 
     const Step steps[] = {
-        {0, 0.5f, L"TurnLeft@", L"TurnRight", 50},
-        {1, 0.0f, L"TurnRight@", L"Arrive", 200}, // the list is extended to the destination here
-        {2, 0.5f, L"TurnRight@", L"Arrive", 50},
-        {3, 0.5f, L"Arrive@", L"", 150},          // the last advice: nothing to extend
-        {4, 0.75f, L"Arrive@", L"", 25},
+        {0, 0.5f, L"TurnLeft@", L"TurnRight", 50, ManoeuvrePictogram::kJunction, -90.0f},
+        // The list is extended to the destination here.
+        {1, 0.0f, L"TurnRight@", L"Arrive", 200, ManoeuvrePictogram::kJunction, 90.0f},
+        {2, 0.5f, L"TurnRight@", L"Arrive", 50, ManoeuvrePictogram::kJunction, 90.0f},
+        // The last advice: nothing to extend.
+        {3, 0.5f, L"Arrive@", L"", 150, ManoeuvrePictogram::kDestination, 0.0f},
+        {4, 0.75f, L"Arrive@", L"", 25, ManoeuvrePictogram::kDestination, 0.0f},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.item);
@@ -64,6 +68,9 @@ TEST_F(AdviceWalkTest, DriveAlongTheRouteHandsOutTheAdvicesAhead)
             EXPECT_EQ(std::wstring(advices[1]->GetPlainText()), step.next);
         }
         EXPECT_EQ(current->GetRightHandTraffic(), 1);
+        ASSERT_EQ(current->GetPictograms().size(), 1u);
+        EXPECT_EQ(current->GetPictograms()[0]->kind, step.kind);
+        EXPECT_FLOAT_EQ(current->GetPictograms()[0]->targetAngle, step.target);
         EXPECT_EQ(composer->lastRequested, step.item == 1);
         EXPECT_EQ(composer->lastCount, *step.next ? 2 : 1);
         // The remaining length counts from the vehicle.
