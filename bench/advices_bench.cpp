@@ -1,6 +1,7 @@
 // Advices at the vehicle's position along routes of 2,000 and 20,000 items: the time of one
 // CreateAdvices call at each of the first 1,000 items of a drive, beside a plain walk of the
-// same route item sequence from the vehicle's item to the route's end. The route is a
+// same route item sequence from the vehicle's item to the route's end. And the whole advice
+// list of a route description of 1,000, 10,000 and 50,000 items beside a walk of the route. The route is a
 // staircase of 20 m streets; every fifth turn is a T-junction with a side street (an advice),
 // the other turns have no other street. Counters: microseconds per call for both, their
 // ratio, and the share of the 1 s fix period one call takes.
@@ -174,6 +175,41 @@ void BM_CreateAdvices(benchmark::State& state)
     state.counters["answered"] = static_cast<double>(answered) / static_cast<double>(calls);
 }
 BENCHMARK(BM_CreateAdvices)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The whole advice list of a route description (a new advisor walks the route at once),
+// beside a plain walk of the route's items.
+void BM_BuildAdviceList(benchmark::State& state)
+{
+    Drive& drive = TheBench().For(static_cast<int>(state.range(0)));
+    RouteResult result(kRouteStatusUsable);
+    result.route = drive.route;
+    GuidanceSettings settings;
+    settings.purpose = 3;
+    double listSeconds = 0, walkSeconds = 0;
+    int64_t advices = 0, runs = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const AdvisorPtr advisor = CreateAdvisor(six::IntfPtr<IRetrievalEngine>(drive.dataset), result, L"\\Cfg",
+                                                 settings);
+        const auto t1 = std::chrono::steady_clock::now();
+        int64_t sum = 0;
+        for (RouteItemSequencePtr walk = drive.route->CreateFromStart(); walk->IsValid(); walk->Next())
+            sum += CurrentItemKey(*walk).length;
+        const auto t2 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(sum);
+        listSeconds += std::chrono::duration<double>(t1 - t0).count();
+        walkSeconds += std::chrono::duration<double>(t2 - t1).count();
+        const AdviceIteratorPtr all = advisor->BuildAdvices();
+        for (; all && all->IsValid(); all->Next())
+            ++advices;
+        ++runs;
+    }
+    state.counters["list_ms"] = listSeconds / static_cast<double>(runs) * 1e3;
+    state.counters["walk_ms"] = walkSeconds / static_cast<double>(runs) * 1e3;
+    state.counters["ratio"] = walkSeconds > 0 ? listSeconds / walkSeconds : 0;
+    state.counters["advices"] = static_cast<double>(advices) / static_cast<double>(runs);
+}
+BENCHMARK(BM_BuildAdviceList)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
