@@ -23,7 +23,7 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
 # AddressSanitizer: its own folder, only the test programs that hold them.
 TSAN_DIR="${TSAN_BUILD_DIR:-build-tsan}"
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNAV_THREAD_SANITIZE=ON $LAUNCHER
-cmake --build "$TSAN_DIR" -j "$JOBS" -t base_tests ergl_tests guicore_tests mapview_tests navilib_tests poi_tests positioning_tests
+cmake --build "$TSAN_DIR" -j "$JOBS" -t base_tests ergl_tests guicore_tests mapview_tests navilib_tests poi_tests positioning_tests advisor_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     "$TSAN_DIR/base/base_tests" --gtest_filter='Sfs*'
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
@@ -38,6 +38,8 @@ TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     "$TSAN_DIR/poi/poi_tests" --gtest_filter='AddressSearch*'
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     "$TSAN_DIR/positioning/positioning_tests" --gtest_filter='GpsManagerTest*:GpsPortsTest*'
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+    "$TSAN_DIR/advisor/advisor_tests" --gtest_filter='*JunctionViewSelectedShownAndDroppedWhileAnotherThreadReads'
 
 # Every fuzz target a few seconds over the seeds our writers make, in a clang build of its own;
 # a crash, hang, leak or undefined behaviour fails. Longer runs: ./fuzz.sh.

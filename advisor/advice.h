@@ -61,8 +61,26 @@ struct AdviceSignpost {
     Text16 exitNumber;
 };
 
-// A junction picture of an advice; its content belongs to the pictogram step.
-struct ManoeuvrePictogram;
+// The geometry from which the manoeuvre arrow of an advice is drawn. Angles in degrees, 0
+// straight up, positive clockwise.
+struct ManoeuvrePictogram {
+    enum Kind : int32_t {
+        kJunction = 0,
+        kPluralJunction = 3,
+        kHighwayBifurcationLeft = 4,
+        kHighwayBifurcationRight = 5,
+        kLeftNotStraightAhead = 8,
+        kRightNotStraightAhead = 9,
+        kRoundabout = 10,
+        kDestination = 11,
+        kUTurn = 12,
+    };
+    int32_t kind = kJunction;
+    float targetAngle = 0.0f;       // the street to take
+    std::vector<float> firstAngles;  // the other streets the route could turn into
+    std::vector<float> secondAngles; // the remaining streets of the junction
+    uint8_t rightHandTraffic = 1;
+};
 
 // The junction view record that every advice refers to. Advices are read on other threads
 // (the junction view drawing) while the advisor writes it, so both go through its lock.

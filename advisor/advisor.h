@@ -2,14 +2,19 @@
 // The guidance advisor: built once per calculated route (one leg), it turns the route into
 // advices. CreateAdvisor is its only entry; callers hold it as IAdvisor.
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "advisor/advice.h"
+#include "advisor/advice_composer.h"
 #include "advisor/advice_list.h"
 #include "advisor/advisor_config.h"
 #include "advisor/advisor_types.h"
+#include "advisor/country_rules.h"
 #include "advisor/decision_tables.h"
+#include "advisor/junction_classifier.h"
 #include "base/ref_cnt_ptr.h"
 #include "base/version_info.h"
 #include "mapdata/junction_view_info.h"
@@ -65,13 +70,36 @@ public:
     int32_t GetCrossingsLimit() const { return crossingsLimit_; }
     int32_t GetMaxDistance() const { return maxDistance_; }
     const AdviceList& GetAdviceList() const { return adviceList_; }
+    const DecisionResultList& GetDecisions() const { return decisions_; }
+    uint32_t GetItemsWalked() const { return itemsWalked_; }
+    // Metres and seconds since the last advice, and the item sums.
+    int32_t GetDistanceSinceAdvice() const { return distanceSinceAdvice_; }
+    int32_t GetItemLengthSum() const { return itemLengthSum_; }
+    int32_t GetTotalLength() const { return totalLength_; }
+    // The junction view as last selected; a consistent copy.
+    JunctionViewInfo GetJunctionView() const;
     // The encode table below the configuration path.
     std::wstring GetEncodeTablePath() const { return configPath_ + L"/ConfigFiles/encode.properties"; }
 
 private:
+    void Walk();
+    void BuildAdvice(size_t k);
+    void FillAdvice(Advice& advice, const DecisionResult& decision, std::wstring outcome);
+    // Sets the walk iterator and the lengths from its item to the route's end.
+    void SetWalkIterator(RouteItemSequencePtr iterator);
+    void AttachRouteDescriptionPictograms();
+    AdviceIteratorPtr MakeIterator(const AdviceList& list) const;
+    void ComposeCurrent(AdviceList& pair, const LaneInfo& lanes, bool requested);
+    // Index of the vehicle's item counted from the route's first item; -1 when not on the route.
+    int32_t VehicleIndex(int32_t itemId);
+    void HoldLanes(IRouteItemSequence& vehicle, LaneInfo lanes, Advice& current);
+    void SelectJunctionView(const RouteItemSequencePtr& vehicle, const PositionInfo& position, int32_t stopItem);
+
     six::IntfPtr<IRetrievalEngine> map_;
     RouteResult route_;
     std::wstring configPath_; // upper-cased when the configuration was loaded from it
+    CJunctionClassifier classifier_;
+    CCountrySpecifics country_;
     std::wstring currentClassification_;
     RouteItemSequencePtr walkIterator_;
     RouteItemSequencePtr junctionViewIterator_;
@@ -97,10 +125,23 @@ private:
     bool settingsChanged_ = false; // guarded by lock_
     bool laneHold_ = false;
     int32_t laneHoldItem_ = -1;
-    JunctionViewInfo junctionView_;
+    JunctionViewInfo junctionView_; // guarded by lock_; readers get copies
+    std::shared_ptr<IAdviceComposer> composer_;
+    // Lengths and durations from the walk iterator's item (included) to the route's end: kept
+    // as the walk advances, so no advice sums the rest of the route again.
+    int64_t lengthFromWalk_ = 0;
+    int64_t durationFromWalk_ = 0;
+    AdvisorGeneralSettings general_;
+    RouteItemSequencePtr vehicleIndexAt_; // where VehicleIndex last found the vehicle
+    int32_t vehicleIndex_ = 0;
     bool inert_ = true;               // set once by the constructor
     AdvisorConfigSnapshotPtr config_; // guarded by lock_ once built; null while inert
 };
+
+// An advice turning into a plural junction item longer than 30 m whose route then turns
+// sharply (over a connector shorter than 10 m, if any) is moved onto the connector, or onto
+// the plural item; for the advices from index first on.
+void FixSharpTurns(AdviceList& list, int32_t first);
 
 // Forwards every call to the advisor it holds.
 class AdvisorWrapper : public IAdvisor {

@@ -404,6 +404,16 @@ bool CJunctionClassifier::IsTargetStreetDeadEnd(const ItemKey& item) const
 
 bool CJunctionClassifier::SeekItem(RouteItemSequencePtr& out, const ItemKey& item) const
 {
+    // The items sought are those of the junction at hand: look at the classifier's place and
+    // the item before it first, so that a walk over a long route does not start from its
+    // first item for every junction.
+    if (iterator_ && iterator_->IsValid()) {
+        out = iterator_->Clone();
+        if (out && CurrentItemKey(*out).itemId == item.itemId)
+            return true;
+        if (out && out->Prev() && CurrentItemKey(*out).itemId == item.itemId)
+            return true;
+    }
     out = iterator_ ? iterator_->CreateFromStart() : RouteItemSequencePtr();
     if (!out)
         return false;

@@ -193,6 +193,8 @@ public:
 
     const AngleRange& GetAngleRange(Range range) const { return ranges_[range]; }
     bool GetSignpostFlag() const { return signpostFlag_; }
+    const RouteItemWalker& GetWalker() const { return walker_; }
+    const CCountrySpecifics& GetCountrySpecifics() const { return config_; }
 
     // The current junction, as Classify leaves it.
     ItemKey incomingItem;

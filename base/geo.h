@@ -59,6 +59,8 @@ bool NormalizeRect(GeoRect& rect);
 void ClosestPointOnSegment(const GeoPoint& point, GeoPoint& out, const GeoPoint& a, const GeoPoint& b);
 // In the units of the coordinates, squared.
 float SquaredPointDistance(const GeoPoint& a, const GeoPoint& b);
+// In the units of the coordinates.
+float PointDistance(const GeoPoint& a, const GeoPoint& b);
 // Distance from p to (x, y) in the units of a view of size sx by sy showing r.
 float ScaledPointDistance(const GeoPoint& p, float x, float y, const GeoRect& r, float sx, float sy);
 

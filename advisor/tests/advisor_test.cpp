@@ -6,8 +6,25 @@
 #include "advisor/advisor.h"
 #include "advisor/advisor_errors.h"
 #include "advisor/tests/advisor_config_fixture.h"
+#include "routing/tests/fake_route.h"
 
 namespace {
+
+// A vehicle on a route of one item: enough for CreateAdvices to take the call.
+struct OneItemRoute {
+    OneItemRoute()
+    {
+        auto items = std::make_shared<FakeRouteSequence::Route>();
+        RouteItem item;
+        item.linkId = 7;
+        item.length = 100;
+        items->items.push_back(item);
+        sequence = RouteItemSequencePtr(new FakeRouteSequence(items, 0));
+        position.linkNumber = 7;
+    }
+    RouteItemSequencePtr sequence;
+    PositionInfo position;
+};
 
 GuidanceSettings Settings(int32_t language, int32_t requestKind = 0, bool pedestrian = false)
 {
@@ -110,7 +127,8 @@ TEST_F(AdvisorShell, ChangedSettingsReloadAtTheNextCreateAdvices)
     advisor->UpdateGuidanceSettings(Settings(1));
     EXPECT_TRUE(AdvisorLoadState::Instance().IsReloadRequested());
     EXPECT_EQ(Sentence(Of(advisor), L"TurnLeft"), L"Links abbiegen");
-    advisor->CreateAdvices(PositionInfo(), RouteItemSequencePtr(), false);
+    const OneItemRoute vehicle;
+    advisor->CreateAdvices(vehicle.position, vehicle.sequence, false);
     EXPECT_FALSE(AdvisorLoadState::Instance().IsReloadRequested());
     EXPECT_EQ(Sentence(Of(advisor), L"TurnLeft"), L"Turn left");
 }
@@ -180,7 +198,8 @@ TEST_F(AdvisorShell, EncodeNextAdviceHandsOutEachAdviceOnceAcrossRebuilds)
 
     // A rebuild empties the list; advices read again are not handed out a second time.
     advisor->UpdateGuidanceSettings(Settings(1));
-    advisor->CreateAdvices(PositionInfo(), RouteItemSequencePtr(), false);
+    const OneItemRoute vehicle;
+    advisor->CreateAdvices(vehicle.position, vehicle.sequence, false);
     ASSERT_TRUE(advisor->DecodeAdvices(stream.data(), uint32_t(stream.size())));
     EXPECT_EQ(advisor->EncodeNextAdvice(buffer), 0);
 }

@@ -120,6 +120,7 @@ TEST(GeoTest, ClosestPointOnSegment)
         EXPECT_EQ(out.y, c.expected.y);
     }
     EXPECT_EQ(SquaredPointDistance({1, 2}, {4, 6}), 25.0f);
+    EXPECT_EQ(PointDistance({1, 2}, {4, 6}), 5.0f);
     // A 200 x 100 view of a 2 x 1 degree rectangle: 100 units per degree both ways.
     EXPECT_FLOAT_EQ(ScaledPointDistance({0, 0}, 0.03f, 0.04f, {0, 0, 2, 1}, 200, 100), 5.0f);
 }

@@ -112,6 +112,8 @@ struct SharedItems {
     std::vector<std::vector<JunctionLink>> others;
     // Per item: the shapes of the roads meeting where it begins, by link id, in their points' order.
     std::vector<std::map<uint32_t, std::vector<GeoPoint>>> branchShapes;
+    // Per link id the indices of its route items, ascending.
+    std::map<uint32_t, std::vector<size_t>> itemsOfLink;
 };
 
 class DescribedRoute : public IRouteItemSequence {
@@ -138,11 +140,17 @@ public:
     bool GetShape(const LinkPoint& key, std::vector<GeoPoint>& out) override
     {
         out.clear();
-        for (int32_t i = std::min(index_, GetCount() - 1); i >= 0; --i) {
-            const RouteItem& item = items_->items[size_t(i)];
-            if (int32_t(item.linkId) == key.linkId && item.x == key.point.x && item.y == key.point.y) {
-                out = item.geometry;
-                return true;
+        // The latest route item of the link up to the current one.
+        const auto indices = items_->itemsOfLink.find(uint32_t(key.linkId));
+        if (indices != items_->itemsOfLink.end() && GetCount() > 0) {
+            const size_t last = size_t(std::min(index_, GetCount() - 1));
+            for (auto i = std::upper_bound(indices->second.begin(), indices->second.end(), last);
+                 i != indices->second.begin();) {
+                const RouteItem& item = items_->items[*--i];
+                if (item.x == key.point.x && item.y == key.point.y) {
+                    out = item.geometry;
+                    return true;
+                }
             }
         }
         // Else a side road of the current junction.
@@ -492,6 +500,7 @@ void DescribedMap::BuildRouteItems()
                     shapes[link.linkId].push_back(MicroDegreesToDegrees(p));
             }
         }
+        shared->itemsOfLink[item.linkId].push_back(shared->items.size());
         shared->items.push_back(item);
         shared->allowed.push_back(std::move(allowed));
         shared->others.push_back(std::move(others));

@@ -1,0 +1,35 @@
+#pragma once
+// What the advisor asks of the speech composer: the sentence of an advice at the vehicle's
+// distance, the route description texts, and the phase distances of the lane decision. The
+// composer lives in a layer above the advisor; it installs a provider in
+// ServiceSlot<IAdviceComposer> that makes a new composer for each advisor. Without one the
+// advisor goes on without sentences (the advices keep their sentence keys).
+#include <cstdint>
+#include <memory>
+
+#include "advisor/advisor_config.h"
+#include "advisor/advisor_types.h"
+#include "base/service_slot.h"
+#include "routing/route_result.h"
+
+class AdviceList;
+class CCountrySpecifics;
+
+class IAdviceComposer {
+public:
+    virtual ~IAdviceComposer() = default;
+    // The tables stay alive as long as the composer holds them.
+    virtual void SetConfig(AdvisorConfigSnapshotPtr config) = 0;
+    virtual void SetGuidanceSettings(const GuidanceSettings& settings) = 0;
+    // The next ComposeAdvice loads the sentences afresh, even for the same manoeuvre.
+    virtual void ResetCurrentAdvice() = 0;
+    // Element 0 is composed and written back; element 1, when present, follows it.
+    virtual bool ComposeAdvice(AdviceList& advices, const LaneInfo& lanes, bool requested) = 0;
+    // The route description text of every advice of the list.
+    virtual bool ComposeStaticAdvices(AdviceList& advices, const CCountrySpecifics& country) = 0;
+    // Metres: the middle and the last phase distance of the current manoeuvre.
+    virtual int32_t GetDistance2() const = 0;
+    virtual int32_t GetDistance3() const = 0;
+};
+
+using AdviceComposerSlot = ServiceSlot<IAdviceComposer>;
