@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             following.base.distance = distance + 400;
             pair.AddAdvice(at);
             pair.AddAdvice(following);
-            composer.ComposeAdvice(pair, LaneInfo(), distance == 1000 ? 1 : 0);
+            composer.ComposeAdvice(pair, LaneInfo(), distance == 1000);
         }
         ++walkIndex;
     }

@@ -152,7 +152,7 @@ void CSpeechComposer::ComposeDriverRequest(const AdviceDetails& details, bool ro
         ExpandTemplate(placeholders_, requestSentence_);
 }
 
-bool CSpeechComposer::ComposeAdvice(AdviceList& advices, const LaneInfo&, int32_t requested)
+bool CSpeechComposer::ComposeAdvice(AdviceList& advices, const LaneInfo&, bool requested)
 {
     if (advices.GetCount() == 0)
         return false;
@@ -214,7 +214,7 @@ bool CSpeechComposer::ComposeAdvice(AdviceList& advices, const LaneInfo&, int32_
     details.streetType.Set(streetClass);
 
     std::wstring sentence;
-    if (requested == 1) {
+    if (requested) {
         FillPlaceholders(placeholders_, cur, hasNext ? &next : nullptr);
         ComposeDriverRequest(details, routeNumberChanges, d);
         sentence = requestSentence_;
@@ -298,5 +298,5 @@ bool CSpeechComposer::ComposeStaticAdvices(AdviceList& advices, const CCountrySp
 
 void InstallSpeechComposer()
 {
-    ServiceSlot<ISpeechComposer>::Install([] { return std::make_shared<CSpeechComposer>(); });
+    AdviceComposerSlot::Install([] { return std::make_shared<CSpeechComposer>(); });
 }

@@ -10,11 +10,11 @@
 #include "advisor/advice.h"
 #include "advisor/advice_list.h"
 #include "advisor/advisor_config.h"
-#include "advisor/speech_composer_hook.h"
+#include "advisor/advice_composer.h"
 #include "advisor/street_words.h"
 #include "routing/route_result.h"
 
-class CSpeechComposer : public ISpeechComposer {
+class CSpeechComposer : public IAdviceComposer {
 public:
     using Placeholders = std::map<std::wstring, std::wstring>;
 
@@ -29,11 +29,11 @@ public:
 
     void SetConfig(AdvisorConfigSnapshotPtr config) override { config_ = std::move(config); }
     void SetGuidanceSettings(const GuidanceSettings& settings) override { settings_ = settings; }
-    bool ComposeAdvice(AdviceList& advices, const LaneInfo& laneInfo, int32_t requested) override;
+    bool ComposeAdvice(AdviceList& advices, const LaneInfo& laneInfo, bool requested) override;
     bool ComposeStaticAdvices(AdviceList& advices, const CCountrySpecifics& countrySpecifics) override;
     int32_t GetDistance2() const override { return distance2_; }
     int32_t GetDistance3() const override { return distance3_; }
-    void ResetAdviceId() override { currentAdviceId_ = -1; }
+    void ResetCurrentAdvice() override { currentAdviceId_ = -1; }
 
     // Sentence templates.
     void ExpandTemplate(Placeholders map, std::wstring& text) const;
@@ -98,5 +98,5 @@ private:
     StreetWords words_;
 };
 
-// Puts a provider into ServiceSlot<ISpeechComposer> that makes one new composer per call.
+// Puts a provider into AdviceComposerSlot that makes one new composer per call.
 void InstallSpeechComposer();

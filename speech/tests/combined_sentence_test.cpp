@@ -18,7 +18,7 @@ protected:
     {
         Advice right = MakeAdvice(L"TurnRight", 2, 400);
         right.base.distance = nextDistance;
-        composer.ResetAdviceId();
+        composer.ResetCurrentAdvice();
         Advice copy = left;
         EXPECT_TRUE(Compose(copy, distance, &right));
         return {copy.text, copy.base.combined != 0};
@@ -97,7 +97,7 @@ TEST_F(CombinedSentences, DestinationFollowingSaysItsSignpostBeforeTheConnector)
     destination.base.distance = 150;
     for (const int32_t code : {31, 36, 0}) {
         destination.base.manoeuvreCode = code;
-        composer.ResetAdviceId();
+        composer.ResetCurrentAdvice();
         Advice left = MakeAdvice(L"TurnLeft", 1, 3000);
         ASSERT_TRUE(Compose(left, 800, &destination));
         if (code == 0)
@@ -122,7 +122,7 @@ TEST_F(CombinedSentences, SameSignpostIsSaidOnceAtTheEnd)
     right.base.distance = 150;
     EXPECT_EQ(SpokenAt(left, 800, &right), L"In 800 metres turn left, then immediately turn right  towards northtown");
     right.base.distance = 1000;
-    composer.ResetAdviceId();
+    composer.ResetCurrentAdvice();
     EXPECT_EQ(SpokenAt(left, 800, &right), L"In 800 metres turn left towards northtown");
 }
 

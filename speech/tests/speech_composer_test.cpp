@@ -116,7 +116,7 @@ TEST_F(SpeechComposer, NewGuidanceSettingsReloadTheSentencesOfTheSameManoeuvre)
     const Advice advice = MakeAdvice(L"TurnLeft", 1, 3000);
     EXPECT_EQ(SpokenAt(advice, 800), L"In 800 metres turn left");
     EXPECT_EQ(SpokenAt(advice, 800), L"");
-    composer.ResetAdviceId();
+    composer.ResetCurrentAdvice();
     EXPECT_EQ(composer.GetCurrentAdviceId(), -1);
     EXPECT_EQ(SpokenAt(advice, 800), L"In 800 metres turn left");
 
@@ -124,7 +124,7 @@ TEST_F(SpeechComposer, NewGuidanceSettingsReloadTheSentencesOfTheSameManoeuvre)
     Advice composed = advice;
     ASSERT_TRUE(Compose(composed, 2000));
     EXPECT_EQ(composed.details.streetType.Get(), L"Bt");
-    composer.ResetAdviceId();
+    composer.ResetCurrentAdvice();
     composed.text = L"TurnLeft";
     EXPECT_EQ(SpokenAt(composed, 2000), L"In two kilometres turn left");
 
@@ -137,7 +137,7 @@ TEST_F(SpeechComposer, NothingToComposeLeavesTheListAlone)
 {
     UseTables(EnglishTables());
     AdviceList empty;
-    EXPECT_FALSE(composer.ComposeAdvice(empty, LaneInfo(), 0));
+    EXPECT_FALSE(composer.ComposeAdvice(empty, LaneInfo(), false));
     EXPECT_EQ(empty.GetCount(), 0);
 
     Advice unknown = MakeAdvice(L"Unlisted", 1, 3000);
@@ -184,11 +184,11 @@ TEST(ApproachProgress, StaysBetweenZeroAndHundred)
 
 TEST(SpeechComposerSlot, EachAdvisorGetsAComposerOfItsOwn)
 {
-    EXPECT_FALSE(ServiceSlot<ISpeechComposer>::Get());
+    EXPECT_FALSE(AdviceComposerSlot::Get());
     InstallSpeechComposer();
-    const std::shared_ptr<ISpeechComposer> first = ServiceSlot<ISpeechComposer>::Get();
-    const std::shared_ptr<ISpeechComposer> second = ServiceSlot<ISpeechComposer>::Get();
-    ServiceSlot<ISpeechComposer>::Clear();
+    const std::shared_ptr<IAdviceComposer> first = AdviceComposerSlot::Get();
+    const std::shared_ptr<IAdviceComposer> second = AdviceComposerSlot::Get();
+    AdviceComposerSlot::Clear();
     ASSERT_TRUE(first);
     ASSERT_TRUE(second);
     EXPECT_NE(first, second);
