@@ -375,9 +375,9 @@ int32_t NmeaPortDetector::DetectionLoop()
         const uint64_t elapsed = plat::GetTickCount64() - start;
         if (elapsed >= budget)
             return -1;
-        // Every probe has ended: nothing more can come.
+        // Every probe has ended and what they signalled is counted: nothing more can come.
         if (std::all_of(probes_.begin(), probes_.end(), [](const auto& p) { return p->HasEnded(); }) &&
-            !probeFoundEvent_->IsSet())
+            !probeFoundEvent_->IsSet() && !gaveUpEvent_->IsSet() && !openFailedEvent_->IsSet())
             return -1;
         plat::WaitObject* events[] = {stopEvent_.get(), probeFoundEvent_.get(), gaveUpEvent_.get(),
                                       openFailedEvent_.get()};
