@@ -41,7 +41,7 @@ TEST_F(TownRouting, ServerRunsTheTrafficEngineAndDecodingJobOfTheTmcParts) {
 
     // The recording the tuner driver replays: one closure on the town's first chain.
     std::vector<plat::TunerRecord> records = {tmcwriter::SystemInfoGroup(0x1234, 3)};
-    tmcwriter::MessageSpec m;
+    tmcwriter::MessageFields m;
     m.event = 401;
     m.location = locations[1].code;
     m.extent = 1;

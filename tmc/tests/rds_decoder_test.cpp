@@ -8,8 +8,8 @@ namespace {
 using Onboard::TmcDecodedData;
 constexpr uint16_t kPi = 0xD3C2;
 
-tmcwriter::MessageSpec Msg(uint16_t event, uint16_t location, uint8_t extent) {
-    tmcwriter::MessageSpec m;
+tmcwriter::MessageFields Msg(uint16_t event, uint16_t location, uint8_t extent) {
+    tmcwriter::MessageFields m;
     m.event = event;
     m.location = location;
     m.extent = extent;
@@ -33,7 +33,7 @@ TEST(RdsDecoder, StationNameAndTableThenSingleGroupMessage) {
     RdsDecoder d;
     d.SetTableNumber(12);
     std::vector<plat::TunerRecord> groups = Station(12);
-    tmcwriter::MessageSpec m;
+    tmcwriter::MessageFields m;
     m.event = 401;
     m.location = 1234;
     m.extent = 3;
@@ -59,7 +59,7 @@ TEST(RdsDecoder, StationNameAndTableThenSingleGroupMessage) {
 }
 
 TEST(RdsDecoder, MessagesPassOnlyForTheEnginesTable) {
-    const tmcwriter::MessageSpec m = Msg(101, 7, 1);
+    const tmcwriter::MessageFields m = Msg(101, 7, 1);
     struct Case {
         int32_t engineTable, stationTable;
         bool systemInfo;
@@ -83,7 +83,7 @@ TEST(RdsDecoder, MessagesPassOnlyForTheEnginesTable) {
 TEST(RdsDecoder, MultiGroupMessageWithAdditionalEventsAndDuration) {
     RdsDecoder d;
     d.SetTableNumber(5);
-    tmcwriter::MessageSpec m;
+    tmcwriter::MessageFields m;
     m.event = 701;
     m.location = 300;
     m.extent = 2;

@@ -100,7 +100,7 @@ TEST_F(TmcEngineOnTown, MessagesNotReceivedAgainEndAfterTheirPersistence) {
     ASSERT_EQ(chain.size(), 4u);
     HandClock clock;
     auto send = [&](uint16_t location, uint8_t duration) {
-        tmcwriter::MessageSpec m;
+        tmcwriter::MessageFields m;
         m.event = 701;
         m.location = location;
         m.extent = 1;

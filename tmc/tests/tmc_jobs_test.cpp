@@ -57,7 +57,7 @@ protected:
         std::vector<plat::TunerRecord> records = tmcwriter::NameGroups(kPi, "TOWN FM");
         records.push_back(tmcwriter::SystemInfoGroup(kPi, kTable));
         auto message = [&](uint16_t event, uint16_t location, uint8_t extent) {
-            tmcwriter::MessageSpec m;
+            tmcwriter::MessageFields m;
             m.event = event;
             m.location = location;
             m.extent = extent;
@@ -155,7 +155,7 @@ TEST_F(TmcJobsOnTown, CombinedReceiverOnASerialPort) {
     ASSERT_TRUE(driver->Open(77, 38400, L"COM", true));
     std::string bytes = "$GPRMC,120000,A*00\r\n";
     std::vector<plat::TunerRecord> groups = {tmcwriter::SystemInfoGroup(kPi, kTable)};
-    tmcwriter::MessageSpec m;
+    tmcwriter::MessageFields m;
     m.event = 401;
     m.location = Chain()[2]->code;
     m.extent = 1;

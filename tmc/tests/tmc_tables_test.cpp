@@ -7,7 +7,7 @@
 
 namespace {
 
-std::vector<tmcwriter::LocationSpec> TwoLocations() {
+std::vector<tmcwriter::LocationRow> TwoLocations() {
     return {{10, 'P', 48.1, 11.5, 0, 11, {{100, true}, {101, true}}, {}, "Nord"},
             {11, 'P', 48.2, 11.6, 10, 0, {}, {{101, false}, {100, false}}, "Süd"}};
 }

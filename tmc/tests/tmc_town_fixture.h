@@ -72,7 +72,7 @@ protected:
             engine.OnDecodedData(&d);
     }
     void Message(uint16_t event, uint16_t location, uint8_t extent, bool negative = false) {
-        tmcwriter::MessageSpec m;
+        tmcwriter::MessageFields m;
         m.event = event;
         m.location = location;
         m.extent = extent;
@@ -82,9 +82,9 @@ protected:
         Send({tmcwriter::NameGroup(kPi, "TOWN FM", 0)});
     }
     // Four locations in a row along one street, each linked to the next by one road.
-    std::vector<const tmcwriter::LocationSpec*> Chain(size_t skip = 0) const {
+    std::vector<const tmcwriter::LocationRow*> Chain(size_t skip = 0) const {
         for (const auto& l : locations) {
-            std::vector<const tmcwriter::LocationSpec*> chain{&l};
+            std::vector<const tmcwriter::LocationRow*> chain{&l};
             while (chain.size() < 4 && chain.back()->positive != 0 && chain.back()->positiveLinks.size() == 1)
                 chain.push_back(&locations[chain.back()->positive - 1]);
             if (chain.size() == 4 && skip-- == 0)
@@ -116,7 +116,7 @@ protected:
         return false;
     }
 
-    std::vector<tmcwriter::LocationSpec> locations;
+    std::vector<tmcwriter::LocationRow> locations;
     MapDatasetPtr maps;
     RoutePlannerPtr planner;
     TmcEngine engine;

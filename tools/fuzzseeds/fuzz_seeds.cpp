@@ -646,18 +646,18 @@ std::vector<Seed> RdsSeeds()
     const uint16_t pi = 0xD3C2;
     std::vector<plat::TunerRecord> records = tmcwriter::NameGroups(pi, "RADIO 1");
     records.push_back(tmcwriter::SystemInfoGroup(pi, 5));
-    tmcwriter::MessageSpec single;
+    tmcwriter::MessageFields single;
     single.event = 401;
     single.location = 3;
     single.extent = 2;
     single.diversion = true;
-    tmcwriter::MessageSpec multi;
+    tmcwriter::MessageFields multi;
     multi.event = 701;
     multi.location = 4;
     multi.negative = true;
     multi.duration = 3;
     multi.additionalEvents = {108, 1};
-    for (const tmcwriter::MessageSpec& m : {single, multi})
+    for (const tmcwriter::MessageFields& m : {single, multi})
         for (const plat::TunerRecord& g : tmcwriter::MessageGroups(pi, m))
             records.push_back(g);
     plat::TunerRecord damaged = records.back();

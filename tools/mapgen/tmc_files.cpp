@@ -12,8 +12,8 @@ Node NodeOf(const IntPoint& p) { return {p.x, p.y}; }
 
 } // namespace
 
-std::vector<tmcwriter::LocationSpec> TownLocations(const RoadNetwork& network, const std::vector<int32_t>& roadIds) {
-    std::vector<tmcwriter::LocationSpec> locations;
+std::vector<tmcwriter::LocationRow> TownLocations(const RoadNetwork& network, const std::vector<int32_t>& roadIds) {
+    std::vector<tmcwriter::LocationRow> locations;
     // The roads of each chain: an arterial street, or the ring.
     std::map<int64_t, std::vector<size_t>> chains;
     for (size_t r = 0; r < network.roads.size(); ++r) {
@@ -44,7 +44,7 @@ std::vector<tmcwriter::LocationSpec> TownLocations(const RoadNetwork& network, c
             const uint16_t startCode = uint16_t(locations.size() + 1);
             std::string name = key < 0 ? "Ring" : network.streets[size_t(key)].name;
             auto addLocation = [&](const Node& n) {
-                tmcwriter::LocationSpec l;
+                tmcwriter::LocationRow l;
                 l.code = uint16_t(locations.size() + 1);
                 l.lon = n.first / 1e6;
                 l.lat = n.second / 1e6;
@@ -68,7 +68,7 @@ std::vector<tmcwriter::LocationSpec> TownLocations(const RoadNetwork& network, c
                 const bool along = NodeOf(road.points.front()) == at;
                 const Node to = NodeOf(along ? road.points.back() : road.points.front());
                 const uint32_t id = uint32_t(roadIds[next]);
-                tmcwriter::LocationSpec& from = locations.back();
+                tmcwriter::LocationRow& from = locations.back();
                 // One-way roads are driven only along their points.
                 if (!road.oneWay || along)
                     from.positiveLinks.push_back({id, along});
@@ -94,7 +94,7 @@ std::vector<tmcwriter::LocationSpec> TownLocations(const RoadNetwork& network, c
 void BuildTmcFiles(const RoadNetwork& network, const std::vector<int32_t>& roadIds, const TmcTableOptions& options,
                    MapFiles& out) {
     auto bytes = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
-    tmcwriter::VersionSpec version;
+    tmcwriter::VersionFields version;
     version.version = network.mapId;
     version.table = options.table;
     version.language = options.language;

@@ -17,7 +17,7 @@ struct TmcTableOptions {
 };
 
 // The locations of the network's arterial and ring roads; roadIds: object id of each road.
-std::vector<tmcwriter::LocationSpec> TownLocations(const RoadNetwork& network, const std::vector<int32_t>& roadIds);
+std::vector<tmcwriter::LocationRow> TownLocations(const RoadNetwork& network, const std::vector<int32_t>& roadIds);
 void BuildTmcFiles(const RoadNetwork& network, const std::vector<int32_t>& roadIds, const TmcTableOptions& options,
                    MapFiles& out);
 

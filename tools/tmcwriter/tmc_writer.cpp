@@ -37,29 +37,29 @@ constexpr uint16_t kTrafficProgramme = 0x0400;
 
 } // namespace
 
-std::string FormatVersion(const VersionSpec& spec) {
-    return "Version=" + spec.version + "\r\nTable=" + std::to_string(spec.table) + "\r\nCountry=" +
-           std::to_string(spec.country) + "\r\nLanguage=" + std::to_string(spec.language) + "\r\n";
+std::string FormatVersion(const VersionFields& v) {
+    return "Version=" + v.version + "\r\nTable=" + std::to_string(v.table) + "\r\nCountry=" +
+           std::to_string(v.country) + "\r\nLanguage=" + std::to_string(v.language) + "\r\n";
 }
 
-std::string FormatLocations(const std::vector<LocationSpec>& locations) {
+std::string FormatLocations(const std::vector<LocationRow>& locations) {
     std::string text = "# code\ttype\tlat\tlon\tnegative\tpositive\tlinks to positive\tlinks to negative\tname\r\n";
-    for (const LocationSpec& l : locations)
+    for (const LocationRow& l : locations)
         text += std::to_string(l.code) + "\t" + std::string(1, l.type) + "\t" + Degrees(l.lat) + "\t" + Degrees(l.lon) +
                 "\t" + std::to_string(l.negative) + "\t" + std::to_string(l.positive) + "\t" + Links(l.positiveLinks) +
                 "\t" + Links(l.negativeLinks) + "\t" + l.name + "\r\n";
     return text;
 }
 
-std::string FormatEvents(const std::vector<EventSpec>& events) {
+std::string FormatEvents(const std::vector<EventRow>& events) {
     std::string text = "# code\tupdate class\tflags\tspeed\ttext\r\n";
-    for (const EventSpec& e : events)
+    for (const EventRow& e : events)
         text += std::to_string(e.code) + "\t" + std::to_string(e.updateClass) + "\t" + e.flags + "\t" + e.speed + "\t" +
                 e.text + "\r\n";
     return text;
 }
 
-std::vector<EventSpec> StandardEvents() {
+std::vector<EventRow> StandardEvents() {
     return {
         {1, 1, "-", "40", "traffic problem"},
         {101, 1, "D", "0-10", "stationary traffic"},
@@ -96,7 +96,7 @@ plat::TunerRecord SystemInfoGroup(uint16_t pi, int32_t table) {
     return Group(pi, uint16_t(0x3000 | kTrafficProgramme | 16), c, 0xCD46);
 }
 
-std::vector<plat::TunerRecord> MessageGroups(uint16_t pi, const MessageSpec& m) {
+std::vector<plat::TunerRecord> MessageGroups(uint16_t pi, const MessageFields& m) {
     const uint16_t b8 = 0x8000 | kTrafficProgramme;
     if (m.additionalEvents.empty()) {
         const uint16_t c = uint16_t((m.diversion ? 0x8000 : 0) | (m.negative ? 0x4000 : 0) | (m.extent & 7) << 11 |

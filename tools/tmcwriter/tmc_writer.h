@@ -10,14 +10,14 @@
 
 namespace tmcwriter {
 
-struct VersionSpec {
+struct VersionFields {
     std::string version = "1.0";
     int32_t table = 1;
     int32_t country = 13;
     int32_t language = 0;
 };
 
-struct LocationSpec {
+struct LocationRow {
     uint16_t code = 0;
     char type = 'P';
     double lat = 0, lon = 0;
@@ -27,7 +27,7 @@ struct LocationSpec {
     std::string name;
 };
 
-struct EventSpec {
+struct EventRow {
     uint16_t code = 0;
     uint8_t updateClass = 1;
     std::string flags = "-"; // B both directions, D detour, C cancels
@@ -35,17 +35,17 @@ struct EventSpec {
     std::string text;
 };
 
-std::string FormatVersion(const VersionSpec& spec);
-std::string FormatLocations(const std::vector<LocationSpec>& locations);
-std::string FormatEvents(const std::vector<EventSpec>& events);
+std::string FormatVersion(const VersionFields& version);
+std::string FormatLocations(const std::vector<LocationRow>& locations);
+std::string FormatEvents(const std::vector<EventRow>& events);
 // A small table of common events: queues, closures, roadworks and their ends.
-std::vector<EventSpec> StandardEvents();
+std::vector<EventRow> StandardEvents();
 
 // Groups a TMC station sends. The blocks B carry traffic programme 1 and type 0.
 plat::TunerRecord NameGroup(uint16_t pi, const std::string& name, unsigned segment); // 0A
 std::vector<plat::TunerRecord> NameGroups(uint16_t pi, const std::string& name);
 plat::TunerRecord SystemInfoGroup(uint16_t pi, int32_t table);                        // 3A
-struct MessageSpec {
+struct MessageFields {
     uint16_t event = 0;
     uint16_t location = 0;
     uint8_t extent = 0;
@@ -56,7 +56,7 @@ struct MessageSpec {
     uint8_t continuity = 1;                 // of a multi-group message, 1 to 6
 };
 // A single-group message, or the groups of a multi-group message.
-std::vector<plat::TunerRecord> MessageGroups(uint16_t pi, const MessageSpec& message);
+std::vector<plat::TunerRecord> MessageGroups(uint16_t pi, const MessageFields& message);
 
 // The recorded file form of the records, each at its time.
 std::string FormatRecording(const std::vector<plat::TunerRecord>& records);

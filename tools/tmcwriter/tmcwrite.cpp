@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
         records.push_back(tmcwriter::SystemInfoGroup(pi, std::atoi(argv[4])));
         uint32_t time = 0;
         for (int i = 5; i < argc; ++i) {
-            tmcwriter::MessageSpec m;
+            tmcwriter::MessageFields m;
             unsigned event = 0, location = 0, extent = 0;
             char direction = 0;
             if (std::sscanf(argv[i], "%u:%u:%u:%c", &event, &location, &extent, &direction) < 3) {
