@@ -5,12 +5,28 @@
 
 #include "addresssearch/route_item_snapshot.h"
 #include "base/escaped_fields.h"
+#include "poi/place_result_items.h"
 #include "poi/result_resolver.h"
 #include "poi/result_text.h"
 
 namespace {
 
 constexpr int32_t kValueStreetState = 11;
+
+bool HasPoints(const RoutePointListPtr& list) {
+    return list && list->GetCount() >= 1;
+}
+
+// The planner's points for a bare position, asked through a position result.
+RoutePointListPtr PointsAt(RoutePlanner& planner, const six::IntfPtr<IComponentContext>& context, GeoPoint at) {
+    six::RefCntPtr<CoordinateResultItem> query(new (std::nothrow) CoordinateResultItem);
+    if (!query)
+        return RoutePointListPtr();
+    query->SetFilter(context);
+    query->SetPosition(at.x, at.y);
+    RoutePointListPtr points = planner.ProjectSearchResult(query.Get(), at);
+    return HasPoints(points) ? points : RoutePointListPtr();
+}
 
 // One bracketed field of a target line, split into its three texts.
 void SplitTexts(const std::wstring& fields, bool escaped, std::wstring& name, std::wstring& description,
@@ -40,6 +56,7 @@ bool Target::SetKind(int32_t kind, const GeoPoint* fallback) {
     if (kind < kTargetByChain || kind > kTargetCurrentPosition)
         return false;
     kind_ = kind;
+    routePoint_.Reset();
     if (kind == kTargetCurrentPosition) {
         chain_.Reset();
         fallback_ = fallback ? *fallback : GeoPoint{};
@@ -51,6 +68,7 @@ void Target::SetResultChain(const ResultItemPtr& chain) {
     if (kind_ == kTargetCurrentPosition)
         kind_ = kTargetByChain;
     chain_ = chain;
+    routePoint_.Reset();
     check_ = chain_ ? kTargetUnchecked : kTargetNoChain;
     if (kind_ != kTargetByChainKeepName) {
         name_.clear();
@@ -202,6 +220,7 @@ std::wstring Target::ToText() const {
 
 bool Target::FromText(const std::wstring& text) {
     chain_.Reset();
+    routePoint_.Reset();
     check_ = kTargetNoChain;
     kind_ = kTargetByChain;
     std::wstring_view view(text);
@@ -252,6 +271,7 @@ TargetPtr Target::Clone() const {
     copy->description_ = description_;
     copy->extra_ = extra_;
     copy->chain_ = chain_;
+    copy->routePoint_ = routePoint_;
     copy->route_ = route_;
     copy->reached_ = reached_;
     copy->check_ = check_;
@@ -277,6 +297,50 @@ void Target::SetRouteResult(const RouteResult& result, bool snapshot) {
         route_.route = copy;
     }
     side_ = kDestinationSideUnknown;
+}
+
+RoutePointListPtr Target::GetRoutePoint(RoutePlanner* planner) {
+    if (!planner)
+        return RoutePointListPtr();
+    GeoPoint at;
+    if (kind_ == kTargetCurrentPosition) {
+        routePoint_.Reset();
+        return GetPosition(at) ? PointsAt(*planner, GetContext(), at) : RoutePointListPtr();
+    }
+    if (routePoint_)
+        return routePoint_;
+    ResultItemPtr chain = GetResultChain(true);
+    if (!chain)
+        return RoutePointListPtr();
+    const bool positioned = GetPosition(at);
+    // Results that know their roads (streets, crossings, POIs, house numbers) offer their own
+    // road positions; the position alone is the fallback except for cities, streets and crossings,
+    // which have no single point to stand for them.
+    if (auto* query = dynamic_cast<IRoadPositionQuery*>(chain.Get())) {
+        RoutePointListPtr points = planner->ProjectSearchResult(query, at);
+        if (HasPoints(points))
+            routePoint_ = points;
+    }
+    const int32_t type = chain->GetType();
+    const bool noFallback =
+        type == kResultCity || type == kResultObject || type == kResultStreet || type == kResultCrossing;
+    if (!routePoint_ && positioned && !noFallback)
+        routePoint_ = PointsAt(*planner, GetContext(), at);
+    return routePoint_;
+}
+
+bool Target::IsInPedestrianZone(RoutePlanner* planner) {
+    RoutePointListPtr points = GetRoutePoint(planner);
+    if (!points || points->GetCount() < 1 || points->Begin()->link < 0)
+        return false;
+    six::IntfPtr<IRetrievalEngine> engine;
+    if (GetContext())
+        GetContext()->GetRetrievalEngine(engine);
+    MapObjectPtr object;
+    if (engine)
+        engine->GetObject(object, points->Begin()->link);
+    const int32_t type = object ? object->GetTypeCode() : 0;
+    return type == 1005 || type == 1007;
 }
 
 int32_t Target::GetTopType() const {

@@ -11,6 +11,7 @@
 #include "base/ref_cnt_ptr.h"
 #include "base/service_slot.h"
 #include "poi/result_item.h"
+#include "routing/route_planner.h"
 #include "routing/route_result.h"
 
 constexpr int32_t kTargetByChain = 0;
@@ -118,6 +119,13 @@ public:
 
     const six::IntfPtr<IComponentContext>& Context() const { return GetContext(); }
 
+    // The route planner's points for this target, kept until the chain or the kind changes
+    // (a current-position target asks anew each time); empty without a planner or when
+    // nothing on the map answers.
+    RoutePointListPtr GetRoutePoint(RoutePlanner* planner);
+    // The road of the route point is a pedestrian zone (types 1005 and 1007).
+    bool IsInPedestrianZone(RoutePlanner* planner);
+
 private:
     ResultItemPtr Element(int32_t type) const;
 
@@ -127,6 +135,7 @@ private:
     std::wstring description_;
     std::wstring extra_;
     ResultItemPtr chain_;
+    RoutePointListPtr routePoint_;
     RouteResult route_;
     bool reached_ = false;
     int32_t check_ = kTargetNoChain;

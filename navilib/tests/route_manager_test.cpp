@@ -314,3 +314,29 @@ TEST_F(RouteStorageTest, UnusableTargetsAndArchives) {
     EXPECT_FALSE(closed.Save(L"\\Routes", L"X"));
     EXPECT_EQ(closed.Load(L"\\Routes", L"Trip", failed), 0);
 }
+
+TEST_F(RouteStorageTest, TargetsBecomeRoutePoints) {
+    RoutePlannerPtr planner = CreateRoutePlanner(six::IntfPtr<IRetrievalEngine>(raw_->dataset));
+    ASSERT_TRUE(planner);
+    std::vector<TargetPtr> streets = StreetTargets(1);
+    auto* street = AsTarget(streets[0]);
+    EXPECT_FALSE(street->GetRoutePoint(nullptr));
+    RoutePointListPtr points = street->GetRoutePoint(planner.get());
+    ASSERT_TRUE(points);
+    EXPECT_GE(points->GetCount(), 1);
+    EXPECT_NE(points->Begin()->link, -1) << "on a road of the town";
+    EXPECT_EQ(street->GetRoutePoint(planner.get()).Get(), points.Get()) << "kept";
+    EXPECT_EQ(street->GetCheckState(), kTargetCompleted);
+    EXPECT_FALSE(street->IsInPedestrianZone(planner.get())) << "a street of the town";
+
+    // The current position: the fallback, on the nearest road.
+    GeoPoint at;
+    ASSERT_TRUE(street->GetPosition(at));
+    TargetPtr here = CreateTarget(context_);
+    here->SetKind(kTargetCurrentPosition, &at);
+    RoutePointListPtr herePoints = AsTarget(here)->GetRoutePoint(planner.get());
+    ASSERT_TRUE(herePoints);
+    EXPECT_NE(herePoints->Begin()->link, -1);
+    here->SetKind(kTargetCurrentPosition, nullptr);
+    EXPECT_FALSE(AsTarget(here)->GetRoutePoint(planner.get())) << "no fix and no fallback";
+}
