@@ -278,15 +278,14 @@ bool TargetStorage::Save(bool force) {
     if (filePath_.empty())
         return false;
     bool complete = true;
-    std::string bytes = "\xEF\xBB\xBF";
+    std::vector<uint8_t> bytes{0xFF, 0xFE};
     for (const TargetPtr& target : entries_) {
         const std::wstring line = target ? target->ToText() : std::wstring();
         if (line.empty()) {
             complete = false;
             continue;
         }
-        bytes += plat::WideToUtf8(line);
-        bytes += '\n';
+        plat::AppendUtf16LE(bytes, line + L"\n");
     }
     // A new file replaces the old one only once it is complete.
     const std::wstring temporary = filePath_ + kSaveSuffix;

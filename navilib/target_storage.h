@@ -3,9 +3,9 @@
 // destinations, the favourites and each stored route's points. A file inside an SFS archive
 // can be read but not written.
 //
-// The file is written as UTF-8 with a byte-order mark; files are read by their mark (UTF-8,
-// UTF-16 LE or BE), and a file without one as 8-bit text in the platform's code page, which
-// is how the device's text output wrote them.
+// The file is written as UTF-16 LE with a byte-order mark, which keeps every character of a
+// name; files are read by their mark (UTF-16 LE or BE, UTF-8), and a file without one as 8-bit
+// text in the platform's code page, which is how the device's text output wrote them.
 #include <cstdint>
 #include <memory>
 #include <mutex>

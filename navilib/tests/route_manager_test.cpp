@@ -161,7 +161,8 @@ protected:
         for (const mapgen::Road& road : town_.roads) {
             if (targets.size() == count)
                 break;
-            if (road.street < 0 || road.type != mapgen::kTypeStreet || road.points.size() < 2 || used.count(road.street))
+            if (road.street < 0 || road.type != mapgen::kTypeStreet || road.points.size() < 2 ||
+                used.count(road.street))
                 continue;
             used.insert(road.street);
             const IntPoint a = road.points[0], b = road.points[1];

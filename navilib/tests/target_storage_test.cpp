@@ -24,7 +24,8 @@ class TargetStorageTest : public MapFileTest {
 protected:
     void SetUp() override {
         MapFileTest::SetUp();
-        context_ = six::IntfPtr<IComponentContext>(six::RefCntPtr<FakeComponentContext>(new FakeComponentContext(true)));
+        six::RefCntPtr<FakeComponentContext> context(new FakeComponentContext(true));
+        context_ = six::IntfPtr<IComponentContext>(context);
     }
     void TearDown() override {
         context_.Reset();
@@ -66,11 +67,14 @@ TEST_F(TargetStorageTest, FavouritesAndRecentTargetsSavedReloadedAndFiltered) {
     for (const wchar_t* name : {L"Bakery", L"Cinema", L"Bank"})
         ASSERT_TRUE(favourites->Insert(Named(name), kInsertAtEnd, kDuplicateRefuse));
     ASSERT_TRUE(favourites->Save(false));
-    // UTF-8 with a byte-order mark, one line per entry.
+    // UTF-16 LE with a byte-order mark, one line per entry.
     const std::string bytes = ReadHostFile(L"/Favorites.storage");
-    ASSERT_GE(bytes.size(), 3u);
-    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
-    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 3);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    const std::wstring text = plat::DecodeUtf16LE(reinterpret_cast<const uint8_t*>(bytes.data()) + 2,
+                                                  (bytes.size() - 2) / 2);
+    EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'), 3);
+    EXPECT_EQ(text.substr(0, 11), L"[Bakery||][");
 
     auto recent = CreateTargetStorage(context_, L"/Recent.storage", L"");
     ASSERT_TRUE(recent->Insert(Named(L"Station"), kInsertAtFront, kDuplicateRefuse));
@@ -148,6 +152,11 @@ TEST_F(TargetStorageTest, OldAndLongLinesLoad) {
     ASSERT_TRUE(wide.LoadEntries());
     EXPECT_EQ(Names(wide), (NameList{L"\u6771\u4eac"}));
 
+    WriteHostFile(L"/utf8.storage", "\xEF\xBB\xBF[\xC3\xA9][0]" + chain + "\n");
+    TargetStorage utf8(context_, L"/utf8.storage", L"");
+    ASSERT_TRUE(utf8.LoadEntries());
+    EXPECT_EQ(Names(utf8), (NameList{L"\u00e9"}));
+
     WriteHostFile(L"/empty.storage", "");
     TargetStorage empty(context_, L"/empty.storage", L"");
     EXPECT_TRUE(empty.LoadEntries());
@@ -185,7 +194,7 @@ TEST_F(TargetStorageTest, AnInterruptedSaveLosesNothing) {
 
 TEST_F(TargetStorageTest, ArchiveStoragesReadButNeverWrite) {
     TargetStorage source(context_, L"/plain.storage", L"");
-    ASSERT_TRUE(source.Insert(Named(L"a|b]\nc"), kInsertAtEnd, kDuplicateRefuse));
+    ASSERT_TRUE(source.Insert(Named(L"a|b]\nc \U0001F600"), kInsertAtEnd, kDuplicateRefuse));
     ASSERT_TRUE(source.Save(false));
     const std::string bytes = ReadHostFile(L"/plain.storage");
     sfswriter::Member member;
@@ -201,7 +210,7 @@ TEST_F(TargetStorageTest, ArchiveStoragesReadButNeverWrite) {
     std::wstring text;
     ASSERT_TRUE(archived.Load(text));
     EXPECT_EQ(text, L"List");
-    EXPECT_EQ(Names(archived), (NameList{L"a|b]\nc"}));
+    EXPECT_EQ(Names(archived), (NameList{L"a|b]\nc \U0001F600"}));
     archived.Insert(Named(L"c"), kInsertAtEnd, kDuplicateRefuse);
     EXPECT_FALSE(archived.Save(true));
     TargetStorage missing(context_, L"/Data/Fav.storage", L"/Data/None.sfs");
@@ -211,7 +220,8 @@ TEST_F(TargetStorageTest, ArchiveStoragesReadButNeverWrite) {
 TEST_F(TargetStorageTest, PinnedEntriesKeepTheirPositions) {
     ExtendedTargetStorage storage(context_, L"/Favorites.storage", L"");
     for (int i = 0; i < 6; ++i)
-        ASSERT_TRUE(storage.Insert(Named(std::wstring(1, wchar_t(L'a' + i)), 1.0f + i), kInsertAtEnd, kDuplicateRefuse));
+        ASSERT_TRUE(storage.Insert(Named(std::wstring(1, wchar_t(L'a' + i)), 1.0f + float(i)), kInsertAtEnd,
+                                   kDuplicateRefuse));
     EXPECT_EQ(Names(storage), (NameList{L"a", L"b", L"c", L"d", L"e", L"f"}));
     TargetPtr pinned = storage.GetAt(3);
     ASSERT_TRUE(storage.PinAt(3));

@@ -81,7 +81,8 @@ TEST(Target, TextLinesReadAsTheFieldsSay) {
 // chains are.
 TEST(Target, TextsWithEverySpecialCharacterSurvive) {
     auto context = OpenContext();
-    const std::wstring names[] = {L"A|B", L"Bar]", L"[x]", L"50%", L"%7C", L"a%|b]c[d", L"|", L"]", L"two\r\nlines", L"Caf\u00e9 \u6771"};
+    const std::wstring names[] = {L"A|B", L"Bar]", L"[x]", L"50%", L"%7C", L"a%|b]c[d",
+                                  L"|", L"]", L"two\r\nlines", L"Caf\u00e9 \u6771"};
     for (const std::wstring& name : names) {
         TargetPtr target = CreateTarget(context);
         target->SetResultChain(Poi((L"poi " + name).c_str(), 8.5f, 49.25f));
