@@ -202,6 +202,8 @@ TEST_F(RouteStorageTest, RoutesWithViaPointsStoredLoadedAndRenamed) {
     EXPECT_FALSE(CreateRouteStorage(context_, nullptr));
     auto storage = CreateRouteStorage(context_, L"\\Routes\\");
     ASSERT_TRUE(storage);
+    EXPECT_EQ(std::static_pointer_cast<RouteStorage>(storage)->GetFolder(),
+              std::static_pointer_cast<RouteStorage>(CreateRouteStorage(context_, L"\\Routes"))->GetFolder());
     EXPECT_EQ(storage->GetCount(), 0);
     auto trip = Trip();
     ASSERT_EQ(trip->GetCount(), 4);

@@ -105,6 +105,14 @@ TEST_F(TargetStorageTest, FavouritesAndRecentTargetsSavedReloadedAndFiltered) {
     for (; sorted->IsValid(); sorted->Next())
         order.push_back(sorted->GetCurrent()->GetName());
     EXPECT_EQ(order, (NameList{L"Bakery", L"Bank", L"Cinema"}));
+    // A text provider's text is what the filter sees.
+    class Descriptions : public ITargetTextProvider {
+    public:
+        std::wstring GetTargetText(const TargetPtr& target) override { return L"x " + std::wstring(target->GetName()); }
+    };
+    StoredTargetListPtr provided = again->CreateList(L"x", false, 0, std::make_shared<Descriptions>());
+    ASSERT_TRUE(provided->IsValid());
+    EXPECT_EQ(provided->GetText({provided->GetCurrent(), 0}), L"x Bakery");
     // The list is a copy: later changes do not reach it.
     again->Clear();
     sorted->Reset();
