@@ -8,12 +8,13 @@ struct Code {
     wchar_t plain;
     const wchar_t* escaped;
 };
-constexpr Code kCodes[] = {{L'%', L"%25"}, {L'|', L"%7C"}, {L'[', L"%5B"}, {L']', L"%5D"}};
+constexpr Code kCodes[] = {{L'%', L"%25"}, {L'|', L"%7C"}, {L'[', L"%5B"}, {L']', L"%5D"},
+                           {L'\n', L"%0A"}, {L'\r', L"%0D"}};
 
 } // namespace
 
 bool NeedsEscape(std::wstring_view field) {
-    return field.find_first_of(L"|[]") != std::wstring_view::npos;
+    return field.find_first_of(L"|[]\r\n") != std::wstring_view::npos;
 }
 
 std::wstring Escape(std::wstring_view field) {

@@ -22,6 +22,10 @@ TEST(EscapedFields, SeparatorsRoundTripAndOtherTextStaysAsItIs) {
     EXPECT_EQ(escaped_fields::Unescape(L"100% %4 %"), L"100% %4 %") << "unknown sequences stay";
     EXPECT_TRUE(escaped_fields::NeedsEscape(L"a]"));
     EXPECT_FALSE(escaped_fields::NeedsEscape(L"50%")) << "a plain text may hold the escape character";
+    // A line end would split the stored line.
+    EXPECT_TRUE(escaped_fields::NeedsEscape(L"a\nb"));
+    EXPECT_EQ(escaped_fields::Escape(L"a\r\nb"), L"a%0D%0Ab");
+    EXPECT_EQ(escaped_fields::Unescape(L"a%0D%0ab"), L"a\r\nb");
 }
 
 TEST(EscapedFields, OnlyTheMarkedFormIsTakenAsEscaped) {

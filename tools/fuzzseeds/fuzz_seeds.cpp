@@ -702,6 +702,23 @@ std::vector<Seed> TripTextSeeds()
     return {{"one-trip", bytes(trip)}, {"two-trips", bytes(trip + trip)}, {"one-letter", bytes("a")}};
 }
 
+// Target storage files as the storages write them (UTF-16 LE with a mark, texts escaped where
+// needed) and as older devices wrote them (the code page, no mark).
+std::vector<Seed> TargetStorageSeeds()
+{
+    six::RefCntPtr<ResultItemKind15> poi(new ResultItemKind15(1));
+    poi->SetName(L"Fuel | Caf\u00e9 [24h]");
+    poi->SetPoiType(0x3805);
+    poi->SetPosition(-0.12f, 51.5f);
+    const std::wstring chain = poi->ChainToText();
+    const std::wstring lines =
+        L"[Home|Main Street||x][1]" + chain + L"\n%[a%7Cb|d%5D|3][0]" + chain + L"\n[A|B|C][2]\n";
+    Bytes written{0xFF, 0xFE};
+    plat::AppendUtf16LE(written, lines);
+    const std::string old = "[Caf\xE9|d|][0][10]|8.50000,49.25000||8.50000|49.25000\r\n";
+    return {{"written", written}, {"old-code-page", Bytes(old.begin(), old.end())}};
+}
+
 using SeedMaker = std::vector<Seed> (*)();
 
 const std::map<std::string, SeedMaker>& Makers()
@@ -731,6 +748,7 @@ const std::map<std::string, SeedMaker>& Makers()
         {"fuzz_tmc_tables", TmcTableSeeds},
         {"fuzz_trip_text", TripTextSeeds},
         {"fuzz_sentences", SentenceSeeds},
+        {"fuzz_target_storage", TargetStorageSeeds},
     };
     return makers;
 }
