@@ -75,3 +75,8 @@ CharSet256 AddressSearchResultList::GetNextCharacterSet() const {
         return impl->SearchEntryData();
     return CharSet256();
 }
+
+void AddressSearchResultList::SetCancelCheck(std::function<bool()> check) {
+    if (auto* settings = dynamic_cast<AddressStepSettings*>(list_.Get()))
+        settings->SetCancelCheck(std::move(check));
+}

@@ -24,6 +24,7 @@ public:
     bool GetNextCharacterFlag() const override { return nextCharacterFlag_; }
     CharSet256 GetHighlightMask() const override;
     CharSet256 GetNextCharacterSet() const override;
+    void SetCancelCheck(std::function<bool()> check) override;
 
     const six::RefCntPtr<IResultList>& List() const { return list_; }
     const six::IntfPtr<AddressDatabaseInfo>& DatabaseInfo() const { return databaseInfo_; }

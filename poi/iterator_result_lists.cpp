@@ -1,6 +1,10 @@
 #include "poi/iterator_result_lists.h"
 
+#include <algorithm>
 #include <new>
+
+#include "base/system.h"
+#include "poi/area_result_items.h"
 
 #include "base/services/app_functionality.h"
 
@@ -301,4 +305,169 @@ void StateStreetResultList::ProduceCurrent(ResultItemPtr& out) {
     street->SetStreetKey(RefOfHit(*hit));
     street->SetNext(Duplicate(anchor_));
     out = MakeResultItemPtr(street);
+}
+
+// Points of interest of a category.
+
+namespace {
+
+// Whether the object's type belongs to the category: codes are compared with and without the
+// overmap flag, as the map may give either.
+bool InCategory(const MapObjectKey& key, int32_t code) {
+    return key.Contains(code) || key.Contains(code | 0x800) || key.Contains(code & 0x7FF);
+}
+
+} // namespace
+
+CategoryPoiResultList::CategoryPoiResultList(const ResultItemPtr& parent, const wchar_t* text, int32_t kind)
+    : ParentedResultList(parent, text, kind),
+      matcher_(std::make_unique<NameMatcherSet>(GetText(), MatchMaskOfKind(kind), true)) {
+    ResetCounters();
+}
+
+CategoryPoiResultList::CategoryPoiResultList(const CategoryPoiResultList& other)
+    : ParentedResultList(other), matcher_(std::make_unique<NameMatcherSet>(GetText(), MatchMaskOfKind(GetKind()), true)),
+      country_(other.country_), category_(other.category_), countryNumber_(other.countryNumber_) {}
+
+six::RefCntPtr<IResultList> CategoryPoiResultList::Clone() const {
+    return six::RefCntPtr<IResultList>(new (std::nothrow) CategoryPoiResultList(*this));
+}
+
+bool CategoryPoiResultList::IsSearchable() {
+    return Parent() && (FindResultItemOfType(Parent(), kResultPoiSubcategory) ||
+                        FindResultItemOfType(Parent(), kResultPoiCategory));
+}
+
+void CategoryPoiResultList::ResetCounters() {
+    ResultListImpl::ResetCounters();
+    cursor_ = 0;
+    country_.Reset();
+    category_.Reset();
+    countryNumber_ = 0;
+}
+
+void CategoryPoiResultList::GetFirst(ResultItemPtr& out) {
+    out.Reset();
+    ResetCounters();
+    ranked_.clear();
+    const six::IntfPtr<IComponentContext>& context = Context();
+    six::RefCntPtr<StreetIndexEngine> index = StreetIndexOf(context);
+    six::IntfPtr<IRetrievalEngine> engine;
+    if (context)
+        context->GetRetrievalEngine(engine);
+    if (!IsNaviLibOpen(context) || !Parent() || !index || !engine)
+        return;
+    GeoRect rect;
+    engine->GetBoundingRect(rect);
+    country_ = FindResultItemOfType(Parent(), kResultCountry);
+    if (auto* country = dynamic_cast<CountryResultItem*>(AsResultItemImpl(country_))) {
+        CountryEntryPtr record = country->GetRecord();
+        if (!record)
+            record = index->GetCountry(static_cast<uint16_t>(country->GetCountryNumber()), 0);
+        if (record) {
+            // A country the index knows no rectangle of is searched over the whole map.
+            const GeoRect countryRect = record->GetRect();
+            if (countryRect.x1 != countryRect.x2 && countryRect.y1 != countryRect.y2)
+                rect = countryRect;
+            countryNumber_ = record->GetNumber();
+        }
+    }
+    category_ = FindResultItemOfType(Parent(), kResultPoiSubcategory);
+    if (!category_)
+        category_ = FindResultItemOfType(Parent(), kResultPoiCategory);
+    auto* category = dynamic_cast<ResultItemKind13*>(AsResultItemImpl(category_));
+    if (!category)
+        return;
+    const MapObjectKey& key = category->GetObjectKey();
+    int32_t first = key.rangeLow;
+    int32_t end = key.rangeHigh;
+    if (!key.types.empty()) {
+        first = *key.types.begin();
+        end = *key.types.rbegin() + 1;
+    }
+    if ((first & 0x800) == 0 || (end & 0x800) == 0)
+        return;
+    ObjectIteratorPtr objects;
+    engine->QueryObjects(objects, rect, first, end);
+    // The query's range spans every code between the set's ends; only the set's own types are
+    // taken. Names are matched as they come, so that the cap counts results, not candidates.
+    size_t seen = 0;
+    for (MapObjectPtr object; objects && objects->Next();) {
+        if ((++seen & 0xFF) == 0 && Cancelled())
+            return;
+        objects->GetCurrent(object);
+        if (!object || !InCategory(key, object->GetTypeCode()))
+            continue;
+        ListEntry<Candidate> entry;
+        entry.record = {object, object->GetName()};
+        entry.classIndex = MatchName(*matcher_, entry.record.name, entry.mask, &SearchEntryData());
+        if (static_cast<uint32_t>(entry.classIndex) >= static_cast<uint32_t>(matcher_->End()))
+            continue;
+        ranked_.push_back(std::move(entry));
+        if (ranked_.size() >= kMaxCollected)
+            break;
+    }
+    if (Cancelled())
+        return;
+    // Best match first; within one match, by name (nameless ones first).
+    std::stable_sort(ranked_.begin(), ranked_.end(), [](const auto& a, const auto& b) {
+        if (a.classIndex != b.classIndex)
+            return a.classIndex < b.classIndex;
+        return CompareNames(a.record.name.c_str(), b.record.name.c_str()) < 0;
+    });
+    cursor_ = 0;
+    Produce(out);
+}
+
+void CategoryPoiResultList::GetNext(ResultItemPtr& out) {
+    out.Reset();
+    if (cursor_ < ranked_.size())
+        ++cursor_;
+    Produce(out);
+}
+
+void CategoryPoiResultList::Produce(ResultItemPtr& out) {
+    out.Reset();
+    const six::IntfPtr<IComponentContext>& context = Context();
+    six::RefCntPtr<StreetIndexEngine> index = StreetIndexOf(context);
+    for (; cursor_ < ranked_.size(); ++cursor_) {
+        const ListEntry<Candidate>& entry = ranked_[cursor_];
+        const MapObjectPtr& object = entry.record.object;
+        if (!object)
+            continue;
+        if (countryNumber_ != 0 && object->GetCountryNumber() != countryNumber_) {
+            DebugTrace(L"ATTENTION: Skipped Result %s, CountryCode: %d\n", entry.record.name.c_str(),
+                       static_cast<int>(object->GetCountryNumber()));
+            continue;
+        }
+        break;
+    }
+    if (cursor_ >= ranked_.size() || !index)
+        return;
+    const ListEntry<Candidate>& entry = ranked_[cursor_];
+    CurrentEntryData() = entry.mask;
+    auto poi = NewElement<ResultItemKind15>(context);
+    if (!poi)
+        return;
+    poi->SetPoiObject(index->GetStreetOfObject(static_cast<uint32_t>(entry.record.object->GetObjectId()),
+                                               entry.record.name, -1, -1));
+    if (poi->Name().empty())
+        poi->SetName(entry.record.name.c_str());
+    ResultItemPtr chain = Duplicate(category_);
+    if (!chain)
+        return;
+    if (chain->GetType() == kResultPoiSubcategory) {
+        ResultItemPtr below = chain->GetNext();
+        if (below && below->GetType() == kResultPoiCategory)
+            AsResultItemImpl(chain)->SetNext(Duplicate(below));
+    }
+    // The lowest category element stands over the country.
+    ResultItemPtr lowest = chain;
+    while (lowest->GetNext() && lowest->GetNext()->GetType() >= kResultPoiCategory)
+        lowest = lowest->GetNext();
+    AsResultItemImpl(lowest)->SetNext(country_ ? Duplicate(country_) : ResultItemPtr());
+    poi->SetNext(chain);
+    out = MakeResultItemPtr(poi);
+    if (std::unique_ptr<IResultCompleter> completer = poi->CreateCompleter())
+        completer->Complete(out);
 }

@@ -112,3 +112,34 @@ protected:
     bool Start() override;
     void ProduceCurrent(ResultItemPtr& out) override;
 };
+
+// The points of interest of the parent's category (or subcategory) in the parent's country, or
+// on the whole map without a country, ranked by how well their names match the typed text.
+class CategoryPoiResultList : public ParentedResultList {
+public:
+    // The most points of interest one run ranks: a whole country holds far more than anyone
+    // pages through, and the collection must end in reasonable time.
+    static constexpr size_t kMaxCollected = 5000;
+
+    CategoryPoiResultList(const ResultItemPtr& parent, const wchar_t* text, int32_t kind);
+    CategoryPoiResultList(const CategoryPoiResultList& other);
+    void GetFirst(ResultItemPtr& out) override;
+    void GetNext(ResultItemPtr& out) override;
+    bool IsSearchable() override;
+    void ResetCounters() override;
+    six::RefCntPtr<IResultList> Clone() const override;
+
+private:
+    struct Candidate {
+        MapObjectPtr object;
+        std::wstring name;
+    };
+    void Produce(ResultItemPtr& out);
+
+    std::unique_ptr<NameMatcherSet> matcher_;
+    ResultItemPtr country_;
+    ResultItemPtr category_;
+    int32_t countryNumber_ = 0;
+    std::vector<ListEntry<Candidate>> ranked_;
+    size_t cursor_ = 0;
+};

@@ -4,6 +4,7 @@
 // parent) with the typed text and hands out one result chain per accepted record.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,8 +30,12 @@ public:
     const six::IntfPtr<AddressDatabaseInfo>& DatabaseInfo() const { return databaseInfo_; }
     void SetNextCharacterFlag(bool on) { nextCharacterFlag_ = on; }
     bool NextCharacterFlag() const { return nextCharacterFlag_; }
+    // Asked during long collections: true once the search has been stopped.
+    void SetCancelCheck(std::function<bool()> check) { cancelCheck_ = std::move(check); }
+    bool Cancelled() const { return cancelCheck_ && cancelCheck_(); }
 
 private:
+    std::function<bool()> cancelCheck_;
     six::IntfPtr<AddressDatabaseInfo> databaseInfo_;
     bool nextCharacterFlag_ = false;
 };

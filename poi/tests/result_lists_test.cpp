@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -357,5 +358,92 @@ TEST_F(ResultListTownTest, StreetsOfAStateNeedAStateAndTheAddressFiles) {
     EXPECT_FALSE(search_.StartSearch(Wrap(list), true)) << "a country without its state";
     six::RefCntPtr<IResultList> inState(new StateStreetResultList(State(), L"", 1));
     EXPECT_GT(search_.CountResults(Wrap(inState), 5), 0);
+}
+
+
+namespace {
+
+// The town's POI types answered as the overmap types of a category (flag 0x800).
+class OvermapTown : public MapDataset {
+public:
+    using MapDataset::MapDataset;
+    void QueryObjects(ObjectIteratorPtr& out, const GeoRect& rect, int32_t first, int32_t end) override {
+        MapDataset::QueryObjects(out, rect, first & 0x7FF, end & 0x7FF);
+    }
+};
+
+} // namespace
+
+class CategoryPoiListTest : public ResultListTownTest {
+protected:
+    void SetUp() override {
+        ResultListTownTest::SetUp();
+        raw_->engine.Reset();
+        raw_->dataset = MapDatasetPtr(new OvermapTown(cache_));
+        ASSERT_TRUE(raw_->dataset->Open(L"\\Maps\\Town\\Town.lvl", 0));
+        raw_->engine = StreetIndexEngine::CreateStreetIndex(raw_->dataset.Get());
+        ASSERT_TRUE(raw_->engine->Open(L"\\Maps\\Town\\Town.lvl"));
+    }
+    // A category of the types given over the country.
+    ResultItemPtr Category(const std::set<int32_t>& types) {
+        six::RefCntPtr<ResultItemKind13> category(new ResultItemKind13(kResultPoiCategory));
+        category->SetFilter(context_);
+        category->SetName(L"Category");
+        MapObjectKey key;
+        key.types = types;
+        key.SetIds(-1, 1, 3);
+        category->SetObjectKey(key);
+        category->SetNext(Country());
+        return MakeResultItemPtr(category);
+    }
+    std::multiset<std::wstring> TownPois(const std::set<int16_t>& types) {
+        std::multiset<std::wstring> names;
+        for (const mapgen::Poi& poi : town_.pois)
+            if (types.count(poi.type))
+                names.insert(Wide(poi.name));
+        return names;
+    }
+};
+
+TEST_F(CategoryPoiListTest, OnlyTheCategorysOwnTypesInNameOrder) {
+    // Fuel and parking: the query's range between them also spans restaurants, which stay out.
+    ResultItemPtr parent = Category({0x800 | mapgen::kTypeFuel, 0x800 | mapgen::kTypeParking});
+    six::RefCntPtr<IResultList> list(new CategoryPoiResultList(parent, L"", 4));
+    std::vector<ResultItemPtr> results = Run(list);
+    std::multiset<std::wstring> names;
+    for (size_t i = 0; i < results.size(); ++i) {
+        names.insert(NameOf(results[i]));
+        EXPECT_EQ(results[i]->GetType(), kResultPoi);
+        EXPECT_TRUE(FindResultItemOfType(results[i], kResultPoiCategory));
+        if (i > 0) {
+            EXPECT_LE(CompareNames(NameOf(results[i - 1]).c_str(), NameOf(results[i]).c_str()), 0);
+        }
+    }
+    ASSERT_FALSE(names.empty());
+    const std::multiset<std::wstring> wanted = TownPois({mapgen::kTypeFuel, mapgen::kTypeParking});
+    for (const std::wstring& name : names)
+        EXPECT_EQ(wanted.count(name), 1u) << "not of the category: " << std::string(name.begin(), name.end());
+
+    // A typed text: the names that begin with it come before those that only contain it.
+    const std::wstring word = NameOf(results[0]).substr(0, 3);
+    six::RefCntPtr<IResultList> typed = list->CreateRefined(word.c_str(), -1);
+    std::vector<ResultItemPtr> found = Run(typed);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(NameOf(found[0]).compare(0, 3, word), 0);
+}
+
+TEST_F(CategoryPoiListTest, RangeWithoutTheOvermapFlagGivesNothing) {
+    six::RefCntPtr<IResultList> list(new CategoryPoiResultList(Category({mapgen::kTypeFuel}), L"", 4));
+    EXPECT_TRUE(Run(list).empty());
+}
+
+TEST_F(CategoryPoiListTest, StoppedCollectionEndsEmpty) {
+    auto* list = new CategoryPoiResultList(Category({0x800 | mapgen::kTypeFuel, 0x800 | mapgen::kTypeParking}), L"", 4);
+    six::RefCntPtr<IResultList> held(list);
+    list->SetContext(context_);
+    list->SetCancelCheck([] { return true; });
+    ResultItemPtr first;
+    list->GetFirst(first);
+    EXPECT_FALSE(first);
 }
 
