@@ -665,3 +665,239 @@ void CreateResultListF(six::RefCntPtr<IResultList>& out, const ResultItemPtr& pa
     else
         Make<ResultListF>(out, parent, text, kind);
 }
+
+void CreateResultListA(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text) {
+    Make<ResultListA>(out, parent, text);
+}
+
+// Postal codes.
+
+bool NextPostalCodeVariant(std::wstring& text, const std::wstring& typed, int32_t& state) {
+    const auto removeBlanks = [&text] {
+        const size_t before = text.size();
+        text.erase(std::remove(text.begin(), text.end(), L' '), text.end());
+        return text.size() != before;
+    };
+    if (state == 0) {
+        text = typed;
+        state = 1;
+        return true;
+    }
+    if (state == 1) {
+        if (text.size() < 3)
+            return false;
+        state = 2;
+        if (removeBlanks()) {
+            state = -1;
+            return true;
+        }
+    }
+    if (state < 2 || state > 6)
+        return false;
+    removeBlanks();
+    if (static_cast<size_t>(state) >= text.size())
+        return false;
+    text.insert(static_cast<size_t>(state), 1, L' ');
+    ++state;
+    return true;
+}
+
+ResultListA::ResultListA(const ResultItemPtr& parent, const wchar_t* text) : CountryScopedResultList(parent, text, 0) {
+    SetSearchText(GetText());
+}
+
+ResultListA::ResultListA(const ResultListA& other)
+    : CountryScopedResultList(other), countryNumber_(other.countryNumber_), language_(other.language_) {
+    SetSearchText(GetText());
+}
+
+six::RefCntPtr<IResultList> ResultListA::Clone() const {
+    return six::RefCntPtr<IResultList>(new (std::nothrow) ResultListA(*this));
+}
+
+void ResultListA::SetSearchText(const std::wstring& text) {
+    current_ = text;
+    matcher_ = std::make_unique<NameMatcherSet>(current_, MatchMaskOfKind(0), true);
+}
+
+bool ResultListA::IsSearchable() {
+    if (DatabaseInfo() && !DatabaseInfo()->HasPostalCodes())
+        return false;
+    return CountryScopedResultList::IsSearchable();
+}
+
+bool ResultListA::HasFullPostcodes() {
+    return (countryNumber_ == 48 || countryNumber_ == 33) && DatabaseInfo() && DatabaseInfo()->HasFullPostalCodes();
+}
+
+void ResultListA::ResetCounters() {
+    CountryScopedResultList::ResetCounters();
+    postal_.Reset();
+    full_.Reset();
+    countryNumber_ = 0;
+    onFull_ = false;
+    language_ = 0;
+    variant_ = 0;
+}
+
+void ResultListA::GetFirst(ResultItemPtr& out) {
+    out.Reset();
+    ResetCounters();
+    six::RefCntPtr<StreetIndexEngine> index = StreetIndexOf(Context());
+    if (!IsNaviLibOpen(Context()) || !Parent() || !index)
+        return;
+    countryNumber_ = ResolveCountry();
+    if (countryNumber_ == 0)
+        return;
+    language_ = std::max(ListLanguage(Context()), 0);
+    SetSearchText(GetText());
+    if (NextCharacterFlag()) {
+        postal_ = index->FindPostalCodes(current_, static_cast<uint16_t>(countryNumber_));
+        if (HasFullPostcodes())
+            full_ = index->FindFullPostalCodes(current_, static_cast<int16_t>(countryNumber_));
+    }
+    GetNext(out);
+}
+
+void ResultListA::GetNext(ResultItemPtr& out) {
+    out.Reset();
+    six::RefCntPtr<StreetIndexEngine> index = StreetIndexOf(Context());
+    if (!index || countryNumber_ == 0)
+        return;
+    // Each spelling is searched when the one before has run dry; a loop, however many
+    // spellings give nothing.
+    while (!onFull_) {
+        if (postal_ && postal_->IsValid()) {
+            BuildPostal(out);
+            if (out) {
+                postal_->Next();
+                return;
+            }
+        }
+        if (NextCharacterFlag() || !NextPostalCodeVariant(current_, GetText(), variant_)) {
+            if (!HasFullPostcodes())
+                return;
+            onFull_ = true;
+            variant_ = NextCharacterFlag() ? 1 : 0;
+            SetSearchText(GetText());
+            break;
+        }
+        SetSearchText(current_);
+        postal_ = index->FindPostalCodes(current_, static_cast<uint16_t>(countryNumber_));
+    }
+    for (;;) {
+        if (full_ && full_->IsValid()) {
+            BuildFull(out);
+            if (out) {
+                full_->Next();
+                return;
+            }
+        }
+        if (NextCharacterFlag() || !NextPostalCodeVariant(current_, GetText(), variant_))
+            return;
+        SetSearchText(current_);
+        full_ = index->FindFullPostalCodes(current_, static_cast<int16_t>(countryNumber_));
+    }
+}
+
+bool ResultListA::HasContent(const PostalCodeEntry& entry) {
+    six::RefCntPtr<StreetIndexEngine> index = StreetIndexOf(Context());
+    if (!index)
+        return false;
+    StreetQueryOptions options;
+    options.mask = 1;
+    options.noAlternates = 1;
+    index->SetQueryOptions(options);
+    const int32_t number = static_cast<int32_t>(entry.GetAreaId());
+    const auto country = static_cast<uint16_t>(countryNumber_);
+    const bool groups = DatabaseInfo() && DatabaseInfo()->HasGeoStreets();
+    // A postal code with an area of its own holds the streets of that area; one without is
+    // looked up by its name.
+    if (number != -1) {
+        if (groups) {
+            GroupIteratorPtr found = index->FindGroupsOfArea(number, L"", nullptr);
+            return found && found->IsValid();
+        }
+        StreetIteratorPtr found = index->FindStreetsOfArea(number, L"", nullptr);
+        return found && found->IsValid();
+    }
+    if (groups) {
+        GroupIteratorPtr groups = index->FindGroupsOfNamedArea(country, entry.GetPostalCode(), L"", number, nullptr);
+        return groups && groups->IsValid();
+    }
+    StreetIteratorPtr streets = index->FindStreetsOfNamedArea(country, entry.GetPostalCode(), number, L"", nullptr);
+    return streets && streets->IsValid();
+}
+
+void ResultListA::BuildPostal(ResultItemPtr& out) {
+    out.Reset();
+    CharSet256* next = NextCharacterFlag() ? &SearchEntryData() : nullptr;
+    PostalCodeEntryPtr entry;
+    for (; postal_ && postal_->IsValid(); postal_->Next()) {
+        entry = postal_->GetCurrent();
+        if (!entry)
+            continue;
+        const int32_t index = MatchName(*matcher_, entry->GetPostalCode(), CurrentEntryData(), next);
+        if (static_cast<uint32_t>(index) < static_cast<uint32_t>(matcher_->End()) && HasContent(*entry))
+            break;
+        SkipLog(entry->GetPostalCode());
+    }
+    if (!postal_ || !postal_->IsValid() || !entry)
+        return;
+    const six::IntfPtr<IComponentContext>& context = Context();
+    auto place = NewElement<PlaceResultItem>(context);
+    if (!place)
+        return;
+    const int32_t objectNumber = static_cast<int32_t>(entry->GetAreaId());
+    place->SetPlaceId(objectNumber);
+    place->SetPostalRecord(entry);
+    place->SetText(entry->GetPostalCode().c_str());
+    std::wstring name;
+    six::IntfPtr<IRetrievalEngine> engine = RetrievalOf(context);
+    MapObjectPtr object;
+    if (engine && objectNumber != -1)
+        engine->GetObject(object, objectNumber);
+    if (object)
+        name = object->GetName();
+    place->SetName((name.empty() ? entry->GetPostalCode() : name).c_str());
+    ResultItemPtr chain = CountryElement();
+    if (chain && engine && object) {
+        if (const uint16_t stateNumber = object->GetFederalStateNumber()) {
+            FederalStateEntryPtr state = LookupFederalStateRecord(stateNumber, language_, context, nullptr);
+            if (ResultItemPtr element = StateElement(state, chain, context))
+                chain = element;
+        }
+        for (const auto& [type, level] :
+             {std::pair{kResultArea9, 9}, std::pair{kResultArea3, 3}, std::pair{kResultArea20, 20}}) {
+            ResultItemPtr element = CreateResultItem(type, 0);
+            if (ResultItemImpl* made = AsResultItemImpl(element))
+                made->SetFilter(context);
+            AddAncestorLevel(chain, type, objectNumber, level, engine.Get(), element);
+        }
+    }
+    place->SetNext(chain);
+    out = MakeResultItemPtr(place);
+}
+
+void ResultListA::BuildFull(ResultItemPtr& out) {
+    out.Reset();
+    CharSet256* next = NextCharacterFlag() ? &SearchEntryData() : nullptr;
+    FullPostalCodeEntryPtr entry;
+    for (; full_ && full_->IsValid(); full_->Next()) {
+        entry = full_->GetCurrent();
+        if (!entry)
+            continue;
+        const int32_t index = MatchName(*matcher_, entry->GetPostalCode(), CurrentEntryData(), next);
+        if (static_cast<uint32_t>(index) < static_cast<uint32_t>(matcher_->End()))
+            break;
+        SkipLog(entry->GetPostalCode());
+    }
+    if (!full_ || !full_->IsValid() || !entry)
+        return;
+    auto postcode = NewElement<ResultItemKind12>(Context());
+    if (!postcode)
+        return;
+    postcode->SetPostcodeRecord(entry);
+    postcode->SetNext(CountryElement());
+    out = MakeResultItemPtr(postcode);
+}

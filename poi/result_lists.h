@@ -137,6 +137,41 @@ bool AddAncestorLevel(ResultItemPtr& chain, int32_t type, int32_t objectNumber, 
 // The first area of levels 1, 2 and 20 (in that order) that holds the object; -1 when none.
 int32_t FindAreaIdForCity(const six::IntfPtr<IComponentContext>& context, int32_t objectId);
 
+// The next spelling of a typed postal code to search: first the text as typed, then (from three
+// characters on) without its blanks when it has any, else with one blank after its 2nd, 3rd,
+// ... 6th character in turn. False when there is none; text is changed in place.
+bool NextPostalCodeVariant(std::wstring& text, const std::wstring& typed, int32_t& state);
+
+// Postal codes of the parent's country (each spelling of the text in turn), then, in the two
+// countries that have them, full postcodes.
+class ResultListA : public CountryScopedResultList {
+public:
+    ResultListA(const ResultItemPtr& parent, const wchar_t* text);
+    ResultListA(const ResultListA& other);
+    void GetFirst(ResultItemPtr& out) override;
+    void GetNext(ResultItemPtr& out) override;
+    bool IsSearchable() override;
+    void ResetCounters() override;
+    six::RefCntPtr<IResultList> Clone() const override;
+
+private:
+    bool HasFullPostcodes();
+    void SetSearchText(const std::wstring& text);
+    // The next postal code of the cursor that passes the name and content tests.
+    void BuildPostal(ResultItemPtr& out);
+    void BuildFull(ResultItemPtr& out);
+    bool HasContent(const PostalCodeEntry& entry);
+
+    PostalCodeIteratorPtr postal_;
+    FullPostalCodeIteratorPtr full_;
+    int32_t countryNumber_ = 0;
+    bool onFull_ = false;
+    std::unique_ptr<NameMatcherSet> matcher_;
+    int32_t language_ = 0;
+    int32_t variant_ = 0;
+    std::wstring current_;
+};
+
 // The city element of a city hit, with its record and city number (the city's area, else the
 // first area of levels 1, 2 and 20 that holds its map object); empty when there is none.
 six::RefCntPtr<ResultItemKind6> MakeCityOfHit(const six::IntfPtr<IComponentContext>& context,
@@ -218,6 +253,7 @@ private:
 void SortHouseNumbers(std::vector<std::wstring>& numbers);
 
 // Factories: the list in a new counted reference; empty when memory runs out.
+void CreateResultListA(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text);
 void CreateResultListB(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text,
                        int32_t kind, bool shortText);
 void CreateResultListC(six::RefCntPtr<IResultList>& out, const wchar_t* text, int32_t kind, int32_t language);

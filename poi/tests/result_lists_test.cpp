@@ -447,3 +447,35 @@ TEST_F(CategoryPoiListTest, StoppedCollectionEndsEmpty) {
     EXPECT_FALSE(first);
 }
 
+
+TEST(ResultListFamily, PostalCodeSpellings) {
+    const auto spellings = [](const std::wstring& typed) {
+        std::vector<std::wstring> out;
+        std::wstring text;
+        int32_t state = 0;
+        while (NextPostalCodeVariant(text, typed, state))
+            out.push_back(text);
+        return out;
+    };
+    using List = std::vector<std::wstring>;
+    EXPECT_EQ(spellings(L"SW1A1AA"), (List{L"SW1A1AA", L"SW 1A1AA", L"SW1 A1AA", L"SW1A 1AA", L"SW1A1 AA", L"SW1A1A A"}));
+    EXPECT_EQ(spellings(L"1234 AB"), (List{L"1234 AB", L"1234AB"}));
+    EXPECT_EQ(spellings(L"12"), (List{L"12"}));
+    EXPECT_EQ(spellings(L"1234"), (List{L"1234", L"12 34", L"123 4"}));
+}
+
+TEST_F(ResultListTownTest, PostalCodeOfTheCountryWithItsChain) {
+    const std::wstring code = Wide(town_.cities[1].postalCode);
+    six::RefCntPtr<IResultList> list;
+    CreateResultListA(list, Country(), code.c_str());
+    std::vector<ResultItemPtr> results = Run(list);
+    ASSERT_FALSE(results.empty());
+    for (const ResultItemPtr& item : results) {
+        EXPECT_EQ(item->GetType(), kResultPlace);
+        EXPECT_EQ(std::wstring(item->GetText()).compare(0, code.size(), code), 0);
+        EXPECT_EQ(TypesOf(item).back(), kResultCountry);
+    }
+    // Without a country in the parent the list cannot search.
+    CreateResultListA(list, ResultItemPtr(), code.c_str());
+    EXPECT_EQ(search_.CountResults(Wrap(list), 0), -1);
+}
