@@ -10,6 +10,7 @@
 
 #include "base/services/app_functionality.h"
 #include "poi/address_search_list.h"
+#include "poi/address_text_list.h"
 #include "poi/area_result_items.h"
 #include "poi/iterator_result_lists.h"
 #include "poi/result_lists.h"
@@ -478,4 +479,67 @@ TEST_F(ResultListTownTest, PostalCodeOfTheCountryWithItsChain) {
     // Without a country in the parent the list cannot search.
     CreateResultListA(list, ResultItemPtr(), code.c_str());
     EXPECT_EQ(search_.CountResults(Wrap(list), 0), -1);
+}
+
+TEST(AddressTextTrimming, DelimitersAndLineBreaks) {
+    std::wstring text = L" \tMain St\r\nEast \r\n";
+    EXPECT_TRUE(ReplaceLineBreaks(text));
+    EXPECT_EQ(text, L" \tMain St East  ");
+    EXPECT_TRUE(TrimText(text));
+    EXPECT_EQ(text, L"Main St East");
+    text = L" \r\n";
+    TrimText(text);
+    EXPECT_EQ(text, L"");
+    // One character off per pass; a delimiter left at the end goes at once.
+    text = L"Ulm-Nord 12";
+    ShortenText(text);
+    EXPECT_EQ(text, L"Ulm-Nord 1");
+    ShortenText(text);
+    EXPECT_EQ(text, L"Ulm-Nord");
+    text = L"Ulm-N";
+    ShortenText(text);
+    EXPECT_EQ(text, L"Ulm");
+}
+
+TEST_F(ResultListTownTest, DestinationFromAddressTexts) {
+    const std::wstring cityName = Wide(town_.cities[0].name);
+    // Trailing garbage on the city: shortened until a city is found.
+    AddressRecord address;
+    address.city = cityName + L"-Nord 12";
+    six::RefCntPtr<IResultList> list;
+    CreateAddressTextResultList(list, address);
+    std::vector<ResultItemPtr> cities = Run(list);
+    ASSERT_EQ(cities.size(), 1u);
+    EXPECT_EQ(NameOf(cities[0]), cityName);
+
+    // The street search takes the map's road types (codes 1001 to 1091) only; the generated
+    // town's roads have other codes, so the city stays the result.
+    address.city = cityName;
+    address.street = Wide(town_.streets[0].name);
+    address.houseNumber = L"1b";
+    CreateAddressTextResultList(list, address);
+    std::vector<ResultItemPtr> found = Run(list);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->GetType(), kResultCity);
+}
+
+TEST_F(ResultListTownTest, AddressTextsTooShortOrOnlyAPosition) {
+    AddressRecord address;
+    address.city = L"Ul";
+    six::RefCntPtr<IResultList> list;
+    CreateAddressTextResultList(list, address);
+    EXPECT_FALSE(list->IsSearchable());
+
+    address.city.clear();
+    const IntPoint at = town_.roads[0].points[0];
+    address.longitude = static_cast<float>(at.x) / 1e6f;
+    address.latitude = static_cast<float>(at.y) / 1e6f;
+    CreateAddressTextResultList(list, address);
+    list->SetContext(context_);
+    ResultItemPtr first, next;
+    list->GetFirst(first);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(FindResultItemOfType(first, kResultPosition)->GetType(), kResultPosition);
+    list->GetNext(next);
+    EXPECT_FALSE(next);
 }
