@@ -497,7 +497,68 @@ void ResultListE::GetNext(ResultItemPtr& out) {
     crossing->SetCrossingRecord(entry.record);
     crossing->SetNext(street_);
     out = MakeResultItemPtr(crossing);
+    if (entries_.Size() > 1 && entry.record)
+        AddCrossingAreas(out, static_cast<int32_t>(entry.record->GetSecondObject()), Context());
     ++cursor_;
+}
+
+bool AddCrossingAreas(const ResultItemPtr& result, int32_t crossingStreetObjectNumber,
+                      const six::IntfPtr<IComponentContext>& context) {
+    ResultItemImpl* top = AsResultItemImpl(result);
+    if (!top || !IsNaviLibOpen(context) || crossingStreetObjectNumber == -1)
+        return false;
+    six::IntfPtr<IRetrievalEngine> engine = RetrievalOf(context);
+    if (!engine)
+        return false;
+    MapObjectPtr object;
+    engine->GetObject(object, MapObjectNumber(static_cast<uint32_t>(crossingStreetObjectNumber)));
+    if (!object)
+        return false;
+    const auto firstArea = [&object](int32_t level) {
+        std::vector<int32_t> areas;
+        object->GetAreasOfType(areas, level);
+        return areas.empty() || areas[0] == -2 ? -1 : areas[0];
+    };
+    int32_t a = firstArea(1);
+    int32_t b = firstArea(20);
+    const int32_t level2 = firstArea(2);
+    if (b != -1 && level2 != -1) {
+        GeoRect r20, r2;
+        engine->GetAreaRect(r20, b);
+        engine->GetAreaRect(r2, level2);
+        // An edge on the level 2 area's edge does not reach beyond it.
+        const bool beyond = r20.x1 < r2.x1 && r20.y1 < r2.y1 && r20.x2 > r2.x2 && r20.y2 > r2.y2;
+        if (!beyond) {
+            a = b;
+            b = -1;
+        }
+    }
+    ResultItemPtr copy;
+    if (b != -1)
+        copy = CopyResultItem(top->GetNext(), kResultArea20);
+    else if (a != -1)
+        copy = CopyResultItem(top->GetNext(), kResultArea1);
+    else
+        return false;
+    if (!copy)
+        return false;
+    const auto splice = [&](int32_t type, int32_t area) {
+        std::wstring name;
+        engine->GetAreaName(name, area);
+        ResultItemPtr element = CreateResultItem(type, 0);
+        ResultItemImpl* made = AsResultItemImpl(element);
+        if (!made)
+            return;
+        made->SetFilter(context);
+        made->SetName(name.c_str());
+        AttachResultChain(copy, element);
+    };
+    if (b != -1)
+        splice(kResultArea20, b);
+    if (a != -1)
+        splice(kResultArea1, a);
+    top->SetNext(copy);
+    return true;
 }
 
 // House numbers.

@@ -206,6 +206,12 @@ private:
     bool shortText_;
 };
 
+// Adds to a crossing result the areas (types 4 and 7) of the crossing street, so that
+// crossings of the same name can be told apart: the street chain below the crossing is replaced
+// by a copy with the areas spliced in. False when there was nothing to add.
+bool AddCrossingAreas(const ResultItemPtr& result, int32_t crossingStreetObjectNumber,
+                      const six::IntfPtr<IComponentContext>& context);
+
 // The crossings of the parent's street.
 class ResultListE : public ParentedResultList {
 public:

@@ -543,3 +543,44 @@ TEST_F(ResultListTownTest, AddressTextsTooShortOrOnlyAPosition) {
     list->GetNext(next);
     EXPECT_FALSE(next);
 }
+
+TEST_F(ResultListTownTest, CrossingsOfAStreetLeaveTheStreetChainAlone) {
+    ResultItemPtr country = Country();
+    six::RefCntPtr<IResultList> cities;
+    CreateResultListB(cities, country, Wide(town_.cities[0].name).c_str(), 4, false);
+    std::vector<ResultItemPtr> found = Run(cities);
+    ASSERT_FALSE(found.empty());
+    const ResultItemPtr city = found[0];
+    // A named road of the city with at least two crossings.
+    for (size_t road = 0; road < town_.roads.size(); ++road) {
+        if (town_.roads[road].street < 0 || town_.roads[road].city != 0)
+            continue;
+        StreetElementPtr element = raw_->engine->GetStreetOfObject(
+            static_cast<uint32_t>(files_.roadIds[road]), Wide(town_.streets[size_t(town_.roads[road].street)].name), -1, -1);
+        if (!element)
+            continue;
+        six::RefCntPtr<ResultItemKind8> street(new ResultItemKind8);
+        street->SetFilter(context_);
+        street->SetStreetElement(element);
+        street->SetNext(city);
+        const ResultItemPtr streetChain = MakeResultItemPtr(street);
+        const std::vector<int32_t> before = TypesOf(streetChain);
+        six::RefCntPtr<IResultList> list;
+        CreateResultListE(list, streetChain, L"", 4);
+        ASSERT_TRUE(dynamic_cast<ResultListE*>(list.Get()));
+        std::vector<ResultItemPtr> crossings = Run(list);
+        if (crossings.size() < 2)
+            continue;
+        EXPECT_EQ(list->CountUpTo(1), crossings.size());
+        for (const ResultItemPtr& crossing : crossings) {
+            EXPECT_EQ(crossing->GetType(), kResultCrossing);
+            EXPECT_EQ(NameOf(crossing->GetNext()), NameOf(streetChain));
+            std::vector<int32_t> types = TypesOf(crossing);
+            for (size_t i = 1; i < types.size(); ++i)
+                EXPECT_LT(types[i], types[i - 1]) << "types keep falling";
+        }
+        EXPECT_EQ(TypesOf(streetChain), before) << "the parent chain is not changed";
+        return;
+    }
+    GTEST_SKIP() << "no street with two crossings";
+}
