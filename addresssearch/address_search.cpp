@@ -172,6 +172,11 @@ void AddressSearchWorker::Run() {
                 NotifyListeners(owner_->SearchStarted());
                 if (!stillActive(list))
                     break;
+                // A stop or a newer request takes the list out of the active slot.
+                list->SetCancelCheck([this, raw = list.Get()] {
+                    MutexGuard guard(activeLock_);
+                    return active_.Get() != raw;
+                });
                 list->GetFirst(result);
                 if (!stillActive(list))
                     break;

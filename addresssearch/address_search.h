@@ -3,6 +3,7 @@
 // thread (results announced one by one, can be paused, resumed and stopped) or in the
 // caller's thread one result per call, and announces the results on four listener lists.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -40,6 +41,9 @@ public:
     virtual CharSet256 GetHighlightMask() const = 0;
     // Characters that may follow the typed text.
     virtual CharSet256 GetNextCharacterSet() const = 0;
+    // Given by the worker before a run: true once the run has been stopped, so that a list
+    // busy collecting can give up.
+    virtual void SetCancelCheck(std::function<bool()> /*check*/) {}
 };
 
 using AddressSearchListPtr = six::RefCntPtr<IAddressSearchList>;

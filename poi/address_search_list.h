@@ -17,11 +17,14 @@ public:
 
     void SetAsynchronous(bool on) override { asynchronous_ = on; }
     bool IsAsynchronous() const override { return asynchronous_; }
-    void SetDatabaseInfo(const six::IntfPtr<AddressDatabaseInfo>& info) override { databaseInfo_ = info; }
-    void SetNextCharacterFlag(bool on) override { nextCharacterFlag_ = on; }
+    // Also the list's readiness: whether the street index's address files are open.
+    void SetDatabaseInfo(const six::IntfPtr<AddressDatabaseInfo>& info) override;
+    // Also the list's statistics switch: its searches then fill the next-character set.
+    void SetNextCharacterFlag(bool on) override;
     bool GetNextCharacterFlag() const override { return nextCharacterFlag_; }
     CharSet256 GetHighlightMask() const override;
     CharSet256 GetNextCharacterSet() const override;
+    void SetCancelCheck(std::function<bool()> check) override;
 
     const six::RefCntPtr<IResultList>& List() const { return list_; }
     const six::IntfPtr<AddressDatabaseInfo>& DatabaseInfo() const { return databaseInfo_; }

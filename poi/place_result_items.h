@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "addresssearch/address_data_reader.h"
 #include "addresssearch/street_element.h"
 #include "addresssearch/street_geometry.h"
 #include "addresssearch/street_group.h"
@@ -127,10 +128,14 @@ public:
     std::vector<uint32_t> GetObjectIds();
     // The street record, looked up through the city (or postal area) below when missing.
     StreetGroupPtr ResolveMapObjects();
+    // The street's key in the street index's address files; both words all ones without one.
+    const StreetRef& GetStreetKey() const { return streetKey_; }
+    void SetStreetKey(const StreetRef& key) { streetKey_ = key; }
 
 private:
     std::vector<uint32_t> ids_; // guarded by the lazy lock, like the record
     StreetGroupPtr record_;
+    StreetRef streetKey_{{0xFFFFFFFFu, 0xFFFFFFFFu}};
 };
 
 // Type 11: a crossing of the street below.
@@ -141,9 +146,13 @@ public:
 
     void SetCrossingRecord(const CrossingHitPtr& record);
     CrossingHitPtr GetCrossingRecord() const;
+    // The crossing street's key in the street index's address files; all ones without one.
+    const StreetRef& GetCrossingKey() const { return crossingKey_; }
+    void SetCrossingKey(const StreetRef& key) { crossingKey_ = key; }
 
 private:
     CrossingHitPtr record_; // guarded by the lazy lock
+    StreetRef crossingKey_{{0xFFFFFFFFu, 0xFFFFFFFFu}};
 };
 
 // Type 12: a full postcode with its position.
