@@ -620,6 +620,8 @@ std::vector<Seed> ResultChainSeeds()
         {"position", text(*position)},
         {"poi-escaped", text(*poi)},
     };
+}
+
 std::vector<Seed> RdsSeeds()
 {
     const uint16_t pi = 0xD3C2;
@@ -665,6 +667,8 @@ std::vector<Seed> TmcTableSeeds()
     const Bytes events = tmc.Find(L"tmc\\Events0.txt") ? tmc.Find(L"tmc\\Events0.txt")->bytes : Bytes();
     seed.insert(seed.end(), events.begin(), events.end());
     return {{"town", seed}};
+}
+
 // Trip text files as the logbook writes them: a header and entry lines per trip, UTF-8.
 std::vector<Seed> TripTextSeeds()
 {

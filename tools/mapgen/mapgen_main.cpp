@@ -3,11 +3,13 @@
 //   [--o2s-layout N] [--stored-pages] [--sfs] [--street-attributes] (forms of the routing data set)
 //   [--landmarks] (a tower and a block with "Landmarks.ini" beside the map, at the town's centre)
 //   [--overview] (an overview map with its "Colors.ini") [--levels] (the two generalised levels)
+//   [--poi-cat] (the town's "<name>.cat" in the map and the global "poi.cat" in the folder)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/poi_category_files.h"
 #include "tools/mapgen/tmc_files.h"
 #include "tools/mapgen/routing_gen.h"
 #include "tools/lmkwriter/lmk_writer.h"
@@ -17,7 +19,7 @@ int main(int argc, char** argv)
     if (argc < 2) {
         std::fprintf(stderr, "usage: mapgen <folder> [--seed N] [--segments N] [--archive] [--house-table] [--routing] "
                              "[--stamp N] [--o2s-layout N] [--stored-pages] [--sfs] [--street-attributes] [--landmarks] "
-                             "[--overview] [--levels]\n");
+                             "[--overview] [--levels] [--poi-cat]\n");
         return 2;
     }
     const std::string folder = argv[1];
@@ -26,6 +28,7 @@ int main(int argc, char** argv)
     bool archive = false;
     bool routing = false;
     bool landmarks = false;
+    bool poiCategories = false;
     mapgen::MapFileOptions options;
     mapgen::RoutingOptions routingOptions;
     for (int i = 2; i < argc; ++i) {
@@ -56,6 +59,8 @@ int main(int argc, char** argv)
             options.overviewMap = true;
         else if (arg == "--levels")
             options.generalisedLevels = true;
+        else if (arg == "--poi-cat")
+            poiCategories = true;
         else {
             std::fprintf(stderr, "unknown argument: %s\n", arg.c_str());
             return 2;
@@ -69,9 +74,13 @@ int main(int argc, char** argv)
         ok = mapgen::BuildRoutingFiles(town, files.roadIds, routingOptions, files, &error);
     if (ok && !archive)
         mapgen::BuildTmcFiles(town, files.roadIds, {}, files);
+    if (ok && poiCategories)
+        mapgen::AddTownPoiCategoryFile(town.name, files);
     if (ok)
         ok = archive ? mapgen::WriteMapArchive(files, std::filesystem::path(folder) / (town.name + ".map"), &error)
                      : mapgen::WriteMapFolder(files, folder, &error);
+    if (ok && poiCategories)
+        ok = mapgen::WriteGlobalPoiCategoryFile(folder, &error);
     if (ok && landmarks) {
         // Beside the map in both forms: the landmark list reads a plain file there first.
         const IntRect bounds = town.Bounds();
