@@ -16,33 +16,26 @@ ResultItemPtr CategoryOf(const ResultItemPtr& parent) {
 
 } // namespace
 
-ResultListH::ResultListH(const ResultItemPtr& parent, const wchar_t* text, int32_t kind, const GeoPoint& position,
-                         uint32_t innerRadius, int32_t outerRadius)
+PoiNameList::PoiNameList(const ResultItemPtr& parent, const wchar_t* text, int32_t kind)
     : ResultListImpl(text, kind), parent_(parent),
-      matcher_(std::make_unique<ResultTextMatcher>(text, ResultTypeToListKind(kind))), position_(position),
-      innerRadius_(innerRadius), outerRadius_(outerRadius) {}
+      matcher_(std::make_unique<ResultTextMatcher>(text, ResultTypeToListKind(kind))) {}
 
-ResultListH::ResultListH(const ResultListH& other)
+PoiNameList::PoiNameList(const PoiNameList& other)
     : ResultListImpl(other), parent_(other.parent_),
-      matcher_(std::make_unique<ResultTextMatcher>(other.GetText(), ResultTypeToListKind(other.GetKind()))),
-      position_(other.position_), innerRadius_(other.innerRadius_), outerRadius_(other.outerRadius_) {}
+      matcher_(std::make_unique<ResultTextMatcher>(other.GetText(), ResultTypeToListKind(other.GetKind()))) {}
 
-ResultListH::~ResultListH() = default;
+PoiNameList::~PoiNameList() = default;
 
-six::RefCntPtr<IResultList> ResultListH::Clone() const {
-    return six::RefCntPtr<IResultList>(new ResultListH(*this));
-}
-
-void ResultListH::Reset() {
+void PoiNameList::Reset() {
     ResetCounters();
     cursor_.Reset();
     category_.Reset();
 }
 
-void ResultListH::SetQueryOptions(StreetIndexEngine& index) {
+void PoiNameList::SetQueryOptions(StreetIndexEngine& index) {
     StreetQueryOptions options;
     options.mask = ResultTypeToListKind(GetKind());
-    options.distanceOrder = 1;
+    options.distanceOrder = DistanceOrder() ? 1 : 0;
     options.noAlternates = 1;
     const auto* category = category_ ? dynamic_cast<const ResultItemKind13*>(category_.Get()) : nullptr;
     if (category && category->GetObjectKey().IsValid()) {
@@ -64,10 +57,10 @@ void ResultListH::SetQueryOptions(StreetIndexEngine& index) {
     index.SetQueryOptions(options);
 }
 
-void ResultListH::GetFirst(ResultItemPtr& out) {
+void PoiNameList::GetFirst(ResultItemPtr& out) {
     out.Reset();
     Reset();
-    if (!Context())
+    if (!IsNaviLibOpen(Context()))
         return;
     six::RefCntPtr<StreetIndexEngine> index;
     Context()->GetStreetIndex(index);
@@ -75,24 +68,20 @@ void ResultListH::GetFirst(ResultItemPtr& out) {
         return;
     category_ = CategoryOf(parent_);
     SetQueryOptions(*index);
-    cursor_ = index->FindStreetsAround(position_, outerRadius_, GetText(), nullptr);
+    cursor_ = Query(*index);
     BuildCurrent(out);
 }
 
-void ResultListH::GetNext(ResultItemPtr& out) {
+void PoiNameList::GetNext(ResultItemPtr& out) {
     out.Reset();
     if (cursor_ && cursor_->IsValid())
         cursor_->Next();
     BuildCurrent(out);
 }
 
-void ResultListH::BuildCurrent(ResultItemPtr& out) {
+void PoiNameList::BuildCurrent(ResultItemPtr& out) {
     out.Reset();
-    if (!Context() || !cursor_)
-        return;
-    six::IntfPtr<IRetrievalEngine> engine;
-    Context()->GetRetrievalEngine(engine);
-    if (!engine)
+    if (!cursor_)
         return;
     for (; cursor_->IsValid(); cursor_->Next()) {
         StreetElementPtr hit = cursor_->Current();
@@ -101,19 +90,40 @@ void ResultListH::BuildCurrent(ResultItemPtr& out) {
         const std::wstring name = hit->GetName();
         if (!matcher_->Matches(name.c_str(), CurrentEntryData()))
             continue;
-        six::RefCntPtr<ResultItemKind15> poi(new ResultItemKind15(2));
-        poi->SetFilter(Context());
-        poi->SetName(name.c_str());
-        poi->SetPoiObject(hit);
-        // Distance to where the POI lies; one without a place counts as 0.
-        const GeoPoint at = poi->GetPosition();
-        const double distance =
-            at.x == 0.0f && at.y == 0.0f ? 0.0 : std::floor(GeoDistance(position_.x, position_.y, at.x, at.y));
-        if (innerRadius_ != 0 && distance < static_cast<double>(innerRadius_))
-            continue;
-        out = MakeResultItemPtr(poi);
-        return;
+        out = Build(hit, name);
+        if (out)
+            return;
     }
+}
+
+ResultListH::ResultListH(const ResultItemPtr& parent, const wchar_t* text, int32_t kind, const GeoPoint& position,
+                         uint32_t innerRadius, int32_t outerRadius)
+    : PoiNameList(parent, text, kind), position_(position), innerRadius_(innerRadius), outerRadius_(outerRadius) {}
+
+six::RefCntPtr<IResultList> ResultListH::Clone() const {
+    return six::RefCntPtr<IResultList>(new ResultListH(*this));
+}
+
+StreetIteratorPtr ResultListH::Query(StreetIndexEngine& index) {
+    return index.FindStreetsAround(position_, outerRadius_, GetText(), nullptr);
+}
+
+ResultItemPtr ResultListH::Build(const StreetElementPtr& hit, const std::wstring& name) {
+    six::RefCntPtr<ResultItemKind15> poi(new ResultItemKind15(2));
+    poi->SetFilter(Context());
+    poi->SetName(name.c_str());
+    poi->SetPoiObject(hit);
+    // Distance to where the POI lies; one without a place counts as 0. Nearer than the inner
+    // radius: passed over silently.
+    const GeoPoint at = poi->GetPosition();
+    const double distance =
+        at.x == 0.0f && at.y == 0.0f ? 0.0 : std::floor(GeoDistance(position_.x, position_.y, at.x, at.y));
+    if (innerRadius_ != 0 && distance < static_cast<double>(innerRadius_))
+        return {};
+    ResultItemPtr result = MakeResultItemPtr(poi);
+    if (std::unique_ptr<IResultCompleter> completer = poi->CreateCompleter())
+        completer->Complete(result);
+    return result;
 }
 
 void CreateResultListH(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text,

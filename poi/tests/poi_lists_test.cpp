@@ -1,5 +1,7 @@
 // POIs around a position in the generated town.
 #include <cmath>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
