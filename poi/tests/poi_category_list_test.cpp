@@ -9,6 +9,7 @@
 #include "poi/area_result_items.h"
 #include "poi/place_result_items.h"
 #include "poi/poi_category_list.h"
+#include "poi/poi_subcategory_list.h"
 #include "tools/mapgen/poi_category_files.h"
 #include "tools/mapgen/road_network.h"
 
@@ -172,6 +173,50 @@ TEST_F(PoiCategoryListTest, APlaceNarrowsTheCategoriesAndCarriesTheScope) {
     list.GetFirst(item);
     EXPECT_FALSE(item);
     EXPECT_EQ(list.CountCategories(), -1);
+}
+
+TEST_F(PoiCategoryListTest, SubcategoriesOfTheChosenCategory) {
+    MapObjectKey food;
+    ASSERT_TRUE(table_->GetEntry({-1, mapgen::kCatFood, 0}, food));
+    six::RefCntPtr<ResultItemKind13> category(new ResultItemKind13(kResultPoiCategory));
+    category->SetObjectKey(food);
+    const ResultItemPtr chain = MakeResultItemPtr(category);
+    ResultListI list(chain, L"", 0, false);
+    list.SetContext(context_);
+    EXPECT_TRUE(list.CanSearch());
+    EXPECT_EQ(list.CountUpTo(1), 2u); // neither limit nor text applies
+    std::vector<std::wstring> names;
+    ResultItemPtr item;
+    for (list.GetFirst(item); item; list.GetNext(item)) {
+        EXPECT_EQ(item->GetType(), kResultPoiSubcategory);
+        EXPECT_EQ(item->GetNext().Get(), chain.Get());
+        names.push_back(item->GetName());
+    }
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Caf\u00e9", L"Town partners"}));
+    six::RefCntPtr<IResultList> refined = list.CreateRefined(L"TOWN", 1);
+    refined->GetFirst(item);
+    ASSERT_TRUE(item);
+    EXPECT_STREQ(item->GetName(), L"Town partners");
+    refined->GetNext(item);
+    EXPECT_FALSE(item);
+
+    // With the region flag: only those present in the chain's city.
+    EXPECT_FALSE(ResultListI(chain, L"", 0, true).CanSearch());
+    six::RefCntPtr<ResultItemKind6> city(new ResultItemKind6);
+    city->SetCityNumber(8);
+    six::RefCntPtr<ResultItemKind13> inCity(new ResultItemKind13(kResultPoiCategory));
+    inCity->SetObjectKey(food);
+    inCity->SetNext(MakeResultItemPtr(city));
+    types_->types = {mapgen::kTypeRestaurant};
+    ResultListI region(MakeResultItemPtr(inCity), L"", 0, true);
+    region.SetContext(context_);
+    EXPECT_TRUE(region.CanSearch());
+    EXPECT_EQ(region.CountUpTo(10), 1u);
+    region.GetFirst(item);
+    ASSERT_TRUE(item);
+    EXPECT_STREQ(item->GetName(), L"Caf\u00e9");
+    // Without a category there is nothing to list.
+    EXPECT_FALSE(ResultListI(MakeResultItemPtr(city), L"", 0, false).CanSearch());
 }
 
 } // namespace
