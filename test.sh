@@ -36,6 +36,8 @@ TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     "$TSAN_DIR/navilib/navilib_tests" --gtest_filter='Guidance*'
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     "$TSAN_DIR/poi/poi_tests" --gtest_filter='AddressSearch*'
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+    "$TSAN_DIR/poi/poi_tests" --gtest_filter='PoiAlongRoute*:PoiCategoryTable*'
 
 # Every fuzz target a few seconds over the seeds our writers make, in a clang build of its own;
 # a crash, hang, leak or undefined behaviour fails. Longer runs: ./fuzz.sh.

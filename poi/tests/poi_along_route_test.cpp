@@ -1,0 +1,212 @@
+// The search for POIs along a route over the generated town's roads.
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/geo.h"
+#include "poi/poi_along_route.h"
+#include "poi/tests/town_context.h"
+#include "tools/mapgen/road_network.h"
+
+namespace {
+
+// A route over given items; a hook runs when the cursor leaves an item.
+class ItemRoute : public IRouteItemSequence {
+public:
+    explicit ItemRoute(std::vector<RouteItem> items) : items_(std::move(items)) {}
+    bool Next() override {
+        if (onNext)
+            onNext(index_);
+        if (index_ < items_.size())
+            ++index_;
+        return IsValid();
+    }
+    const RouteItem& Current() override { return IsValid() ? items_[index_] : empty_; }
+    bool IsValid() override { return index_ < items_.size(); }
+    void GetJunctionLinks(std::vector<JunctionLink>&, std::vector<JunctionLink>&) override {}
+    bool GetShape(const LinkPoint&, std::vector<GeoPoint>&) override { return false; }
+    RouteItemSequencePtr CreateFromStart() override { return RouteItemSequencePtr(new ItemRoute(items_)); }
+    RouteItemSequencePtr Clone() override { return RouteItemSequencePtr(new ItemRoute(*this)); }
+    bool Prev() override {
+        if (index_ == 0)
+            return false;
+        --index_;
+        return true;
+    }
+    int32_t GetCount() override { return static_cast<int32_t>(items_.size()); }
+    const RouteItem& PeekNext() override { return index_ + 1 < items_.size() ? items_[index_ + 1] : empty_; }
+
+    std::function<void(size_t)> onNext;
+
+private:
+    std::vector<RouteItem> items_;
+    size_t index_ = 0;
+    RouteItem empty_;
+};
+
+class PoiAlongRouteTest : public TownTest {
+protected:
+    // Every road of the town except the ring, in network order, as one route.
+    std::vector<RouteItem> TownRoute() const {
+        std::vector<RouteItem> items;
+        for (size_t r = 0; r < town_.roads.size(); ++r) {
+            const mapgen::Road& road = town_.roads[r];
+            if (road.type == mapgen::kTypeRing)
+                continue;
+            RouteItem item;
+            item.linkId = static_cast<uint32_t>(files_.roadIds[r]);
+            double length = 0;
+            for (const IntPoint& p : road.points) {
+                const GeoPoint g{static_cast<float>(p.x / 1e6), static_cast<float>(p.y / 1e6)};
+                if (!item.geometry.empty())
+                    length += GeoDistance(item.geometry.back().x, item.geometry.back().y, g.x, g.y);
+                item.geometry.push_back(g);
+            }
+            item.length = static_cast<uint32_t>(length);
+            item.x = item.geometry.front().x;
+            item.y = item.geometry.front().y;
+            items.push_back(item);
+        }
+        return items;
+    }
+    static ResultItemPtr Category(int32_t type) {
+        six::RefCntPtr<ResultItemKind13> category(new ResultItemKind13(kResultPoiCategory));
+        MapObjectKey key;
+        key.types = {type};
+        key.SetIds(-1, type, 0);
+        key.SetName(L"Category " + std::to_wstring(type));
+        category->SetObjectKey(key);
+        return MakeResultItemPtr(category);
+    }
+    std::vector<ResultItemPtr> All(POIAlongRouteWorker& worker, const RouteItemSequencePtr& route) {
+        std::vector<ResultItemPtr> found;
+        if (worker.Start(context_, route, 0))
+            do
+                found.push_back(worker.Current());
+            while (worker.Next());
+        return found;
+    }
+};
+
+TEST_F(PoiAlongRouteTest, EveryPoiOnTheRouteOnceUnderItsCategoryInRouteOrder) {
+    POIAlongRouteWorker worker(400, 300,
+                               {Category(mapgen::kTypeFuel), Category(mapgen::kTypeRestaurant),
+                                Category(mapgen::kTypeParking)},
+                               5);
+    const std::vector<ResultItemPtr> found = All(worker, RouteItemSequencePtr(new ItemRoute(TownRoute())));
+    std::multiset<std::wstring> names;
+    for (const ResultItemPtr& item : found) {
+        ASSERT_EQ(item->GetType(), kResultPoi);
+        names.insert(item->GetName());
+        const auto* poi = dynamic_cast<ResultItemKind15*>(item.Get());
+        const auto* category = dynamic_cast<ResultItemKind13*>(item->GetNext().Get());
+        ASSERT_TRUE(poi && category);
+        EXPECT_TRUE(category->GetObjectKey().Contains(poi->GetPoiType()));
+        int32_t along = -1;
+        EXPECT_TRUE(item->GetPayload()->GetNumber(kValuePoiValue, along));
+        EXPECT_GE(along, 0);
+    }
+    std::multiset<std::wstring> expected;
+    for (const mapgen::Poi& poi : town_.pois)
+        expected.insert(std::wstring(poi.name.begin(), poi.name.end()));
+    EXPECT_EQ(names, expected);
+    EXPECT_FALSE(worker.IsValid());
+    EXPECT_FALSE(worker.Current());
+}
+
+TEST_F(PoiAlongRouteTest, QuotasEndTheSearchAndNoCategoriesSearchNothing) {
+    ASSERT_GE(town_.pois.size(), 3u);
+    std::set<int16_t> kinds;
+    for (const mapgen::Poi& poi : town_.pois)
+        kinds.insert(poi.type);
+    std::vector<ResultItemPtr> categories;
+    for (int16_t kind : kinds)
+        categories.push_back(Category(kind));
+    POIAlongRouteWorker one(400, 300, categories, 1);
+    EXPECT_EQ(All(one, RouteItemSequencePtr(new ItemRoute(TownRoute()))).size(), kinds.size());
+    POIAlongRouteWorker none(400, 300, {}, 2);
+    EXPECT_TRUE(All(none, RouteItemSequencePtr(new ItemRoute(TownRoute()))).empty());
+    // No retrieval engine: nothing.
+    POIAlongRouteWorker closed(400, 300, categories, 2);
+    six::RefCntPtr<FakeComponentContext> bare(new FakeComponentContext(true));
+    EXPECT_FALSE(closed.Start(six::IntfPtr<IComponentContext>(bare), RouteItemSequencePtr(new ItemRoute(TownRoute())), 0));
+}
+
+TEST_F(PoiAlongRouteTest, CategoryRecordsCountTheirQuota) {
+    POIAlongRouteCategory fuel(context_, Category(mapgen::kTypeFuel), 1);
+    std::set<int32_t> types;
+    EXPECT_TRUE(fuel.CollectTypeIds(types));
+    EXPECT_EQ(types, (std::set<int32_t>{mapgen::kTypeFuel}));
+    EXPECT_EQ(fuel.GetKeyIds(mapgen::kTypeParking).id, 0);
+    EXPECT_EQ(fuel.GetKeyIds(mapgen::kTypeFuel).id, mapgen::kTypeFuel);
+    MapObjectPtr object;
+    raw_->dataset->GetObject(object, files_.poiIds[0]);
+    ASSERT_TRUE(object);
+    const int32_t type = object->GetTypeCode();
+    POIAlongRouteCategory other(context_, Category(type == mapgen::kTypeFuel ? mapgen::kTypeParking : mapgen::kTypeFuel), 1);
+    EXPECT_FALSE(other.MakeResult(object, type)); // not its type: no quota spent
+    EXPECT_FALSE(other.IsExhausted());
+    POIAlongRouteCategory own(context_, Category(type), 1);
+    EXPECT_TRUE(own.MakeResult(object, type));
+    EXPECT_TRUE(own.IsExhausted());
+    EXPECT_FALSE(own.MakeResult(object, type));
+    EXPECT_FALSE(own.CollectTypeIds(types));
+    // A range: both ends collected, the upper one not matched.
+    six::RefCntPtr<ResultItemKind13> ranged(new ResultItemKind13(kResultPoiCategory));
+    MapObjectKey key;
+    key.rangeLow = 10;
+    key.rangeHigh = 12;
+    ranged->SetObjectKey(key);
+    POIAlongRouteCategory range(context_, MakeResultItemPtr(ranged), 3);
+    types.clear();
+    EXPECT_TRUE(range.CollectTypeIds(types));
+    EXPECT_EQ(types, (std::set<int32_t>{10, 11, 12}));
+    EXPECT_EQ(range.GetKeyIds(12).sortKey, -1);
+    // Not a category element; a closed context exhausts the record.
+    POIAlongRouteCategory city(context_, CreateResultItem(kResultCity, 0), 2);
+    EXPECT_FALSE(city.CollectTypeIds(types));
+    six::RefCntPtr<FakeComponentContext> closed(new FakeComponentContext(false));
+    POIAlongRouteCategory shut(six::IntfPtr<IComponentContext>(closed), Category(type), 2);
+    EXPECT_FALSE(shut.MakeResult(object, type));
+    EXPECT_TRUE(shut.IsExhausted());
+}
+
+// An abort from another thread while the route is read: the step's finds are dropped, the
+// search ends, and the abort returns as soon as the step has let go of the route.
+TEST_F(PoiAlongRouteTest, AnAbortDuringAStepEndsTheSearch) {
+    POIAlongRouteWorker worker(400, 300,
+                               {Category(mapgen::kTypeFuel), Category(mapgen::kTypeRestaurant),
+                                Category(mapgen::kTypeParking)},
+                               5);
+    six::RefCntPtr<ItemRoute> route(new ItemRoute(TownRoute()));
+    std::thread aborter;
+    std::atomic<bool> aborted{false};
+    route->onNext = [&](size_t index) {
+        if (index != 1 || aborter.joinable())
+            return;
+        aborter = std::thread([&] {
+            worker.Abort();
+            aborted = true;
+        });
+        // Give the abort time to be raised while this step still reads the route.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_FALSE(worker.Start(context_, RouteItemSequencePtr(route), 0));
+    EXPECT_FALSE(worker.IsValid());
+    EXPECT_FALSE(worker.Next());
+    ASSERT_TRUE(aborter.joinable());
+    aborter.join();
+    EXPECT_TRUE(aborted);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(4));
+    // A new start searches again.
+    route->onNext = nullptr;
+    EXPECT_TRUE(worker.Start(context_, route->CreateFromStart(), 0));
+}
+
+} // namespace
