@@ -120,7 +120,12 @@ const ResultItemPtr& POIAlongRouteWorker::Current() const {
 bool POIAlongRouteWorker::Start(const six::IntfPtr<IComponentContext>& context, const RouteItemSequencePtr& cursor,
                                 uint32_t startDistance) {
     // Aborts from here on end this search; earlier ones belonged to the previous one.
-    startAbortCount_ = abortCount_.load();
+    return Start(context, cursor, startDistance, abortCount_.load());
+}
+
+bool POIAlongRouteWorker::Start(const six::IntfPtr<IComponentContext>& context, const RouteItemSequencePtr& cursor,
+                                uint32_t startDistance, uint32_t abortCountAtBegin) {
+    startAbortCount_ = abortCountAtBegin;
     Reset();
     context_ = context;
     engine_.Reset();

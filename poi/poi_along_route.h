@@ -49,6 +49,11 @@ public:
     // worker shares the cursor (and through it its route) until it is done or aborted.
     bool Start(const six::IntfPtr<IComponentContext>& context, const RouteItemSequencePtr& cursor,
                uint32_t startDistance);
+    // The same for a caller that read AbortCount() before it began: an abort since then ends
+    // this search too.
+    bool Start(const six::IntfPtr<IComponentContext>& context, const RouteItemSequencePtr& cursor,
+               uint32_t startDistance, uint32_t abortCountAtBegin);
+    uint32_t AbortCount() const { return abortCount_.load(); }
     bool Next();
     const ResultItemPtr& Current() const;
     bool IsValid() const { return current_ < results_.size(); }

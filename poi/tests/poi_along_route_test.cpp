@@ -10,6 +10,7 @@
 
 #include "base/geo.h"
 #include "poi/poi_along_route.h"
+#include "poi/poi_along_route_search.h"
 #include "poi/tests/town_context.h"
 #include "tools/mapgen/road_network.h"
 
@@ -30,7 +31,11 @@ public:
     bool IsValid() override { return index_ < items_.size(); }
     void GetJunctionLinks(std::vector<JunctionLink>&, std::vector<JunctionLink>&) override {}
     bool GetShape(const LinkPoint&, std::vector<GeoPoint>&) override { return false; }
-    RouteItemSequencePtr CreateFromStart() override { return RouteItemSequencePtr(new ItemRoute(items_)); }
+    RouteItemSequencePtr CreateFromStart() override {
+        six::RefCntPtr<ItemRoute> route(new ItemRoute(items_));
+        route->onNext = onNext;
+        return RouteItemSequencePtr(route);
+    }
     RouteItemSequencePtr Clone() override { return RouteItemSequencePtr(new ItemRoute(*this)); }
     bool Prev() override {
         if (index_ == 0)
@@ -207,6 +212,146 @@ TEST_F(PoiAlongRouteTest, AnAbortDuringAStepEndsTheSearch) {
     // A new start searches again.
     route->onNext = nullptr;
     EXPECT_TRUE(worker.Start(context_, route->CreateFromStart(), 0));
+}
+
+class FixedRoute : public IPoiRouteSource {
+public:
+    bool GetRoute(uint32_t& outStatus, RouteItemSequencePtr& cursor) override {
+        if (!route)
+            return false;
+        outStatus = status;
+        cursor = route;
+        return true;
+    }
+    RouteItemSequencePtr route;
+    uint32_t status = kRouteUsable;
+};
+
+class Vehicle : public IVehicleOnRoad {
+public:
+    void GetCurrentPosition(GeoPoint& outPosition, bool& outMatched, uint32_t& outLink) override {
+        outPosition = position;
+        outMatched = matched;
+        outLink = link;
+    }
+    GeoPoint position;
+    bool matched = false;
+    uint32_t link = 0;
+};
+
+TEST(PolylineRest, MeasuresFromTheFootOnTheNearestSegment) {
+    const std::vector<GeoPoint> line = {{8.0f, 50.0f}, {8.001f, 50.0f}, {8.002f, 50.0f}};
+    const double segment = GeoDistance(8.0, 50.0, 8.001, 50.0);
+    EXPECT_EQ(NearestPolylineSegment({8.0f, 50.0f}, line), 0);
+    EXPECT_NEAR(RemainingPolylineLength({8.0f, 50.0f}, line), 2 * segment, 0.5); // from segment 1
+    EXPECT_EQ(NearestPolylineSegment({8.0015f, 50.0001f}, line), 2);
+    EXPECT_NEAR(RemainingPolylineLength({8.0015f, 50.0001f}, line), segment / 2, 0.5);
+    EXPECT_EQ(NearestPolylineSegment({8.0f, 50.0f}, {{1.0f, 1.0f}}), 0);
+    EXPECT_EQ(RemainingPolylineLength({8.0f, 50.0f}, {}), 0.0);
+}
+
+class PoiAlongRouteSearchTest : public PoiAlongRouteTest {
+protected:
+    void SetUp() override {
+        PoiAlongRouteTest::SetUp();
+        ListenerList::Create(recalculation_);
+        items_ = TownRoute();
+        route_ = std::make_shared<FixedRoute>();
+        route_->route = RouteItemSequencePtr(new ItemRoute(items_));
+        vehicle_ = std::make_shared<Vehicle>();
+    }
+    void TearDown() override {
+        list_.Reset();
+        ListenerList::Delete(recalculation_);
+        PoiAlongRouteTest::TearDown();
+    }
+    six::RefCntPtr<POIAlongRouteSearchImpl> MakeList() {
+        list_ = CreatePOIAlongRouteSearch(route_, vehicle_, &recalculation_, 400, 300,
+                                          {Category(mapgen::kTypeFuel), Category(mapgen::kTypeRestaurant),
+                                           Category(mapgen::kTypeParking)},
+                                          5);
+        list_->SetContext(context_);
+        return list_;
+    }
+    std::vector<ResultItemPtr> Run(POIAlongRouteSearchImpl& list) {
+        std::vector<ResultItemPtr> found;
+        ResultItemPtr item;
+        for (list.GetFirst(item); item; list.GetNext(item))
+            found.push_back(item);
+        return found;
+    }
+
+    ListenerSlot recalculation_;
+    std::vector<RouteItem> items_;
+    std::shared_ptr<FixedRoute> route_;
+    std::shared_ptr<Vehicle> vehicle_;
+    six::RefCntPtr<POIAlongRouteSearchImpl> list_;
+};
+
+TEST_F(PoiAlongRouteSearchTest, FromTheRouteStartOrAfterTheVehiclesLink) {
+    six::RefCntPtr<POIAlongRouteSearchImpl> list = MakeList();
+    EXPECT_TRUE(list->CanSearch());
+    // Not matched to a link: from the start of the route.
+    EXPECT_EQ(Run(*list).size(), town_.pois.size());
+    EXPECT_EQ(recalculation_.list->ConnectorCount(), 1u);
+    EXPECT_EQ(Run(*list).size(), town_.pois.size());
+    EXPECT_EQ(recalculation_.list->ConnectorCount(), 1u); // registered once
+
+    // On the last link: nothing of the route is left ahead.
+    vehicle_->matched = true;
+    vehicle_->link = items_.back().linkId;
+    vehicle_->position = items_.back().geometry.front();
+    EXPECT_TRUE(Run(*list).empty());
+    // On a link the route does not use: nothing.
+    vehicle_->link = 0xFFFFFFF0u;
+    EXPECT_TRUE(Run(*list).empty());
+    // On a link in the middle: only what lies after it, counted from the vehicle.
+    const RouteItem& middle = items_[items_.size() / 2];
+    vehicle_->link = middle.linkId;
+    vehicle_->position = middle.geometry.front();
+    for (const ResultItemPtr& item : Run(*list)) {
+        int32_t along = -1;
+        ASSERT_TRUE(item->GetPayload()->GetNumber(kValuePoiValue, along));
+        EXPECT_GE(along, static_cast<int32_t>(middle.length) - 1);
+    }
+
+    // No usable route.
+    route_->status = 0;
+    EXPECT_FALSE(list->CanSearch());
+    EXPECT_TRUE(Run(*list).empty());
+    route_->route.Reset();
+    EXPECT_FALSE(list->CanSearch());
+}
+
+// A recalculation announced while GetFirst walks the route to the vehicle: the walk ends, the
+// announcement returns only after it, and the list answers nothing.
+TEST_F(PoiAlongRouteSearchTest, ARecalculationDuringTheWalkEndsIt) {
+    six::RefCntPtr<POIAlongRouteSearchImpl> list = MakeList();
+    ResultItemPtr item;
+    list->GetFirst(item); // registers
+    ASSERT_TRUE(item);
+    vehicle_->matched = true;
+    vehicle_->link = items_[items_.size() - 2].linkId;
+    vehicle_->position = items_[items_.size() - 2].geometry.front();
+    std::thread announcer;
+    auto* route = static_cast<ItemRoute*>(route_->route.Get());
+    route->onNext = [&](size_t index) {
+        if (index != 2 || announcer.joinable())
+            return;
+        announcer = std::thread([&] { NotifyListeners(recalculation_, uint32_t(0)); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
+    list->GetFirst(item);
+    EXPECT_FALSE(item);
+    ASSERT_TRUE(announcer.joinable());
+    announcer.join();
+    list->GetNext(item);
+    EXPECT_FALSE(item);
+    // The next search runs again.
+    route->onNext = nullptr;
+    vehicle_->matched = false;
+    list->GetFirst(item);
+    EXPECT_TRUE(item);
 }
 
 } // namespace
