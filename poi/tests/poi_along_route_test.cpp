@@ -1,4 +1,5 @@
 // The search for POIs along a route over the generated town's roads.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -12,7 +13,9 @@
 #include "poi/poi_along_route.h"
 #include "poi/poi_along_route_search.h"
 #include "poi/tests/town_context.h"
+#include "poi/poi_lists.h"
 #include "tools/mapgen/road_network.h"
+#include "tools/mapgen/street_pois.h"
 
 namespace {
 
@@ -54,31 +57,33 @@ private:
     RouteItem empty_;
 };
 
+// Every road of the town except the ring, in network order, as one route.
+std::vector<RouteItem> TownRouteItems(const mapgen::RoadNetwork& town, const mapgen::MapFiles& files) {
+    std::vector<RouteItem> items;
+    for (size_t r = 0; r < town.roads.size(); ++r) {
+        const mapgen::Road& road = town.roads[r];
+        if (road.type == mapgen::kTypeRing)
+            continue;
+        RouteItem item;
+        item.linkId = static_cast<uint32_t>(files.roadIds[r]);
+        double length = 0;
+        for (const IntPoint& p : road.points) {
+            const GeoPoint g{static_cast<float>(p.x / 1e6), static_cast<float>(p.y / 1e6)};
+            if (!item.geometry.empty())
+                length += GeoDistance(item.geometry.back().x, item.geometry.back().y, g.x, g.y);
+            item.geometry.push_back(g);
+        }
+        item.length = static_cast<uint32_t>(length);
+        item.x = item.geometry.front().x;
+        item.y = item.geometry.front().y;
+        items.push_back(item);
+    }
+    return items;
+}
+
 class PoiAlongRouteTest : public TownTest {
 protected:
-    // Every road of the town except the ring, in network order, as one route.
-    std::vector<RouteItem> TownRoute() const {
-        std::vector<RouteItem> items;
-        for (size_t r = 0; r < town_.roads.size(); ++r) {
-            const mapgen::Road& road = town_.roads[r];
-            if (road.type == mapgen::kTypeRing)
-                continue;
-            RouteItem item;
-            item.linkId = static_cast<uint32_t>(files_.roadIds[r]);
-            double length = 0;
-            for (const IntPoint& p : road.points) {
-                const GeoPoint g{static_cast<float>(p.x / 1e6), static_cast<float>(p.y / 1e6)};
-                if (!item.geometry.empty())
-                    length += GeoDistance(item.geometry.back().x, item.geometry.back().y, g.x, g.y);
-                item.geometry.push_back(g);
-            }
-            item.length = static_cast<uint32_t>(length);
-            item.x = item.geometry.front().x;
-            item.y = item.geometry.front().y;
-            items.push_back(item);
-        }
-        return items;
-    }
+    std::vector<RouteItem> TownRoute() const { return TownRouteItems(town_, files_); }
     static ResultItemPtr Category(int32_t type) {
         six::RefCntPtr<ResultItemKind13> category(new ResultItemKind13(kResultPoiCategory));
         MapObjectKey key;
@@ -352,6 +357,98 @@ TEST_F(PoiAlongRouteSearchTest, ARecalculationDuringTheWalkEndsIt) {
     vehicle_->matched = false;
     list->GetFirst(item);
     EXPECT_TRUE(item);
+}
+
+// The town with POIs beside many of its streets.
+class StreetPoiTownTest : public MapFileTest {
+protected:
+    void SetUp() override {
+        MapFileTest::SetUp();
+        town_ = mapgen::MakeTown(4, 400);
+        mapgen::AddStreetPois(town_, 12);
+        std::string error;
+        ASSERT_TRUE(mapgen::BuildMapFiles(town_, {}, files_, &error)) << error;
+        ASSERT_TRUE(mapgen::WriteMapFolder(files_, Host(L"\\Maps\\Town"), &error)) << error;
+        cache_ = MapFileCache::Create(1024);
+        raw_ = six::RefCntPtr<TownContext>(new TownContext);
+        raw_->dataset = MapDataset::Create(cache_);
+        ASSERT_TRUE(raw_->dataset->Open(L"\\Maps\\Town\\Town.lvl", 0));
+        raw_->engine = StreetIndexEngine::CreateStreetIndex(raw_->dataset.Get());
+        ASSERT_TRUE(raw_->engine->Open(L"\\Maps\\Town\\Town.lvl"));
+        context_ = six::IntfPtr<IComponentContext>(raw_);
+    }
+    void TearDown() override {
+        context_.Reset();
+        raw_->engine.Reset();
+        raw_->dataset.Reset();
+        raw_.Reset();
+        MapFileTest::TearDown();
+    }
+    static ResultItemPtr Category(int32_t type) {
+        six::RefCntPtr<ResultItemKind13> category(new ResultItemKind13(kResultPoiCategory));
+        MapObjectKey key;
+        key.types = {type};
+        key.SetIds(-1, type, 0);
+        category->SetObjectKey(key);
+        return MakeResultItemPtr(category);
+    }
+
+    mapgen::RoadNetwork town_;
+    mapgen::MapFiles files_;
+    MapFileCachePtr cache_;
+    six::RefCntPtr<TownContext> raw_;
+    six::IntfPtr<IComponentContext> context_;
+};
+
+TEST_F(StreetPoiTownTest, AlongTheRouteEveryPoiOnceAndInRouteOrder) {
+    ASSERT_EQ(town_.pois.size(), 15u);
+    POIAlongRouteWorker worker(400, 300,
+                               {Category(mapgen::kTypeFuel), Category(mapgen::kTypeRestaurant),
+                                Category(mapgen::kTypeParking)},
+                               10);
+    std::multiset<std::wstring> names;
+    int32_t last = -1;
+    if (worker.Start(context_, RouteItemSequencePtr(new ItemRoute(TownRouteItems(town_, files_))), 0)) {
+        do {
+            names.insert(worker.Current()->GetName());
+            int32_t along = -1;
+            ASSERT_TRUE(worker.Current()->GetPayload()->GetNumber(kValuePoiValue, along));
+            // Batches follow the route; within one the finds are in route order, and a find
+            // off to the side of one batch's end may lie a corridor beyond the next's start.
+            EXPECT_GE(along, last - 300);
+            last = std::max(last, along);
+        } while (worker.Next());
+    }
+    std::multiset<std::wstring> expected;
+    for (const mapgen::Poi& poi : town_.pois)
+        expected.insert(std::wstring(poi.name.begin(), poi.name.end()));
+    EXPECT_EQ(names, expected);
+
+    // Two categories with two results each: four, however long the route.
+    POIAlongRouteWorker two(400, 300, {Category(mapgen::kTypeFuel), Category(mapgen::kTypeParking)}, 2);
+    size_t count = 0;
+    if (two.Start(context_, RouteItemSequencePtr(new ItemRoute(TownRouteItems(town_, files_))), 0))
+        do
+            ++count;
+        while (two.Next());
+    EXPECT_EQ(count, 4u);
+}
+
+TEST_F(StreetPoiTownTest, AroundAPositionNearestFirst) {
+    const mapgen::Poi& first = town_.pois[5];
+    const GeoPoint centre{static_cast<float>(first.at.x / 1e6), static_cast<float>(first.at.y / 1e6)};
+    ResultListH list({}, L"", 4, centre, 0, 100000);
+    list.SetContext(context_);
+    std::vector<double> distances;
+    ResultItemPtr item;
+    for (list.GetFirst(item); item; list.GetNext(item)) {
+        const GeoPoint at = dynamic_cast<ResultItemKind15*>(item.Get())->GetPosition();
+        distances.push_back(GeoDistance(centre.x, centre.y, at.x, at.y));
+    }
+    ASSERT_EQ(distances.size(), town_.pois.size());
+    for (size_t i = 1; i < distances.size(); ++i)
+        EXPECT_LE(distances[i - 1], distances[i] + 1.0) << i;
+    EXPECT_LT(distances[0], 30.0);
 }
 
 } // namespace
