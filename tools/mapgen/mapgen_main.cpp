@@ -3,11 +3,15 @@
 //   [--o2s-layout N] [--stored-pages] [--sfs] [--street-attributes] (forms of the routing data set)
 //   [--landmarks] (a tower and a block with "Landmarks.ini" beside the map, at the town's centre)
 //   [--overview] (an overview map with its "Colors.ini") [--levels] (the two generalised levels)
+//   [--poi-cat] (the town's "<name>.cat" in the map and the global "poi.cat" in the folder)
+//   [--street-pois N] (N more POIs beside the town's streets)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/poi_category_files.h"
+#include "tools/mapgen/street_pois.h"
 #include "tools/mapgen/tmc_files.h"
 #include "tools/mapgen/routing_gen.h"
 #include "tools/lmkwriter/lmk_writer.h"
@@ -17,7 +21,7 @@ int main(int argc, char** argv)
     if (argc < 2) {
         std::fprintf(stderr, "usage: mapgen <folder> [--seed N] [--segments N] [--archive] [--house-table] [--routing] "
                              "[--stamp N] [--o2s-layout N] [--stored-pages] [--sfs] [--street-attributes] [--landmarks] "
-                             "[--overview] [--levels]\n");
+                             "[--overview] [--levels] [--poi-cat] [--street-pois N]\n");
         return 2;
     }
     const std::string folder = argv[1];
@@ -26,6 +30,8 @@ int main(int argc, char** argv)
     bool archive = false;
     bool routing = false;
     bool landmarks = false;
+    bool poiCategories = false;
+    uint32_t streetPois = 0;
     mapgen::MapFileOptions options;
     mapgen::RoutingOptions routingOptions;
     for (int i = 2; i < argc; ++i) {
@@ -56,12 +62,17 @@ int main(int argc, char** argv)
             options.overviewMap = true;
         else if (arg == "--levels")
             options.generalisedLevels = true;
+        else if (arg == "--poi-cat")
+            poiCategories = true;
+        else if (arg == "--street-pois" && i + 1 < argc)
+            streetPois = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         else {
             std::fprintf(stderr, "unknown argument: %s\n", arg.c_str());
             return 2;
         }
     }
-    const mapgen::RoadNetwork town = mapgen::MakeTown(seed, segments);
+    mapgen::RoadNetwork town = mapgen::MakeTown(seed, segments);
+    mapgen::AddStreetPois(town, streetPois);
     mapgen::MapFiles files;
     std::string error;
     bool ok = mapgen::BuildMapFiles(town, options, files, &error);
@@ -69,9 +80,13 @@ int main(int argc, char** argv)
         ok = mapgen::BuildRoutingFiles(town, files.roadIds, routingOptions, files, &error);
     if (ok && !archive)
         mapgen::BuildTmcFiles(town, files.roadIds, {}, files);
+    if (ok && poiCategories)
+        mapgen::AddTownPoiCategoryFile(town.name, files);
     if (ok)
         ok = archive ? mapgen::WriteMapArchive(files, std::filesystem::path(folder) / (town.name + ".map"), &error)
                      : mapgen::WriteMapFolder(files, folder, &error);
+    if (ok && poiCategories)
+        ok = mapgen::WriteGlobalPoiCategoryFile(folder, &error);
     if (ok && landmarks) {
         // Beside the map in both forms: the landmark list reads a plain file there first.
         const IntRect bounds = town.Bounds();
