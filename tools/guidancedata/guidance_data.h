@@ -1,0 +1,37 @@
+#pragma once
+// Builds the guidance data the program reads from the authored sources under data/guidance/:
+// the advisor configuration archives and their variants.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/sfs/sfs_writer.h"
+
+namespace guidancedata {
+
+// The variants of the advisor configuration: the archive name and the folder whose files'
+// lines go before the base files' own (the first row of a key wins), empty for the base.
+struct AdvisorVariant {
+    const wchar_t* archiveName;
+    const char* overlayFolder;
+};
+inline constexpr AdvisorVariant kAdvisorVariants[] = {
+    {L"Advisor.SFS", ""},
+    {L"Advisor_FSE.SFS", "advisor_fse"},
+    {L"Advisor_FOOT.SFS", "advisor_foot"},
+};
+
+// A source file as the archive holds it: UTF-8 turned into the platform's code page and every
+// line ended by CR LF.
+std::vector<uint8_t> ToTableBytes(const std::string& utf8);
+
+// The members of one variant's archive, read from source (the data/guidance folder). False
+// with a message when a file cannot be read.
+bool AdvisorMembers(const std::filesystem::path& source, const AdvisorVariant& variant,
+                    std::vector<sfswriter::Member>& members, std::string& error);
+
+// Writes every variant's archive and the encode table beside them into the folder (created
+// when missing).
+bool WriteAdvisorArchives(const std::filesystem::path& source, const std::filesystem::path& folder, std::string& error);
+
+} // namespace guidancedata
