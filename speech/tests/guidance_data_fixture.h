@@ -26,7 +26,7 @@ protected:
 
     // The tables of one archive as the advisor loads them, in the language column, the text-to-speech
     // or recorded form and the distance column given.
-    AdvisorConfigSnapshotPtr Load(const std::wstring& archive, bool textToSpeech, int32_t distanceColumn = 0,
+    AdvisorConfigSnapshotPtr LoadTables(const std::wstring& archive, bool textToSpeech, int32_t distanceColumn = 0,
                                   int32_t language = kEnglish)
     {
         CAdvisorConfig advisorConfig;
@@ -48,7 +48,7 @@ protected:
     void UseEnglish(GuidanceSettings english = TextToSpeech(4u))
     {
         english.sentenceColumn = kEnglish;
-        config = Load(L"Advisor.SFS", true, english.distanceColumn);
+        config = LoadTables(L"Advisor.SFS", true, english.distanceColumn);
         settings = english;
         composer.SetConfig(config);
         composer.SetGuidanceSettings(settings);

@@ -110,7 +110,7 @@ TEST_F(GuidanceDataTest, EveryArchiveLoadsInEveryFormAndDistanceColumn)
     for (const guidancedata::AdvisorVariant& variant : guidancedata::kAdvisorVariants) {
         for (const bool tts : {false, true}) {
             for (int32_t column = 0; column < 6; ++column) {
-                const AdvisorConfigSnapshotPtr tables = Load(variant.archiveName, tts, column);
+                const AdvisorConfigSnapshotPtr tables = LoadTables(variant.archiveName, tts, column);
                 EXPECT_EQ(tables->tables.GetVersionText(), "6.2.12");
                 EXPECT_FALSE(tables->tables.GetSentences().empty());
                 EXPECT_EQ(tables->tables.GetDistances().at(L"SOD.T_Street.Bt.d1").empty(), false) << column;
@@ -129,7 +129,7 @@ TEST_F(GuidanceDataTest, EveryKeyTheAdvisorAndComposerLookUpIsInTheTables)
     for (const guidancedata::AdvisorVariant& variant : guidancedata::kAdvisorVariants) {
         for (const bool tts : {false, true}) {
             SCOPED_TRACE(testing::Message() << plat::WideToUtf8(variant.archiveName) << (tts ? " tts" : " recorded"));
-            const AdvisorConfigSnapshotPtr snapshot = Load(variant.archiveName, tts);
+            const AdvisorConfigSnapshotPtr snapshot = LoadTables(variant.archiveName, tts);
             const CAdvisorTables& tables = snapshot->tables;
             const auto& sentences = tables.GetSentences();
 
@@ -248,7 +248,7 @@ TEST_F(GuidanceDataTest, EveryKeyTheAdvisorAndComposerLookUpIsInTheTables)
 // The angle ranges leave no angle between them unnamed: only turning back is a U-turn.
 TEST_F(GuidanceDataTest, AngleRangesNameEveryTurn)
 {
-    const AdvisorConfigSnapshotPtr snapshot = Load(L"Advisor.SFS", true);
+    const AdvisorConfigSnapshotPtr snapshot = LoadTables(L"Advisor.SFS", true);
     CCountrySpecifics country;
     country.SetGeneralSettings(snapshot->tables.GetGeneral());
     CJunctionClassifier classifier;
