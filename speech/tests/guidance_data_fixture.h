@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "advisor/advisor.h"
 #include "advisor/advisor_config.h"
 #include "speech/tests/composer_fixture.h"
 #include "tools/guidancedata/guidance_data.h"
@@ -42,6 +43,15 @@ protected:
         EXPECT_TRUE(tables.LoadStreetDirections(folder, language));
         EXPECT_TRUE(tables.LoadDecisionTables(snapshot->decisionTables, folder));
         return snapshot;
+    }
+
+    // The advisors' configuration is process-wide and keeps its archive mounted: an advisor over
+    // a folder without tables unmounts it while this test's archive layer still runs.
+    static void ReleaseAdvisorConfig(const six::IntfPtr<IRetrievalEngine>& map, const RouteResult& route)
+    {
+        GuidanceSettings other;
+        other.pedestrian = 1;
+        CreateAdvisor(map, route, L"\\NoAdvisorConfig", other);
     }
 
     // The composer over the English text-to-speech tables of the car archive.

@@ -30,6 +30,8 @@ protected:
     }
     void TearDown() override
     {
+        if (used.route)
+            ReleaseAdvisorConfig(six::IntfPtr<IRetrievalEngine>(dataset), used);
         AdviceComposerSlot::Clear();
         GuidanceDataTest::TearDown();
     }
@@ -40,11 +42,14 @@ protected:
     {
         RouteResult result(kRouteStatusUsable);
         result.route = route;
+        used = result;
         english.pedestrian = 1;
         CreateAdvisor(six::IntfPtr<IRetrievalEngine>(dataset), result, L"\\ConfigFiles\\Advisor.SFS", english);
         english.pedestrian = 0;
         return CreateAdvisor(six::IntfPtr<IRetrievalEngine>(dataset), result, L"\\ConfigFiles\\Advisor.SFS", english);
     }
+
+    RouteResult used;
 
     // The vehicle every few metres along the route; each new sentence once, in order.
     std::vector<std::wstring> Drive(const AdvisorPtr& advisor, int32_t step)
