@@ -5,6 +5,11 @@
 #include <iterator>
 #include <sstream>
 
+#include <set>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/text.h"
 
 namespace guidancedata {
@@ -32,6 +37,34 @@ std::vector<std::filesystem::path> FilesOf(const std::filesystem::path& folder)
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// Runs the program with its arguments, no shell between; true when it exits with 0.
+bool Run(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
 }
 
 } // namespace
@@ -111,6 +144,90 @@ bool WriteAdvisorArchives(const std::filesystem::path& source, const std::filesy
                 error = "cannot write encode.properties";
                 return false;
             }
+        }
+    }
+    return true;
+}
+
+bool VoiceTokens(const std::filesystem::path& source, std::vector<std::pair<std::string, std::string>>& tokens,
+                 std::string& error)
+{
+    tokens.clear();
+    std::set<std::string> seen;
+    const auto add = [&](const std::string& token, const std::string& says) {
+        if (!token.empty() && seen.insert(Upper(token)).second)
+            tokens.emplace_back(token, says);
+    };
+    std::string text;
+    if (!ReadText(source / "voice" / "tokens.csv", text)) {
+        error = "cannot read voice/tokens.csv";
+        return false;
+    }
+    std::istringstream rows(text);
+    for (std::string line; std::getline(rows, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t semicolon = line.find(';');
+        add(line.substr(0, semicolon), semicolon == std::string::npos ? std::string() : line.substr(semicolon + 1));
+    }
+    for (const char* table : {"SOA.csv", "SpokenDistances.csv"}) {
+        if (!ReadText(source / "advisor" / table, text)) {
+            error = std::string("cannot read advisor/") + table;
+            return false;
+        }
+        for (size_t open = text.find('['); open != std::string::npos; open = text.find('[', open + 1)) {
+            const size_t close = text.find(']', open);
+            if (close == std::string::npos)
+                break;
+            const std::string token = text.substr(open + 1, close - open - 1);
+            add(token, token);
+        }
+    }
+    return true;
+}
+
+bool WriteSoundVoice(const std::filesystem::path& source, const std::filesystem::path& folder, std::string& error)
+{
+    std::vector<std::pair<std::string, std::string>> tokens;
+    if (!VoiceTokens(source, tokens, error))
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::filesystem::path wav = folder / "token.wav";
+    const std::filesystem::path ogg = folder / "token.ogg";
+    std::vector<sfswriter::Member> members;
+    for (const auto& [token, says] : tokens) {
+        // An empty recording is a short pause (the end of every spoken text).
+        std::vector<std::string> speak = {"espeak-ng", "-v", "en", "-w", wav.string()};
+        if (says.empty()) {
+            speak.push_back("-m");
+            speak.push_back("<speak><break time=\"100ms\"/></speak>");
+        } else {
+            speak.push_back(says);
+        }
+        if (!Run(speak)) {
+            error = "espeak-ng failed for " + token;
+            return false;
+        }
+        if (!Run({"oggenc", "-Q", "-o", ogg.string(), wav.string()})) {
+            error = "oggenc failed for " + token;
+            return false;
+        }
+        std::string bytes;
+        if (!ReadText(ogg, bytes)) {
+            error = "cannot read " + ogg.string();
+            return false;
+        }
+        members.push_back({plat::Utf8ToWide(token) + L".ogg", std::vector<uint8_t>(bytes.begin(), bytes.end())});
+    }
+    std::filesystem::remove(wav, ec);
+    std::filesystem::remove(ogg, ec);
+    const sfswriter::Archive archive = sfswriter::Build(members);
+    for (const wchar_t* name : kSoundVoiceNames) {
+        const std::filesystem::path target = folder / std::filesystem::path(name);
+        if (!sfswriter::WriteHostFile(target, archive.bytes)) {
+            error = "cannot write " + target.string();
+            return false;
         }
     }
     return true;

@@ -3,6 +3,7 @@
 // the advisor configuration archives and their variants.
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/sfs/sfs_writer.h"
@@ -33,5 +34,18 @@ bool AdvisorMembers(const std::filesystem::path& source, const AdvisorVariant& v
 // Writes every variant's archive and the encode table beside them into the folder (created
 // when missing).
 bool WriteAdvisorArchives(const std::filesystem::path& source, const std::filesystem::path& folder, std::string& error);
+
+// The recorded voice's file names, as the voice looks them up for English.
+inline constexpr const wchar_t* kSoundVoiceNames[] = {L"english_sound.sfs", L"standard_1_sound.sfs"};
+
+// Every token the recorded voice must hold, with what its recording says: the bracketed words
+// of the recorded sentence and distance tables and the rows of voice/tokens.csv. Tokens that
+// differ only in case are one member of the archive; the first spelling counts.
+bool VoiceTokens(const std::filesystem::path& source, std::vector<std::pair<std::string, std::string>>& tokens,
+                 std::string& error);
+
+// Records every token with the espeak-ng command and encodes it with oggenc, and writes the voice
+// archives (members "<token>.ogg") into the folder. Slow: a build step, not for tests.
+bool WriteSoundVoice(const std::filesystem::path& source, const std::filesystem::path& folder, std::string& error);
 
 } // namespace guidancedata
