@@ -10,6 +10,7 @@
 
 #include "platform/text.h"
 #include "speech/sound_player.h"
+#include "speech/svox_voice.h"
 #include "speech/tests/sound_fixture.h"
 #include "tools/guidancedata/guidance_data.h"
 
@@ -90,6 +91,21 @@ TEST_F(GuidanceVoice, ASpokenAdvicePlaysEachRecordingInOrder)
             << i;
     }
     voice.Close();
+}
+
+TEST_F(GuidanceVoice, TheTextToSpeechVoiceFindsItsFolder)
+{
+    std::string error;
+    ASSERT_TRUE(guidancedata::WriteSpeechVoiceFolders(NAV_GUIDANCE_DATA_DIR, Host(L"\\Sound"), error)) << error;
+    for (const wchar_t* language : {L"english", L"standard_1"}) {
+        SvoxVoice voice;
+        EXPECT_TRUE(voice.Init(0, L"\\Sound", language)) << plat::WideToUtf8(language);
+        voice.Close();
+    }
+    // Without the folder the voice cannot start.
+    SvoxVoice missing;
+    std::filesystem::remove_all(Host(L"\\Sound\\english_tts"));
+    EXPECT_FALSE(missing.Init(0, L"\\Sound", L"english"));
 }
 
 } // namespace

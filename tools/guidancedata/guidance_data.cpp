@@ -186,6 +186,25 @@ bool VoiceTokens(const std::filesystem::path& source, std::vector<std::pair<std:
     return true;
 }
 
+bool WriteSpeechVoiceFolders(const std::filesystem::path& source, const std::filesystem::path& soundFolder,
+                             std::string& error)
+{
+    std::string lingware;
+    if (!ReadText(source / "voice" / "svox.pil", lingware)) {
+        error = "cannot read voice/svox.pil";
+        return false;
+    }
+    for (const char* name : kSpeechVoiceFolders) {
+        std::error_code ec;
+        std::filesystem::create_directories(soundFolder / name, ec);
+        if (!sfswriter::WriteHostFile(soundFolder / name / "svox.pil", ToTableBytes(lingware))) {
+            error = std::string("cannot write ") + name;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool WriteSoundVoice(const std::filesystem::path& source, const std::filesystem::path& folder, std::string& error)
 {
     std::vector<std::pair<std::string, std::string>> tokens;

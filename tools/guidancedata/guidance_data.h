@@ -44,6 +44,12 @@ inline constexpr const wchar_t* kSoundVoiceNames[] = {L"english_sound.sfs", L"st
 bool VoiceTokens(const std::filesystem::path& source, std::vector<std::pair<std::string, std::string>>& tokens,
                  std::string& error);
 
+// The text-to-speech voice's folders in the sound folder: "english_tts" and the family form
+// "standard_1_tts", each with the lingware file.
+inline constexpr const char* kSpeechVoiceFolders[] = {"english_tts", "standard_1_tts"};
+bool WriteSpeechVoiceFolders(const std::filesystem::path& source, const std::filesystem::path& soundFolder,
+                             std::string& error);
+
 // Records every token with the espeak-ng command and encodes it with oggenc, and writes the voice
 // archives (members "<token>.ogg") into the folder. Slow: a build step, not for tests.
 bool WriteSoundVoice(const std::filesystem::path& source, const std::filesystem::path& folder, std::string& error);

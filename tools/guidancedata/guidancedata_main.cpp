@@ -14,7 +14,8 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string error;
-    const bool written = voice ? guidancedata::WriteSoundVoice(argv[2], argv[3], error)
+    const bool written = voice ? guidancedata::WriteSpeechVoiceFolders(argv[2], argv[3], error) &&
+                                     guidancedata::WriteSoundVoice(argv[2], argv[3], error)
                                : guidancedata::WriteAdvisorArchives(argv[1], argv[2], error);
     if (!written) {
         std::fprintf(stderr, "guidancedata: %s\n", error.c_str());
