@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "advisor/advisor.h"
 #include "base/geo.h"
+#include "platform/text.h"
 #include "mapdata/map_dataset.h"
 #include "routing/route_simulation_writer.h"
 #include "speech/tests/guidance_data_fixture.h"
@@ -117,7 +119,8 @@ protected:
         return out;
     }
     // The sentences spoken along the route, each new one once.
-    std::vector<std::wstring> Drive(const AdvisorPtr& advisor, const RouteResult& result)
+    // speech: the text handed to the voice instead of the one shown.
+    std::vector<std::wstring> Drive(const AdvisorPtr& advisor, const RouteResult& result, bool speech = false)
     {
         std::vector<RouteItemSequencePtr> items;
         std::vector<std::vector<GeoPoint>> shapes;
@@ -145,7 +148,7 @@ protected:
                 advisor->CreateAdvices(position, items[static_cast<size_t>(current)]->Clone(), false);
             if (!advices || !advices->IsValid())
                 continue;
-            const std::wstring text = advices->Get()->GetPlainText();
+            const std::wstring text = speech ? advices->Get()->GetSpeechText() : advices->Get()->GetPlainText();
             if (!text.empty() && (spoken.empty() || spoken.back() != text))
                 spoken.push_back(text);
         }
@@ -184,6 +187,40 @@ TEST_F(GuidanceTownDrive, ACalculatedRouteIsAnnouncedInEnglishInOrder)
         L"You have reached your destination",
     };
     EXPECT_EQ(Drive(advisor, result), expected);
+}
+
+// Without text-to-speech the sentences come from the recorded tables: every token of them is
+// one of the recorded voice's members.
+TEST_F(GuidanceTownDrive, TheRecordedFormSpeaksOnlyRecordedTokens)
+{
+    const TownRoute route = CalculateTownRoute(maps, town, files, 0, 100, L"\\Town\\kwa\\Town.rd");
+    ASSERT_EQ(route.result.status, kRouteStatusUsable);
+    GuidanceSettings recorded;
+    recorded.sentenceColumn = kEnglish;
+    const AdvisorPtr advisor = MakeAdvisor(route.result, recorded);
+    const std::vector<std::wstring> spoken = Drive(advisor, route.result, true);
+    ASSERT_EQ(spoken.size(), 10u);
+    EXPECT_EQ(spoken[0], L"[In] [140] [metres] [turn] [left] [then] [shortly] [after] [turn] [right]");
+    EXPECT_EQ(spoken[1], L"[Now] [turn] [left]");
+
+    std::vector<std::pair<std::string, std::string>> tokens;
+    std::string error;
+    ASSERT_TRUE(guidancedata::VoiceTokens(NAV_GUIDANCE_DATA_DIR, tokens, error)) << error;
+    std::set<std::wstring> recordings;
+    for (const auto& [token, says] : tokens)
+        recordings.insert(plat::ToUpperWide(plat::Utf8ToWide(token)));
+    for (const std::wstring& sentence : spoken) {
+        // Tokens are what stands between "[" and "]", and nothing stands outside them.
+        std::wstring rest = sentence;
+        for (size_t open = rest.find(L'['); open != std::wstring::npos; open = rest.find(L'[')) {
+            const size_t close = rest.find(L']', open);
+            ASSERT_NE(close, std::wstring::npos) << plat::WideToUtf8(sentence);
+            EXPECT_TRUE(recordings.count(plat::ToUpperWide(rest.substr(open + 1, close - open - 1))))
+                << plat::WideToUtf8(sentence);
+            rest.erase(open, close - open + 1);
+        }
+        EXPECT_EQ(rest.find_first_not_of(L' '), std::wstring::npos) << plat::WideToUtf8(sentence);
+    }
 }
 
 } // namespace
