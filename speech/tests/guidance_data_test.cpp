@@ -11,6 +11,8 @@
 #include "advisor/junction_classifier.h"
 #include "advisor/manoeuvre_code.h"
 #include "advisor/spoken_distance.h"
+#include "advisor/street_words.h"
+#include "platform/text.h"
 #include "speech/tests/guidance_data_fixture.h"
 
 namespace {
@@ -267,5 +269,33 @@ TEST_F(GuidanceDataTest, AngleRangesNameEveryTurn)
                   -1)
             << angle;
         EXPECT_NE(got, L"UTurn") << angle;
+    }
+}
+
+// Road numbers in the recorded form are spelled and read digit by digit, the last token in its
+// closing form: every token is one of the recorded voice's.
+TEST_F(GuidanceDataTest, RecordedRoadNumbersUseRecordedTokens)
+{
+    const AdvisorConfigSnapshotPtr snapshot = LoadTables(L"Advisor.SFS", false);
+    std::vector<std::pair<std::string, std::string>> tokens;
+    std::string error;
+    ASSERT_TRUE(guidancedata::VoiceTokens(NAV_GUIDANCE_DATA_DIR, tokens, error)) << error;
+    std::set<std::wstring> recordings;
+    for (const auto& [token, says] : tokens)
+        recordings.insert(plat::ToUpperWide(plat::Utf8ToWide(token)));
+    StreetWords words;
+    for (const wchar_t* number : {L"#A7#", L"#B 304#", L"(L1234)", L"towards #A 10# and #E45#", L"#M25a#"}) {
+        std::wstring text = number;
+        words.ExpandPlaceholders(text, snapshot->tables.GetSentences(), false, kEnglish, false);
+        SCOPED_TRACE(plat::WideToUtf8(text));
+        size_t count = 0;
+        for (size_t open = text.find(L'['); open != std::wstring::npos; open = text.find(L'[', open + 1)) {
+            const size_t close = text.find(L']', open);
+            ASSERT_NE(close, std::wstring::npos);
+            EXPECT_TRUE(recordings.count(plat::ToUpperWide(text.substr(open + 1, close - open - 1))))
+                << plat::WideToUtf8(text.substr(open + 1, close - open - 1));
+            ++count;
+        }
+        EXPECT_GE(count, 2u);
     }
 }
