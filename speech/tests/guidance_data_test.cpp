@@ -120,6 +120,19 @@ TEST_F(GuidanceDataTest, EveryArchiveLoadsInEveryFormAndDistanceColumn)
             }
         }
     }
+    // The variants' own rows come first; the rest is the base configuration.
+    const auto general = [&](const wchar_t* archive, const wchar_t* key) {
+        return LoadTables(archive, true)->tables.GetGeneral().at(key);
+    };
+    EXPECT_EQ(general(L"Advisor.SFS", L"IdleTimeS"), L"3000");
+    EXPECT_EQ(general(L"Advisor_FSE.SFS", L"IdleTimeS"), L"6000");
+    EXPECT_EQ(general(L"Advisor_FOOT.SFS", L"IdleTimeS"), L"500");
+    EXPECT_EQ(general(L"Advisor_FOOT.SFS", L"minAngleReturn"), L"-170");
+    EXPECT_EQ(LoadTables(L"Advisor_FOOT.SFS", true)->tables.GetSentences().at(L"StraightOn.A3"),
+              L"Now walk straight on<DI><SI>");
+    EXPECT_EQ(LoadTables(L"Advisor_FOOT.SFS", true, 4)->tables.GetDistances().at(L"SOD.T_Street.St.d1"), L"200");
+    EXPECT_EQ(LoadTables(L"Advisor.SFS", true, 0)->tables.GetDistances().at(L"SOD.T_Street.St.d1"), L"600");
+
     // The archives hold the tables in the code page with CR LF, and the encode table lies beside them.
     EXPECT_TRUE(std::filesystem::exists(Host(L"\\ConfigFiles\\encode.properties")));
     const std::vector<uint8_t> bytes = guidancedata::ToTableBytes("a;\xc3\xa9\nb\n");
