@@ -2,37 +2,6 @@
 
 #include "poi/place_result_items.h"
 
-namespace {
-
-// Iterates a merged key set; a key the catalogue does not know ends the walk.
-class MergedCategoryIterator : public CategoryIterator {
-public:
-    MergedCategoryIterator(std::shared_ptr<const POICategoryTable::State> state,
-                           const std::set<CategoryKey, MergedCategoryLess>& keys)
-        : state_(std::move(state)), current_(keys.begin()), end_(keys.end()) {}
-    bool Next() override {
-        if (!IsValid())
-            return false;
-        ++current_;
-        return true;
-    }
-    const MapObjectKey& Current() override {
-        if (current_ == end_)
-            return empty_;
-        auto it = state_->entries.find(*current_);
-        return it == state_->entries.end() ? empty_ : it->second;
-    }
-    bool IsValid() override { return current_ != end_ && state_->entries.count(*current_) != 0; }
-
-private:
-    std::shared_ptr<const POICategoryTable::State> state_;
-    std::set<CategoryKey, MergedCategoryLess>::const_iterator current_;
-    std::set<CategoryKey, MergedCategoryLess>::const_iterator end_;
-    MapObjectKey empty_;
-};
-
-} // namespace
-
 FilteredResultList::FilteredResultList(const ResultItemPtr& parent, const wchar_t* text, int32_t kind,
                                        const CategoryListOptions& options)
     : ResultListImpl(text, kind), parent_(parent),
@@ -135,7 +104,7 @@ void FilteredResultList::GetFirst(ResultItemPtr& out) {
         while (NextSource())
             for (; current_->IsValid(); current_->Next())
                 mergedKeys_.insert(current_->Current().GetIds());
-        current_ = CategoryIteratorPtr(new MergedCategoryIterator(catalogue->Snapshot(), mergedKeys_));
+        current_ = CategoryIteratorPtr(new KeySetCategoryIterator<std::set<CategoryKey, MergedCategoryLess>>(catalogue->Snapshot(), mergedKeys_));
     } else if (!NextSource()) {
         return;
     }

@@ -101,33 +101,6 @@ private:
     MapObjectKey empty_;
 };
 
-class CategorySetIterator : public CategoryIterator {
-public:
-    CategorySetIterator(std::shared_ptr<const POICategoryTable::State> state,
-                        std::shared_ptr<const CategoryTree> tree, const CategoryKeySet& keys)
-        : state_(std::move(state)), tree_(std::move(tree)), current_(keys.begin()), end_(keys.end()) {}
-    bool Next() override {
-        if (!IsValid())
-            return false;
-        ++current_;
-        return true;
-    }
-    const MapObjectKey& Current() override {
-        if (current_ == end_)
-            return empty_;
-        auto it = state_->entries.find(*current_);
-        return it == state_->entries.end() ? empty_ : it->second;
-    }
-    bool IsValid() override { return current_ != end_ && state_->entries.count(*current_) != 0; }
-
-private:
-    std::shared_ptr<const POICategoryTable::State> state_;
-    std::shared_ptr<const CategoryTree> tree_;
-    CategoryKeySet::const_iterator current_;
-    CategoryKeySet::const_iterator end_;
-    MapObjectKey empty_;
-};
-
 } // namespace
 
 struct POICategoryTable::Views {
@@ -582,7 +555,7 @@ CategoryIteratorPtr POICategoryTable::GetSubcategories(const CategoryKey& catego
     auto it = tree.find(category);
     if (it == tree.end())
         return {};
-    return CategoryIteratorPtr(new CategorySetIterator(pick.state, pick.tree, it->second));
+    return CategoryIteratorPtr(new KeySetCategoryIterator<CategoryKeySet>(pick.state, it->second, pick.tree));
 }
 
 int32_t POICategoryTable::CountSubcategories(const CategoryKey& category, const ResultItemPtr& parent) {

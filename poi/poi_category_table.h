@@ -147,6 +147,36 @@ private:
     std::wstring dataFolder_;
 };
 
+// Walks a set of category keys against one published state; a key the state does not know ends
+// the walk. owner keeps the set alive when the iterator must (a view), null when its maker does.
+template <class KeySet>
+class KeySetCategoryIterator : public CategoryIterator {
+public:
+    KeySetCategoryIterator(std::shared_ptr<const POICategoryTable::State> state, const KeySet& keys,
+                           std::shared_ptr<const void> owner = nullptr)
+        : state_(std::move(state)), owner_(std::move(owner)), current_(keys.begin()), end_(keys.end()) {}
+    bool Next() override {
+        if (!IsValid())
+            return false;
+        ++current_;
+        return true;
+    }
+    const MapObjectKey& Current() override {
+        if (current_ == end_)
+            return empty_;
+        auto it = state_->entries.find(*current_);
+        return it == state_->entries.end() ? empty_ : it->second;
+    }
+    bool IsValid() override { return current_ != end_ && state_->entries.count(*current_) != 0; }
+
+private:
+    std::shared_ptr<const POICategoryTable::State> state_;
+    std::shared_ptr<const void> owner_;
+    typename KeySet::const_iterator current_;
+    typename KeySet::const_iterator end_;
+    MapObjectKey empty_;
+};
+
 using POICategoryTablePtr = six::RefCntPtr<POICategoryTable>;
 
 // Parses a category file's type list into the entry's set: signed 16-bit items, map-qualified
