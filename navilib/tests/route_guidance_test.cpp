@@ -567,7 +567,8 @@ struct AvoidanceProbe : ListenerTarget {
 };
 
 // The TMC parts on a guided route: a station sends a queue on the route, a closure elsewhere,
-// the queue again, its update to stationary traffic (with a detour advised) and its end.
+// the queue again, its update to stationary traffic (with a detour advised), the same grown
+// by one more road, and the queue's end.
 TEST_F(Guidance, AReplayedStationsMessagesOnAndOffTheRouteReachTheObserverThroughTheTmcParts) {
     mapgen::MapFiles tables;
     mapgen::BuildTmcFiles(*town_, files_->roadIds, {3, 0}, tables);
@@ -600,7 +601,9 @@ TEST_F(Guidance, AReplayedStationsMessagesOnAndOffTheRouteReachTheObserverThroug
             const auto& links = negative ? l.negativeLinks : l.positiveLinks;
             if (next == 0 || links.empty())
                 continue;
-            if (!queue.first && driven(links, false))
+            const uint16_t back = negative ? l.positive : l.negative; // where the queue grows
+            if (!queue.first && driven(links, false) && back != 0 &&
+                !(negative ? locations[back - 1].negativeLinks : locations[back - 1].positiveLinks).empty())
                 queue = {next, negative};
             else if (!closure.first && !negative && l.negative != 0 && !driven(links, true) &&
                      !locations[next - 1].positiveLinks.empty() && !locations[l.negative - 1].positiveLinks.empty()) {
@@ -620,26 +623,28 @@ TEST_F(Guidance, AReplayedStationsMessagesOnAndOffTheRouteReachTheObserverThroug
     const uint32_t closedLink = closedFrom->positiveLinks[0].first;
     // Searches that read the traffic avoidance (the guided route was calculated without).
     s.SetRouteOptionFlag(1);
-    const auto drivesThrough = [&] {
+    const auto drivesThrough = [&](bool back) {
+        const size_t before = roadOf(closedFrom->negative), after = roadOf(closure.first);
         RouteResult r;
-        planner->CalculateRoute(r, Destination(roadOf(closedFrom->negative)), Destination(roadOf(closure.first)), nullptr);
+        planner->CalculateRoute(r, Destination(back ? after : before), Destination(back ? before : after), nullptr);
         EXPECT_EQ(r.status, kRouteStatusUsable);
         for (const RouteItem& item : Items(r))
             if ((item.linkId & 0x0FFFFFFFu) == closedLink)
                 return true;
         return false;
     };
-    ASSERT_TRUE(drivesThrough());
+    ASSERT_TRUE(drivesThrough(false));
+    ASSERT_TRUE(drivesThrough(true));
 
     constexpr uint16_t kPi = 0x1234;
     std::vector<plat::TunerRecord> records = tmcwriter::NameGroups(kPi, "TOWN FM");
     records.push_back(tmcwriter::SystemInfoGroup(kPi, 3));
-    const auto send = [&](uint16_t event, std::pair<uint16_t, bool> at) {
+    const auto send = [&](uint16_t event, std::pair<uint16_t, bool> at, uint8_t extent = 1) {
         tmcwriter::MessageFields m;
         m.event = event;
         m.location = at.first;
         m.negative = at.second;
-        m.extent = 1;
+        m.extent = extent;
         for (const auto& g : tmcwriter::MessageGroups(kPi, m))
             records.push_back(g);
         records.push_back(tmcwriter::SystemInfoGroup(kPi, 3));
@@ -648,6 +653,7 @@ TEST_F(Guidance, AReplayedStationsMessagesOnAndOffTheRouteReachTheObserverThroug
     send(401, closure);
     send(108, queue);
     send(101, queue);
+    send(101, queue, 2);
     send(115, queue);
     for (size_t i = 0; i < records.size(); ++i)
         records[i].time = uint32_t(300 + 10 * i);
@@ -674,7 +680,8 @@ TEST_F(Guidance, AReplayedStationsMessagesOnAndOffTheRouteReachTheObserverThroug
     ASSERT_TRUE(job);
     plat::Sleep(50);
     ASSERT_TRUE(driver->Open(0, 38400, nullptr, false));
-    const Events expected{"on 1", "+1", "+2 avoided planned", "~1 avoided planned", "off 1", "-1"};
+    // A flagged message's update with more links has the planner avoid the new links.
+    const Events expected{"on 1", "+1", "+2 avoided planned", "~1 avoided planned", "~1 avoided planned", "off 1", "-1"};
     WaitUntil([&] { return log.Events().size() >= expected.size(); });
     // Give a late, unwanted event the time to come.
     plat::Sleep(200);
@@ -683,8 +690,10 @@ TEST_F(Guidance, AReplayedStationsMessagesOnAndOffTheRouteReachTheObserverThroug
     EXPECT_EQ(engine->GetMessage(2)->event, 401);
     EXPECT_TRUE(observer.IsAvoided(2));
     EXPECT_EQ(planner->GetAvoidanceCount(), 1u);
-    // The closure stays: the street is left for a detour.
-    EXPECT_FALSE(drivesThrough());
+    // The closure stays, in its direction only: the street is left for a detour one way, even
+    // though the last route before it drove the road the other way.
+    EXPECT_FALSE(drivesThrough(false));
+    EXPECT_TRUE(drivesThrough(true));
     server.Reset();
     driver->Close();
 }
