@@ -264,8 +264,23 @@ bool KwaDataset::PlaceItem(const TrafficLocationItem& item, uint16_t level, cons
                 ref.linkIndex = -1;
                 there = GetNode(ref);
             }
-            if (there && FindLink(*there, item.mapLinkId, link))
+            if (there && FindLink(*there, item.mapLinkId, link)) {
+                // The route may have driven the link from its other end: the event is filed
+                // at the end its point names, where a one-way event applies and the removal
+                // looks for it.
+                std::vector<GeoPoint> points;
+                float nx = 0, ny = 0;
+                if (engine_ && engine_->GetLinkGeometry(item.mapLinkId, points) && points.size() >= 2 &&
+                    there->GetPosition(nx, ny)) {
+                    const bool front = FlatDistance(points.front(), item.x, item.y) <=
+                                       FlatDistance(points.back(), item.x, item.y);
+                    const GeoPoint& named = front ? points.front() : points.back();
+                    const GeoPoint& other = front ? points.back() : points.front();
+                    if (FlatDistance(other, nx, ny) < FlatDistance(named, nx, ny))
+                        there->MoveToTarget(link);
+                }
                 current = there;
+            }
             else if (!current && !LocateNode(item.mapLinkId, position, 0, current))
                 return false;
         }

@@ -22,6 +22,17 @@ void Widen(GeoRect& box, float x, float y) {
         box.y2 = y;
 }
 
+// Whether an update leaves what a message has the planner avoid as it was.
+bool SameAvoidedLinks(const TmcMessage& a, const TmcMessage& b) {
+    if (a.links.size() != b.links.size() || a.avoidance.value != b.avoidance.value ||
+        a.avoidance.lower != b.avoidance.lower || a.avoidance.upper != b.avoidance.upper)
+        return false;
+    for (size_t i = 0; i < a.links.size(); ++i)
+        if (a.links[i].link != b.links[i].link)
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool MessageLinkMatches(uint32_t linkWord, const RouteItem& item) {
@@ -270,6 +281,12 @@ void TrafficRouteObserver::OnMessageChanged(const TmcMessageChange* change) {
                 AvoidLocked(message.id);
             else
                 RestoreLocked(message.id);
+        } else if (mode_ == kTrafficAutomatic && message.flag && change->before &&
+                   !SameAvoidedLinks(*change->before, message)) {
+            // An update that moves or widens an avoided message: its old links would stay
+            // avoided and its new ones open.
+            RestoreLocked(message.id);
+            AvoidLocked(message.id);
         }
         const bool onRoute = items_ && items_->IsValid() && LiesOnRoute(message, items_);
         if (onRoute) {

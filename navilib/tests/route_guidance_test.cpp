@@ -15,8 +15,11 @@
 #include "mapdata/tests/kwa_dataset_fixture.h"
 #include "navilib/onboard_server.h"
 #include "navilib/tests/fake_advisor.h"
+#include "navilib/tmc_parts.h"
 #include "platform/clock.h"
 #include "routing/link_length.h"
+#include "tmc/tmc_tables.h"
+#include "tools/mapgen/tmc_files.h"
 
 using namespace Onboard;
 
@@ -544,6 +547,155 @@ TEST_F(Guidance, TrafficMessagesOnTheRouteAreReportedAndAvoided) {
     EXPECT_FALSE(observer.SetRoute(RouteResult(3), true, false));
     tmc->Add(message(4, 0, box, items[1].linkId));
     EXPECT_TRUE(log.Events().empty());
+}
+
+// Writes the engine's list events into the log after the observer has handled each, with
+// whether the observer and the planner then avoid the message's links.
+struct AvoidanceProbe : ListenerTarget {
+    ~AvoidanceProbe() { DisconnectAll(); }
+    void Added(const TmcMessage* m) { Note("+", *m); }
+    void Removed(const TmcMessage* m) { Note("-", *m); }
+    void Changed(const TmcMessageChange* c) { Note("~", *c->after); }
+    void Note(const std::string& what, const TmcMessage& m) {
+        const bool avoided = observer->IsAvoided(m.id);
+        const bool planned = planner->GetAvoidanceByte(m.links) >= 0;
+        log->Add(what + std::to_string(m.id) + (avoided ? " avoided" : "") + (planned ? " planned" : ""));
+    }
+    EventLog* log = nullptr;
+    TrafficRouteObserver* observer = nullptr;
+    RoutePlannerPtr planner;
+};
+
+// The TMC parts on a guided route: a station sends a queue on the route, a closure elsewhere,
+// the queue again, its update to stationary traffic (with a detour advised), the same grown
+// by one more road, and the queue's end.
+TEST_F(Guidance, AReplayedStationsMessagesOnAndOffTheRouteReachTheObserverThroughTheTmcParts) {
+    mapgen::MapFiles tables;
+    mapgen::BuildTmcFiles(*town_, files_->roadIds, {3, 0}, tables);
+    std::string error;
+    ASSERT_TRUE(mapgen::WriteMapFolder(tables, root_ / "Town", &error)) << error;
+    six::IntfPtr<ITunerDriver> driver;
+    CreateTmcTunerDriver(driver);
+    ASSERT_TRUE(driver);
+    AddTmcParts(parts, [driver] { return driver; });
+    OnboardServer& s = Make();
+    const std::vector<RouteItem> items = Items(Guide(s));
+
+    // A stretch between two neighbouring locations that the rest of the route drives after the
+    // vehicle's item, and one whose road the route does not use in either direction: the
+    // primary location and the direction.
+    const auto locations = mapgen::TownLocations(*town_, files_->roadIds);
+    const auto driven = [&](const std::vector<std::pair<uint32_t, bool>>& links, bool eitherWay) {
+        for (const auto& [link, along] : links)
+            for (size_t i = eitherWay ? 0 : 1; i < items.size(); ++i)
+                if (eitherWay ? (items[i].linkId & 0x0FFFFFFFu) == link
+                              : MessageLinkMatches(MakeLinkWord(along ? kLinkAlong : kLinkAgainst, link), items[i]))
+                    return true;
+        return false;
+    };
+    std::pair<uint16_t, bool> queue{0, false}, closure{0, false};
+    const tmcwriter::LocationRow* closedFrom = nullptr;
+    for (const auto& l : locations) {
+        for (const bool negative : {false, true}) {
+            const uint16_t next = negative ? l.negative : l.positive;
+            const auto& links = negative ? l.negativeLinks : l.positiveLinks;
+            if (next == 0 || links.empty())
+                continue;
+            const uint16_t back = negative ? l.positive : l.negative; // where the queue grows
+            if (!queue.first && driven(links, false) && back != 0 &&
+                !(negative ? locations[back - 1].negativeLinks : locations[back - 1].positiveLinks).empty())
+                queue = {next, negative};
+            else if (!closure.first && !negative && l.negative != 0 && !driven(links, true) &&
+                     !locations[next - 1].positiveLinks.empty() && !locations[l.negative - 1].positiveLinks.empty()) {
+                closure = {next, negative};
+                closedFrom = &l;
+            }
+        }
+    }
+    ASSERT_NE(queue.first, 0);
+    ASSERT_NE(closure.first, 0);
+    // The drive along the street through the closed road, from the road before to the road after.
+    const auto roadOf = [&](uint16_t location) {
+        const uint32_t link = locations[location - 1].positiveLinks[0].first;
+        return size_t(std::find(files_->roadIds.begin(), files_->roadIds.end(), int32_t(link)) -
+                      files_->roadIds.begin());
+    };
+    const uint32_t closedLink = closedFrom->positiveLinks[0].first;
+    // Searches that read the traffic avoidance (the guided route was calculated without).
+    s.SetRouteOptionFlag(1);
+    const auto drivesThrough = [&](bool back) {
+        const size_t before = roadOf(closedFrom->negative), after = roadOf(closure.first);
+        RouteResult r;
+        planner->CalculateRoute(r, Destination(back ? after : before), Destination(back ? before : after), nullptr);
+        EXPECT_EQ(r.status, kRouteStatusUsable);
+        for (const RouteItem& item : Items(r))
+            if ((item.linkId & 0x0FFFFFFFu) == closedLink)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(drivesThrough(false));
+    ASSERT_TRUE(drivesThrough(true));
+
+    constexpr uint16_t kPi = 0x1234;
+    std::vector<plat::TunerRecord> records = tmcwriter::NameGroups(kPi, "TOWN FM");
+    records.push_back(tmcwriter::SystemInfoGroup(kPi, 3));
+    const auto send = [&](uint16_t event, std::pair<uint16_t, bool> at, uint8_t extent = 1) {
+        tmcwriter::MessageFields m;
+        m.event = event;
+        m.location = at.first;
+        m.negative = at.second;
+        m.extent = extent;
+        for (const auto& g : tmcwriter::MessageGroups(kPi, m))
+            records.push_back(g);
+        records.push_back(tmcwriter::SystemInfoGroup(kPi, 3));
+    };
+    send(108, queue);
+    send(401, closure);
+    send(108, queue);
+    send(101, queue);
+    send(101, queue, 2);
+    send(115, queue);
+    for (size_t i = 0; i < records.size(); ++i)
+        records[i].time = uint32_t(300 + 10 * i);
+    ASSERT_TRUE(tmcwriter::WriteFile((root_ / "My Documents" / "SIMULATE.RDS").string(),
+                                     tmcwriter::FormatRecording(records)));
+
+    // The observer compares with the rest of the route the tracker reports.
+    positioning->Drive(OnItem(items[0]));
+    TrafficRouteObserver& observer = *s.GetTrafficRouteObserver();
+    observer.SetMode(kTrafficAutomatic);
+    six::RefCntPtr<ITmcEngine> engine;
+    s.GetTmcEngine(engine);
+    ASSERT_TRUE(engine && engine->IsOpen());
+    AvoidanceProbe probe;
+    probe.log = &log;
+    probe.observer = &observer;
+    probe.planner = planner;
+    ConnectListener(engine->messageAddedList, &probe, &AvoidanceProbe::Added);
+    ConnectListener(engine->messageRemovedList, &probe, &AvoidanceProbe::Removed);
+    ConnectListener(engine->messageChangedList, &probe, &AvoidanceProbe::Changed);
+    log.Clear();
+    six::RefCntPtr<ITmcDecodingJob> job;
+    s.StartTmcEventJob(job);
+    ASSERT_TRUE(job);
+    plat::Sleep(50);
+    ASSERT_TRUE(driver->Open(0, 38400, nullptr, false));
+    // A flagged message's update with more links has the planner avoid the new links.
+    const Events expected{"on 1", "+1", "+2 avoided planned", "~1 avoided planned", "~1 avoided planned", "off 1", "-1"};
+    WaitUntil([&] { return log.Events().size() >= expected.size(); });
+    // Give a late, unwanted event the time to come.
+    plat::Sleep(200);
+    EXPECT_EQ(log.Events(), expected);
+    ASSERT_TRUE(engine->GetMessage(2));
+    EXPECT_EQ(engine->GetMessage(2)->event, 401);
+    EXPECT_TRUE(observer.IsAvoided(2));
+    EXPECT_EQ(planner->GetAvoidanceCount(), 1u);
+    // The closure stays, in its direction only: the street is left for a detour one way, even
+    // though the last route before it drove the road the other way.
+    EXPECT_FALSE(drivesThrough(false));
+    EXPECT_TRUE(drivesThrough(true));
+    server.Reset();
+    driver->Close();
 }
 
 TEST(TrafficLinks, DirectionCodesMatchTheItemsTravelDirection) {
