@@ -7,6 +7,7 @@
 #include "mapdata/map_dataset.h"
 #include "mapdata/tests/kwa_dataset_fixture.h"
 #include "navilib/onboard_server.h"
+#include "navilib/tests/town_database.h"
 
 using namespace Onboard;
 
@@ -48,16 +49,7 @@ class ServerOnTown : public TownRouting {
 protected:
     void SetUp() override {
         TownRouting::SetUp();
-        // A database folder: "kwa", "db" and "maps" beside each other.
-        namespace fs = std::filesystem;
-        fs::path town = root_ / "Town";
-        fs::create_directories(town / "db");
-        fs::create_directories(town / "maps");
-        for (const auto& entry : fs::directory_iterator(town))
-            if (entry.is_regular_file())
-                fs::copy_file(entry.path(), town / "maps" / entry.path().filename());
-        fs::create_directories(root_ / "Windows");
-        std::ofstream(root_ / "Windows" / "Drelk.ini") << "[Properties]\nLanguage=5\n[Drelk]\nDB=\\Town\n";
+        MakeTownDatabase(root_);
         parts.createStreetIndex = [this](six::IntfPtr<IRetrievalEngine>) {
             return six::RefCntPtr<IServerStreetIndex>(streetIndex);
         };

@@ -20,6 +20,7 @@
 #include "routing/link_length.h"
 #include "tmc/tmc_tables.h"
 #include "tools/mapgen/tmc_files.h"
+#include "navilib/tests/town_database.h"
 
 using namespace Onboard;
 
@@ -195,15 +196,7 @@ class Guidance : public TownRouting {
 protected:
     void SetUp() override {
         TownRouting::SetUp();
-        namespace fs = std::filesystem;
-        fs::path town = root_ / "Town";
-        fs::create_directories(town / "db");
-        fs::create_directories(town / "maps");
-        for (const auto& entry : fs::directory_iterator(town))
-            if (entry.is_regular_file())
-                fs::copy_file(entry.path(), town / "maps" / entry.path().filename());
-        fs::create_directories(root_ / "Windows");
-        std::ofstream(root_ / "Windows" / "Drelk.ini") << "[Properties]\nLanguage=5\n[Drelk]\nDB=\\Town\n";
+        MakeTownDatabase(root_);
         parts.createPositioningSystem = [this](six::IntfPtr<IRetrievalEngine> engine, const std::wstring&) {
             positioning = six::RefCntPtr<FakePositioning>(new FakePositioning(std::move(engine)));
             return PositioningSystemPtr(positioning);

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "tmc/tmc_engine.h"
 #include "tools/mapgen/tmc_files.h"
+#include "navilib/tests/town_database.h"
 
 using namespace Onboard;
 
@@ -25,13 +26,7 @@ struct Added : ListenerTarget {
 TEST_F(TownRouting, ServerRunsTheTrafficEngineAndDecodingJobOfTheTmcParts) {
     namespace fs = std::filesystem;
     const fs::path town = root_ / "Town";
-    fs::create_directories(town / "db");
-    fs::create_directories(town / "maps");
-    for (const auto& entry : fs::directory_iterator(town))
-        if (entry.is_regular_file())
-            fs::copy_file(entry.path(), town / "maps" / entry.path().filename());
-    fs::create_directories(root_ / "Windows");
-    std::ofstream(root_ / "Windows" / "Drelk.ini") << "[Properties]\nLanguage=5\n[Drelk]\nDB=\\Town\n";
+    MakeTownDatabase(root_);
     mapgen::MapFiles tmc;
     mapgen::BuildTmcFiles(*town_, files_->roadIds, {3, 0}, tmc);
     std::string error;

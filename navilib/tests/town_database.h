@@ -1,0 +1,18 @@
+#pragma once
+// The onboard server reads a database folder: "kwa", "db" and "maps" beside each other, named
+// by the system ini's "DB" entry. This lays the generated town's files out so.
+#include <filesystem>
+#include <fstream>
+
+inline void MakeTownDatabase(const std::filesystem::path& root)
+{
+    namespace fs = std::filesystem;
+    const fs::path town = root / "Town";
+    fs::create_directories(town / "db");
+    fs::create_directories(town / "maps");
+    for (const auto& entry : fs::directory_iterator(town))
+        if (entry.is_regular_file())
+            fs::copy_file(entry.path(), town / "maps" / entry.path().filename());
+    fs::create_directories(root / "Windows");
+    std::ofstream(root / "Windows" / "Drelk.ini") << "[Properties]\nLanguage=5\n[Drelk]\nDB=\\Town\n";
+}
