@@ -1,11 +1,15 @@
 #include "navilib/map_functionality_impl.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "base/datasets_impl.h"
 #include "base/ini_file.h"
+#include "base/services/app_functionality.h"
+#include "base/sha1.h"
 #include "base/sfs.h"
 #include "base/system.h"
+#include "mapdata/map_info.h"
 #include "mapstyle/map_drawer_factory.h"
 #include "platform/file.h"
 #include "platform/text.h"
@@ -262,4 +266,159 @@ six::RefCntPtr<IPoiCategoryTable> MapFunctionality::GetPoiCategories()
     if (!categories_ && makeCategories_)
         categories_ = makeCategories_(GetContext());
     return categories_;
+}
+
+std::wstring PoiOvermapType::GetCategoryFile() const
+{
+    const size_t dot = path_.rfind(L'.');
+    return dot == std::wstring::npos ? std::wstring() : path_.substr(0, dot + 1) + L"cat";
+}
+
+uint32_t ComputeFileId(IFile& file, uint32_t limit)
+{
+    Sha1 sha;
+    uint8_t block[512];
+    uint32_t total = 0;
+    while (total <= limit) {
+        const uint32_t n = file.Read(block, sizeof(block));
+        if (n == 0 || n > sizeof(block))
+            break;
+        sha.Update(block, n);
+        total += n;
+    }
+    uint8_t digest[20] = {};
+    sha.Final(digest);
+    uint32_t id = uint32_t(digest[0]) | uint32_t(digest[1]) << 8 | uint32_t(digest[2]) << 16 |
+                  uint32_t(digest[3]) << 24;
+    if (id == 0)
+        id = 1;
+    else if (id == 0xFFFFFFFFu)
+        id = 0xFFFFFFFEu;
+    return id;
+}
+
+int32_t MapFunctionality::GetOvermapTypes(const wchar_t* folder, std::vector<PoiOvermapTypePtr>& out)
+{
+    if (!GetContext())
+        return -1;
+    std::wstring base;
+    if (folder) {
+        base = folder;
+        if (!base.empty() && (base.back() == L'/' || base.back() == L'\\'))
+            base.pop_back();
+    } else {
+        std::shared_ptr<IAppFunctionality> app = GetContext()->GetAppFunctionality();
+        base = (app ? app->GetProgramFolder() : std::wstring()) + L"poi";
+    }
+    for (const plat::FindEntry& entry : plat::FindFiles(base + L"\\*")) {
+        if (!(entry.attributes & plat::kAttrDirectory) || entry.name == L"." || entry.name == L"..")
+            continue;
+        const std::wstring package = base + L"\\" + entry.name;
+        const std::wstring archive = package + L"\\" + entry.name + L".ovm";
+        SfsArchiveSet set;
+        if (!set.Mount(archive))
+            continue;
+        const int32_t type = ReadPoiOvermapType(package + L"\\MapInfo.txt");
+        uint32_t contentId = 0;
+        std::vector<std::wstring> names;
+        if (ListArchiveFolder(archive, names)) {
+            for (const std::wstring& name : names) {
+                if (name.size() <= 4 || plat::CompareNoCase(name.substr(name.size() - 4), L".dat") != 0)
+                    continue;
+                CSfsFile file;
+                if (file.Open(package + L"\\" + name, 0, 1, 2, 2)) {
+                    contentId = ComputeFileId(file, 2048);
+                    file.Close();
+                }
+                break;
+            }
+        }
+        set.UnmountAll();
+        if (contentId == 0)
+            continue;
+        if (PoiOvermapTypePtr made{new (std::nothrow) PoiOvermapType(archive, contentId, type)})
+            out.push_back(made);
+    }
+    return static_cast<int32_t>(out.size());
+}
+
+namespace {
+
+IOvermapCatalogue* CatalogueOf(const six::RefCntPtr<IPoiCategoryTable>& table)
+{
+    return dynamic_cast<IOvermapCatalogue*>(table.Get());
+}
+
+} // namespace
+
+bool MapFunctionality::RegisterOvermapType(const PoiOvermapTypePtr& type)
+{
+    six::RefCntPtr<IPoiCategoryTable> table = GetPoiCategories();
+    IOvermapCatalogue* catalogue = CatalogueOf(table);
+    six::RefCntPtr<MapDrawer::IMapDrawer> drawer;
+    {
+        MutexGuard guard(lock_);
+        drawer = drawer_;
+    }
+    if (!drawer || !type || !catalogue || catalogue->HasContentId(type->GetContentId()))
+        return false;
+    const int32_t index = drawer->AddOvermap(type->GetPath());
+    const uint16_t id = index < 0 || index >= PoiOvermapType::kUnregistered ? PoiOvermapType::kUnregistered
+                                                                            : static_cast<uint16_t>(index);
+    type->SetMapDrawerId(id);
+    if (id == PoiOvermapType::kUnregistered)
+        return false;
+    catalogue->AddOvermapType(type);
+    return true;
+}
+
+int32_t MapFunctionality::RegisterOvermapTypes(const std::vector<PoiOvermapTypePtr>& types)
+{
+    int32_t count = 0;
+    for (const PoiOvermapTypePtr& type : types)
+        count += RegisterOvermapType(type) ? 1 : 0;
+    return count;
+}
+
+bool MapFunctionality::UnregisterOvermapType(const PoiOvermapTypePtr& type)
+{
+    six::RefCntPtr<MapDrawer::IMapDrawer> drawer;
+    {
+        MutexGuard guard(lock_);
+        drawer = drawer_;
+    }
+    if (!drawer || !type)
+        return false;
+    drawer->RemoveOvermapByPath(type->GetPath());
+    six::RefCntPtr<IPoiCategoryTable> table = GetPoiCategories();
+    if (IOvermapCatalogue* catalogue = CatalogueOf(table))
+        catalogue->RemoveOvermapType(type);
+    type->SetMapDrawerId(PoiOvermapType::kUnregistered);
+    return true;
+}
+
+int32_t MapFunctionality::UnregisterOvermapTypes(const std::vector<PoiOvermapTypePtr>& types)
+{
+    int32_t count = 0;
+    for (const PoiOvermapTypePtr& type : types)
+        count += UnregisterOvermapType(type) ? 1 : 0;
+    return count;
+}
+
+int32_t MapFunctionality::GetRegisteredOvermapTypes(std::vector<PoiOvermapTypePtr>& out)
+{
+    out.clear();
+    six::RefCntPtr<IPoiCategoryTable> table = GetPoiCategories();
+    IOvermapCatalogue* catalogue = CatalogueOf(table);
+    if (!catalogue)
+        return 0;
+    std::vector<PoiOvermapTypePtr> all;
+    catalogue->GetOvermapTypes(all);
+    for (const PoiOvermapTypePtr& type : all)
+        if (type && type->GetContentId() != 0)
+            out.push_back(type);
+    std::stable_sort(out.begin(), out.end(), [](const PoiOvermapTypePtr& a, const PoiOvermapTypePtr& b) {
+        return a->GetContentId() < b->GetContentId();
+    });
+    return static_cast<int32_t>(out.size());
 }

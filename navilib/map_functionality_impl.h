@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/basic_comp.h"
+#include "base/csfs_file.h"
 #include "base/datasets.h"
 #include "base/listener_list.h"
 #include "base/ref_cnt_ptr.h"
@@ -17,6 +18,46 @@
 #include "mapdata/map_drawer.h"
 #include "mapdata/map_file_cache.h"
 #include "navilib/onboard_server.h"
+
+// One POI overmap package: an add-on POI collection kept as an archive in the "poi" folder
+// and drawn as an extra map layer.
+class PoiOvermapType {
+public:
+    static constexpr uint16_t kUnregistered = 0xFFFF;
+
+    PoiOvermapType(std::wstring path, uint32_t contentId, int32_t type)
+        : path_(std::move(path)), contentId_(contentId), type_(type) {}
+    const std::wstring& GetPath() const { return path_; }
+    // The archive path up to and including its last ".", then "cat"; empty without ".".
+    std::wstring GetCategoryFile() const;
+    uint32_t GetContentId() const { return contentId_; }
+    int32_t GetType() const { return type_; }
+    uint16_t GetMapDrawerId() const { return drawerId_; }
+    void SetMapDrawerId(uint16_t id) { drawerId_ = id; }
+
+private:
+    uint16_t drawerId_ = kUnregistered;
+    std::wstring path_;
+    uint32_t contentId_;
+    int32_t type_;
+};
+using PoiOvermapTypePtr = six::RefCntPtr<PoiOvermapType>;
+
+// What the POI category catalogue does for overmap packages; the catalogue that the map
+// functionality makes implements it beside IPoiCategoryTable.
+class IOvermapCatalogue {
+public:
+    virtual ~IOvermapCatalogue() = default;
+    virtual bool HasContentId(uint32_t contentId) = 0;
+    // Reads the package's category file.
+    virtual void AddOvermapType(const PoiOvermapTypePtr& type) = 0;
+    virtual void RemoveOvermapType(const PoiOvermapTypePtr& type) = 0;
+    virtual void GetOvermapTypes(std::vector<PoiOvermapTypePtr>& out) = 0;
+};
+
+// The first four bytes of the SHA-1 digest of the file's first bytes (512-byte blocks while no
+// more than limit bytes were read), little-endian; never 0 or 0xFFFFFFFF.
+uint32_t ComputeFileId(IFile& file, uint32_t limit);
 
 // What the map functionality needs of the core that owns it.
 class IMapFunctionalityHost {
@@ -55,6 +96,15 @@ public:
     bool IsMapOpen(const wchar_t* path);
     void UnloadMap();
     six::RefCntPtr<IPoiCategoryTable> GetPoiCategories();
+
+    // The packages in the folder (null: the base folder's "poi"); -1 without context.
+    int32_t GetOvermapTypes(const wchar_t* folder, std::vector<PoiOvermapTypePtr>& out);
+    bool RegisterOvermapType(const PoiOvermapTypePtr& type);
+    int32_t RegisterOvermapTypes(const std::vector<PoiOvermapTypePtr>& types);
+    bool UnregisterOvermapType(const PoiOvermapTypePtr& type);
+    int32_t UnregisterOvermapTypes(const std::vector<PoiOvermapTypePtr>& types);
+    // The catalogue's packages with a content id, in ascending order of it.
+    int32_t GetRegisteredOvermapTypes(std::vector<PoiOvermapTypePtr>& out);
 
     // Used by the core.
     void Refresh();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "mapdata/tests/kwa_dataset_fixture.h"
 #include "navilib/navilib_core_impl.h"
 #include "routing/position_info.h"
+#include "tools/sfs/sfs_writer.h"
 
 namespace {
 
@@ -417,6 +419,93 @@ TEST(MapVersions, NewerComparesTheNumbersInOrder) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(MapFunctionality::IsVersionNewer(c.a, c.b), c.newer) << std::wstring(c.a);
+}
+
+struct FakeCatalogue : IPoiCategoryTable, IOvermapCatalogue {
+    int32_t ReloadAll(const std::wstring&) override { return 0; }
+    void ReloadForLanguage() override {}
+    bool HasContentId(uint32_t id) override {
+        for (const auto& t : held)
+            if (t->GetContentId() == id)
+                return true;
+        return false;
+    }
+    void AddOvermapType(const PoiOvermapTypePtr& t) override { held.push_back(t); }
+    void RemoveOvermapType(const PoiOvermapTypePtr& t) override {
+        std::erase_if(held, [&](const PoiOvermapTypePtr& h) { return h.Get() == t.Get(); });
+        ++removed;
+    }
+    void GetOvermapTypes(std::vector<PoiOvermapTypePtr>& out) override { out = held; }
+    std::vector<PoiOvermapTypePtr> held;
+    int removed = 0;
+};
+
+TEST_F(CoreOnTown, OvermapPackagesOfThePoiFolder) {
+    namespace fs = std::filesystem;
+    const auto bytes = [](const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+    std::vector<uint8_t> data(3000);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t(i * 7);
+    const auto put = [&](const std::string& name, const std::string& info, const std::vector<uint8_t>& dat) {
+        fs::create_directories(root_ / "Nav" / "poi" / name);
+        std::vector<sfswriter::Member> members{{L"MapInfo.txt", bytes(info)}};
+        if (!dat.empty())
+            members.push_back({std::wstring(name.begin(), name.end()) + L".DAT", dat});
+        const auto archive = sfswriter::Build(members).bytes;
+        std::ofstream(root_ / "Nav" / "poi" / name / (name + ".ovm"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
+    };
+    put("Shops", "[General]\r\nPOIOvermapType=7\r\n", data);
+    std::vector<uint8_t> late = data;
+    late[2900] ^= 1; // beyond what the content id reads
+    put("Fuel", "[General]\r\nPOIOvermapType=2\r\n", late);
+    std::vector<uint8_t> early = data;
+    early[100] ^= 1;
+    put("Food", "[General]\r\nPOIOvermapType=1\r\n", early);
+    put("Empty", "[General]\r\nPOIOvermapType=1\r\n", {}); // no ".dat": left out
+    std::ofstream(root_ / "Nav" / "poi" / "plain.txt") << "x";
+
+    NaviLibCoreSetup setup = CoreSetup();
+    six::RefCntPtr<FakeCatalogue> catalogue(new FakeCatalogue);
+    setup.factories.createPoiCategories = [catalogue](const CoreContext&) {
+        return six::RefCntPtr<IPoiCategoryTable>(catalogue);
+    };
+    core = CreateNaviLibCoreImpl(std::move(setup));
+    ASSERT_TRUE(core->Open());
+    MapFunctionality& maps = *core->GetMapFunctionalityImpl();
+    std::vector<PoiOvermapTypePtr> types;
+    ASSERT_EQ(maps.GetOvermapTypes(nullptr, types), 3);
+    std::map<std::wstring, PoiOvermapTypePtr> byPath;
+    for (const auto& t : types)
+        byPath[t->GetPath()] = t;
+    const PoiOvermapTypePtr shops = byPath[L"\\Nav\\poi\\Shops\\Shops.ovm"];
+    const PoiOvermapTypePtr fuel = byPath[L"\\Nav\\poi\\Fuel\\Fuel.ovm"];
+    const PoiOvermapTypePtr food = byPath[L"\\Nav\\poi\\Food\\Food.ovm"];
+    ASSERT_TRUE(shops && fuel && food);
+    EXPECT_EQ(shops->GetCategoryFile(), L"\\Nav\\poi\\Shops\\Shops.cat");
+    EXPECT_EQ(shops->GetType(), 0); // 7 is out of range
+    EXPECT_EQ(fuel->GetType(), 2);
+    EXPECT_EQ(shops->GetMapDrawerId(), PoiOvermapType::kUnregistered);
+    EXPECT_EQ(shops->GetContentId(), fuel->GetContentId());
+    EXPECT_NE(shops->GetContentId(), food->GetContentId());
+    // The same listing with the folder given, its trailing separator dropped.
+    std::vector<PoiOvermapTypePtr> again;
+    EXPECT_EQ(maps.GetOvermapTypes(L"\\Nav\\poi\\", again), 3);
+
+    // A package whose content the catalogue holds is not registered again.
+    catalogue->held = {food};
+    EXPECT_FALSE(maps.RegisterOvermapType(food));
+    std::vector<PoiOvermapTypePtr> registered;
+    catalogue->held = {food, shops};
+    EXPECT_EQ(maps.GetRegisteredOvermapTypes(registered), 2);
+    EXPECT_TRUE(registered[0]->GetContentId() < registered[1]->GetContentId());
+    EXPECT_TRUE(maps.UnregisterOvermapType(shops));
+    EXPECT_EQ(catalogue->removed, 1);
+    EXPECT_EQ(maps.GetRegisteredOvermapTypes(registered), 1);
+    core->Close();
+    // Without a map drawer nothing is registered or unregistered.
+    EXPECT_FALSE(maps.RegisterOvermapType(fuel));
+    EXPECT_FALSE(maps.UnregisterOvermapType(fuel));
 }
 
 } // namespace
