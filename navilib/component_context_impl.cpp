@@ -31,6 +31,26 @@ private:
 
 } // namespace
 
+ComponentContextImpl::ComponentContextImpl(NaviLibCoreImpl* core) : core_(core)
+{
+    ListenerList::Create(serverPositions_);
+}
+
+ComponentContextImpl::~ComponentContextImpl()
+{
+    DisconnectAll();
+    ListenerList::Delete(serverPositions_);
+}
+
+void ComponentContextImpl::AttachServer(ListenerSlot& serverPositions)
+{
+    ConnectListener(serverPositions, this, &ComponentContextImpl::RelayPosition);
+}
+
+void ComponentContextImpl::DetachServer(ListenerSlot& serverPositions) { DisconnectListener(serverPositions, this); }
+
+void ComponentContextImpl::RelayPosition(const PositionInfo* position) { NotifyListeners(serverPositions_, position); }
+
 bool ComponentContextImpl::IsOpen() const
 {
     NaviLibCoreImpl* core = core_.load();
@@ -115,7 +135,5 @@ void ComponentContextImpl::GetPositioningSystem(six::RefCntPtr<PositioningSystem
 
 ListenerSlot* ComponentContextImpl::GetServerPositionList()
 {
-    NaviLibCoreImpl* core = core_.load();
-    six::RefCntPtr<Onboard::IOnboardServer> server = core ? core->GetOnboardServer() : six::RefCntPtr<Onboard::IOnboardServer>();
-    return server ? &server->positionList : nullptr;
+    return IsOpen() ? &serverPositions_ : nullptr;
 }

@@ -9,11 +9,12 @@
 #include "base/ref_cnt_ptr.h"
 
 class NaviLibCoreImpl;
+struct PositionInfo;
 
-class ComponentContextImpl : public IComponentContext {
+class ComponentContextImpl : public IComponentContext, public ListenerTarget {
 public:
-    explicit ComponentContextImpl(NaviLibCoreImpl* core) : core_(core) {}
-    ~ComponentContextImpl() override = default;
+    explicit ComponentContextImpl(NaviLibCoreImpl* core);
+    ~ComponentContextImpl() override;
 
     bool IsOpen() const override;
     void ReleaseCache() override;
@@ -33,9 +34,17 @@ public:
     NaviLibCoreImpl* GetCoreImpl() const { return core_.load(); }
     // Called by the core's destruction: from then on nothing reaches the core.
     void DetachCore();
+    // The server's positions go on through the context's own list, which lives as long as the
+    // components that hold the context: a component kept past the close disconnects from it
+    // safely.
+    void AttachServer(ListenerSlot& serverPositions);
+    void DetachServer(ListenerSlot& serverPositions);
 
 private:
+    void RelayPosition(const PositionInfo* position);
+
     std::atomic<NaviLibCoreImpl*> core_;
+    ListenerSlot serverPositions_; // const PositionInfo*
     CountedMutex lock_; // the tuner driver
     six::IntfPtr<ITunerDriver> tunerDriver_;
 };

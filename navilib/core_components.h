@@ -117,6 +117,7 @@ struct CoreFactories {
     // The context and the NaviLib.ini path.
     std::function<six::RefCntPtr<ICoreTmcManager>(const CoreContext&, const std::wstring&)> createTmcManager;
     std::function<six::RefCntPtr<ICorePoiWarner>(const CoreContext&)> createPoiWarner;
+    // Empty: the trip logbook of this folder.
     std::function<six::RefCntPtr<ICoreLogFacility>(const CoreContext&)> createLogFacility;
     std::function<six::RefCntPtr<ICoreSchematicViewDrawer>(const CoreContext&)> createSchematicViewDrawer;
     std::function<six::RefCntPtr<ICoreJunctionViewDrawer>(const CoreContext&)> createJunctionViewDrawer;

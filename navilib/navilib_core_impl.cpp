@@ -5,6 +5,7 @@
 #include "base/component_error.h"
 #include "base/ini_file.h"
 #include "base/system.h"
+#include "navilib/core_log_facility.h"
 #include "speech/sound_player.h"
 #include "speech/svox_voice.h"
 
@@ -119,6 +120,8 @@ bool NaviLibCoreImpl::Open()
         MutexGuard guard(fieldLock_);
         server_ = server;
     }
+    if (contextImpl_)
+        contextImpl_->AttachServer(server->positionList);
     // The core is open from here on, whether the map opens or not: the start flow lists and
     // selects maps on it.
     if (server->Open(nullptr)) {
@@ -189,8 +192,9 @@ six::RefCntPtr<ICoreLogFacility> NaviLibCoreImpl::GetLogFacility(bool create)
     bool created = false;
     six::RefCntPtr<ICoreLogFacility> log =
         GetOrCreate(logFacility_, create, "Created LogFacility\n", created, [this] {
-            return factories_.createLogFacility ? factories_.createLogFacility(context_)
-                                                : six::RefCntPtr<ICoreLogFacility>();
+            if (factories_.createLogFacility)
+                return factories_.createLogFacility(context_);
+            return six::RefCntPtr<ICoreLogFacility>(new (std::nothrow) CoreLogFacility(context_));
         });
     if (created) {
         if (six::RefCntPtr<GPSManagerImpl> gps = GetGPSManager(false))
@@ -448,6 +452,8 @@ void NaviLibCoreImpl::ReleaseComponents()
     schematic.Reset();
     junction.Reset();
     engine.Reset();
+    if (server && contextImpl_)
+        contextImpl_->DetachServer(server->positionList);
     server.Reset();
     voice.Reset();
 }

@@ -9,6 +9,7 @@
 
 #include "base/component_error.h"
 #include "mapdata/tests/kwa_dataset_fixture.h"
+#include "navilib/core_log_facility.h"
 #include "navilib/navilib_core_impl.h"
 #include "routing/position_info.h"
 #include "tools/sfs/sfs_writer.h"
@@ -506,6 +507,39 @@ TEST_F(CoreOnTown, OvermapPackagesOfThePoiFolder) {
     // Without a map drawer nothing is registered or unregistered.
     EXPECT_FALSE(maps.RegisterOvermapType(fuel));
     EXPECT_FALSE(maps.UnregisterOvermapType(fuel));
+}
+
+struct FixedPosition : IGPSPosition {
+    explicit FixedPosition(int32_t fix) : fix(fix) {}
+    int32_t GetFixClass() override { return fix; }
+    int16_t GetSpeed() override { return 0; }
+    const GPSInfo* GetGPSInfo() override { return &info; }
+    const GPSRoadInfo* GetRoadInfo() override { return &road; }
+    six::RefCntPtr<IPositionTarget> GetTarget() override { return {}; }
+    bool QueryLinkObject(MapObjectPtr&) override { return false; }
+    int16_t IsDeadReckoned() override { return 0; }
+    bool IsOnMap() override { return true; }
+    int32_t fix;
+    GPSInfo info;
+    GPSRoadInfo road;
+};
+
+TEST_F(CoreOnTown, TheLogbookHearsTheGpsManagersPositions) {
+    NaviLibCoreSetup setup = CoreSetup();
+    setup.factories.createLogFacility = nullptr; // the core's own logbook
+    core = CreateNaviLibCoreImpl(std::move(setup));
+    ASSERT_TRUE(core->Open());
+    auto log = core->GetLogFacility(true);
+    ASSERT_TRUE(log);
+    LogFacilityImpl& book = static_cast<CoreLogFacility&>(*log).Log();
+    EXPECT_FALSE(book.HasValidFix());
+    auto gps = core->GetGPSManager(true);
+    ASSERT_TRUE(gps);
+    six::IntfPtr<IGPSPosition> position(six::RefCntPtr<IGPSPosition>(new FixedPosition(2)));
+    six::IntfHolder<IGPSPosition>* holder = position.GetHolder();
+    NotifyListeners(gps->positionListeners, holder);
+    EXPECT_TRUE(book.HasValidFix());
+    core->Close();
 }
 
 } // namespace
