@@ -610,7 +610,7 @@ bool NaviLibCoreImpl::ReportComponentError(const ComponentError* error)
     if (!error || error->GetSeverity() == 0)
         return false;
     DebugTrace(L"***************\nBasicComp Error: %d %ls\n%ls(%d)\n***************\n", error->GetCode(),
-               error->GetText(), error->GetFile(), error->GetLine());
+               error->GetText().c_str(), error->GetFile().c_str(), error->GetLine());
     return error->GetSeverity() == 2;
 }
 

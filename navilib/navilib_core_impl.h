@@ -80,7 +80,7 @@ public:
 
     void GetSpeechOutput(six::RefCntPtr<IVoice>& out);
     int32_t GetSpeechOutputType() const { return speechOutputType_; }
-    six::RefCntPtr<Onboard::IOnboardServer> GetOnboardServer();
+    six::RefCntPtr<Onboard::IOnboardServer> GetOnboardServer() override;
     six::IntfPtr<IRetrievalEngine> GetRetrievalEngine();
     const six::IntfPtr<IComponentContext>& GetContext() const { return context_; }
     const std::wstring& GetSpgpsIniPath() const { return spgpsIniPath_; }
