@@ -229,7 +229,7 @@ bool OnboardServer::Open(const wchar_t* mapPath) {
         Raise(kServerNoDatabase);
         return false;
     }
-    if (!engine_) {
+    if (!engine_ && !drawer_) {
         Raise(kServerNoRetrievalEngine);
         return false;
     }
@@ -237,6 +237,19 @@ bool OnboardServer::Open(const wchar_t* mapPath) {
     const std::wstring mapFile = MapFilePath();
     if (!(drawer_ ? drawer_->Open(mapFile, openOption) : engine_->Open(mapFile, openOption)))
         return false;
+    // A drawer hands out its engine only once a map is open, and may hand out a new one for
+    // each map: the components are built over the engine of the open map.
+    if (drawer_) {
+        six::IntfPtr<IRetrievalEngine> engine = EngineOf(drawer_);
+        if (!engine) {
+            Raise(kServerNoRetrievalEngine);
+            return false;
+        }
+        if (engine.Get() != engine_.Get()) {
+            engine_ = engine;
+            BuildComponents();
+        }
+    }
     {
         MutexGuard guard(serverLock_);
         advice_ = std::make_unique<AdviceService>(engine_, &config_, parts_.createAdvisor);

@@ -1,0 +1,3 @@
+#include "speech/speech_composer.h"
+
+void InstallCoreSpeechComposer() { InstallSpeechComposer(); }

@@ -1,0 +1,704 @@
+#include "navilib/navilib_core_impl.h"
+
+#include <mutex>
+
+#include "base/component_error.h"
+#include "base/ini_file.h"
+#include "base/system.h"
+#include "navilib/core_log_facility.h"
+#include "speech/sound_player.h"
+#include "speech/svox_voice.h"
+
+namespace {
+
+// A shared pointer that keeps the counted reference alive as long as it lives.
+template <class I, class T>
+std::shared_ptr<I> Share(const six::RefCntPtr<T>& ref)
+{
+    if (!ref)
+        return nullptr;
+    six::RefCntPtr<T> keep = ref;
+    return std::shared_ptr<I>(static_cast<I*>(ref.Get()), [keep](I*) mutable { keep.Reset(); });
+}
+
+enum Wire {
+    kLogFromGps,
+    kLogFromGuidance,
+    kLogFromDestination,
+    kMapControlFromServer,
+    kMapControlFromGuidance,
+    kMapControlFromRoute,
+    kPoiWarnerFromMapControl,
+    kPoiWarnerFromServerPosition,
+    kPoiWarnerFromServerRoute,
+    kPoiWarnerFromServerAdvice,
+    kTmcFromGuidance,
+};
+
+} // namespace
+
+NaviLibCoreImpl::NaviLibCoreImpl(NaviLibCoreSetup setup)
+    : factories_(std::move(setup.factories)), serverParts_(std::move(setup.serverParts)), budgetKB_(setup.budgetKB)
+{
+    Init(setup.baseFolder, setup.naviLibIniName, setup.spgpsIniName);
+}
+
+void NaviLibCoreImpl::Init(const std::wstring& baseFolder, const std::wstring& naviLibIniName,
+                           const std::wstring& spgpsIniName)
+{
+    six::RefCntPtr<ComponentContextImpl> context(new (std::nothrow) ComponentContextImpl(this));
+    contextImpl_ = context.Get();
+    context_ = six::IntfPtr<IComponentContext>(context);
+    if (contextImpl_) {
+        six::IntfPtr<ITunerDriver> tuner;
+        contextImpl_->GetTunerDriver(true, tuner);
+    }
+    // The advisor's sentences are composed by the speech output's composer.
+    InstallCoreSpeechComposer();
+    app_ = std::make_shared<AppFunctionalityImpl>(context_);
+    if (!baseFolder.empty())
+        app_->SetProgramFolder(baseFolder);
+    DebugTrace("Created AppFunctionality\n");
+    const std::wstring base = app_->GetProgramFolder();
+    naviLibIniPath_ = base + (naviLibIniName.empty() ? std::wstring(L"NaviLib.ini") : naviLibIniName);
+    spgpsIniPath_ = base + (spgpsIniName.empty() ? std::wstring(L"spgps.ini") : spgpsIniName);
+    maps_ = std::make_shared<MapFunctionality>(context_, this, budgetKB_, naviLibIniPath_, spgpsIniPath_,
+                                               factories_.createPoiCategories);
+    DebugTrace("Created MapFunctionality\n");
+    DebugTrace("Created NaviLibCoreImpl\n");
+}
+
+NaviLibCoreImpl::~NaviLibCoreImpl()
+{
+    Close();
+    if (contextImpl_)
+        contextImpl_->DetachCore();
+    maps_->DetachHost();
+    DebugTrace("Destroyed NaviLibCoreImpl\n");
+    {
+        MutexGuard guard(fieldLock_);
+        speechOutput_.Reset();
+        engine_.Reset();
+        server_.Reset();
+    }
+    context_.Reset();
+    app_.reset();
+    maps_.reset();
+    DisconnectAll();
+}
+
+bool NaviLibCoreImpl::IsOpen()
+{
+    MutexGuard guard(fieldLock_);
+    return static_cast<bool>(server_);
+}
+
+six::RefCntPtr<Onboard::IOnboardServer> NaviLibCoreImpl::GetOnboardServer()
+{
+    MutexGuard guard(fieldLock_);
+    return server_;
+}
+
+six::IntfPtr<IRetrievalEngine> NaviLibCoreImpl::GetRetrievalEngine()
+{
+    MutexGuard guard(fieldLock_);
+    return engine_;
+}
+
+std::wstring NaviLibCoreImpl::GetBaseFolder() { return app_->GetProgramFolder(); }
+
+bool NaviLibCoreImpl::Open()
+{
+    if (IsOpen())
+        return false;
+    maps_->Refresh();
+    six::RefCntPtr<Onboard::IOnboardServer> server =
+        Onboard::CreateIOnboardServer(maps_->GetMapDrawer(), maps_->GetDatasets(), serverParts_);
+    if (!server)
+        return false;
+    {
+        MutexGuard guard(fieldLock_);
+        server_ = server;
+    }
+    if (contextImpl_)
+        contextImpl_->AttachServer(server->positionList);
+    // The core is open from here on, whether the map opens or not: the start flow lists and
+    // selects maps on it.
+    if (server->Open(nullptr)) {
+        const six::RefCntPtr<IDatasets>& datasets = maps_->GetDatasets();
+        maps_->ImportMap(datasets && datasets->GetDataPath() ? datasets->GetDataPath() : L"");
+        six::IntfPtr<IRetrievalEngine> engine;
+        server->GetRetrievalEngine(engine);
+        MutexGuard guard(fieldLock_);
+        engine_ = engine;
+    }
+    app_->Open();
+    DebugTrace("Opened NaviLibCoreImpl\n");
+    return true;
+}
+
+bool NaviLibCoreImpl::Close()
+{
+    if (!IsOpen())
+        return true;
+    maps_->CloseMap();
+    if (six::RefCntPtr<ICoreTmcManager> tmc = GetTMCManagerImpl(false))
+        tmc->SaveState();
+    app_->ReleaseCaches();
+    DisconnectComponents();
+    if (six::RefCntPtr<ICorePoiWarner> warner = GetPOIWarner(false))
+        warner->SetActive(false);
+    ReleaseComponents();
+    return true;
+}
+
+template <class T, class Make>
+six::RefCntPtr<T> NaviLibCoreImpl::GetOrCreate(six::RefCntPtr<T>& field, bool create, const char* trace,
+                                                bool& created, Make make)
+{
+    created = false;
+    {
+        MutexGuard guard(fieldLock_);
+        if (!server_)
+            return {};
+        if (field || !create)
+            return field;
+    }
+    // A second thread asking meanwhile waits here and then finds the component made.
+    MutexGuard creating(createLock_);
+    {
+        MutexGuard guard(fieldLock_);
+        if (!server_)
+            return {};
+        if (field)
+            return field;
+    }
+    six::RefCntPtr<T> made = make();
+    if (!made)
+        return {};
+    {
+        MutexGuard guard(fieldLock_);
+        if (!server_)
+            return {};
+        field = made;
+    }
+    created = true;
+    DebugTrace(trace);
+    return made;
+}
+
+six::RefCntPtr<ICoreLogFacility> NaviLibCoreImpl::GetLogFacility(bool create)
+{
+    bool created = false;
+    six::RefCntPtr<ICoreLogFacility> log =
+        GetOrCreate(logFacility_, create, "Created LogFacility\n", created, [this] {
+            if (factories_.createLogFacility)
+                return factories_.createLogFacility(context_);
+            return six::RefCntPtr<ICoreLogFacility>(new (std::nothrow) CoreLogFacility(context_));
+        });
+    if (created) {
+        if (six::RefCntPtr<GPSManagerImpl> gps = GetGPSManager(false))
+            log->OnPosition(gps->GetPosition());
+        if (six::RefCntPtr<ICoreRouting> routing = GetRouting(false))
+            log->OnGuidanceState(routing->IsGuidanceActive());
+        InstallWires();
+    }
+    return log;
+}
+
+six::RefCntPtr<ICoreTmcManager> NaviLibCoreImpl::GetTMCManagerImpl(bool create)
+{
+    bool created = false;
+    six::RefCntPtr<ICoreTmcManager> tmc =
+        GetOrCreate(tmcManager_, create, "Created TMCManager\n", created, [this] {
+            return factories_.createTmcManager ? factories_.createTmcManager(context_, naviLibIniPath_)
+                                               : six::RefCntPtr<ICoreTmcManager>();
+        });
+    if (created)
+        InstallWires();
+    return tmc;
+}
+
+six::RefCntPtr<AddressSearchImpl> NaviLibCoreImpl::GetAddressSearch(bool create)
+{
+    bool created = false;
+    return GetOrCreate(addressSearch_, create, "Created AddressSearch\n", created, [this] {
+        six::RefCntPtr<AddressSearchImpl> search(new (std::nothrow) AddressSearchImpl);
+        if (search)
+            search->SetContext(context_);
+        return search;
+    });
+}
+
+six::RefCntPtr<ICoreMapControl> NaviLibCoreImpl::GetMapControlImpl(bool create)
+{
+    bool created = false;
+    six::RefCntPtr<ICoreMapControl> control =
+        GetOrCreate(mapControl_, create, "Created MapControl\n", created, [this] {
+            return factories_.createMapControl ? factories_.createMapControl(context_)
+                                               : six::RefCntPtr<ICoreMapControl>();
+        });
+    if (created) {
+        if (six::RefCntPtr<ICoreRouting> routing = GetRouting(false))
+            control->OnGuidanceState(routing->IsGuidanceActive());
+        InstallWires();
+        std::wstring landmarks;
+        IniGetString(landmarks, L"Landmarks", L"Filename", naviLibIniPath_, L"");
+        control->SetLandmarkFile(landmarks);
+    }
+    return control;
+}
+
+six::RefCntPtr<GPSManagerImpl> NaviLibCoreImpl::GetGPSManager(bool create)
+{
+    bool created = false;
+    six::RefCntPtr<GPSManagerImpl> gps = GetOrCreate(gpsManager_, create, "Created GPSManager\n", created, [this] {
+        return six::RefCntPtr<GPSManagerImpl>(new (std::nothrow) GPSManagerImpl(context_));
+    });
+    if (created)
+        InstallWires();
+    return gps;
+}
+
+six::RefCntPtr<ICoreRouting> NaviLibCoreImpl::GetRouting(bool create)
+{
+    bool created = false;
+    six::RefCntPtr<ICoreRouting> routing = GetOrCreate(routing_, create, "Created Routing\n", created, [this] {
+        return factories_.createRouting ? factories_.createRouting(context_) : six::RefCntPtr<ICoreRouting>();
+    });
+    if (created) {
+        GetGPSManager(true);
+        GetTMCManagerImpl(true);
+        InstallWires();
+    }
+    return routing;
+}
+
+six::RefCntPtr<ICorePoiWarner> NaviLibCoreImpl::GetPOIWarner(bool create)
+{
+    bool created = false;
+    six::RefCntPtr<ICorePoiWarner> warner =
+        GetOrCreate(poiWarner_, create, "Created POIWarner\n", created, [this] {
+            return factories_.createPoiWarner ? factories_.createPoiWarner(context_)
+                                              : six::RefCntPtr<ICorePoiWarner>();
+        });
+    if (created) {
+        warner->SetMapControl(GetMapControlImpl(true));
+        InstallWires();
+    }
+    return warner;
+}
+
+six::RefCntPtr<ICoreSchematicViewDrawer> NaviLibCoreImpl::GetSchematicViewDrawer()
+{
+    bool created = false;
+    return GetOrCreate(schematicDrawer_, true, "Created SchematicViewDrawer\n", created, [this] {
+        return factories_.createSchematicViewDrawer ? factories_.createSchematicViewDrawer(context_)
+                                                    : six::RefCntPtr<ICoreSchematicViewDrawer>();
+    });
+}
+
+six::RefCntPtr<ICoreJunctionViewDrawer> NaviLibCoreImpl::GetJunctionViewDrawer()
+{
+    bool created = false;
+    return GetOrCreate(junctionDrawer_, true, "Created JunctionViewDrawer\n", created, [this] {
+        return factories_.createJunctionViewDrawer ? factories_.createJunctionViewDrawer(context_)
+                                                   : six::RefCntPtr<ICoreJunctionViewDrawer>();
+    });
+}
+
+void NaviLibCoreImpl::InstallWires()
+{
+    six::RefCntPtr<Onboard::IOnboardServer> server;
+    six::RefCntPtr<ICoreLogFacility> log;
+    six::RefCntPtr<GPSManagerImpl> gps;
+    six::RefCntPtr<ICoreTmcManager> tmc;
+    six::RefCntPtr<ICoreMapControl> control;
+    six::RefCntPtr<ICoreRouting> routing;
+    six::RefCntPtr<ICorePoiWarner> warner;
+    bool todo[kWireCount] = {};
+    {
+        MutexGuard guard(fieldLock_);
+        server = server_;
+        log = logFacility_;
+        gps = gpsManager_;
+        tmc = tmcManager_;
+        control = mapControl_;
+        routing = routing_;
+        warner = poiWarner_;
+        const bool ends[kWireCount] = {
+            log && gps,         log && routing,     log && routing,     control && server,
+            control && routing, control && routing, warner && control,  warner && server,
+            warner && server,   warner && server,   tmc && routing,
+        };
+        // Each wire is claimed once, so two getters never install it twice.
+        for (int i = 0; i < kWireCount; ++i) {
+            todo[i] = ends[i] && !wired_[i];
+            wired_[i] = wired_[i] || todo[i];
+        }
+    }
+    if (todo[kLogFromGps])
+        ConnectListener(gps->positionListeners, log.Get(), &ICoreLogFacility::OnPosition);
+    if (todo[kLogFromGuidance])
+        ConnectListener(routing->guidanceStateChanged, log.Get(), &ICoreLogFacility::OnGuidanceState);
+    if (todo[kLogFromDestination])
+        ConnectListener(routing->destinationReached, log.Get(), &ICoreLogFacility::OnDestinationReached);
+    if (todo[kMapControlFromServer])
+        ConnectListener(server->positionList, control.Get(), &ICoreMapControl::OnPosition);
+    if (todo[kMapControlFromGuidance])
+        ConnectListener(routing->guidanceStateChanged, control.Get(), &ICoreMapControl::OnGuidanceState);
+    if (todo[kMapControlFromRoute])
+        ConnectListener(routing->routeUpdated, control.Get(), &ICoreMapControl::OnRouteUpdated);
+    if (todo[kPoiWarnerFromMapControl])
+        ConnectListener(control->overlayList, warner.Get(), &ICorePoiWarner::OnDrawMap);
+    if (todo[kPoiWarnerFromServerPosition])
+        ConnectListener(server->positionList, warner.Get(), &ICorePoiWarner::OnPosition);
+    if (todo[kPoiWarnerFromServerRoute])
+        ConnectListener(server->routeCalculatedList, warner.Get(), &ICorePoiWarner::OnRoute);
+    if (todo[kPoiWarnerFromServerAdvice])
+        ConnectListener(server->adviceList, warner.Get(), &ICorePoiWarner::OnAdvice);
+    if (todo[kTmcFromGuidance])
+        ConnectListener(routing->guidanceStateChanged, tmc.Get(), &ICoreTmcManager::OnGuidanceState);
+}
+
+void NaviLibCoreImpl::DisconnectComponents()
+{
+    six::RefCntPtr<Onboard::IOnboardServer> server;
+    six::RefCntPtr<ICoreLogFacility> log;
+    six::RefCntPtr<GPSManagerImpl> gps;
+    six::RefCntPtr<ICoreTmcManager> tmc;
+    six::RefCntPtr<ICoreMapControl> control;
+    six::RefCntPtr<ICoreRouting> routing;
+    six::RefCntPtr<ICorePoiWarner> warner;
+    bool wired[kWireCount] = {};
+    {
+        MutexGuard guard(fieldLock_);
+        if (!server_)
+            return;
+        server = server_;
+        log = logFacility_;
+        gps = gpsManager_;
+        tmc = tmcManager_;
+        control = mapControl_;
+        routing = routing_;
+        warner = poiWarner_;
+        for (int i = 0; i < kWireCount; ++i) {
+            wired[i] = wired_[i];
+            wired_[i] = false;
+        }
+    }
+    if (wired[kLogFromGps])
+        DisconnectListener(gps->positionListeners, log.Get());
+    if (wired[kLogFromGuidance])
+        DisconnectListener(routing->guidanceStateChanged, log.Get());
+    if (wired[kLogFromDestination])
+        DisconnectListener(routing->destinationReached, log.Get());
+    if (wired[kMapControlFromServer])
+        DisconnectListener(server->positionList, control.Get());
+    if (wired[kMapControlFromGuidance])
+        DisconnectListener(routing->guidanceStateChanged, control.Get());
+    if (wired[kMapControlFromRoute])
+        DisconnectListener(routing->routeUpdated, control.Get());
+    if (wired[kPoiWarnerFromMapControl])
+        DisconnectListener(control->overlayList, warner.Get());
+    if (wired[kPoiWarnerFromServerPosition])
+        DisconnectListener(server->positionList, warner.Get());
+    if (wired[kPoiWarnerFromServerRoute])
+        DisconnectListener(server->routeCalculatedList, warner.Get());
+    if (wired[kPoiWarnerFromServerAdvice])
+        DisconnectListener(server->adviceList, warner.Get());
+    if (wired[kTmcFromGuidance])
+        DisconnectListener(routing->guidanceStateChanged, tmc.Get());
+}
+
+void NaviLibCoreImpl::ReleaseComponents()
+{
+    six::RefCntPtr<AddressSearchImpl> search;
+    six::RefCntPtr<ICoreTmcManager> tmc;
+    six::RefCntPtr<ICorePoiWarner> warner;
+    six::RefCntPtr<ICoreMapControl> control;
+    six::RefCntPtr<GPSManagerImpl> gps;
+    six::RefCntPtr<ICoreLogFacility> log;
+    six::RefCntPtr<ICoreRouting> routing;
+    six::RefCntPtr<ICoreSchematicViewDrawer> schematic;
+    six::RefCntPtr<ICoreJunctionViewDrawer> junction;
+    six::IntfPtr<IRetrievalEngine> engine;
+    six::RefCntPtr<Onboard::IOnboardServer> server;
+    six::RefCntPtr<IVoice> voice;
+    {
+        MutexGuard creating(createLock_);
+        MutexGuard guard(fieldLock_);
+        search.Swap(addressSearch_);
+        tmc.Swap(tmcManager_);
+        warner.Swap(poiWarner_);
+        control.Swap(mapControl_);
+        gps.Swap(gpsManager_);
+        log.Swap(logFacility_);
+        routing.Swap(routing_);
+        schematic.Swap(schematicDrawer_);
+        junction.Swap(junctionDrawer_);
+        engine = std::move(engine_);
+        server.Swap(server_);
+        voice.Swap(speechOutput_);
+    }
+    // Released outside the locks, in this order: a component's destruction may reach the core.
+    search.Reset();
+    tmc.Reset();
+    warner.Reset();
+    control.Reset();
+    gps.Reset();
+    log.Reset();
+    routing.Reset();
+    schematic.Reset();
+    junction.Reset();
+    engine.Reset();
+    if (server && contextImpl_)
+        contextImpl_->DetachServer(server->positionList);
+    server.Reset();
+    voice.Reset();
+}
+
+void NaviLibCoreImpl::OnBeforeMapChange()
+{
+    if (!IsOpen())
+        return;
+    six::RefCntPtr<ICoreRouting> routing = GetRouting(false);
+    six::RefCntPtr<GPSManagerImpl> gps = GetGPSManager(false);
+    six::RefCntPtr<AddressSearchImpl> search = GetAddressSearch(false);
+    six::RefCntPtr<ICoreMapControl> control = GetMapControlImpl(false);
+    six::RefCntPtr<ICorePoiWarner> warner = GetPOIWarner(false);
+    six::RefCntPtr<ICoreTmcManager> tmc = GetTMCManagerImpl(false);
+    six::RefCntPtr<ICoreSchematicViewDrawer> schematic;
+    six::RefCntPtr<ICoreJunctionViewDrawer> junction;
+    {
+        MutexGuard guard(fieldLock_);
+        schematic = schematicDrawer_;
+        junction = junctionDrawer_;
+    }
+    if (routing && routing->IsGuidanceActive())
+        routing->StopGuidance();
+    if (gps) {
+        gps->Suspend(true);
+        gps->ReleasePosition();
+    }
+    if (search)
+        search->StopSearch(true);
+    app_->ReleaseCaches();
+    if (routing)
+        routing->ForgetRoute();
+    if (control) {
+        control->ClearRoute();
+        control->OnRouteUpdated();
+        control->SuspendDrawing();
+    }
+    bool wasActive = false;
+    if (warner) {
+        wasActive = warner->IsActive();
+        warner->SetActive(false);
+    }
+    {
+        MutexGuard guard(fieldLock_);
+        poiWarnerWasActive_ = wasActive;
+    }
+    if (tmc)
+        tmc->SetMapChanging(true);
+    if (schematic)
+        schematic->ReleaseData();
+    if (junction)
+        junction->ReleasePictures();
+}
+
+void NaviLibCoreImpl::OnAfterMapChange()
+{
+    six::RefCntPtr<GPSManagerImpl> gps = GetGPSManager(false);
+    six::RefCntPtr<ICorePoiWarner> warner = GetPOIWarner(false);
+    six::RefCntPtr<ICoreMapControl> control = GetMapControlImpl(false);
+    six::RefCntPtr<ICoreTmcManager> tmc = GetTMCManagerImpl(false);
+    six::RefCntPtr<ICoreJunctionViewDrawer> junction;
+    bool wasActive = false;
+    {
+        MutexGuard guard(fieldLock_);
+        junction = junctionDrawer_;
+        wasActive = poiWarnerWasActive_;
+    }
+    if (gps)
+        gps->Suspend(false);
+    if (warner)
+        warner->SetActive(wasActive);
+    if (control)
+        control->ReloadAfterMapChange();
+    if (tmc)
+        tmc->SetMapChanging(false);
+    if (junction)
+        junction->Reload();
+}
+
+std::shared_ptr<ITargetStorage> NaviLibCoreImpl::CreateTargetStorage(const wchar_t* file, const wchar_t* archive)
+{
+    if (!factories_.createTargetStorage)
+        return nullptr;
+    DebugTrace("Created TargetStorage\n");
+    return factories_.createTargetStorage(context_, file ? file : L"", archive ? archive : L"");
+}
+
+std::shared_ptr<IExtendedTargetStorage> NaviLibCoreImpl::CreateExtendedTargetStorage(const wchar_t* file,
+                                                                                     const wchar_t* archive)
+{
+    if (!factories_.createExtendedTargetStorage)
+        return nullptr;
+    DebugTrace("Created ExtendedTargetStorage\n");
+    return factories_.createExtendedTargetStorage(context_, file ? file : L"", archive ? archive : L"");
+}
+
+std::shared_ptr<IRouteStorage> NaviLibCoreImpl::CreateRouteStorage(const wchar_t* folder)
+{
+    if (!folder || !factories_.createRouteStorage)
+        return nullptr;
+    DebugTrace("Created RouteStorage\n");
+    return factories_.createRouteStorage(context_, folder);
+}
+
+std::shared_ptr<IRouteManager> NaviLibCoreImpl::CreateRouteManager()
+{
+    if (!factories_.createRouteManager)
+        return nullptr;
+    DebugTrace("Created RouteManager\n");
+    return factories_.createRouteManager(context_);
+}
+
+std::shared_ptr<ITarget> NaviLibCoreImpl::CreateTarget()
+{
+    if (!factories_.createTarget)
+        return nullptr;
+    DebugTrace("Created Target\n");
+    return factories_.createTarget(context_);
+}
+
+void NaviLibCoreImpl::GetSpeechOutput(six::RefCntPtr<IVoice>& out)
+{
+    MutexGuard guard(fieldLock_);
+    out = speechOutput_;
+}
+
+void NaviLibCoreImpl::SetSpeechOutputType(int32_t type)
+{
+    if (type != 0 && type != 1)
+        return;
+    {
+        MutexGuard guard(fieldLock_);
+        if (type == speechOutputType_)
+            return;
+    }
+    six::RefCntPtr<IVoice> voice;
+    if (factories_.createVoice)
+        voice = factories_.createVoice(type);
+    else if (type == 1)
+        voice = six::RefCntPtr<IVoice>(new (std::nothrow) SvoxVoice);
+    else
+        voice = six::RefCntPtr<IVoice>(new (std::nothrow) SoundPlayer);
+    six::RefCntPtr<IVoice> previous;
+    {
+        MutexGuard guard(fieldLock_);
+        previous.Swap(speechOutput_);
+        speechOutput_ = voice;
+        speechOutputType_ = type;
+    }
+}
+
+bool NaviLibCoreImpl::ReportComponentError(const ComponentError* error)
+{
+    if (!error || error->GetSeverity() == 0)
+        return false;
+    DebugTrace(L"***************\nBasicComp Error: %d %ls\n%ls(%d)\n***************\n", error->GetCode(),
+               error->GetText().c_str(), error->GetFile().c_str(), error->GetLine());
+    return error->GetSeverity() == 2;
+}
+
+std::shared_ptr<IAppFunctionality> NaviLibCoreImpl::GetAppFunctionality() { return app_; }
+
+std::shared_ptr<ITmcManager> NaviLibCoreImpl::GetTMCManager(bool create)
+{
+    return Share<ITmcManager>(GetTMCManagerImpl(create));
+}
+
+std::shared_ptr<IMapControl> NaviLibCoreImpl::GetMapControl(bool create)
+{
+    return Share<IMapControl>(GetMapControlImpl(create));
+}
+
+std::shared_ptr<IMapFunctionality> NaviLibCoreImpl::GetMapFunctionality() { return maps_; }
+
+six::RefCntPtr<IGPSManager> NaviLibCoreImpl::GetGPSManager() { return GetGPSManager(false); }
+
+six::RefCntPtr<ITmcLanguage> NaviLibCoreImpl::GetTMCManager() { return GetTMCManagerImpl(false); }
+
+six::RefCntPtr<IPoiCategoryTable> NaviLibCoreImpl::GetPoiCategories() { return maps_->GetPoiCategories(); }
+
+// The accessor.
+namespace {
+
+struct CoreAccessor {
+    std::recursive_mutex mutex;
+    NaviLibCoreSetup setup;
+    six::RefCntPtr<NaviLibCoreImpl> core;
+    bool released = false;
+    bool creating = false;
+};
+
+CoreAccessor& Accessor()
+{
+    static CoreAccessor accessor;
+    return accessor;
+}
+
+} // namespace
+
+six::RefCntPtr<NaviLibCoreImpl> CreateNaviLibCoreImpl(NaviLibCoreSetup setup)
+{
+    return six::RefCntPtr<NaviLibCoreImpl>(new (std::nothrow) NaviLibCoreImpl(std::move(setup)));
+}
+
+six::RefCntPtr<NaviLibCoreImpl> GetNaviLibCoreImpl()
+{
+    CoreAccessor& accessor = Accessor();
+    std::lock_guard<std::recursive_mutex> lock(accessor.mutex);
+    // A component that asks for the core while it is being made gets none.
+    if (!accessor.core && !accessor.released && !accessor.creating) {
+        accessor.creating = true;
+        six::RefCntPtr<NaviLibCoreImpl> core = CreateNaviLibCoreImpl(accessor.setup);
+        accessor.creating = false;
+        accessor.core = core;
+    }
+    return accessor.core;
+}
+
+void ReleaseNaviLibCore()
+{
+    six::RefCntPtr<NaviLibCoreImpl> core;
+    {
+        CoreAccessor& accessor = Accessor();
+        std::lock_guard<std::recursive_mutex> lock(accessor.mutex);
+        accessor.released = true;
+        core.Swap(accessor.core);
+    }
+    // Destroyed here when it was the last reference, outside the accessor's lock.
+    core.Reset();
+}
+
+bool IsNaviLibCoreCreated()
+{
+    CoreAccessor& accessor = Accessor();
+    std::lock_guard<std::recursive_mutex> lock(accessor.mutex);
+    return static_cast<bool>(accessor.core);
+}
+
+void InstallNaviLibCore(NaviLibCoreSetup setup)
+{
+    {
+        CoreAccessor& accessor = Accessor();
+        std::lock_guard<std::recursive_mutex> lock(accessor.mutex);
+        accessor.setup = std::move(setup);
+        accessor.released = false;
+    }
+    ServiceSlot<INaviLibCore>::Install([] { return Share<INaviLibCore>(GetNaviLibCoreImpl()); });
+}

@@ -1,0 +1,545 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <fstream>
+#include <thread>
+
+#include "base/component_error.h"
+#include "mapdata/tests/kwa_dataset_fixture.h"
+#include "navilib/core_log_facility.h"
+#include "navilib/navilib_core_impl.h"
+#include "routing/position_info.h"
+#include "tools/sfs/sfs_writer.h"
+
+namespace {
+
+struct Counters {
+    std::atomic<int> routings{0}, mapControls{0}, tmcs{0}, warners{0}, logs{0}, alive{0};
+};
+
+struct FakeRouting : ICoreRouting {
+    explicit FakeRouting(Counters& c) : c(c) { ++c.alive; }
+    ~FakeRouting() override { --c.alive; }
+    bool IsGuidanceActive() override { return guidance; }
+    void StopGuidance() override { ++stops; guidance = false; }
+    void ForgetRoute() override { ++forgets; }
+    Counters& c;
+    bool guidance = false;
+    int stops = 0, forgets = 0;
+};
+
+struct FakeMapControl : ICoreMapControl {
+    explicit FakeMapControl(Counters& c) : c(c) { ++c.alive; }
+    ~FakeMapControl() override { DisconnectAll(); --c.alive; }
+    bool IsNightDisplay() override { ++nightAsked; return true; }
+    void OnPosition(const PositionInfo*) override { ++positions; }
+    void OnGuidanceState(bool active) override { ++guidanceEvents; guidance = active; }
+    void OnRouteUpdated() override { ++routeUpdates; }
+    void ClearRoute() override { ++clears; }
+    void SuspendDrawing() override { ++suspends; }
+    void ReloadAfterMapChange() override { ++reloads; }
+    void SetLandmarkFile(const std::wstring& path) override { landmarks = path; }
+    Counters& c;
+    int nightAsked = 0, positions = 0, guidanceEvents = 0, routeUpdates = 0, clears = 0, suspends = 0, reloads = 0;
+    bool guidance = false;
+    std::wstring landmarks = L"(none)";
+};
+
+struct FakeTmc : ICoreTmcManager {
+    explicit FakeTmc(Counters& c, std::wstring ini) : c(c), ini(std::move(ini)) { ++c.alive; }
+    ~FakeTmc() override { DisconnectAll(); --c.alive; }
+    int32_t ControlTuner(int32_t command, int32_t a, int32_t b) override {
+        commands.push_back({command, a, b});
+        return 7;
+    }
+    void SetLanguage(int32_t) override {}
+    void SaveState() override { ++saves; }
+    void SetMapChanging(bool changing) override { changes.push_back(changing); }
+    void OnGuidanceState(bool) override { ++guidanceEvents; }
+    Counters& c;
+    std::wstring ini;
+    std::vector<std::array<int32_t, 3>> commands;
+    std::vector<bool> changes;
+    int saves = 0, guidanceEvents = 0;
+};
+
+struct FakeWarner : ICorePoiWarner {
+    explicit FakeWarner(Counters& c) : c(c) { ++c.alive; }
+    ~FakeWarner() override { DisconnectAll(); --c.alive; }
+    bool IsActive() override { return active; }
+    void SetActive(bool on) override { active = on; }
+    void SetMapControl(const six::RefCntPtr<ICoreMapControl>& control) override { mapControl = control; }
+    void OnDrawMap(void*) override { ++draws; }
+    void OnPosition(const PositionInfo*) override { ++positions; }
+    void OnRoute(const RouteResult*, bool) override { ++routes; }
+    void OnAdvice(const AdviceIteratorPtr&) override { ++advices; }
+    Counters& c;
+    bool active = false;
+    six::RefCntPtr<ICoreMapControl> mapControl;
+    int draws = 0, positions = 0, routes = 0, advices = 0;
+};
+
+struct FakeLog : ICoreLogFacility {
+    explicit FakeLog(Counters& c) : c(c) { ++c.alive; }
+    ~FakeLog() override { DisconnectAll(); --c.alive; }
+    void OnPosition(six::IntfPtr<IGPSPosition>) override { ++positions; }
+    void OnGuidanceState(bool) override { ++guidanceEvents; }
+    void OnDestinationReached() override { ++destinations; }
+    Counters& c;
+    int positions = 0, guidanceEvents = 0, destinations = 0;
+};
+
+class CoreOnTown : public TownRouting {
+protected:
+    void SetUp() override {
+        TownRouting::SetUp();
+        namespace fs = std::filesystem;
+        fs::path town = root_ / "Town";
+        fs::create_directories(town / "db");
+        fs::create_directories(town / "maps");
+        for (const auto& entry : fs::directory_iterator(town))
+            if (entry.is_regular_file())
+                fs::copy_file(entry.path(), town / "maps" / entry.path().filename());
+        fs::create_directories(root_ / "Nav");
+        std::ofstream(root_ / "Nav" / "NaviLib.ini")
+            << "[DB]\r\nFileName=\\Town\r\n[Landmarks]\r\nFilename=\\Nav\\marks.3dl\r\n";
+    }
+    void TearDown() override {
+        core.Reset();
+        TownRouting::TearDown();
+    }
+    NaviLibCoreSetup CoreSetup() {
+        NaviLibCoreSetup setup;
+        setup.baseFolder = L"\\Nav\\";
+        CoreFactories& f = setup.factories;
+        Counters* c = &counters;
+        f.createRouting = [c](const CoreContext&) {
+            ++c->routings;
+            return six::RefCntPtr<ICoreRouting>(new FakeRouting(*c));
+        };
+        f.createMapControl = [this, c](const CoreContext& context) {
+            EXPECT_TRUE(context);
+            ++c->mapControls;
+            std::this_thread::sleep_for(std::chrono::milliseconds(makeDelayMs));
+            return six::RefCntPtr<ICoreMapControl>(new FakeMapControl(*c));
+        };
+        f.createTmcManager = [c](const CoreContext&, const std::wstring& ini) {
+            ++c->tmcs;
+            return six::RefCntPtr<ICoreTmcManager>(new FakeTmc(*c, ini));
+        };
+        f.createPoiWarner = [c](const CoreContext&) {
+            ++c->warners;
+            return six::RefCntPtr<ICorePoiWarner>(new FakeWarner(*c));
+        };
+        f.createLogFacility = [c](const CoreContext&) {
+            ++c->logs;
+            return six::RefCntPtr<ICoreLogFacility>(new FakeLog(*c));
+        };
+        f.createVoice = [](int32_t) { return six::RefCntPtr<IVoice>(); };
+        return setup;
+    }
+    NaviLibCoreImpl& Make() {
+        core = CreateNaviLibCoreImpl(CoreSetup());
+        EXPECT_TRUE(core);
+        return *core;
+    }
+
+    Counters counters;
+    int makeDelayMs = 0;
+    six::RefCntPtr<NaviLibCoreImpl> core;
+};
+
+template <class T, class U>
+T& As(const six::RefCntPtr<U>& p) {
+    return static_cast<T&>(*p);
+}
+
+TEST_F(CoreOnTown, OpensGetsEachComponentClosesAndReopens) {
+    NaviLibCoreImpl& c = Make();
+    EXPECT_EQ(c.GetNaviLibIniPath(), L"\\Nav\\NaviLib.ini");
+    EXPECT_FALSE(c.IsOpen());
+    EXPECT_FALSE(c.GetRouting(true));
+    ASSERT_TRUE(c.GetAppFunctionality());
+    ASSERT_TRUE(c.GetMapFunctionality());
+    EXPECT_FALSE(c.GetContext()->IsOpen());
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(c.Open());
+        EXPECT_FALSE(c.Open());
+        EXPECT_TRUE(c.IsOpen());
+        EXPECT_TRUE(IsNaviLibOpen(c.GetContext()));
+        MapFunctionality& maps = *c.GetMapFunctionalityImpl();
+        EXPECT_TRUE(maps.IsMapOpen(nullptr));
+        EXPECT_TRUE(maps.IsMapOpen(L"\\TOWN"));
+        EXPECT_EQ(maps.GetCurrentMapFolder(), L"\\Town");
+        EXPECT_EQ(maps.GetMapVersion(), L"6.3.8");
+        EXPECT_TRUE(maps.IsMapVersionNewerThan(L"6.2.12"));
+        EXPECT_TRUE(c.GetRetrievalEngine());
+
+        // Not made without the create flag; made once with it.
+        EXPECT_FALSE(c.GetMapControlImpl(false));
+        auto control = c.GetMapControlImpl(true);
+        ASSERT_TRUE(control);
+        EXPECT_EQ(c.GetMapControlImpl(false).Get(), control.Get());
+        EXPECT_EQ(As<FakeMapControl>(control).landmarks, L"\\Nav\\marks.3dl");
+        auto routing = c.GetRouting(true);
+        ASSERT_TRUE(routing);
+        // Routing brings the GPS and TMC managers along.
+        EXPECT_TRUE(c.GetGPSManager(false));
+        EXPECT_TRUE(c.GetTMCManagerImpl(false));
+        EXPECT_EQ(As<FakeTmc>(c.GetTMCManagerImpl(false)).ini, L"\\Nav\\NaviLib.ini");
+        EXPECT_TRUE(c.GetAddressSearch(true));
+        EXPECT_TRUE(c.GetLogFacility(true));
+        auto warner = c.GetPOIWarner(true);
+        ASSERT_TRUE(warner);
+        EXPECT_EQ(As<FakeWarner>(warner).mapControl.Get(), control.Get());
+        EXPECT_FALSE(c.GetSchematicViewDrawer()); // no factory: absent
+        EXPECT_EQ(c.GetGPSManager().Get(), static_cast<IGPSManager*>(c.GetGPSManager(false).Get()));
+        EXPECT_EQ(counters.mapControls, round + 1);
+        EXPECT_EQ(counters.routings, round + 1);
+        EXPECT_EQ(counters.tmcs, round + 1);
+
+        // Closing saves the TMC state and releases everything, also a component the caller
+        // still holds is no longer the core's.
+        auto tmc = c.GetTMCManagerImpl(false);
+        control.Reset();
+        routing.Reset();
+        warner.Reset();
+        EXPECT_TRUE(c.Close());
+        EXPECT_TRUE(c.Close());
+        EXPECT_FALSE(c.IsOpen());
+        EXPECT_EQ(As<FakeTmc>(tmc).saves, 1);
+        EXPECT_EQ(tmc->ConnectorCount(), 0u);
+        EXPECT_EQ(counters.alive, 1);
+        tmc.Reset();
+        EXPECT_EQ(counters.alive, 0);
+        EXPECT_FALSE(c.GetMapControlImpl(false));
+        EXPECT_FALSE(c.GetGPSManager(false));
+        EXPECT_FALSE(maps.IsMapOpen(nullptr));
+        EXPECT_EQ(maps.GetMapVersion(), L"");
+    }
+}
+
+TEST_F(CoreOnTown, TwoThreadsAskingForOneComponentGetTheSameOne) {
+    NaviLibCoreImpl& c = Make();
+    ASSERT_TRUE(c.Open());
+    makeDelayMs = 50;
+    six::RefCntPtr<ICoreMapControl> a, b;
+    std::thread first([&] { a = c.GetMapControlImpl(true); });
+    std::thread second([&] { b = c.GetMapControlImpl(true); });
+    first.join();
+    second.join();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a.Get(), b.Get());
+    EXPECT_EQ(counters.mapControls, 1);
+    // Installed once: one position reaches it once.
+    auto server = c.GetOnboardServer();
+    PositionInfo position{};
+    NotifyListeners(server->positionList, static_cast<const PositionInfo*>(&position));
+    EXPECT_EQ(As<FakeMapControl>(a).positions, 1);
+}
+
+TEST_F(CoreOnTown, EventsAndMapChangesReachTheWiredListenersOnce) {
+    NaviLibCoreImpl& c = Make();
+    ASSERT_TRUE(c.Open());
+    // Made in an order that wires each pair from both sides.
+    auto log = c.GetLogFacility(true);
+    auto warner = c.GetPOIWarner(true);
+    auto control = c.GetMapControlImpl(true);
+    auto routing = c.GetRouting(true);
+    auto tmc = c.GetTMCManagerImpl(true);
+    ASSERT_TRUE(log && warner && control && routing && tmc);
+    c.GetLogFacility(true);
+    c.GetRouting(true);
+
+    NotifyListeners(routing->guidanceStateChanged, true);
+    NotifyListeners(routing->routeUpdated);
+    NotifyListeners(routing->destinationReached, true);
+    auto server = c.GetOnboardServer();
+    PositionInfo position{};
+    NotifyListeners(server->positionList, static_cast<const PositionInfo*>(&position));
+    NotifyListeners(control->overlayList, static_cast<void*>(nullptr));
+    EXPECT_EQ(As<FakeLog>(log).guidanceEvents, 1);
+    EXPECT_EQ(As<FakeLog>(log).destinations, 1);
+    EXPECT_EQ(As<FakeMapControl>(control).guidanceEvents, 1);
+    EXPECT_EQ(As<FakeMapControl>(control).routeUpdates, 1);
+    EXPECT_EQ(As<FakeMapControl>(control).positions, 1);
+    EXPECT_EQ(As<FakeTmc>(tmc).guidanceEvents, 1);
+    EXPECT_EQ(As<FakeWarner>(warner).positions, 1);
+    EXPECT_EQ(As<FakeWarner>(warner).draws, 1);
+
+    // A map switch: the listeners of the map lists hear it once, the components are
+    // suspended and resumed once, the POI warner comes back as it was.
+    struct MapListener : ListenerTarget {
+        ~MapListener() { DisconnectAll(); }
+        void OnChanged() { ++changed; }
+        void OnImported(const std::wstring* folder) { imported.push_back(*folder); }
+        int changed = 0;
+        std::vector<std::wstring> imported;
+    } listener;
+    MapFunctionality& maps = *c.GetMapFunctionalityImpl();
+    ConnectListener(maps.MapChangedList(), &listener, &MapListener::OnChanged);
+    ConnectListener(maps.MapImportedList(), &listener, &MapListener::OnImported);
+    As<FakeWarner>(warner).active = true;
+    As<FakeRouting>(routing).guidance = true;
+
+    EXPECT_EQ(maps.SelectMap(L"\\town"), 0); // already open: nothing happens
+    EXPECT_EQ(listener.changed, 0);
+    EXPECT_EQ(maps.SelectMap(L"\\Elsewhere"), 1);
+    EXPECT_TRUE(maps.IsMapOpen(nullptr));
+
+    maps.UnloadMap();
+    EXPECT_FALSE(maps.IsMapOpen(nullptr));
+    EXPECT_EQ(listener.changed, 1);
+    EXPECT_EQ(As<FakeRouting>(routing).stops, 1);
+    EXPECT_EQ(As<FakeRouting>(routing).forgets, 1);
+    EXPECT_EQ(As<FakeMapControl>(control).suspends, 1);
+    EXPECT_FALSE(As<FakeWarner>(warner).active);
+    std::vector<std::wstring> maplist;
+    EXPECT_EQ(maps.GetMapList(maplist), 1);
+    ASSERT_EQ(maplist.size(), 1u);
+    EXPECT_EQ(maps.SelectMap(maplist[0]), 0);
+    EXPECT_TRUE(maps.IsMapOpen(nullptr));
+    EXPECT_EQ(listener.changed, 1);
+    ASSERT_EQ(listener.imported.size(), 1u);
+    EXPECT_EQ(listener.imported[0], maplist[0]);
+    EXPECT_EQ(As<FakeMapControl>(control).reloads, 1);
+    EXPECT_EQ(As<FakeTmc>(tmc).changes, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(As<FakeWarner>(warner).active);
+    EXPECT_EQ(maps.GetMapVersion(), L"6.3.8");
+    c.Close();
+}
+
+TEST_F(CoreOnTown, TheSettingsReachTheRealCoreThroughTheSlot) {
+    InstallNaviLibCore(CoreSetup());
+    EXPECT_FALSE(IsNaviLibCoreCreated());
+    std::shared_ptr<INaviLibCore> slot = GetNaviLibCore();
+    ASSERT_TRUE(slot);
+    EXPECT_TRUE(IsNaviLibCoreCreated());
+    six::RefCntPtr<NaviLibCoreImpl> impl = GetNaviLibCoreImpl();
+    EXPECT_EQ(static_cast<INaviLibCore*>(impl.Get()), slot.get());
+    ASSERT_TRUE(impl->Open());
+    auto tmc = slot->GetTMCManager(true);
+    ASSERT_TRUE(tmc);
+    EXPECT_EQ(tmc->ControlTuner(81, 1, -1), 7);
+    EXPECT_EQ(As<FakeTmc>(impl->GetTMCManagerImpl(false)).commands.size(), 1u);
+    auto control = slot->GetMapControl(true);
+    ASSERT_TRUE(control);
+    EXPECT_TRUE(control->IsNightDisplay());
+    slot->GetAppFunctionality()->SetDistanceUnit(1);
+    EXPECT_EQ(impl->GetAppFunctionalityImpl()->GetDistanceUnit(), 1);
+    std::vector<MapListEntry> entries;
+    EXPECT_EQ(slot->GetMapFunctionality()->GetMapList(0, entries), 1);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].kind, 0);
+    tmc.reset();
+    control.reset();
+    slot.reset();
+    impl->Close();
+    impl.Reset();
+
+    // Released: nothing is made again.
+    ReleaseNaviLibCore();
+    EXPECT_FALSE(IsNaviLibCoreCreated());
+    EXPECT_FALSE(GetNaviLibCore());
+    EXPECT_FALSE(IsNaviLibCoreCreated());
+    ServiceSlot<INaviLibCore>::Clear();
+}
+
+TEST_F(CoreOnTown, AContextThatOutlivesItsCoreReachesNothing) {
+    NaviLibCoreImpl& c = Make();
+    ASSERT_TRUE(c.Open());
+    six::IntfPtr<IComponentContext> context = c.GetContext();
+    EXPECT_TRUE(context->GetCore());
+    six::RefCntPtr<IOnboardServer> server;
+    context->GetOnboardServer(server);
+    EXPECT_TRUE(server);
+    six::IntfPtr<ITunerDriver> tuner;
+    context->GetTunerDriver(false, tuner);
+    EXPECT_TRUE(tuner); // made at construction
+    core.Reset();
+    EXPECT_FALSE(context->IsOpen());
+    EXPECT_FALSE(IsNaviLibOpen(context));
+    EXPECT_EQ(context->GetCore(), nullptr);
+    context->GetOnboardServer(server);
+    EXPECT_FALSE(server);
+    EXPECT_FALSE(context->GetAppFunctionality());
+    EXPECT_FALSE(context->GetServerPositionList());
+    context->GetTunerDriver(false, tuner);
+    EXPECT_FALSE(tuner);
+}
+
+TEST_F(CoreOnTown, OpenIsTrueWhenTheMapDoesNotOpen) {
+    std::ofstream(root_ / "Nav" / "NaviLib.ini", std::ios::trunc) << "[DB]\r\nFileName=\\Nowhere\r\n";
+    NaviLibCoreImpl& c = Make();
+    ClearComponentError();
+    EXPECT_TRUE(c.Open());
+    EXPECT_TRUE(c.IsOpen());
+    EXPECT_FALSE(c.GetMapFunctionalityImpl()->IsMapOpen(nullptr));
+    EXPECT_EQ(c.GetMapFunctionalityImpl()->GetMapVersion(), L"");
+    EXPECT_FALSE(c.GetRetrievalEngine());
+    EXPECT_TRUE(c.GetMapControlImpl(true));
+}
+
+TEST(NaviLibCore, SpeechOutputTypeAndErrorReports) {
+    int made = 0;
+    NaviLibCoreSetup setup;
+    setup.factories.createVoice = [&made](int32_t) {
+        ++made;
+        return six::RefCntPtr<IVoice>();
+    };
+    auto core = CreateNaviLibCoreImpl(std::move(setup));
+    core->SetSpeechOutputType(1);
+    core->SetSpeechOutputType(1);
+    core->SetSpeechOutputType(5);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(core->GetSpeechOutputType(), 1);
+
+    ClearComponentError();
+    EXPECT_FALSE(NaviLibCoreImpl::ReportComponentError(nullptr));
+    RaiseComponentError(1, 2, 1, L"warn", L"", -1);
+    EXPECT_FALSE(NaviLibCoreImpl::ReportComponentError(GetLastComponentError()));
+    RaiseComponentError(1, 2, 2, L"fail", L"f.cpp", 3);
+    EXPECT_TRUE(NaviLibCoreImpl::ReportComponentError(GetLastComponentError()));
+    ClearComponentError();
+}
+
+TEST(MapVersions, NewerComparesTheNumbersInOrder) {
+    struct Case {
+        const wchar_t* a;
+        const wchar_t* b;
+        bool newer;
+    } cases[] = {
+        {L"6.2.13", L"6.2.12", true}, {L"6.3", L"6.2.12", true},   {L"6.2", L"6.2.12", false},
+        {L"6.2.12", L"6.2.12", false}, {L"", L"6.2.12", false},      {L"7", L"6.9.9", true},
+        {L"6.10", L"6.9", true},       {L"6.2.12.1", L"6.2.12", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MapFunctionality::IsVersionNewer(c.a, c.b), c.newer) << std::wstring(c.a);
+}
+
+struct FakeCatalogue : IPoiCategoryTable, IOvermapCatalogue {
+    int32_t ReloadAll(const std::wstring&) override { return 0; }
+    void ReloadForLanguage() override {}
+    bool HasContentId(uint32_t id) override {
+        for (const auto& t : held)
+            if (t->GetContentId() == id)
+                return true;
+        return false;
+    }
+    void AddOvermapType(const PoiOvermapTypePtr& t) override { held.push_back(t); }
+    void RemoveOvermapType(const PoiOvermapTypePtr& t) override {
+        std::erase_if(held, [&](const PoiOvermapTypePtr& h) { return h.Get() == t.Get(); });
+        ++removed;
+    }
+    void GetOvermapTypes(std::vector<PoiOvermapTypePtr>& out) override { out = held; }
+    std::vector<PoiOvermapTypePtr> held;
+    int removed = 0;
+};
+
+TEST_F(CoreOnTown, OvermapPackagesOfThePoiFolder) {
+    namespace fs = std::filesystem;
+    const auto bytes = [](const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+    std::vector<uint8_t> data(3000);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t(i * 7);
+    const auto put = [&](const std::string& name, const std::string& info, const std::vector<uint8_t>& dat) {
+        fs::create_directories(root_ / "Nav" / "poi" / name);
+        std::vector<sfswriter::Member> members{{L"MapInfo.txt", bytes(info)}};
+        if (!dat.empty())
+            members.push_back({std::wstring(name.begin(), name.end()) + L".DAT", dat});
+        const auto archive = sfswriter::Build(members).bytes;
+        std::ofstream(root_ / "Nav" / "poi" / name / (name + ".ovm"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
+    };
+    put("Shops", "[General]\r\nPOIOvermapType=7\r\n", data);
+    std::vector<uint8_t> late = data;
+    late[2900] ^= 1; // beyond what the content id reads
+    put("Fuel", "[General]\r\nPOIOvermapType=2\r\n", late);
+    std::vector<uint8_t> early = data;
+    early[100] ^= 1;
+    put("Food", "[General]\r\nPOIOvermapType=1\r\n", early);
+    put("Empty", "[General]\r\nPOIOvermapType=1\r\n", {}); // no ".dat": left out
+    std::ofstream(root_ / "Nav" / "poi" / "plain.txt") << "x";
+
+    NaviLibCoreSetup setup = CoreSetup();
+    six::RefCntPtr<FakeCatalogue> catalogue(new FakeCatalogue);
+    setup.factories.createPoiCategories = [catalogue](const CoreContext&) {
+        return six::RefCntPtr<IPoiCategoryTable>(catalogue);
+    };
+    core = CreateNaviLibCoreImpl(std::move(setup));
+    ASSERT_TRUE(core->Open());
+    MapFunctionality& maps = *core->GetMapFunctionalityImpl();
+    std::vector<PoiOvermapTypePtr> types;
+    ASSERT_EQ(maps.GetOvermapTypes(nullptr, types), 3);
+    std::map<std::wstring, PoiOvermapTypePtr> byPath;
+    for (const auto& t : types)
+        byPath[t->GetPath()] = t;
+    const PoiOvermapTypePtr shops = byPath[L"\\Nav\\poi\\Shops\\Shops.ovm"];
+    const PoiOvermapTypePtr fuel = byPath[L"\\Nav\\poi\\Fuel\\Fuel.ovm"];
+    const PoiOvermapTypePtr food = byPath[L"\\Nav\\poi\\Food\\Food.ovm"];
+    ASSERT_TRUE(shops && fuel && food);
+    EXPECT_EQ(shops->GetCategoryFile(), L"\\Nav\\poi\\Shops\\Shops.cat");
+    EXPECT_EQ(shops->GetType(), 0); // 7 is out of range
+    EXPECT_EQ(fuel->GetType(), 2);
+    EXPECT_EQ(shops->GetMapDrawerId(), PoiOvermapType::kUnregistered);
+    EXPECT_EQ(shops->GetContentId(), fuel->GetContentId());
+    EXPECT_NE(shops->GetContentId(), food->GetContentId());
+    // The same listing with the folder given, its trailing separator dropped.
+    std::vector<PoiOvermapTypePtr> again;
+    EXPECT_EQ(maps.GetOvermapTypes(L"\\Nav\\poi\\", again), 3);
+
+    // A package whose content the catalogue holds is not registered again.
+    catalogue->held = {food};
+    EXPECT_FALSE(maps.RegisterOvermapType(food));
+    std::vector<PoiOvermapTypePtr> registered;
+    catalogue->held = {food, shops};
+    EXPECT_EQ(maps.GetRegisteredOvermapTypes(registered), 2);
+    EXPECT_TRUE(registered[0]->GetContentId() < registered[1]->GetContentId());
+    EXPECT_TRUE(maps.UnregisterOvermapType(shops));
+    EXPECT_EQ(catalogue->removed, 1);
+    EXPECT_EQ(maps.GetRegisteredOvermapTypes(registered), 1);
+    core->Close();
+    // Without a map drawer nothing is registered or unregistered.
+    EXPECT_FALSE(maps.RegisterOvermapType(fuel));
+    EXPECT_FALSE(maps.UnregisterOvermapType(fuel));
+}
+
+struct FixedPosition : IGPSPosition {
+    explicit FixedPosition(int32_t fix) : fix(fix) {}
+    int32_t GetFixClass() override { return fix; }
+    int16_t GetSpeed() override { return 0; }
+    const GPSInfo* GetGPSInfo() override { return &info; }
+    const GPSRoadInfo* GetRoadInfo() override { return &road; }
+    six::RefCntPtr<IPositionTarget> GetTarget() override { return {}; }
+    bool QueryLinkObject(MapObjectPtr&) override { return false; }
+    int16_t IsDeadReckoned() override { return 0; }
+    bool IsOnMap() override { return true; }
+    int32_t fix;
+    GPSInfo info;
+    GPSRoadInfo road;
+};
+
+TEST_F(CoreOnTown, TheLogbookHearsTheGpsManagersPositions) {
+    NaviLibCoreSetup setup = CoreSetup();
+    setup.factories.createLogFacility = nullptr; // the core's own logbook
+    core = CreateNaviLibCoreImpl(std::move(setup));
+    ASSERT_TRUE(core->Open());
+    auto log = core->GetLogFacility(true);
+    ASSERT_TRUE(log);
+    LogFacilityImpl& book = static_cast<CoreLogFacility&>(*log).Log();
+    EXPECT_FALSE(book.HasValidFix());
+    auto gps = core->GetGPSManager(true);
+    ASSERT_TRUE(gps);
+    six::IntfPtr<IGPSPosition> position(six::RefCntPtr<IGPSPosition>(new FixedPosition(2)));
+    six::IntfHolder<IGPSPosition>* holder = position.GetHolder();
+    NotifyListeners(gps->positionListeners, holder);
+    EXPECT_TRUE(book.HasValidFix());
+    core->Close();
+}
+
+} // namespace
