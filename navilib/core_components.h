@@ -102,9 +102,9 @@ public:
 };
 
 // The storages, route manager and target are made on every request; the core only hands
-// them out.
+// them out. Empty factories: the real ones of this folder.
 class ITargetStorage;
-class IExtendedTargetStorage;
+class ExtendedTargetStorage;
 class IRouteStorage;
 class IRouteManager;
 class ITarget;
@@ -124,13 +124,14 @@ struct CoreFactories {
     // file path and archive path.
     std::function<std::shared_ptr<ITargetStorage>(const CoreContext&, const std::wstring&, const std::wstring&)>
         createTargetStorage;
-    std::function<std::shared_ptr<IExtendedTargetStorage>(const CoreContext&, const std::wstring&,
+    std::function<std::shared_ptr<ExtendedTargetStorage>(const CoreContext&, const std::wstring&,
                                                           const std::wstring&)>
         createExtendedTargetStorage;
     std::function<std::shared_ptr<IRouteStorage>(const CoreContext&, const std::wstring&)> createRouteStorage;
     std::function<std::shared_ptr<IRouteManager>(const CoreContext&)> createRouteManager;
     std::function<std::shared_ptr<ITarget>(const CoreContext&)> createTarget;
-    // The POI category catalogue, made on first use.
+    // The POI category catalogue, made on first use (empty: the POI folder's catalogue, installed
+    // as the address search's source of POI types).
     std::function<six::RefCntPtr<IPoiCategoryTable>(const CoreContext&)> createPoiCategories;
     // The voices: 0 recorded sounds, 1 text to speech (empty: the speech output's own).
     std::function<six::RefCntPtr<IVoice>(int32_t type)> createVoice;

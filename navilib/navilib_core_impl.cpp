@@ -1,11 +1,15 @@
 #include "navilib/navilib_core_impl.h"
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "base/component_error.h"
 #include "base/ini_file.h"
 #include "base/system.h"
 #include "navilib/core_log_facility.h"
+#include "navilib/navilib_factories.h"
+#include "poi/poi_category_table.h"
 #include "speech/sound_player.h"
 #include "speech/svox_voice.h"
 
@@ -20,6 +24,71 @@ std::shared_ptr<I> Share(const six::RefCntPtr<T>& ref)
     six::RefCntPtr<T> keep = ref;
     return std::shared_ptr<I>(static_cast<I*>(ref.Get()), [keep](I*) mutable { keep.Reset(); });
 }
+
+// The POI folder's catalogue with the overmap packages the map functionality registers: a
+// package's categories are read as a map's, keyed by its content id.
+class CorePoiCategoryTable : public POICategoryTable, public IOvermapCatalogue {
+public:
+    bool HasContentId(uint32_t contentId) override
+    {
+        std::lock_guard guard(overmapLock_);
+        return Find(contentId) != overmaps_.end();
+    }
+    void AddOvermapType(const PoiOvermapTypePtr& type) override
+    {
+        if (!type)
+            return;
+        MapFileEntryPtr entry(new (std::nothrow) MapFileEntry);
+        if (!entry)
+            return;
+        entry->mapNumber = type->GetMapDrawerId();
+        entry->filePath = type->GetPath();
+        entry->mapKey = type->GetContentId();
+        {
+            std::lock_guard guard(overmapLock_);
+            if (Find(type->GetContentId()) != overmaps_.end())
+                return;
+            overmaps_.push_back({type, entry});
+        }
+        AddMap(entry);
+    }
+    void RemoveOvermapType(const PoiOvermapTypePtr& type) override
+    {
+        if (!type)
+            return;
+        MapFileEntryPtr entry;
+        {
+            std::lock_guard guard(overmapLock_);
+            auto it = std::find_if(overmaps_.begin(), overmaps_.end(),
+                                   [&](const Overmap& held) { return held.type.Get() == type.Get(); });
+            if (it == overmaps_.end())
+                return;
+            entry = it->entry;
+            overmaps_.erase(it);
+        }
+        RemoveMap(entry);
+    }
+    void GetOvermapTypes(std::vector<PoiOvermapTypePtr>& out) override
+    {
+        std::lock_guard guard(overmapLock_);
+        for (const Overmap& held : overmaps_)
+            out.push_back(held.type);
+    }
+
+private:
+    struct Overmap {
+        PoiOvermapTypePtr type;
+        MapFileEntryPtr entry;
+    };
+    std::vector<Overmap>::iterator Find(uint32_t contentId)
+    {
+        return std::find_if(overmaps_.begin(), overmaps_.end(),
+                            [&](const Overmap& held) { return held.type->GetContentId() == contentId; });
+    }
+
+    std::mutex overmapLock_;
+    std::vector<Overmap> overmaps_;
+};
 
 enum Wire {
     kLogFromGps,
@@ -62,8 +131,19 @@ void NaviLibCoreImpl::Init(const std::wstring& baseFolder, const std::wstring& n
     const std::wstring base = app_->GetProgramFolder();
     naviLibIniPath_ = base + (naviLibIniName.empty() ? std::wstring(L"NaviLib.ini") : naviLibIniName);
     spgpsIniPath_ = base + (spgpsIniName.empty() ? std::wstring(L"spgps.ini") : spgpsIniName);
+    MapFunctionality::CategoryMaker makeCategories = factories_.createPoiCategories;
+    if (!makeCategories)
+        makeCategories = [this](const CoreContext& context) {
+            six::RefCntPtr<CorePoiCategoryTable> table(new (std::nothrow) CorePoiCategoryTable);
+            if (!table)
+                return six::RefCntPtr<IPoiCategoryTable>();
+            table->SetContext(context);
+            InstallPoiCategoryTable(table);
+            installedCategories_ = true;
+            return six::RefCntPtr<IPoiCategoryTable>(table);
+        };
     maps_ = std::make_shared<MapFunctionality>(context_, this, budgetKB_, naviLibIniPath_, spgpsIniPath_,
-                                               factories_.createPoiCategories);
+                                               std::move(makeCategories));
     DebugTrace("Created MapFunctionality\n");
     DebugTrace("Created NaviLibCoreImpl\n");
 }
@@ -84,6 +164,8 @@ NaviLibCoreImpl::~NaviLibCoreImpl()
     context_.Reset();
     app_.reset();
     maps_.reset();
+    if (installedCategories_)
+        InstallPoiCategoryTable({});
     DisconnectAll();
 }
 
@@ -536,24 +618,26 @@ void NaviLibCoreImpl::OnAfterMapChange()
 std::shared_ptr<ITargetStorage> NaviLibCoreImpl::CreateTargetStorage(const wchar_t* file, const wchar_t* archive)
 {
     if (!factories_.createTargetStorage)
-        return nullptr;
+        return ::CreateTargetStorage(context_, file ? file : L"", archive ? archive : L"");
     DebugTrace("Created TargetStorage\n");
     return factories_.createTargetStorage(context_, file ? file : L"", archive ? archive : L"");
 }
 
-std::shared_ptr<IExtendedTargetStorage> NaviLibCoreImpl::CreateExtendedTargetStorage(const wchar_t* file,
+std::shared_ptr<ExtendedTargetStorage> NaviLibCoreImpl::CreateExtendedTargetStorage(const wchar_t* file,
                                                                                      const wchar_t* archive)
 {
     if (!factories_.createExtendedTargetStorage)
-        return nullptr;
+        return ::CreateExtendedTargetStorage(context_, file ? file : L"", archive ? archive : L"");
     DebugTrace("Created ExtendedTargetStorage\n");
     return factories_.createExtendedTargetStorage(context_, file ? file : L"", archive ? archive : L"");
 }
 
 std::shared_ptr<IRouteStorage> NaviLibCoreImpl::CreateRouteStorage(const wchar_t* folder)
 {
-    if (!folder || !factories_.createRouteStorage)
+    if (!folder)
         return nullptr;
+    if (!factories_.createRouteStorage)
+        return ::CreateRouteStorage(context_, folder);
     DebugTrace("Created RouteStorage\n");
     return factories_.createRouteStorage(context_, folder);
 }
@@ -561,16 +645,22 @@ std::shared_ptr<IRouteStorage> NaviLibCoreImpl::CreateRouteStorage(const wchar_t
 std::shared_ptr<IRouteManager> NaviLibCoreImpl::CreateRouteManager()
 {
     if (!factories_.createRouteManager)
-        return nullptr;
+        return ::CreateRouteManager(context_);
     DebugTrace("Created RouteManager\n");
     return factories_.createRouteManager(context_);
 }
 
 std::shared_ptr<ITarget> NaviLibCoreImpl::CreateTarget()
 {
-    if (!factories_.createTarget)
-        return nullptr;
     DebugTrace("Created Target\n");
+    if (!factories_.createTarget) {
+        // The shared pointer keeps the counted target alive.
+        TargetPtr target = ::CreateTarget(context_);
+        ITarget* raw = target.Get();
+        if (!raw)
+            return nullptr;
+        return std::shared_ptr<ITarget>(raw, [keep = std::move(target)](ITarget*) mutable { keep.Reset(); });
+    }
     return factories_.createTarget(context_);
 }
 

@@ -10,6 +10,7 @@
 // installed outside both, so a member running in a notification pass may fetch an existing
 // component without waiting for a getter that connects on another thread. Members running in
 // a notification pass must not make components.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -69,7 +70,7 @@ public:
 
     // Made anew on every call, also while closed; empty without a factory.
     std::shared_ptr<ITargetStorage> CreateTargetStorage(const wchar_t* file, const wchar_t* archive);
-    std::shared_ptr<IExtendedTargetStorage> CreateExtendedTargetStorage(const wchar_t* file, const wchar_t* archive);
+    std::shared_ptr<ExtendedTargetStorage> CreateExtendedTargetStorage(const wchar_t* file, const wchar_t* archive);
     std::shared_ptr<IRouteStorage> CreateRouteStorage(const wchar_t* folder);
     std::shared_ptr<IRouteManager> CreateRouteManager();
     std::shared_ptr<ITarget> CreateTarget();
@@ -127,6 +128,8 @@ private:
     std::shared_ptr<MapFunctionality> maps_;
     std::wstring naviLibIniPath_;
     std::wstring spgpsIniPath_;
+    // The default catalogue was made and installed as the address search's POI type source.
+    std::atomic<bool> installedCategories_{false};
 
     CountedMutex createLock_; // making components (taken before any notify mutex)
     CountedMutex fieldLock_;  // the holders and the wire flags below

@@ -8,9 +8,12 @@
 #include <thread>
 
 #include "base/component_error.h"
+#include "base/service_slot.h"
 #include "mapdata/tests/kwa_dataset_fixture.h"
 #include "navilib/core_log_facility.h"
 #include "navilib/navilib_core_impl.h"
+#include "navilib/navilib_factories.h"
+#include "poi/poi_category_table.h"
 #include "routing/position_info.h"
 #include "tools/sfs/sfs_writer.h"
 
@@ -507,6 +510,52 @@ TEST_F(CoreOnTown, OvermapPackagesOfThePoiFolder) {
     // Without a map drawer nothing is registered or unregistered.
     EXPECT_FALSE(maps.RegisterOvermapType(fuel));
     EXPECT_FALSE(maps.UnregisterOvermapType(fuel));
+}
+
+TEST_F(CoreOnTown, EmptyFactoriesGiveTheRealStoragesTargetAndCatalogue) {
+    namespace fs = std::filesystem;
+    fs::create_directories(root_ / "Nav" / "poi" / "Shops");
+    std::vector<uint8_t> dat(600, 0x5A);
+    const auto archive = sfswriter::Build({{L"MapInfo.txt", {}}, {L"Shops.DAT", dat}}).bytes;
+    std::ofstream(root_ / "Nav" / "poi" / "Shops" / "Shops.ovm", std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
+    ServiceSlot<IPoiTypeSource>::Clear();
+    core = CreateNaviLibCoreImpl(CoreSetup());
+    ASSERT_TRUE(core->Open());
+
+    EXPECT_TRUE(std::dynamic_pointer_cast<TargetStorage>(core->CreateTargetStorage(L"\\Nav\\t.dat", nullptr)));
+    EXPECT_TRUE(core->CreateExtendedTargetStorage(L"\\Nav\\x.dat", nullptr));
+    EXPECT_TRUE(std::dynamic_pointer_cast<RouteStorage>(core->CreateRouteStorage(L"\\Nav\\routes")));
+    EXPECT_FALSE(core->CreateRouteStorage(nullptr));
+    EXPECT_TRUE(std::dynamic_pointer_cast<RouteManagerImpl>(core->CreateRouteManager()));
+    const std::shared_ptr<ITarget> target = core->CreateTarget();
+    EXPECT_TRUE(dynamic_cast<Target*>(target.get()));
+
+    // The catalogue is made on first use and becomes the address search's source of POI types.
+    EXPECT_FALSE(ServiceSlot<IPoiTypeSource>::Get());
+    const six::RefCntPtr<IPoiCategoryTable> categories = core->GetPoiCategories();
+    EXPECT_TRUE(dynamic_cast<POICategoryTable*>(categories.Get()));
+    EXPECT_TRUE(ServiceSlot<IPoiTypeSource>::Get());
+    std::set<uint32_t> ids;
+    EXPECT_TRUE(core->GetAddressSearch(true)->CollectPoiCategoryIds(ids));
+
+    // It keeps the overmap packages the map functionality registers, and forgets them again.
+    MapFunctionality& maps = *core->GetMapFunctionalityImpl();
+    std::vector<PoiOvermapTypePtr> types;
+    ASSERT_EQ(maps.GetOvermapTypes(nullptr, types), 1);
+    auto* overmaps = dynamic_cast<IOvermapCatalogue*>(categories.Get());
+    ASSERT_TRUE(overmaps);
+    overmaps->AddOvermapType(types[0]);
+    EXPECT_TRUE(overmaps->HasContentId(types[0]->GetContentId()));
+    EXPECT_FALSE(maps.RegisterOvermapType(types[0])); // held already
+    std::vector<PoiOvermapTypePtr> registered;
+    EXPECT_EQ(maps.GetRegisteredOvermapTypes(registered), 1);
+    EXPECT_TRUE(maps.UnregisterOvermapType(types[0]));
+    EXPECT_FALSE(overmaps->HasContentId(types[0]->GetContentId()));
+    EXPECT_EQ(maps.GetRegisteredOvermapTypes(registered), 0);
+
+    core.Reset();
+    EXPECT_FALSE(ServiceSlot<IPoiTypeSource>::Get());
 }
 
 struct FixedPosition : IGPSPosition {
