@@ -5,6 +5,7 @@
 #include "addresssearch/street_index_engine.h"
 #include "mapdata/house_number.h"
 #include "mapdata/retrieval_engine.h"
+#include "poi/poi_category_table.h"
 #include "poi/result_actions.h"
 #include "poi/result_resolver.h"
 #include "routing/geometry_services.h"
@@ -423,8 +424,16 @@ const wchar_t* ResultItemKind13::ReadText(const wchar_t* fields, bool escaped) {
         return nullptr;
     const int32_t id = static_cast<int32_t>(std::wcstol(field.c_str(), nullptr, 10));
     const int32_t mapKey = static_cast<int32_t>(std::wcstol(field.c_str() + comma + 1, nullptr, 10));
-    // The catalogue fills the rest of the key (name, bitmap) once it is reachable here.
-    key_.SetIds(-1, id, mapKey);
+    MapObjectKey entry;
+    six::RefCntPtr<IPoiCategoryTable> holder;
+    POICategoryTable* catalogue = CatalogueOf(Context(), holder);
+    // Without a catalogue (no data source) the ids alone are kept, with the name as written.
+    if (catalogue && catalogue->GetEntry(CategoryKey{-1, id, mapKey}, entry)) {
+        SetObjectKey(entry);
+    } else {
+        key_.SetIds(-1, id, mapKey);
+        Values().Remove(kValueCategoryBitmap);
+    }
     return after;
 }
 
@@ -501,8 +510,14 @@ std::wstring ResultItemKind15::WriteText(bool escaped) {
     int32_t mapKey = 0;
     if (local) {
         ResultItemPtr below = GetNext();
-        if (auto* category = KindOf<ResultItemKind13>(below))
+        if (auto* category = KindOf<ResultItemKind13>(below)) {
             mapKey = category->GetObjectKey().GetIds().mapKey;
+        } else {
+            six::RefCntPtr<IPoiCategoryTable> holder;
+            if (POICategoryTable* catalogue = CatalogueOf(Context(), holder))
+                if (MapFileEntryPtr map = catalogue->GetMapOfType(poiType_))
+                    mapKey = static_cast<int32_t>(map->mapKey);
+        }
     }
     int32_t mode = -1;
     if (!Values().GetNumber(kValuePoiMode, mode))
@@ -520,6 +535,17 @@ const wchar_t* ResultItemKind15::ReadText(const wchar_t* fields, bool escaped) {
     if (!next || field.empty())
         return nullptr;
     poiType_ = static_cast<int32_t>(std::wcstol(field.c_str(), nullptr, 10));
+    const size_t comma = field.find(L',');
+    six::RefCntPtr<IPoiCategoryTable> holder;
+    POICategoryTable* catalogue = UsableSource() ? CatalogueOf(Context(), holder) : nullptr;
+    if ((poiType_ & 0x800) != 0 && comma != std::wstring::npos && catalogue) {
+        // A map-local type carries the map's number in the map set, which may have changed
+        // since the text was written.
+        const auto mapKey = static_cast<uint32_t>(std::wcstoul(field.c_str() + comma + 1, nullptr, 10));
+        if (MapFileEntryPtr map = catalogue->GetMap(mapKey))
+            poiType_ = static_cast<int32_t>((static_cast<uint32_t>(poiType_) & 0xFFFFu) | 0x800u |
+                                            (static_cast<uint32_t>(map->mapNumber) << 12));
+    }
     int32_t mode = -1;
     bool ok = false;
     after = ReadNumberField(after, mode, ok);

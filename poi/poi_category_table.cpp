@@ -640,6 +640,15 @@ MapFileEntryPtr POICategoryTable::GetMapOfType(int32_t poiType) {
     return GetMap(static_cast<uint32_t>(found.GetIds().mapKey));
 }
 
+POICategoryTable* CatalogueOf(const six::IntfPtr<IComponentContext>& context,
+                              six::RefCntPtr<IPoiCategoryTable>& holder) {
+    holder.Reset();
+    if (context)
+        if (INaviLibCoreComponents* core = context->GetCore())
+            holder = core->GetPoiCategories();
+    return dynamic_cast<POICategoryTable*>(holder.Get());
+}
+
 int32_t POICategoryTable::ReloadAll(const std::wstring& categoryFile) {
     MapFileEntryPtr global(new MapFileEntry);
     global->filePath = categoryFile;

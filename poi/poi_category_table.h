@@ -184,6 +184,11 @@ using POICategoryTablePtr = six::RefCntPtr<POICategoryTable>;
 // non-numeric item, and in a map's file on an item outside 1..2047.
 bool ParsePoiTypeList(const std::wstring& text, MapObjectKey& entry, uint16_t fileMap);
 
+// The catalogue the context's core holds; null when there is no context, core or catalogue.
+// holder keeps it alive while the caller uses it.
+POICategoryTable* CatalogueOf(const six::IntfPtr<IComponentContext>& context,
+                              six::RefCntPtr<IPoiCategoryTable>& holder);
+
 // Makes the catalogue the address search's source of POI types (ServiceSlot<IPoiTypeSource>);
 // an empty pointer clears the slot.
 void InstallPoiCategoryTable(const POICategoryTablePtr& table);

@@ -4,6 +4,7 @@
 #include "addresssearch/street_name_iterators.h"
 #include "mapdata/object_retrieval.h"
 #include "poi/place_result_items.h"
+#include "poi/poi_category_table.h"
 #include "poi/result_list.h"
 
 namespace {
@@ -357,11 +358,58 @@ bool ResultLevelAction::FinishLevel(ResultItemPtr& chain, bool forRoute) {
 // POI categories.
 
 bool ResultPoiAction::Run(ResultItemPtr& chain, bool forRoute) {
-    if (FindResultItemOfType(chain, kResultPoiCategory) && FindResultItemOfType(chain, kResultPoiSubcategory))
+    ResultItemPtr categoryItem = FindResultItemOfType(chain, kResultPoiCategory);
+    ResultItemPtr subcategoryItem = FindResultItemOfType(chain, kResultPoiSubcategory);
+    if (categoryItem && subcategoryItem)
         return HandOn(GetInner(chain), chain, forRoute);
-    // The POI category catalogue is not reachable through the context yet: the categories
-    // cannot be added.
-    return false;
+    if (!SourceOpen())
+        return false;
+    six::RefCntPtr<IPoiCategoryTable> holder;
+    POICategoryTable* catalogue = CatalogueOf(context_, holder);
+    if (!catalogue)
+        return false;
+    const ResultItemPtr poiItem = FindResultItemOfType(chain, kResultPoi);
+    const auto* poi = KindOf<ResultItemKind15>(poiItem);
+    const int32_t poiType = poi ? poi->GetPoiType() : -1;
+    MapObjectKey category;
+    if (auto* existing = KindOf<ResultItemKind13>(categoryItem)) {
+        category = existing->GetObjectKey();
+    } else {
+        bool found = false;
+        if (poiType != -1) {
+            found = catalogue->FindCategoryOfType(poiType, category);
+        } else if (auto* subcategory = KindOf<ResultItemKind13>(subcategoryItem)) {
+            // A subcategory's id holds its category's number in the high half.
+            const CategoryKey ids = subcategory->GetObjectKey().GetIds();
+            found = catalogue->GetEntry(CategoryKey{-1, static_cast<int32_t>(static_cast<uint32_t>(ids.id) >> 16),
+                                                    ids.mapKey},
+                                        category);
+        }
+        if (found) {
+            ResultItemPtr made = CreateResultItem(kResultPoiCategory, 0);
+            if (auto* element = KindOf<ResultItemKind13>(made)) {
+                element->SetFilter(context_);
+                element->SetObjectKey(category);
+                AttachResultChain(chain, made);
+            }
+        } else {
+            category = MapObjectKey();
+        }
+    }
+    MapObjectKey subcategory;
+    if (!subcategoryItem && category.GetIds().id != 0 && poiType != -1 &&
+        catalogue->FindSubcategoryOfType(category.GetIds(), poiType, subcategory)) {
+        ResultItemPtr made = CreateResultItem(kResultPoiSubcategory, 0);
+        if (auto* element = KindOf<ResultItemKind13>(made)) {
+            element->SetFilter(context_);
+            element->SetObjectKey(subcategory);
+            AttachResultChain(chain, made);
+        }
+    }
+    ResultItemImpl* top = AsResultItemImpl(chain);
+    if (top && top->GetMapObject())
+        return HandOn(GetInner(chain), chain, forRoute);
+    return true;
 }
 
 std::unique_ptr<CallbackAdapter> MakePlaceCompleter(const six::IntfPtr<IComponentContext>& context) {
