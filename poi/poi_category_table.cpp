@@ -195,22 +195,35 @@ void POICategoryTable::Publish(std::shared_ptr<State> state, bool resetAreaViews
     }
 }
 
-bool POICategoryTable::ReadMap(State& state, const MapFileEntryPtr& entry) {
-    std::wstring file;
+namespace {
+
+// The category file of a map entry (its name goes to file): the global "poi.cat" itself, a
+// map's "<map>.cat" beside it, else the member of the map's archive. The profile reader makes
+// a missing plain file; a missing category file (or map archive) is a failure, never an empty
+// file beside the map.
+six::RefCntPtr<IniProfileReader> OpenCategoryFile(const MapFileEntryPtr& entry, std::wstring& file) {
     std::wstring archive;
     if (entry->mapKey == 0) {
         file = entry->filePath;
     } else {
-        file = CategoryFileOf(entry->filePath);
+        file = POICategoryTable::CategoryFileOf(entry->filePath);
         if (!plat::FileExists(file))
             archive = entry->filePath;
     }
-    // The profile reader makes a missing plain file; a missing category file (or map archive)
-    // is a failure, never an empty file beside the map.
     if (file.empty() || !plat::FileExists(archive.empty() ? file : archive))
-        return false;
+        return {};
     six::RefCntPtr<IniProfileReader> ini = IniProfileReader::GetInstance();
     if (!ini || !ini->Open(file, archive))
+        return {};
+    return ini;
+}
+
+} // namespace
+
+bool POICategoryTable::ReadMap(State& state, const MapFileEntryPtr& entry) {
+    std::wstring file;
+    six::RefCntPtr<IniProfileReader> ini = OpenCategoryFile(entry, file);
+    if (!ini)
         return false;
     const uint16_t fileMap = entry->mapKey != 0 ? entry->mapNumber : 0xFFFF;
     const int32_t mapKey = static_cast<int32_t>(entry->mapKey);
@@ -311,18 +324,8 @@ bool POICategoryTable::ReadNames(State& state, const MapFileEntryPtr& entry) {
     if (!entry || state.maps.count(entry->mapKey) == 0)
         return false;
     std::wstring file;
-    std::wstring archive;
-    if (entry->mapKey == 0) {
-        file = entry->filePath;
-    } else {
-        file = CategoryFileOf(entry->filePath);
-        if (!plat::FileExists(file))
-            archive = entry->filePath;
-    }
-    if (file.empty() || !plat::FileExists(archive.empty() ? file : archive))
-        return false;
-    six::RefCntPtr<IniProfileReader> ini = IniProfileReader::GetInstance();
-    if (!ini || !ini->Open(file, archive))
+    six::RefCntPtr<IniProfileReader> ini = OpenCategoryFile(entry, file);
+    if (!ini)
         return false;
     int32_t language = 0;
     six::IntfPtr<IComponentContext> context;

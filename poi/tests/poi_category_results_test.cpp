@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/tests/fake_component_context.h"
 #include "mapdata/tests/map_file_fixture.h"
+#include "poi/tests/catalogue_context.h"
 #include "poi/place_result_items.h"
 #include "poi/poi_category_table.h"
 #include "poi/result_text.h"
@@ -13,23 +13,6 @@
 #include "tools/mapgen/road_network.h"
 
 namespace {
-
-class CatalogueCore : public INaviLibCoreComponents {
-public:
-    six::RefCntPtr<IGPSManager> GetGPSManager() override { return {}; }
-    six::RefCntPtr<ITmcLanguage> GetTMCManager() override { return {}; }
-    bool HasMapFunctionality() override { return true; }
-    six::RefCntPtr<IPoiCategoryTable> GetPoiCategories() override { return table; }
-    void SetSpeechOutputType(int32_t) override {}
-    six::RefCntPtr<IPoiCategoryTable> table;
-};
-
-class CatalogueContext : public FakeComponentContext {
-public:
-    CatalogueContext() : FakeComponentContext(true) {}
-    INaviLibCoreComponents* GetCore() override { return &core; }
-    CatalogueCore core;
-};
 
 constexpr uint32_t kTownKey = 1;
 constexpr uint16_t kTownNumber = 3;
