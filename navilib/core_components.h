@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/component_context.h"
 #include "base/listener_list.h"
@@ -19,6 +20,7 @@
 
 struct PositionInfo;
 class RouteResult;
+struct AvoidedLink;
 
 // Routing: the source of the guidance state, route and destination events.
 class ICoreRouting {
@@ -52,6 +54,8 @@ public:
     virtual void SuspendDrawing() = 0;
     virtual void ReloadAfterMapChange() = 0;
     virtual void SetLandmarkFile(const std::wstring& path) = 0;
+    // Shows the sections of a detour (empty: none).
+    virtual void ShowDetour(const std::vector<AvoidedLink>& /*sections*/) {}
 
     ListenerSlot overlayList; // word: the drawing canvas
 };
@@ -64,6 +68,11 @@ public:
     virtual void SaveState() = 0;
     virtual void SetMapChanging(bool changing) = 0;
     virtual void OnGuidanceState(bool active) = 0;
+    // At the begin of a guided calculation: forgets the messages on the route and switches
+    // the server's traffic consideration off.
+    virtual void PrepareGuidedCalculation() {}
+    // Guidance has started: the server's traffic consideration as configured.
+    virtual void ApplyTrafficMode() {}
 };
 
 // The POI warner.
@@ -112,6 +121,7 @@ class ITarget;
 using CoreContext = six::IntfPtr<IComponentContext>;
 
 struct CoreFactories {
+    // Empty: the Routing component of this folder.
     std::function<six::RefCntPtr<ICoreRouting>(const CoreContext&)> createRouting;
     std::function<six::RefCntPtr<ICoreMapControl>(const CoreContext&)> createMapControl;
     // The context and the NaviLib.ini path.

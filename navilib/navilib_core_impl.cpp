@@ -9,6 +9,7 @@
 #include "base/system.h"
 #include "navilib/core_log_facility.h"
 #include "navilib/navilib_factories.h"
+#include "navilib/routing_impl.h"
 #include "poi/poi_category_table.h"
 #include "speech/sound_player.h"
 #include "speech/svox_voice.h"
@@ -346,7 +347,7 @@ six::RefCntPtr<ICoreRouting> NaviLibCoreImpl::GetRouting(bool create)
 {
     bool created = false;
     six::RefCntPtr<ICoreRouting> routing = GetOrCreate(routing_, create, "Created Routing\n", created, [this] {
-        return factories_.createRouting ? factories_.createRouting(context_) : six::RefCntPtr<ICoreRouting>();
+        return factories_.createRouting ? factories_.createRouting(context_) : CreateRoutingImpl(context_);
     });
     if (created) {
         GetGPSManager(true);
@@ -791,4 +792,19 @@ void InstallNaviLibCore(NaviLibCoreSetup setup)
         accessor.released = false;
     }
     ServiceSlot<INaviLibCore>::Install([] { return Share<INaviLibCore>(GetNaviLibCoreImpl()); });
+    // Whether guidance runs, for the route manager: the core's Routing when it exists.
+    ServiceSlot<IGuidanceActivity>::Install([]() -> std::shared_ptr<IGuidanceActivity> {
+        if (!IsNaviLibCoreCreated())
+            return nullptr; // asking makes no core
+        six::RefCntPtr<NaviLibCoreImpl> core = GetNaviLibCoreImpl();
+        six::RefCntPtr<ICoreRouting> routing = core ? core->GetRouting(false) : six::RefCntPtr<ICoreRouting>();
+        if (!routing)
+            return nullptr;
+        struct Activity : IGuidanceActivity {
+            explicit Activity(six::RefCntPtr<ICoreRouting> routing) : routing(std::move(routing)) {}
+            bool IsGuidanceActive() override { return routing->IsGuidanceActive(); }
+            six::RefCntPtr<ICoreRouting> routing;
+        };
+        return std::make_shared<Activity>(routing);
+    });
 }

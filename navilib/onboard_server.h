@@ -72,6 +72,7 @@ public:
     virtual int32_t Reserved() { return 0; }
     virtual void GetStreetIndex(six::RefCntPtr<IServerStreetIndex>& out) = 0;
     virtual void GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out) = 0;
+    // Made ready for calculations first when a map is open.
     virtual void GetRoutePlanner(RoutePlannerPtr& out) = 0;
     virtual void GetPositioningSystem(PositioningSystemPtr& out) = 0;
     virtual void GetTmcEngine(six::RefCntPtr<ITmcEngine>& out) = 0;
@@ -108,6 +109,9 @@ public:
     // The route options' per-link speed data flag.
     virtual uint8_t GetRouteOptionFlag() = 0;
     virtual void SetRouteOptionFlag(uint8_t flag) = 0;
+    // The advice at the current matched position on the current route; empty when there is
+    // none (no route, no advisor, or the position is off the map).
+    virtual AdviceIteratorPtr RequestAdvice() { return {}; }
 
     ListenerSlot adviceList;
     ListenerSlot positionList;
@@ -134,7 +138,7 @@ public:
     bool IsOpen() override;
     void GetStreetIndex(six::RefCntPtr<IServerStreetIndex>& out) override { out = streetIndex_; }
     void GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out) override { out = engine_; }
-    void GetRoutePlanner(RoutePlannerPtr& out) override { out = planner_; }
+    void GetRoutePlanner(RoutePlannerPtr& out) override;
     void GetPositioningSystem(PositioningSystemPtr& out) override { out = positioning_; }
     void GetTmcEngine(six::RefCntPtr<ITmcEngine>& out) override { out = tmcEngine_; }
     void GetDatabaseList(std::shared_ptr<DatabaseList>& out, bool refresh) override;
@@ -162,6 +166,7 @@ public:
     void StopGuidance() override;
     uint8_t GetRouteOptionFlag() override;
     void SetRouteOptionFlag(uint8_t flag) override;
+    AdviceIteratorPtr RequestAdvice() override;
 
     RouteTracker* GetRouteTracker() { return tracker_.get(); }
     TrafficRouteObserver* GetTrafficRouteObserver() { return observer_.get(); }

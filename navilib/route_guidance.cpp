@@ -169,6 +169,24 @@ void OnboardServer::SetRouteOptionFlag(uint8_t flag) {
     planner_->SetRouteOptions(options);
 }
 
+void OnboardServer::GetRoutePlanner(RoutePlannerPtr& out) {
+    MutexGuard guard(serverLock_);
+    if (IsOpen())
+        AttachPlanner();
+    out = planner_;
+}
+
+AdviceIteratorPtr OnboardServer::RequestAdvice() {
+    PositionInfo position;
+    if (!CurrentPosition(position) || position.linkNumber < 0)
+        return {};
+    MutexGuard guard(serverLock_);
+    RouteItemSequencePtr items = tracker_ ? tracker_->GetRouteItems() : RouteItemSequencePtr();
+    if (!advice_ || !items)
+        return {};
+    return advice_->GetAdvice(position, items, true);
+}
+
 void OnboardServer::CalculateRoute(RouteResult& out, const PositionInfo& start, RoutePointListPtr destination,
                                    uint8_t reuse, RouteProgressListener* listener, uint8_t guidance, uint8_t compare,
                                    uint8_t speedData) {

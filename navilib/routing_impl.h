@@ -1,0 +1,221 @@
+#pragma once
+// The Routing component: the one place where the application asks for a route, starts and
+// stops guidance and the route simulation, and learns about the route, the current advice,
+// the road under the vehicle and the arrival at a destination. The onboard server does the
+// heavy work; the component subscribes to its position, advice, route and recalculation
+// lists and hands the spoken advices to the speech output.
+//
+// Calculations run synchronously on the caller's thread; the worker runs only the
+// asynchronous stop of guidance, the advice requests and the destination notifications.
+// The state flags are atomic: they are read and written from the interface thread, the
+// calculating threads and the server's threads.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/basic_comp.h"
+#include "base/job_queue_thread.h"
+#include "base/listener_list.h"
+#include "navilib/advice_service.h"
+#include "navilib/avoided_sections.h"
+#include "navilib/core_components.h"
+#include "navilib/road_attributes.h"
+#include "navilib/route_description.h"
+#include "navilib/route_manager.h"
+#include "navilib/routing_preferences.h"
+#include "routing/route_planner.h"
+#include "routing/route_search_engine.h"
+#include "routing/sim_route_data.h"
+
+class AppFunctionalityImpl;
+class GPSManagerImpl;
+class NaviLibCoreImpl;
+namespace Onboard {
+class IOnboardServer;
+}
+
+using AdviceShape = SimRouteData;
+using AdviceShapeHolder = SimRouteDataHolder;
+using RouteManagerPtr = std::shared_ptr<IRouteManager>;
+
+// The progress display of a calculation (the map view's route calculation drawer): the leg
+// count, the current leg (from 1), the leg's endpoints (either may be empty) and the progress
+// of the current leg in per cent.
+class IRouteCalculationDrawer : public RouteProgressListener {
+public:
+    virtual void SetLegCount(int32_t legs) = 0;
+    virtual void SetCurrentLeg(int32_t leg) = 0;
+    virtual void SetLegEndpoints(const TargetPtr& start, const TargetPtr& end) = 0;
+    virtual void SetProgress(int32_t percent) = 0;
+    bool IsCancelled() override { return false; }
+    void OnProgress(int32_t percent) override { SetProgress(percent); }
+};
+
+// What the component asks of the speech output. Empty in RoutingImpl's construction: the
+// core's AppFunctionality.
+class IRoutingSpeech {
+public:
+    virtual ~IRoutingSpeech() = default;
+    virtual void ReleaseCaches() = 0;
+    virtual void SetTravelMode(int32_t vehicleType) = 0;
+    virtual void Speak(const std::wstring& text, bool abortCurrent, bool noBeep, bool force) = 0;
+    // For the route description's settings; null when there is none.
+    virtual std::shared_ptr<AppFunctionalityImpl> GetAppFunctionality() { return nullptr; }
+};
+
+// Status values besides the route calculation's own.
+constexpr int32_t kRoutingNothingCalculated = 1;
+constexpr int32_t kRoutingNoStartPoint = 2;
+constexpr int32_t kRoutingNoDestination = 3;
+
+class IRouting : public ICoreRouting {
+public:
+    IRouting();
+    ~IRouting() override;
+
+    virtual bool SetRouteTypeWeight(const RouteTypeWeight& weight) = 0;
+    virtual RouteTypeWeight GetRouteTypeWeight() = 0;
+    virtual void SetRouteProfile(const RouteProfile& profile) = 0;
+    virtual RouteProfile GetRouteProfile() = 0;
+    virtual void SetPreferenceFactors(const PreferenceFactors& factors) = 0;
+    virtual PreferenceFactors GetPreferenceFactors() = 0;
+    virtual void SetPreferenceFactor(int32_t index, float value) = 0;
+    virtual float GetPreferenceFactor(int32_t index) = 0;
+    virtual bool ArePreferenceFactorsSet() = 0;
+    virtual AdviceShapeHolder& GetAdviceShapeHolder() = 0;
+    virtual int32_t CalculateRouteAndGuide(const RouteManagerPtr& points, TargetPtr* failed,
+                                           IRouteCalculationDrawer* progress, bool passThrough, bool allowUTurn,
+                                           bool pedestrianZone, bool useAvoidances) = 0;
+    virtual int32_t CalculateRoute(const RouteManagerPtr& points, TargetPtr* failed, IRouteCalculationDrawer* progress,
+                                   bool guidance, bool skipPlaceholderStart) = 0;
+    virtual bool StartSimulation(const RouteManagerPtr& points, int32_t maximumLength,
+                                 IRouteCalculationDrawer* progress, bool stopWithGuidance, bool useAvoidances,
+                                 bool skipPlaceholderLeg) = 0;
+    virtual bool CalculateDetour(int32_t length, IRouteCalculationDrawer* progress, bool flag, bool show) = 0;
+    virtual bool IsDetourActive() = 0;
+    using ICoreRouting::StopGuidance;
+    virtual void StopGuidance(bool synchronous) = 0;
+    virtual RouteDescriptionPtr GetRouteDescription(const RouteManagerPtr& points) = 0;
+    virtual RouteDescriptionPtr GetCurrentRouteDescription() = 0;
+    virtual bool AvoidRouteSection(const RouteDescriptionEntry& section, const RouteItemSequencePtr& routeItem,
+                                   bool checkOnly) = 0;
+    virtual bool ClearAvoidances(bool queryOnly) = 0;
+    virtual void RequestAdvicesAsync(bool repeat) = 0;
+    virtual void StopSimulation() = 0;
+
+    // Besides ICoreRouting's GuidanceStateChanged, RouteUpdated and DestinationReached.
+    ListenerSlot settingsChanged;       // nothing
+    ListenerSlot mapObjectChanged;      // const MapObjectDescription*
+    ListenerSlot roadAttributesChanged; // const RoadAttributes*
+    ListenerSlot adviceShapeChanged;    // AdviceShapeHolder*
+    ListenerSlot adviceReceived;        // AdviceIteratorPtr
+    ListenerSlot preRecalculation;      // uint32_t
+    ListenerSlot postRecalculation;     // nothing
+};
+
+class RoutingImpl : public IRouting, public BasicComp, public ListenerTarget {
+public:
+    static constexpr uint32_t kWorkerIdleMs = 600000;
+    static constexpr uint32_t kFirstSimulatedPositionMs = 10000;
+    static constexpr uint32_t kSimulationRetryMs = 2000;
+    static constexpr int kSimulationAttempts = 4;
+    static constexpr const wchar_t* kSimulationFile = L"\\My Documents\\SimTemp.gps";
+
+    // speech: empty for the core's AppFunctionality; workerIdleMs for tests.
+    explicit RoutingImpl(const six::IntfPtr<IComponentContext>& context, std::shared_ptr<IRoutingSpeech> speech = {},
+                         uint32_t workerIdleMs = kWorkerIdleMs);
+    ~RoutingImpl() override;
+
+    // ICoreRouting
+    bool IsGuidanceActive() override { return guidanceActive_; }
+    void StopGuidance() override { StopGuidance(true); }
+    void ForgetRoute() override;
+
+    // IRouting
+    bool SetRouteTypeWeight(const RouteTypeWeight& weight) override;
+    RouteTypeWeight GetRouteTypeWeight() override;
+    void SetRouteProfile(const RouteProfile& profile) override;
+    RouteProfile GetRouteProfile() override;
+    void SetPreferenceFactors(const PreferenceFactors& factors) override;
+    PreferenceFactors GetPreferenceFactors() override;
+    void SetPreferenceFactor(int32_t index, float value) override;
+    float GetPreferenceFactor(int32_t index) override;
+    bool ArePreferenceFactorsSet() override;
+    AdviceShapeHolder& GetAdviceShapeHolder() override { return shapeHolder_; }
+    int32_t CalculateRouteAndGuide(const RouteManagerPtr& points, TargetPtr* failed, IRouteCalculationDrawer* progress,
+                                   bool passThrough, bool allowUTurn, bool pedestrianZone, bool useAvoidances) override;
+    int32_t CalculateRoute(const RouteManagerPtr& points, TargetPtr* failed, IRouteCalculationDrawer* progress,
+                           bool guidance, bool skipPlaceholderStart) override;
+    bool StartSimulation(const RouteManagerPtr& points, int32_t maximumLength, IRouteCalculationDrawer* progress,
+                         bool stopWithGuidance, bool useAvoidances, bool skipPlaceholderLeg) override;
+    bool CalculateDetour(int32_t length, IRouteCalculationDrawer* progress, bool flag, bool show) override;
+    bool IsDetourActive() override { return detourActive_; }
+    void StopGuidance(bool synchronous) override;
+    RouteDescriptionPtr GetRouteDescription(const RouteManagerPtr& points) override;
+    RouteDescriptionPtr GetCurrentRouteDescription() override;
+    bool AvoidRouteSection(const RouteDescriptionEntry& section, const RouteItemSequencePtr& routeItem,
+                           bool checkOnly) override;
+    bool ClearAvoidances(bool queryOnly) override;
+    void RequestAdvicesAsync(bool repeat) override;
+    void StopSimulation() override;
+
+    // For the TMC manager: recalculates the current route with the traffic data.
+    void RecalculateForTraffic(IRouteCalculationDrawer* progress);
+    bool IsSimulationActive() const { return simulationActive_; }
+    RoadAttributes GetRoadAttributes();
+    MapObjectDescription GetCurrentMapObject();
+    RouteManagerPtr GetCurrentRoutePoints();
+    std::vector<AvoidedLink> GetAvoidedSections() { return avoided_.Get(); }
+    JobQueueThread& Worker() { return worker_; }
+
+private:
+    // Handlers of the server's lists.
+    void OnPosition(const PositionInfo* position);
+    void OnAdvice(const AdviceIteratorPtr& advice);
+    void OnRoute(const RouteResult* route, bool second);
+    void OnPreRecalculation(uint32_t value);
+    void OnPostRecalculation();
+    // Worker jobs.
+    void StopGuidanceJob();
+    void RequestAdvices(bool repeat);
+    void NotifyDestinationReached(bool final);
+
+    six::RefCntPtr<Onboard::IOnboardServer> Server();
+    RoutePlannerPtr Planner();
+    RoutePlannerPtr CachedPlanner();
+    six::RefCntPtr<GPSManagerImpl> GpsManager();
+    six::RefCntPtr<ICoreTmcManager> TmcManager();
+    six::RefCntPtr<ICoreMapControl> MapControl();
+    NaviLibCoreImpl* Core();
+    six::IntfPtr<IRetrievalEngine> Engine();
+    std::shared_ptr<IRoutingSpeech> Speech();
+    void ApplyOptions(RoutePlanner& planner, bool guidance);
+    // The route point on a road near a destination in a pedestrian zone, or none.
+    RoutePointListPtr RoadPointNear(const TargetPtr& target, RoutePlanner& planner);
+    void OfferShape(const AdviceShape& shape);
+    void SetCurrentRoutePoints(const RouteManagerPtr& points);
+
+    std::shared_ptr<IRoutingSpeech> speech_;
+    std::atomic<bool> guidanceActive_{false};
+    std::atomic<bool> simulationActive_{false};
+    std::atomic<bool> stopSimulationWithGuidance_{true};
+    std::atomic<bool> detourActive_{false};
+    RoutingPreferences preferences_;
+    AvoidedSections avoided_;
+    AdviceShapeHolder shapeHolder_;
+
+    std::mutex stateLock_; // the three below
+    RouteManagerPtr currentPoints_;
+    MapObjectDescription currentObject_;
+    RoadAttributes roadAttributes_;
+    RoutePlannerPtr planner_; // the last one the server handed out
+
+    six::RefCntPtr<Onboard::IOnboardServer> subscribed_; // the server whose lists it listens to
+    JobQueueThread worker_;
+};
+
+// The core's Routing when its factory is empty.
+six::RefCntPtr<ICoreRouting> CreateRoutingImpl(const six::IntfPtr<IComponentContext>& context);
