@@ -25,7 +25,7 @@ TSAN_DIR="${TSAN_BUILD_DIR:-build-tsan}"
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNAV_THREAD_SANITIZE=ON $LAUNCHER
 cmake --build "$TSAN_DIR" -j "$JOBS" -t base_tests ergl_tests guicore_tests mapview_tests navilib_tests poi_tests positioning_tests advisor_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-    "$TSAN_DIR/base/base_tests" --gtest_filter='Sfs*'
+    "$TSAN_DIR/base/base_tests" --gtest_filter='Sfs*:JobQueueThread*'
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     "$TSAN_DIR/extcomp/ergl/comps/ergl/code/ergl_tests" --gtest_filter='ErglThreads*'
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
@@ -33,7 +33,7 @@ TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     "$TSAN_DIR/mapview/mapview_tests" --gtest_filter='DrawingThreads*'
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-    "$TSAN_DIR/navilib/navilib_tests" --gtest_filter='Guidance*'
+    "$TSAN_DIR/navilib/navilib_tests" --gtest_filter='Guidance*:RoutingOnTown*'
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     "$TSAN_DIR/poi/poi_tests" --gtest_filter='AddressSearch*:PoiAlongRoute*:PoiCategoryTable*'
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \

@@ -1,0 +1,601 @@
+#include "navilib/routing_impl.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mapdata/tests/kwa_dataset_fixture.h"
+#include "navilib/navilib_core_impl.h"
+#include "navilib/onboard_server.h"
+#include "navilib/target.h"
+#include "navilib/tests/scripted_advisor.h"
+#include "poi/place_result_items.h"
+#include "positioning/positioning_system.h"
+#include "routing/position_info.h"
+
+namespace {
+
+using Events = std::vector<std::string>;
+
+bool WaitUntil(const std::function<bool()>& done, int milliseconds = 20000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// A matched position on a shape, t of the way along its first segment.
+PositionInfo OnShape(const std::vector<GeoPoint>& shape, float t, int32_t link)
+{
+    PositionInfo p;
+    const GeoPoint a = shape[0], b = shape.size() > 1 ? shape[1] : shape[0];
+    const GeoPoint at{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+    p.gps.longitude = at.x;
+    p.gps.latitude = at.y;
+    p.gps.hdop = 1.0f;
+    p.gps.speed = 50;
+    p.matchedPosition = at;
+    p.segmentFirst = a;
+    p.segmentSecond = b;
+    p.linkNumber = link;
+    p.onRoad = 1;
+    p.onRoute = 1;
+    p.matchedCourse = int16_t(GeoBearing(a, b));
+    return p;
+}
+
+// Stands in for the positioning system: the test hands positions to the listeners as the
+// positioning thread would; a start of the receiver simulation drives the first one.
+class FakePositioning : public PositioningSystem {
+public:
+    FakePositioning(six::IntfPtr<IRetrievalEngine> engine, const std::wstring& ini)
+        : PositioningSystem(std::move(engine), ini) {}
+    bool GetPosition(PositionInfo& out) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        out = current;
+        return true;
+    }
+    void SetRoute(const RouteResult&) override {}
+    void SetRouteSource(RoutePlannerPtr) override {}
+    bool Control(int32_t command) override
+    {
+        std::function<void()> start;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            commands.push_back(command);
+            if (command == kPosSysStart)
+                start = onStart;
+        }
+        if (start)
+            start();
+        return true;
+    }
+    void Drive(const PositionInfo& position)
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            current = position;
+        }
+        const PositionInfo* event = &position;
+        NotifyListeners(PositionListeners(), event);
+    }
+    std::vector<int32_t> Commands()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return commands;
+    }
+
+    std::mutex lock;
+    PositionInfo current;
+    std::vector<int32_t> commands;
+    std::function<void()> onStart;
+};
+
+struct FakeSpeech : IRoutingSpeech {
+    void ReleaseCaches() override { ++releases; }
+    void SetTravelMode(int32_t type) override { travelModes.push_back(type); }
+    void Speak(const std::wstring& text, bool abortCurrent, bool noBeep, bool force) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        spoken.push_back(text);
+        flags.push_back({abortCurrent, noBeep, force});
+    }
+    std::vector<std::wstring> Spoken()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return spoken;
+    }
+    std::mutex lock;
+    std::vector<std::wstring> spoken;
+    std::vector<std::array<bool, 3>> flags;
+    std::atomic<int> releases{0};
+    std::vector<int32_t> travelModes;
+};
+
+struct FakeMapControl : ICoreMapControl {
+    ~FakeMapControl() override { DisconnectAll(); }
+    bool IsNightDisplay() override { return false; }
+    void OnPosition(const PositionInfo*) override {}
+    void OnGuidanceState(bool active) override { guidance.push_back(active); }
+    void OnRouteUpdated() override { ++routeUpdates; }
+    void ClearRoute() override {}
+    void SuspendDrawing() override {}
+    void ReloadAfterMapChange() override {}
+    void SetLandmarkFile(const std::wstring&) override {}
+    void ShowDetour(const std::vector<AvoidedLink>& sections) override { detours.push_back(sections); }
+    std::vector<bool> guidance;
+    std::atomic<int> routeUpdates{0};
+    std::vector<std::vector<AvoidedLink>> detours;
+};
+
+struct FakeTmc : ICoreTmcManager {
+    ~FakeTmc() override { DisconnectAll(); }
+    int32_t ControlTuner(int32_t, int32_t, int32_t) override { return 0; }
+    void SetLanguage(int32_t) override {}
+    void SaveState() override {}
+    void SetMapChanging(bool) override {}
+    void OnGuidanceState(bool active) override { calls.push_back(active ? "guidance on" : "guidance off"); }
+    void PrepareGuidedCalculation() override { calls.push_back("prepare"); }
+    void ApplyTrafficMode() override { calls.push_back("traffic mode"); }
+    std::vector<std::string> calls;
+};
+
+// What the Routing component's lists said, in order.
+struct RoutingEvents : ListenerTarget {
+    ~RoutingEvents() { DisconnectAll(); }
+    void Connect(RoutingImpl& r)
+    {
+        ConnectListener(r.guidanceStateChanged, this, &RoutingEvents::Guidance);
+        ConnectListener(r.routeUpdated, this, &RoutingEvents::Route);
+        ConnectListener(r.destinationReached, this, &RoutingEvents::Destination);
+        ConnectListener(r.adviceReceived, this, &RoutingEvents::Advice);
+        ConnectListener(r.mapObjectChanged, this, &RoutingEvents::MapObject);
+        ConnectListener(r.roadAttributesChanged, this, &RoutingEvents::Road);
+        ConnectListener(r.adviceShapeChanged, this, &RoutingEvents::Shape);
+        ConnectListener(r.settingsChanged, this, &RoutingEvents::Settings);
+    }
+    void Guidance(bool on) { Add(on ? "guidance on" : "guidance off"); }
+    void Route() { Add("route"); }
+    void Destination(bool final) { Add(final ? "final destination" : "destination"); }
+    void Advice(const AdviceIteratorPtr&) { Add("advice"); }
+    void MapObject(const MapObjectDescription*) { ++mapObjects; }
+    void Road(const RoadAttributes* attributes) { ++roads; lastSpeed = attributes->currentSpeed; }
+    void Shape(AdviceShapeHolder*) { ++shapes; }
+    void Settings() { ++settings; }
+    void Add(const std::string& event)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        events.push_back(event);
+    }
+    Events Get()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return events;
+    }
+    std::mutex lock;
+    Events events;
+    std::atomic<int> mapObjects{0}, roads{0}, shapes{0}, settings{0}, lastSpeed{-1};
+};
+
+struct Progress : IRouteCalculationDrawer {
+    void SetLegCount(int32_t legs) override { calls.push_back("legs " + std::to_string(legs)); }
+    void SetCurrentLeg(int32_t leg) override { calls.push_back("leg " + std::to_string(leg)); }
+    void SetLegEndpoints(const TargetPtr& start, const TargetPtr& end) override
+    {
+        calls.push_back(std::string("ends ") + (start ? "s" : "-") + (end ? "e" : "-"));
+    }
+    void SetProgress(int32_t) override {}
+    std::vector<std::string> calls;
+};
+
+class RoutingOnTown : public TownRouting {
+protected:
+    void SetUp() override
+    {
+        TownRouting::SetUp();
+        namespace fs = std::filesystem;
+        const fs::path town = root_ / "Town";
+        fs::create_directories(town / "db");
+        fs::create_directories(town / "maps");
+        for (const auto& entry : fs::directory_iterator(town))
+            if (entry.is_regular_file())
+                fs::copy_file(entry.path(), town / "maps" / entry.path().filename());
+        fs::create_directories(root_ / "Nav");
+        fs::create_directories(root_ / "My Documents");
+        std::ofstream(root_ / "Nav" / "NaviLib.ini") << "[DB]\r\nFileName=\\Town\r\n";
+        std::ofstream(root_ / "Nav" / "spgps.ini")
+            << "[NMEA]\r\nInput1=GPRMC,utctime,,latitude,ns,longitude,ew,speed,course,utcdate,,,,\r\n"
+               "Input2=GPGGA,,,,,,quality,satellites,hdop,altitude,,,,,\r\n";
+
+        NaviLibCoreSetup setup;
+        setup.baseFolder = L"\\Nav\\";
+        setup.serverParts.createPositioningSystem = [this](six::IntfPtr<IRetrievalEngine> engine,
+                                                           const std::wstring& ini) {
+            positioning = six::RefCntPtr<FakePositioning>(new FakePositioning(std::move(engine), ini));
+            return PositioningSystemPtr(positioning);
+        };
+        setup.serverParts.createAdvisor = MakeScriptedAdvisorFactory(&script);
+        CoreFactories& f = setup.factories;
+        f.createRouting = [this](const CoreContext& context) {
+            return six::RefCntPtr<ICoreRouting>(new RoutingImpl(context, speech, 50));
+        };
+        f.createMapControl = [this](const CoreContext&) {
+            mapControl = six::RefCntPtr<FakeMapControl>(new FakeMapControl);
+            return six::RefCntPtr<ICoreMapControl>(mapControl);
+        };
+        f.createTmcManager = [this](const CoreContext&, const std::wstring&) {
+            tmc = six::RefCntPtr<FakeTmc>(new FakeTmc);
+            return six::RefCntPtr<ICoreTmcManager>(tmc);
+        };
+        f.createVoice = [](int32_t) { return six::RefCntPtr<IVoice>(); };
+        core = CreateNaviLibCoreImpl(std::move(setup));
+        ASSERT_TRUE(core);
+        ASSERT_TRUE(core->Open());
+        ASSERT_TRUE(core->GetMapControlImpl(true));
+        auto made = core->GetRouting(true);
+        ASSERT_TRUE(made);
+        routing = &static_cast<RoutingImpl&>(*made);
+        events.Connect(*routing);
+        core->GetOnboardServer()->GetRoutePlanner(planner);
+        ASSERT_TRUE(planner);
+    }
+    void TearDown() override
+    {
+        events.DisconnectAll();
+        routing = nullptr;
+        if (core)
+            core->Close();
+        core.Reset();
+        mapControl.Reset();
+        tmc.Reset();
+        positioning.Reset();
+        TownRouting::TearDown();
+    }
+
+    std::vector<GeoPoint> RoadShape(size_t road) const
+    {
+        std::vector<GeoPoint> shape;
+        for (const IntPoint& p : town_->roads[road].points)
+            shape.push_back(MicroDegreesToDegrees(p));
+        return shape;
+    }
+    GeoPoint Middle(size_t road) const
+    {
+        const auto shape = RoadShape(road);
+        const GeoPoint a = shape[(shape.size() - 1) / 2], b = shape[(shape.size() - 1) / 2 + 1];
+        return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+    }
+    PositionInfo OnRoad(size_t road) const
+    {
+        const auto shape = RoadShape(road);
+        const size_t i = (shape.size() - 1) / 2;
+        return OnShape({shape[i], shape[i + 1]}, 0.5f, files_->roadIds[road]);
+    }
+    static PositionInfo OnItem(const RouteItem& item, float t = 0.5f)
+    {
+        return OnShape(item.geometry, t, int32_t(item.linkId));
+    }
+    static std::vector<RouteItem> Items(const RouteResult& route)
+    {
+        std::vector<RouteItem> items;
+        for (RouteItemSequencePtr walk = route.GetObject(); walk && walk->IsValid(); walk->Next())
+            items.push_back(walk->Current());
+        return items;
+    }
+    TargetPtr At(GeoPoint at)
+    {
+        six::RefCntPtr<CoordinateResultItem> item(new CoordinateResultItem);
+        item->SetFilter(core->GetContext());
+        item->SetPosition(at.x, at.y);
+        TargetPtr target = CreateTarget(core->GetContext());
+        target->SetResultChain(MakeResultItemPtr(item));
+        return target;
+    }
+    // A route point list over the middles of the roads; the first one the placeholder start.
+    RouteManagerPtr Points(const std::vector<size_t>& roads)
+    {
+        RouteManagerPtr points = core->CreateRouteManager();
+        for (size_t road : roads) {
+            TargetPtr target;
+            if (points->GetCount() == 0) {
+                target = CreateTarget(core->GetContext());
+                const GeoPoint at = Middle(road);
+                target->SetKind(kTargetCurrentPosition, &at);
+            } else {
+                target = At(Middle(road));
+            }
+            EXPECT_TRUE(points->Insert(target, points->GetCount()));
+        }
+        return points;
+    }
+    size_t LastRoad() const { return town_->roads.size() - 1; }
+    // A fix on the first road and a guided calculation to the last one.
+    RouteResult Guide(const RouteManagerPtr& points)
+    {
+        positioning->Drive(OnRoad(0));
+        EXPECT_EQ(routing->CalculateRouteAndGuide(points, nullptr, nullptr, false, true, false, false),
+                  kRouteStatusUsable);
+        TargetPtr destination;
+        EXPECT_TRUE(points->GetCurrentDestination(destination));
+        return destination ? destination->GetRouteResult() : RouteResult();
+    }
+
+    AdviceScript script;
+    std::shared_ptr<FakeSpeech> speech = std::make_shared<FakeSpeech>();
+    six::RefCntPtr<FakePositioning> positioning;
+    six::RefCntPtr<FakeMapControl> mapControl;
+    six::RefCntPtr<FakeTmc> tmc;
+    six::RefCntPtr<NaviLibCoreImpl> core;
+    RoutingImpl* routing = nullptr;
+    RoutePlannerPtr planner;
+    RoutingEvents events;
+};
+
+TEST_F(RoutingOnTown, PlanningCalculatesEveryLegAndReportsWhatFails)
+{
+    Progress progress;
+    RouteManagerPtr points = Points({0, LastRoad() / 2, LastRoad()});
+    TargetPtr failed;
+    EXPECT_EQ(routing->CalculateRoute(points, &failed, &progress, false, false), kRouteStatusUsable);
+    EXPECT_FALSE(failed);
+    for (int32_t i = 1; i < 3; ++i) {
+        TargetPtr point;
+        points->GetAt(point, i);
+        EXPECT_EQ(point->GetRouteResult().status, kRouteStatusUsable) << i;
+    }
+    EXPECT_EQ(progress.calls, (std::vector<std::string>{"legs 2", "leg 1", "ends se", "leg 2", "ends se"}));
+    EXPECT_EQ(events.Get(), (Events{"route"}));
+    EXPECT_FALSE(routing->IsGuidanceActive());
+    EXPECT_GE(speech->releases, 1);
+
+    // A placeholder start is skipped: the first leg runs from point 1.
+    Progress skipped;
+    RouteManagerPtr three = Points({0, 1, LastRoad()});
+    EXPECT_EQ(routing->CalculateRoute(three, nullptr, &skipped, false, true), kRouteStatusUsable);
+    EXPECT_EQ(skipped.calls, (std::vector<std::string>{"legs 2", "leg 2", "ends se"}));
+
+    // One point: nothing calculated, nothing notified.
+    EXPECT_EQ(routing->CalculateRoute(Points({0}), nullptr, nullptr, false, false), kRoutingNothingCalculated);
+    EXPECT_EQ(routing->CalculateRoute(nullptr, nullptr, nullptr, false, false), kRoutingNothingCalculated);
+    // A destination off the map: 3 and the failed point, without RouteUpdated.
+    RouteManagerPtr nowhere = Points({0});
+    TargetPtr far = CreateTarget(core->GetContext()); // no chain: no route point
+    nowhere->Insert(far, 1);
+    EXPECT_EQ(routing->CalculateRoute(nowhere, &failed, nullptr, false, false), kRoutingNoDestination);
+    EXPECT_EQ(failed.Get(), far.Get());
+    EXPECT_EQ(events.Get(), (Events{"route", "route"}));
+}
+
+TEST_F(RoutingOnTown, AGuidedCalculationNeedsAFixAndACurrentDestination)
+{
+    RouteManagerPtr points = Points({0, LastRoad()});
+    EXPECT_EQ(routing->CalculateRouteAndGuide(points, nullptr, nullptr, false, true, false, false),
+              kRoutingNothingCalculated); // no fix yet
+    positioning->Drive(OnRoad(0));
+    TargetPtr destination;
+    points->GetAt(destination, 1);
+    destination->SetReached(true);
+    EXPECT_EQ(routing->CalculateRouteAndGuide(points, nullptr, nullptr, false, true, false, false),
+              kRoutingNoDestination);
+    EXPECT_TRUE(events.Get().empty());
+    EXPECT_TRUE(tmc->calls.empty());
+
+    destination->SetReached(false);
+    Progress progress;
+    EXPECT_EQ(routing->CalculateRouteAndGuide(points, nullptr, &progress, false, true, false, false),
+              kRouteStatusUsable);
+    EXPECT_TRUE(routing->IsGuidanceActive());
+    EXPECT_EQ(destination->GetRouteResult().status, kRouteStatusUsable);
+    EXPECT_EQ(routing->GetCurrentRoutePoints(), points);
+    EXPECT_EQ(progress.calls, (std::vector<std::string>{"legs 1", "leg 1", "ends s-"}));
+    EXPECT_EQ(events.Get(), (Events{"guidance on", "route"}));
+    EXPECT_EQ(tmc->calls, (std::vector<std::string>{"prepare", "guidance on", "traffic mode"}));
+    EXPECT_EQ(mapControl->guidance, (std::vector<bool>{true}));
+    EXPECT_EQ(speech->travelModes, (std::vector<int32_t>{1}));
+    EXPECT_GE(events.mapObjects, 1); // the server's new route empties the description
+
+    // Without the weight's flag the TMC manager is not told that guidance started.
+    routing->SetRouteTypeWeight({0.1f, false});
+    tmc->calls.clear();
+    EXPECT_EQ(routing->CalculateRouteAndGuide(points, nullptr, nullptr, false, true, false, false),
+              kRouteStatusUsable);
+    EXPECT_EQ(tmc->calls, (std::vector<std::string>{"prepare", "guidance on"}));
+
+    routing->StopGuidance(true);
+    EXPECT_FALSE(routing->IsGuidanceActive());
+    EXPECT_EQ(mapControl->guidance, (std::vector<bool>{true, true, false}));
+}
+
+TEST_F(RoutingOnTown, AdvicesAreSpokenUpToTheDestinationSignWhichEndsGuidance)
+{
+    RouteManagerPtr points = Points({0, LastRoad() / 2, LastRoad()});
+    const RouteResult route = Guide(points);
+    const std::vector<RouteItem> items = Items(route);
+    ASSERT_GE(items.size(), 2u);
+    script.Set({L"Turn left", L"Arrive at the via point@then go on"});
+    positioning->Drive(OnItem(items[0], 0.3f));
+    positioning->Drive(OnItem(items[0], 0.6f));
+    // Intermediate destination: the list moves on, DestinationReached(false), guidance stops.
+    ASSERT_TRUE(WaitUntil([&] { return events.Get().size() >= 6; }));
+    EXPECT_EQ(events.Get(), (Events{"guidance on", "route", "advice", "advice", "destination", "guidance off"}));
+    EXPECT_EQ(speech->Spoken(), (std::vector<std::wstring>{L"Turn left", L"Arrive at the via point"}));
+    EXPECT_EQ(speech->flags[0], (std::array<bool, 3>{false, true, false}));
+    EXPECT_FALSE(routing->IsGuidanceActive());
+    EXPECT_EQ(points->GetCurrentIndex(), 2);
+    EXPECT_GE(events.roads, 2);
+
+    // The last leg: an advice that starts with the sign speaks nothing but arrives.
+    Guide(points);
+    script.Set({L"@"});
+    positioning->Drive(OnItem(items[0], 0.7f));
+    ASSERT_TRUE(WaitUntil([&] { return events.Get().size() >= 11; }));
+    const Events all = events.Get();
+    EXPECT_EQ(Events(all.begin() + 6, all.end()),
+              (Events{"guidance on", "route", "advice", "final destination", "guidance off"}));
+    EXPECT_EQ(speech->Spoken().size(), 2u);
+    // The list starts over and forgets its routes.
+    EXPECT_EQ(points->GetCurrentIndex(), 1);
+    TargetPtr last;
+    points->GetAt(last, 2);
+    EXPECT_NE(last->GetRouteResult().status, kRouteStatusUsable);
+
+    // Advices asked for again are spoken whole, only while guiding.
+    routing->RequestAdvicesAsync(true);
+    EXPECT_EQ(routing->Worker().GetQueuedCount(), 0u);
+}
+
+TEST_F(RoutingOnTown, RequestedAdvicesRepeatTheWholeText)
+{
+    RouteManagerPtr points = Points({0, LastRoad()});
+    const RouteResult route = Guide(points);
+    const std::vector<RouteItem> items = Items(route);
+    script.Set({L"Keep right", L"Two@signs@here"});
+    positioning->Drive(OnItem(items[0], 0.3f));
+    routing->RequestAdvicesAsync(true);
+    ASSERT_TRUE(WaitUntil([&] { return speech->Spoken().size() >= 2; }));
+    EXPECT_EQ(speech->Spoken(), (std::vector<std::wstring>{L"Keep right", L"Two@signs@here"}));
+    EXPECT_EQ(speech->flags[1], (std::array<bool, 3>{true, true, true}));
+    EXPECT_TRUE(routing->IsGuidanceActive());
+}
+
+TEST_F(RoutingOnTown, ASimulationDrivesTheStoredRouteWithGuidanceAndStopsWithIt)
+{
+    RouteManagerPtr points = Points({0, LastRoad()});
+    // Nothing stored yet, and a route longer than allowed: no simulation, no file.
+    EXPECT_FALSE(routing->StartSimulation(points, 1000000, nullptr, true, false, false));
+    ASSERT_EQ(routing->CalculateRoute(points, nullptr, nullptr, false, false), kRouteStatusUsable);
+    EXPECT_FALSE(routing->StartSimulation(points, points->GetTotalLength() - 1, nullptr, true, false, false));
+    EXPECT_FALSE(std::filesystem::exists(root_ / "My Documents" / "SimTemp.gps"));
+
+    TargetPtr destination;
+    points->GetAt(destination, 1);
+    const std::vector<RouteItem> items = Items(destination->GetRouteResult());
+    ASSERT_GE(items.size(), 2u);
+    // The receiver simulation's first position comes as it starts.
+    positioning->onStart = [&] { positioning->Drive(OnItem(items[0], 0.1f)); };
+    script.Set({L"Turn right", L"Straight on", L"You have arrived@"});
+    const auto before = std::chrono::steady_clock::now();
+    ASSERT_TRUE(routing->StartSimulation(points, points->GetTotalLength(), nullptr, true, false, false));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(8));
+    EXPECT_TRUE(routing->IsSimulationActive());
+    EXPECT_TRUE(routing->IsGuidanceActive());
+    EXPECT_TRUE(std::filesystem::file_size(root_ / "My Documents" / "SimTemp.gps") > 0);
+    const std::vector<int32_t> commands = positioning->Commands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), kPosSysStart), commands.end());
+
+    for (float t : {0.3f, 0.5f, 0.7f})
+        positioning->Drive(OnItem(items[0], t));
+    ASSERT_TRUE(WaitUntil([&] { return events.Get().size() >= 8; })) << testing::PrintToString(events.Get());
+    ASSERT_TRUE(WaitUntil([&] { return !routing->IsSimulationActive(); }));
+    EXPECT_EQ(events.Get(), (Events{"route", "guidance on", "route", "advice", "advice", "advice",
+                                    "final destination", "guidance off"}));
+    EXPECT_EQ(speech->Spoken(), (std::vector<std::wstring>{L"Turn right", L"Straight on", L"You have arrived"}));
+    EXPECT_FALSE(routing->IsGuidanceActive());
+    EXPECT_EQ(mapControl->guidance, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(routing->StartSimulation(points, 0, nullptr, true, false, false));
+}
+
+TEST_F(RoutingOnTown, ADetourBlocksTheRouteAheadAndShowsItsSections)
+{
+    // Length 0 while no detour is active: refused without asking the server.
+    EXPECT_FALSE(routing->CalculateDetour(0, nullptr, false, true));
+    EXPECT_TRUE(mapControl->detours.empty());
+
+    RouteManagerPtr points = Points({0, LastRoad()});
+    const RouteResult route = Guide(points);
+    const std::vector<RouteItem> items = Items(route);
+    positioning->Drive(OnItem(items[0], 0.1f));
+    Progress progress;
+    EXPECT_TRUE(routing->CalculateDetour(1000000, &progress, false, true));
+    EXPECT_TRUE(routing->IsDetourActive());
+    EXPECT_EQ(progress.calls, (std::vector<std::string>{"legs 1", "leg 1"}));
+    ASSERT_EQ(mapControl->detours.size(), 1u);
+    ASSERT_EQ(mapControl->detours[0].size(), items.size() - 1);
+    EXPECT_EQ(mapControl->detours[0][0].link & 0x0FFFFFFFu, items[1].linkId & 0x0FFFFFFFu);
+    EXPECT_EQ(planner->GetAvoidanceCount(), 1u);
+
+    // Not shown without the show flag; length 0 lifts it and shows the empty list.
+    EXPECT_TRUE(routing->CalculateDetour(1000000, nullptr, false, false));
+    EXPECT_EQ(mapControl->detours.size(), 1u);
+    EXPECT_TRUE(routing->CalculateDetour(0, nullptr, false, false));
+    EXPECT_FALSE(routing->IsDetourActive());
+    ASSERT_EQ(mapControl->detours.size(), 2u);
+    EXPECT_TRUE(mapControl->detours[1].empty());
+    EXPECT_EQ(planner->GetAvoidanceCount(), 0u);
+}
+
+TEST_F(RoutingOnTown, AvoidedSectionsLastUntilClearedOrTheRouteIsForgotten)
+{
+    RouteManagerPtr points = Points({0, LastRoad()});
+    const RouteResult route = Guide(points);
+    const std::vector<RouteItem> items = Items(route);
+    ASSERT_GE(items.size(), 3u);
+    RouteDescriptionEntry section;
+    section.mapItem = route.GetObject();
+    RouteItemSequencePtr target = route.GetObject();
+    target->Next();
+    target->Next();
+    EXPECT_TRUE(routing->AvoidRouteSection(section, target, true));
+    EXPECT_TRUE(routing->GetAvoidedSections().empty());
+    EXPECT_FALSE(routing->ClearAvoidances(true));
+
+    EXPECT_TRUE(routing->AvoidRouteSection(section, target, false));
+    const std::vector<AvoidedLink> avoided = routing->GetAvoidedSections();
+    ASSERT_FALSE(avoided.empty());
+    EXPECT_EQ(avoided.back().link & 0x7FFFFFFFu, items[2].linkId);
+    EXPECT_EQ(avoided.back().link >> 31, 1u);
+    EXPECT_TRUE(routing->ClearAvoidances(true));
+    EXPECT_TRUE(routing->ClearAvoidances(false));
+    EXPECT_FALSE(routing->ClearAvoidances(true));
+
+    // They also persist across calculations until the route is forgotten, which also clears
+    // the current route point list.
+    EXPECT_TRUE(routing->AvoidRouteSection(section, target, false));
+    Guide(points);
+    EXPECT_TRUE(routing->ClearAvoidances(true));
+    routing->ForgetRoute();
+    EXPECT_FALSE(routing->ClearAvoidances(true));
+    EXPECT_EQ(points->GetCount(), 0);
+}
+
+TEST_F(RoutingOnTown, PreferencesNotifyOnlyRealChanges)
+{
+    routing->SetRouteTypeWeight({0.1f, true});
+    EXPECT_EQ(events.settings, 0);
+    routing->SetRouteTypeWeight({0.1f, false});
+    EXPECT_EQ(events.settings, 1);
+    routing->SetPreferenceFactor(20, 3.0f);
+    EXPECT_EQ(routing->GetPreferenceFactor(20), 0.0f);
+    routing->SetPreferenceFactor(18, 2.0f);
+    EXPECT_EQ(events.settings, 2);
+    // Handed to the planner before each calculation: factor 18 above 1 is the strong preference.
+    ASSERT_EQ(routing->CalculateRoute(Points({0, LastRoad()}), nullptr, nullptr, false, false), kRouteStatusUsable);
+    EXPECT_EQ(planner->GetRouteOptions()->preferenceMultipliers[18], 2.0f);
+}
+
+TEST_F(RoutingOnTown, PositionsRefreshTheRoadAttributes)
+{
+    PositionInfo position = OnRoad(0);
+    position.gps.speed = 72;
+    positioning->Drive(position);
+    EXPECT_EQ(events.roads, 1);
+    EXPECT_EQ(events.lastSpeed, 72);
+    const RoadAttributes attributes = routing->GetRoadAttributes();
+    EXPECT_EQ(attributes.link, files_->roadIds[0]);
+    EXPECT_EQ(attributes.speedLimit, -1);
+    EXPECT_EQ(attributes.speedExcess, -1);
+}
+
+} // namespace
