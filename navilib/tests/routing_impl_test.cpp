@@ -16,6 +16,7 @@
 #include "navilib/onboard_server.h"
 #include "navilib/target.h"
 #include "navilib/tests/scripted_advisor.h"
+#include "base/service_slot.h"
 #include "poi/place_result_items.h"
 #include "positioning/positioning_system.h"
 #include "routing/position_info.h"
@@ -219,6 +220,19 @@ protected:
             << "[NMEA]\r\nInput1=GPRMC,utctime,,latitude,ns,longitude,ew,speed,course,utcdate,,,,\r\n"
                "Input2=GPGGA,,,,,,quality,satellites,hdop,altitude,,,,,\r\n";
 
+        core = CreateNaviLibCoreImpl(CoreSetup());
+        ASSERT_TRUE(core);
+        ASSERT_TRUE(core->Open());
+        ASSERT_TRUE(core->GetMapControlImpl(true));
+        auto made = core->GetRouting(true);
+        ASSERT_TRUE(made);
+        routing = &static_cast<RoutingImpl&>(*made);
+        events.Connect(*routing);
+        core->GetOnboardServer()->GetRoutePlanner(planner);
+        ASSERT_TRUE(planner);
+    }
+    NaviLibCoreSetup CoreSetup()
+    {
         NaviLibCoreSetup setup;
         setup.baseFolder = L"\\Nav\\";
         setup.serverParts.createPositioningSystem = [this](six::IntfPtr<IRetrievalEngine> engine,
@@ -240,16 +254,7 @@ protected:
             return six::RefCntPtr<ICoreTmcManager>(tmc);
         };
         f.createVoice = [](int32_t) { return six::RefCntPtr<IVoice>(); };
-        core = CreateNaviLibCoreImpl(std::move(setup));
-        ASSERT_TRUE(core);
-        ASSERT_TRUE(core->Open());
-        ASSERT_TRUE(core->GetMapControlImpl(true));
-        auto made = core->GetRouting(true);
-        ASSERT_TRUE(made);
-        routing = &static_cast<RoutingImpl&>(*made);
-        events.Connect(*routing);
-        core->GetOnboardServer()->GetRoutePlanner(planner);
-        ASSERT_TRUE(planner);
+        return setup;
     }
     void TearDown() override
     {
@@ -596,6 +601,58 @@ TEST_F(RoutingOnTown, PositionsRefreshTheRoadAttributes)
     EXPECT_EQ(attributes.link, files_->roadIds[0]);
     EXPECT_EQ(attributes.speedLimit, -1);
     EXPECT_EQ(attributes.speedExcess, -1);
+}
+
+TEST_F(RoutingOnTown, TheCoresRoutingGetterMakesTheRoutingComponentAndWiresIt)
+{
+    events.DisconnectAll();
+    routing = nullptr;
+    core->Close();
+    NaviLibCoreSetup setup = CoreSetup();
+    setup.factories.createRouting = nullptr;
+    InstallNaviLibCore(std::move(setup));
+    six::RefCntPtr<NaviLibCoreImpl> made = GetNaviLibCoreImpl();
+    ASSERT_TRUE(made && made->Open());
+    // Not made yet: the route manager hears that nothing guides.
+    EXPECT_FALSE(ServiceSlot<IGuidanceActivity>::Get());
+    six::RefCntPtr<ICoreRouting> own = made->GetRouting(true);
+    auto* impl = dynamic_cast<RoutingImpl*>(own.Get());
+    ASSERT_TRUE(impl);
+    EXPECT_EQ(made->GetRouting(true).Get(), own.Get());
+    EXPECT_TRUE(made->GetGPSManager(false));
+    ASSERT_TRUE(made->GetTMCManagerImpl(false));
+    std::shared_ptr<IGuidanceActivity> activity = ServiceSlot<IGuidanceActivity>::Get();
+    ASSERT_TRUE(activity);
+    EXPECT_FALSE(activity->IsGuidanceActive());
+
+    // Its guidance state reaches the TMC manager and the map control the core wired to it.
+    ASSERT_TRUE(made->GetMapControlImpl(true));
+    positioning->Drive(OnRoad(0));
+    RouteManagerPtr points = made->CreateRouteManager();
+    TargetPtr start = CreateTarget(made->GetContext());
+    const GeoPoint here = Middle(0);
+    start->SetKind(kTargetCurrentPosition, &here);
+    points->Insert(start, 0);
+    six::RefCntPtr<CoordinateResultItem> item(new CoordinateResultItem);
+    item->SetFilter(made->GetContext());
+    item->SetPosition(Middle(LastRoad()).x, Middle(LastRoad()).y);
+    TargetPtr end = CreateTarget(made->GetContext());
+    end->SetResultChain(MakeResultItemPtr(item));
+    points->Insert(end, 1);
+    ASSERT_EQ(impl->CalculateRouteAndGuide(points, nullptr, nullptr, false, true, false, false), kRouteStatusUsable);
+    EXPECT_TRUE(activity->IsGuidanceActive());
+    EXPECT_EQ(tmc->calls, (std::vector<std::string>{"prepare", "guidance on", "traffic mode"}));
+    // The first state is the one the core hands the new map control.
+    EXPECT_EQ(mapControl->guidance, (std::vector<bool>{false, true}));
+    EXPECT_GE(mapControl->routeUpdates, 1);
+    made->Close();
+    EXPECT_FALSE(made->GetRouting(false));
+    activity.reset();
+    own.Reset();
+    made.Reset();
+    ReleaseNaviLibCore();
+    ServiceSlot<INaviLibCore>::Clear();
+    ServiceSlot<IGuidanceActivity>::Clear();
 }
 
 } // namespace
