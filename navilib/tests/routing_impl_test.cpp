@@ -418,9 +418,17 @@ TEST_F(RoutingOnTown, AGuidedCalculationNeedsAFixAndACurrentDestination)
               kRouteStatusUsable);
     EXPECT_EQ(tmc->calls, (std::vector<std::string>{"prepare", "guidance on"}));
 
+    // The TMC manager's recalculation goes to the server only while guiding.
+    Progress traffic;
+    routing->RecalculateForTraffic(&traffic);
+    EXPECT_EQ(traffic.calls, (std::vector<std::string>{"legs 1", "leg 1", "ends s-"}));
+
     routing->StopGuidance(true);
     EXPECT_FALSE(routing->IsGuidanceActive());
     EXPECT_EQ(mapControl->guidance, (std::vector<bool>{true, true, false}));
+    Progress idle;
+    routing->RecalculateForTraffic(&idle);
+    EXPECT_TRUE(idle.calls.empty());
 }
 
 TEST_F(RoutingOnTown, AdvicesAreSpokenUpToTheDestinationSignWhichEndsGuidance)
