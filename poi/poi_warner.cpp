@@ -281,7 +281,6 @@ POIWarnerImpl::POIWarnerImpl(const six::IntfPtr<IComponentContext>& context, std
     DebugTrace("Constructor POIWarnerImpl\n");
     if (!IsNaviLibOpen(context))
         return;
-    open_ = true;
     config_ = ReadPoiWarnerConfig(core_ ? core_->GetNaviLibIniPath() : std::wstring());
     processTmc_ = config_.processTmc;
     issueVoice_ = config_.issueVoiceWarnings;
@@ -324,6 +323,7 @@ void POIWarnerImpl::Run()
 
 void POIWarnerImpl::ResetMemories()
 {
+    facts_.clear();
     for (int i = 0; i < PoiScanAreaTable::kCount; ++i)
         areas_.SwitchOff(i);
     recentPois_.Clear();
@@ -676,31 +676,64 @@ void POIWarnerImpl::ScanArea(PoiScanArea& area, float margin)
     }
 }
 
-bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, const PositionInfo& position, float linkWidthMetres,
-                                PoiWarning& candidate)
+const POIWarnerImpl::PoiFacts& POIWarnerImpl::FactsOf(const MapObjectPtr& object)
 {
-    if (!object || object->GetObjectId() == -1 || object->GetPointCount() <= 0)
-        return false;
-    bool bothWays = false;
-    float angle = -1.0f;
+    const int32_t id = object->GetObjectId();
+    auto next = nextFacts_.find(id);
+    if (next != nextFacts_.end())
+        return next->second;
+    auto known = facts_.find(id);
+    if (known != facts_.end() && known->second.resolved == IsNaviLibOpen(GetContext()))
+        return nextFacts_.emplace(id, known->second).first->second;
+    PoiFacts facts;
+    object->GetPoints(facts.points);
     PoiDescriptionPtr description;
     object->GetPoiDescription(description);
     if (description) {
         std::wstring text;
         description->GetText(text);
-        bothWays = FindSectionValue(text, L"POIWarner", L"Direction", L"", L'~') == L"1";
+        facts.bothWays = FindSectionValue(text, L"POIWarner", L"Direction", L"", L'~') == L"1";
         const std::wstring value = FindSectionValue(text, L"POIWarner", L"Angle", L"", L'~');
         if (!value.empty())
-            angle = static_cast<float>(std::wcstod(value.c_str(), nullptr));
+            facts.angle = static_cast<float>(std::wcstod(value.c_str(), nullptr));
     }
-    const GeoPoint at = position.matchedPosition;
-    std::vector<GeoPoint> points;
-    object->GetPoints(points);
-    if (points.empty())
+    if (IsNaviLibOpen(GetContext())) {
+        facts.resolved = true;
+        six::RefCntPtr<StreetIndexEngine> index;
+        GetContext()->GetStreetIndex(index);
+        const std::wstring name = index ? object->GetName() : std::wstring();
+        StreetElementPtr address =
+            index ? index->GetStreetOfObject(static_cast<uint32_t>(id), name, -1, -1) : StreetElementPtr();
+        if (address) {
+            six::RefCntPtr<ResultItemKind15> poi(new (std::nothrow) ResultItemKind15());
+            if (poi) {
+                poi->SetFilter(GetContext());
+                poi->SetPoiObject(address);
+                poi->SetPoiType(object->GetTypeCode());
+                // The element stands where the POI is, for the map and the demo drawing.
+                poi->SetMapObjectWithPosition(object);
+                if (poi->Name().empty())
+                    poi->SetName(name.c_str());
+                poi->GetPayload(); // reads what it reads on first use once, not in every copy
+                facts.element = poi;
+            }
+        }
+    }
+    return nextFacts_.emplace(id, std::move(facts)).first->second;
+}
+
+bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, const PositionInfo& position, float linkWidthMetres,
+                                PoiWarning& candidate)
+{
+    if (!object || object->GetObjectId() == -1 || object->GetPointCount() <= 0)
         return false;
-    const float bearing = static_cast<float>(GeoBearing(at, points.front()));
+    const PoiFacts& facts = FactsOf(object);
+    if (facts.points.empty())
+        return false;
+    const GeoPoint at = position.matchedPosition;
+    const float bearing = static_cast<float>(GeoBearing(at, facts.points.front()));
     double nearest = -1.0;
-    for (const GeoPoint& p : points) {
+    for (const GeoPoint& p : facts.points) {
         const double d = std::fabs(FlatDistance(at, p.x, p.y));
         if (nearest < 0.0 || d < nearest)
             nearest = d;
@@ -714,32 +747,20 @@ bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, const PositionInfo& 
                                        linkWidthMetres);
     if (!(nearest < limit))
         return false;
-    if (!PoiWarnerDirectionAccepts(course, angle, bothWays, config_.directionMarginCos))
+    if (!PoiWarnerDirectionAccepts(course, facts.angle, facts.bothWays, config_.directionMarginCos))
         return false;
-    if (IsNaviLibOpen(GetContext())) {
-        six::RefCntPtr<StreetIndexEngine> index;
-        GetContext()->GetStreetIndex(index);
-        if (!index)
+    if (facts.resolved) {
+        // No street index or no address: no warning.
+        if (!facts.element)
             return false;
-        const std::wstring name = object->GetName();
-        StreetElementPtr address = index->GetStreetOfObject(static_cast<uint32_t>(object->GetObjectId()), name, -1, -1);
-        if (!address)
-            return false;
-        six::RefCntPtr<ResultItemKind15> poi(new (std::nothrow) ResultItemKind15());
+        six::RefCntPtr<ResultItemImpl> poi = facts.element->Clone();
         if (!poi)
             return false;
         poi->Values().SetNumber(kValuePoiValue, static_cast<int32_t>(nearest));
-        poi->SetFilter(GetContext());
-        poi->SetPoiObject(address);
-        poi->SetPoiType(object->GetTypeCode());
-        // The element stands where the POI is, for the map and the demo drawing.
-        poi->SetMapObjectWithPosition(object);
-        if (poi->Name().empty())
-            poi->SetName(name.c_str());
         candidate.resultItem = MakeResultItemPtr(poi);
     }
     candidate.distance = static_cast<float>(nearest);
-    candidate.position = points.back();
+    candidate.position = facts.points.back();
     return true;
 }
 
@@ -823,6 +844,7 @@ void POIWarnerImpl::ProcessPosition()
         if (config_.processTmc && core_)
             tmc = core_->GetTmcManager();
         std::set<int32_t> seen;
+        nextFacts_.clear();
         for (int i = 0; i < PoiScanAreaTable::kCount; ++i) {
             if (!active_)
                 return;
@@ -848,6 +870,8 @@ void POIWarnerImpl::ProcessPosition()
             if (!EvaluateTmc(area, position, tmc, *list, tmcNew))
                 return;
         }
+        facts_.swap(nextFacts_);
+        nextFacts_.clear();
     }
     NotifyWarnings(list, poiNew, tmcNew);
 }

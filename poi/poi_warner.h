@@ -29,6 +29,7 @@
 #include "routing/route_item_sequence.h"
 
 class DrawingSurface;
+class ResultItemKind15;
 class IMapControl;
 class ITmcManager;
 
@@ -228,12 +229,21 @@ private:
     // Appends the area's traffic warnings; false when the warner went inactive.
     bool EvaluateTmc(const PoiScanArea& area, const PositionInfo& position, const std::shared_ptr<ITmcManager>& tmc,
                      PoiWarnings& list, bool& tmcNew);
+    // What a pass reads of a POI that does not change while it stays in view: its shape, its
+    // facing and its address element. Kept for the POIs of the last pass only.
+    struct PoiFacts {
+        std::vector<GeoPoint> points;
+        bool bothWays = false;
+        float angle = -1.0f;
+        bool resolved = false; // the address was looked up (the library was open)
+        six::RefCntPtr<ResultItemKind15> element; // without its distance; empty: no address
+    };
+    const PoiFacts& FactsOf(const MapObjectPtr& object);
     // Metres (degrees when inDegrees) of the link's scan width; 0 for no link or no map.
     float LinkScanWidth(int32_t link, bool inDegrees);
     void NotifyWarnings(const PoiWarningsPtr& list, bool poiNew, bool tmcNew);
 
     std::shared_ptr<IPoiWarnerCore> core_;
-    std::atomic<bool> open_{false}; // the library was open at construction
 
     CountedMutex lock_; // the state below up to the position lock
     std::shared_ptr<IMapControl> mapControl_;
@@ -244,6 +254,8 @@ private:
     RecentWarningIds recentPois_;
     RecentWarningIds recentTmc_;
     POIWarnerConfig config_;
+    std::map<int32_t, PoiFacts> facts_;     // by POI id, of the last pass
+    std::map<int32_t, PoiFacts> nextFacts_; // those of the running pass
     // Mirrors of flags the getters and the other threads read without waiting for a pass.
     std::atomic<bool> active_{false};
     std::atomic<bool> processTmc_{false};
