@@ -463,6 +463,12 @@ POIWarnerConfig POIWarnerImpl::GetConfig()
     return config_;
 }
 
+PoiScanAreaTable POIWarnerImpl::GetScanAreas()
+{
+    MutexGuard guard(lock_);
+    return areas_;
+}
+
 PoiWarningsPtr POIWarnerImpl::GetCurrentWarnings()
 {
     MutexGuard guard(warningsLock_);

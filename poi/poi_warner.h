@@ -215,6 +215,8 @@ public:
     PoiWarningsPtr GetCurrentWarnings();
     bool HasWarnings() { return hasWarnings_.load(); }
     POIWarnerConfig GetConfig();
+    // A copy of the scan areas as they stand.
+    PoiScanAreaTable GetScanAreas();
 
 private:
     static uint32_t ThreadMain(void* self);

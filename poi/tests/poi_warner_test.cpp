@@ -87,6 +87,44 @@ struct FakeWarnerCore : IPoiWarnerCore {
     std::shared_ptr<ITmcManager> tmc;
 };
 
+// A route over given links.
+class LinkRoute : public IRouteItemSequence {
+public:
+    LinkRoute(std::vector<int32_t> links, size_t at) : index_(at)
+    {
+        for (int32_t link : links) {
+            items_.emplace_back();
+            items_.back().linkId = static_cast<uint32_t>(link);
+        }
+    }
+    bool Next() override
+    {
+        if (index_ < items_.size())
+            ++index_;
+        return IsValid();
+    }
+    const RouteItem& Current() override { return IsValid() ? items_[index_] : empty_; }
+    bool IsValid() override { return index_ < items_.size(); }
+    void GetJunctionLinks(std::vector<JunctionLink>&, std::vector<JunctionLink>&) override {}
+    bool GetShape(const LinkPoint&, std::vector<GeoPoint>&) override { return false; }
+    RouteItemSequencePtr CreateFromStart() override { return RouteItemSequencePtr(new LinkRoute(*this)); }
+    RouteItemSequencePtr Clone() override { return RouteItemSequencePtr(new LinkRoute(*this)); }
+    bool Prev() override
+    {
+        if (index_ == 0)
+            return false;
+        --index_;
+        return true;
+    }
+    int32_t GetCount() override { return static_cast<int32_t>(items_.size()); }
+    const RouteItem& PeekNext() override { return index_ + 1 < items_.size() ? items_[index_ + 1] : empty_; }
+
+private:
+    std::vector<RouteItem> items_;
+    size_t index_ = 0;
+    RouteItem empty_;
+};
+
 struct DayMapControl : IMapControl {
     bool IsNightDisplay() override { return false; }
 };
@@ -550,6 +588,86 @@ TEST_F(PoiWarnerTownTest, CategoriesBecomeRangesOfConsecutiveTypes)
     EXPECT_TRUE(warner_->IsDemoMode());
     warner_->SetDemoMode(false);
     EXPECT_FALSE(warner_->IsDemoMode());
+}
+
+// The advices place the route's links around the current one in areas 1 to 3; when the route
+// moves on, an area keeps what it found by changing places instead of asking the map again.
+TEST_F(PoiWarnerTownTest, AdvicesSetTheRouteLinkAreasAndTheirFindsFollowTheLinks)
+{
+    const size_t road = RoadOf(firstStreetPoi_);
+    ASSERT_LT(road, town_.roads.size());
+    // Links other than the one the car is matched to (that one would be left to the route).
+    std::vector<int32_t> others;
+    for (size_t r = 0; r < files_.roadIds.size() && others.size() < 4; ++r)
+        if (r != road)
+            others.push_back(files_.roadIds[r]);
+    ASSERT_EQ(others.size(), 4u);
+    const int32_t links[4] = {others[0], others[1], others[2], others[3]};
+    const std::vector<int32_t> route(std::begin(links), std::end(links));
+    MakeWarner();
+    warner_->SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
+    core_->guidance = true;
+    // Inactive: advices change nothing.
+    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 1)));
+    EXPECT_EQ(warner_->GetScanAreas().FindUsed(links[1]), -1);
+    warner_->SetActive(true);
+
+    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 1)));
+    PoiScanAreaTable areas = warner_->GetScanAreas();
+    EXPECT_EQ(areas.FindUsed(links[1]), PoiScanAreaTable::kCurrent);
+    EXPECT_EQ(areas.FindUsed(links[0]), PoiScanAreaTable::kPrevious);
+    EXPECT_EQ(areas.FindUsed(links[2]), PoiScanAreaTable::kNext);
+    // A pass queries them.
+    ASSERT_TRUE(Pass(On(road, 0.0)));
+    areas = warner_->GetScanAreas();
+    EXPECT_TRUE(areas.At(PoiScanAreaTable::kNext)->queried);
+    EXPECT_NE(areas.At(PoiScanAreaTable::kNext)->rect.x2, 0.0f);
+
+    // On by one link: the entries change places, only the new next link is set afresh.
+    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 2)));
+    areas = warner_->GetScanAreas();
+    EXPECT_EQ(areas.FindUsed(links[2]), PoiScanAreaTable::kCurrent);
+    EXPECT_TRUE(areas.At(PoiScanAreaTable::kCurrent)->queried);
+    EXPECT_EQ(areas.FindUsed(links[1]), PoiScanAreaTable::kPrevious);
+    EXPECT_TRUE(areas.At(PoiScanAreaTable::kPrevious)->queried);
+    EXPECT_EQ(areas.FindUsed(links[3]), PoiScanAreaTable::kNext);
+    EXPECT_FALSE(areas.At(PoiScanAreaTable::kNext)->queried);
+    EXPECT_EQ(areas.FindUsed(links[0]), -1);
+
+    // At the route's last link there is no next one; at its first none before.
+    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 3)));
+    areas = warner_->GetScanAreas();
+    EXPECT_EQ(areas.FindUsed(links[3]), PoiScanAreaTable::kCurrent);
+    EXPECT_FALSE(areas.At(PoiScanAreaTable::kNext)->used);
+    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 0)));
+    areas = warner_->GetScanAreas();
+    EXPECT_EQ(areas.FindUsed(links[0]), PoiScanAreaTable::kCurrent);
+    EXPECT_FALSE(areas.At(PoiScanAreaTable::kPrevious)->used);
+
+    // A new route, an advice without a link, or guidance ending switches them off.
+    warner_->OnRoute();
+    EXPECT_FALSE(warner_->GetScanAreas().At(PoiScanAreaTable::kCurrent)->used);
+    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 1)));
+    EXPECT_TRUE(warner_->GetScanAreas().At(PoiScanAreaTable::kCurrent)->used);
+    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 4)));
+    EXPECT_FALSE(warner_->GetScanAreas().At(PoiScanAreaTable::kCurrent)->used);
+    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 1)));
+    core_->guidance = false;
+    ASSERT_TRUE(Pass(On(road, 0.1)));
+    areas = warner_->GetScanAreas();
+    for (int i : {PoiScanAreaTable::kPrevious, PoiScanAreaTable::kCurrent, PoiScanAreaTable::kNext})
+        EXPECT_FALSE(areas.At(i)->used) << i;
+    // The matched link and the speed rectangle stay in use.
+    EXPECT_TRUE(areas.At(PoiScanAreaTable::kMatched)->used);
+    EXPECT_EQ(areas.At(PoiScanAreaTable::kMatched)->mapId, files_.roadIds[road]);
+
+    // The matched link on the route: its route area scans it, the matched area is left off.
+    core_->guidance = true;
+    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute({links[0], files_.roadIds[road], links[1]}, 1)));
+    ASSERT_TRUE(Pass(On(road, 0.2)));
+    areas = warner_->GetScanAreas();
+    EXPECT_EQ(areas.FindUsed(files_.roadIds[road]), PoiScanAreaTable::kCurrent);
+    EXPECT_FALSE(areas.At(PoiScanAreaTable::kMatched)->used);
 }
 
 class PoiWarnerFacingTest : public PoiWarnerTownTest {
