@@ -607,8 +607,9 @@ void POIWarnerImpl::UpdateSpeedArea(const PositionInfo& position, float linkWidt
         demoLines_[0] = GeoPoint{left.x + at.x, left.y + at.y};
         demoLines_[1] = GeoPoint{right.x + at.x, right.y + at.y};
     }
+    // A matched area set to a new link holds its old rectangle until it is queried.
     const PoiScanArea* matched = areas_.At(PoiScanAreaTable::kMatched);
-    if (matched->used && matched->rect.x1 <= rect.x1 && matched->rect.y1 <= rect.y1 && matched->rect.x2 >= rect.x2 &&
+    if (matched->used && matched->queried && matched->rect.x1 <= rect.x1 && matched->rect.y1 <= rect.y1 && matched->rect.x2 >= rect.x2 &&
         matched->rect.y2 >= rect.y2)
         areas_.SwitchOff(PoiScanAreaTable::kSpeed);
     else

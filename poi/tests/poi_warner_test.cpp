@@ -670,6 +670,30 @@ TEST_F(PoiWarnerTownTest, AdvicesSetTheRouteLinkAreasAndTheirFindsFollowTheLinks
     EXPECT_FALSE(areas.At(PoiScanAreaTable::kMatched)->used);
 }
 
+// The speed rectangle is left out while the matched link's area covers it: at walking pace it
+// is no longer than the link is wide.
+TEST_F(PoiWarnerTownTest, TheMatchedLinkAreaStandsInForASpeedRectangleItCovers)
+{
+    const size_t road = RoadOf(firstStreetPoi_);
+    ASSERT_LT(road, town_.roads.size());
+    MakeWarner();
+    warner_->SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
+    warner_->SetActive(true);
+    ASSERT_TRUE(Pass(On(road, 0.3, 2)));
+    PoiScanAreaTable areas = warner_->GetScanAreas();
+    // Just set, the matched area is not queried yet: both scan.
+    EXPECT_TRUE(areas.At(PoiScanAreaTable::kSpeed)->used);
+    EXPECT_TRUE(areas.At(PoiScanAreaTable::kMatched)->queried);
+    ASSERT_TRUE(Pass(On(road, 0.31, 2)));
+    areas = warner_->GetScanAreas();
+    EXPECT_FALSE(areas.At(PoiScanAreaTable::kSpeed)->used);
+    EXPECT_TRUE(areas.At(PoiScanAreaTable::kMatched)->used);
+    ASSERT_TRUE(Pass(On(road, 0.32, 90)));
+    areas = warner_->GetScanAreas();
+    EXPECT_TRUE(areas.At(PoiScanAreaTable::kSpeed)->used);
+    EXPECT_TRUE(areas.At(PoiScanAreaTable::kSpeed)->fixedRect);
+}
+
 class PoiWarnerFacingTest : public PoiWarnerTownTest {
 protected:
     PoiWarnerFacingTest() { facing_ = "~Direction=0"; }
