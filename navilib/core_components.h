@@ -126,6 +126,7 @@ struct CoreFactories {
     std::function<six::RefCntPtr<ICoreMapControl>(const CoreContext&)> createMapControl;
     // The context and the NaviLib.ini path.
     std::function<six::RefCntPtr<ICoreTmcManager>(const CoreContext&, const std::wstring&)> createTmcManager;
+    // Empty: the POI folder's warner.
     std::function<six::RefCntPtr<ICorePoiWarner>(const CoreContext&)> createPoiWarner;
     // Empty: the trip logbook of this folder.
     std::function<six::RefCntPtr<ICoreLogFacility>(const CoreContext&)> createLogFacility;

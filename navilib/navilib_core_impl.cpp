@@ -8,6 +8,7 @@
 #include "base/ini_file.h"
 #include "base/system.h"
 #include "navilib/core_log_facility.h"
+#include "navilib/core_poi_warner.h"
 #include "navilib/navilib_factories.h"
 #include "navilib/routing_impl.h"
 #include "poi/poi_category_table.h"
@@ -362,8 +363,9 @@ six::RefCntPtr<ICorePoiWarner> NaviLibCoreImpl::GetPOIWarner(bool create)
     bool created = false;
     six::RefCntPtr<ICorePoiWarner> warner =
         GetOrCreate(poiWarner_, create, "Created POIWarner\n", created, [this] {
-            return factories_.createPoiWarner ? factories_.createPoiWarner(context_)
-                                              : six::RefCntPtr<ICorePoiWarner>();
+            if (factories_.createPoiWarner)
+                return factories_.createPoiWarner(context_);
+            return six::RefCntPtr<ICorePoiWarner>(new (std::nothrow) CorePoiWarner(context_));
         });
     if (created) {
         warner->SetMapControl(GetMapControlImpl(true));

@@ -1,6 +1,52 @@
 #pragma once
-// The TMC manager's tuner control, as the settings use it.
+// The TMC manager's tuner control, as the settings use it, and its messages as the POI warner
+// reads them.
 #include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/geo.h"
+
+// One traffic message as the TMC manager hands it out.
+class TmcMessageInfo {
+public:
+    virtual ~TmcMessageInfo() = default;
+    // The event text, a line feed and the location text.
+    virtual std::wstring GetText() const { return eventText + L"\n" + locationText; }
+
+    int32_t messageId = 0;
+    GeoRect rect; // the message's area, degrees
+    std::wstring eventText;
+    std::wstring locationText;
+};
+using TmcMessageInfoPtr = std::shared_ptr<const TmcMessageInfo>;
+
+class ITmcMessageIterator {
+public:
+    virtual ~ITmcMessageIterator() = default;
+    virtual bool HasCurrent() = 0;
+    virtual TmcMessageInfoPtr Current() = 0;
+    virtual void Next() = 0;
+};
+
+// An iterator over messages collected beforehand.
+class TmcMessageList : public ITmcMessageIterator {
+public:
+    explicit TmcMessageList(std::vector<TmcMessageInfoPtr> messages) : messages_(std::move(messages)) {}
+    bool HasCurrent() override { return index_ < messages_.size(); }
+    TmcMessageInfoPtr Current() override { return HasCurrent() ? messages_[index_] : nullptr; }
+    void Next() override
+    {
+        if (HasCurrent())
+            ++index_;
+    }
+
+private:
+    std::vector<TmcMessageInfoPtr> messages_;
+    size_t index_ = 0;
+};
 
 class ITmcManager {
 public:
@@ -14,4 +60,11 @@ public:
     // Re-initialises the tuner and opens the TMC receiver on the port (0: replay of the
     // recorded RDS file); log: the GPS settings' log flag; prefix: the port's name prefix.
     virtual bool OpenTuner(uint16_t /*port*/, bool /*log*/, const wchar_t* /*prefix*/) { return false; }
+    // The messages whose location lies in the rectangle and whose event code is in the set;
+    // null when the manager holds none.
+    virtual std::unique_ptr<ITmcMessageIterator> GetMessagesInRect(const GeoRect& /*rect*/,
+                                                                   const std::set<uint16_t>& /*eventCodes*/)
+    {
+        return nullptr;
+    }
 };

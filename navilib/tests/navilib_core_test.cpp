@@ -11,6 +11,7 @@
 #include "base/service_slot.h"
 #include "mapdata/tests/kwa_dataset_fixture.h"
 #include "navilib/core_log_facility.h"
+#include "navilib/core_poi_warner.h"
 #include "navilib/navilib_core_impl.h"
 #include "navilib/navilib_factories.h"
 #include "poi/poi_category_table.h"
@@ -26,11 +27,15 @@ struct Counters {
 struct FakeRouting : ICoreRouting {
     explicit FakeRouting(Counters& c) : c(c) { ++c.alive; }
     ~FakeRouting() override { --c.alive; }
-    bool IsGuidanceActive() override { return guidance; }
+    bool IsGuidanceActive() override {
+        ++guidanceAsked;
+        return guidance;
+    }
     void StopGuidance() override { ++stops; guidance = false; }
     void ForgetRoute() override { ++forgets; }
     Counters& c;
-    bool guidance = false;
+    std::atomic<bool> guidance{false};
+    std::atomic<int> guidanceAsked{0};
     int stops = 0, forgets = 0;
 };
 
@@ -62,7 +67,13 @@ struct FakeTmc : ICoreTmcManager {
     void SaveState() override { ++saves; }
     void SetMapChanging(bool changing) override { changes.push_back(changing); }
     void OnGuidanceState(bool) override { ++guidanceEvents; }
+    std::unique_ptr<ITmcMessageIterator> GetMessagesInRect(const GeoRect&, const std::set<uint16_t>& codes) override {
+        ++rectQueries;
+        EXPECT_EQ(codes, std::set<uint16_t>{1477});
+        return nullptr;
+    }
     Counters& c;
+    std::atomic<int> rectQueries{0};
     std::wstring ini;
     std::vector<std::array<int32_t, 3>> commands;
     std::vector<bool> changes;
@@ -588,6 +599,68 @@ TEST_F(CoreOnTown, TheLogbookHearsTheGpsManagersPositions) {
     six::IntfHolder<IGPSPosition>* holder = position.GetHolder();
     NotifyListeners(gps->positionListeners, holder);
     EXPECT_TRUE(book.HasValidFix());
+    core->Close();
+}
+
+// The core's own warner reads the core's ini file, listens to the onboard server and asks
+// routing and the TMC manager only when they exist, never making them.
+TEST_F(CoreOnTown, TheCoresPoiWarnerIsWiredAndReachesRoutingAndTheTmcManagerWithoutMakingThem) {
+    std::ofstream(root_ / "Nav" / "WarnerLib.ini")
+        << "[DB]\r\nFileName=\\Town\r\n[POIWarner]\r\nInterestingTypeIds=11,12\r\nProcessTMC=1\r\n";
+    NaviLibCoreSetup setup = CoreSetup();
+    setup.naviLibIniName = L"WarnerLib.ini";
+    setup.factories.createPoiWarner = nullptr; // the core's own warner
+    core = CreateNaviLibCoreImpl(std::move(setup));
+    ASSERT_TRUE(core->Open());
+    auto warner = core->GetPOIWarner(true);
+    ASSERT_TRUE(warner);
+    EXPECT_EQ(counters.warners.load(), 0);
+    EXPECT_EQ(counters.mapControls.load(), 1); // made for the warner
+    POIWarnerImpl& impl = static_cast<CorePoiWarner&>(*warner).Warner();
+    const POIWarnerConfig config = impl.GetConfig();
+    EXPECT_EQ(config.typeIds, (std::vector<int32_t>{11, 12}));
+    EXPECT_TRUE(config.processTmc);
+    EXPECT_FALSE(warner->IsActive());
+
+    struct Sink : ListenerTarget {
+        ~Sink() { DisconnectAll(); }
+        void OnWarnings(const PoiWarningsPtr&) { ++lists; }
+        std::atomic<int> lists{0};
+    } sink;
+    ConnectListener(impl.warningsList, &sink, &Sink::OnWarnings);
+    warner->SetActive(true);
+    const auto wait = [&](int count) {
+        for (int i = 0; i < 1000 && sink.lists < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return sink.lists >= count;
+    };
+    const mapgen::Road& road = town_->roads[0];
+    auto position = [&](double t) {
+        PositionInfo p{};
+        const IntPoint a = road.points[0], b = road.points[1];
+        p.matchedPosition = GeoPoint{float((a.x + (b.x - a.x) * t) / 1e6), float((a.y + (b.y - a.y) * t) / 1e6)};
+        p.linkNumber = 0;
+        p.linkObject = files_->roadIds[0];
+        p.matchedSpeed = 40;
+        return p;
+    };
+    auto server = core->GetOnboardServer();
+    PositionInfo first = position(0.2);
+    NotifyListeners(server->positionList, static_cast<const PositionInfo*>(&first));
+    ASSERT_TRUE(wait(1));
+    EXPECT_EQ(counters.routings.load(), 0);
+    EXPECT_EQ(counters.tmcs.load(), 0);
+
+    auto routing = core->GetRouting(true); // brings the TMC manager along
+    ASSERT_TRUE(routing);
+    auto tmc = core->GetTMCManagerImpl(false);
+    ASSERT_TRUE(tmc);
+    PositionInfo second = position(0.4);
+    NotifyListeners(server->positionList, static_cast<const PositionInfo*>(&second));
+    ASSERT_TRUE(wait(2));
+    EXPECT_GT(As<FakeRouting>(routing).guidanceAsked.load(), 0);
+    EXPECT_GT(As<FakeTmc>(tmc).rectQueries.load(), 0);
+    warner.Reset();
     core->Close();
 }
 

@@ -26,6 +26,7 @@ protected:
     void SetUp() override {
         MapFileTest::SetUp();
         town_ = mapgen::MakeTown(4, 400);
+        ShapeTown(town_);
         std::string error;
         ASSERT_TRUE(mapgen::BuildMapFiles(town_, {}, files_, &error)) << error;
         ASSERT_TRUE(mapgen::WriteMapFolder(files_, Host(L"\\Maps\\Town"), &error)) << error;
@@ -37,6 +38,8 @@ protected:
         ASSERT_TRUE(raw_->engine->Open(L"\\Maps\\Town\\Town.lvl"));
         context_ = six::IntfPtr<IComponentContext>(raw_);
     }
+    // Changes the town before its files are written.
+    virtual void ShapeTown(mapgen::RoadNetwork&) {}
     void TearDown() override {
         context_.Reset();
         if (raw_) {

@@ -1,0 +1,925 @@
+#include "poi/poi_warner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cwchar>
+
+#include "addresssearch/street_index_engine.h"
+#include "base/ini_profile_reader.h"
+#include "base/services/app_functionality.h"
+#include "base/services/map_control.h"
+#include "base/services/tmc_manager.h"
+#include "base/system.h"
+#include "mapdata/retrieval_engine.h"
+#include "mapview/drawing_surface.h"
+#include "platform/clock.h"
+#include "poi/place_result_items.h"
+
+namespace {
+
+constexpr double kDegreeFactor = 0.017453292519944444;
+constexpr double kDiagonalStep = 0.0001414213562373095;
+constexpr int32_t kAnnouncementRadar = 5; // "[Attention][Radar]"
+
+float NormalizeAngle(float a)
+{
+    if (a > 360.0f)
+        a -= 360.0f;
+    else if (a < 0.0f)
+        a += 360.0f;
+    return a;
+}
+
+// Clockwise by the course, in single precision as the demo geometry is drawn.
+GeoPoint Rotate(float x, float y, float course)
+{
+    const float t = static_cast<float>((360.0f - NormalizeAngle(course)) * kDegreeFactor);
+    const float c = std::cos(t);
+    const float s = std::sin(t);
+    return GeoPoint{x * c - y * s, y * c + x * s};
+}
+
+double DegreesPerMetre(const GeoPoint& at)
+{
+    const double d = FlatDistance(at, at.x + 0.0001f, at.y + 0.0001f);
+    return d > 0.0 ? kDiagonalStep / d : 0.01 * kDiagonalStep;
+}
+
+bool IsZeroRect(const GeoRect& r) { return r.x1 == 0.0f && r.y1 == 0.0f && r.x2 == 0.0f && r.y2 == 0.0f; }
+
+void Normalise(GeoRect& r)
+{
+    if (r.x1 > r.x2)
+        std::swap(r.x1, r.x2);
+    if (r.y1 > r.y2)
+        std::swap(r.y1, r.y2);
+}
+
+// The matched link's map object; -1 when the position is not on a link.
+int32_t MatchedLink(const PositionInfo& position)
+{
+    return position.linkNumber == -1 ? -1 : position.linkObject;
+}
+
+bool InClosed(float v, float lo, float hi) { return v >= lo && v <= hi; }
+
+} // namespace
+
+bool PoiWarnerHeadingAccepts(float course, float difference, float bearing)
+{
+    const float c = NormalizeAngle(course);
+    const float b = NormalizeAngle(bearing);
+    const float lo = c - difference;
+    const float hi = c + difference;
+    if (hi > 360.0f)
+        return InClosed(b, lo, 360.0f) || InClosed(b, 0.0f, hi - 360.0f);
+    if (lo < 0.0f)
+        return InClosed(b, 0.0f, hi) || InClosed(b, lo + 360.0f, 360.0f);
+    return InClosed(b, lo, hi);
+}
+
+bool PoiWarnerDirectionAccepts(float course, float angle, bool bothWays, double marginCos)
+{
+    if (angle < 0.0f)
+        return true;
+    const float difference = NormalizeAngle(course - angle);
+    const double k = std::cos((360.0 - difference) * kDegreeFactor);
+    return k <= -marginCos || (bothWays && k >= marginCos);
+}
+
+namespace {
+
+std::wstring ReadIniText(IniProfileReader& ini, const std::wstring& path, const wchar_t* key, const wchar_t* def)
+{
+    std::wstring out;
+    ini.GetString(out, path, L"POIWarner", key, def);
+    return out;
+}
+
+} // namespace
+
+std::vector<int32_t> ParsePoiWarnerIdList(const std::wstring& text)
+{
+    std::vector<int32_t> ids;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(L',', start);
+        if (comma == std::wstring::npos)
+            comma = text.size();
+        const std::wstring piece = text.substr(start, comma - start);
+        int value = 0;
+        if (!piece.empty() && std::swscanf(piece.c_str(), L"%d", &value) == 1 && value >= 0)
+            ids.push_back(value);
+        start = comma + 1;
+    }
+    return ids;
+}
+
+POIWarnerConfig ReadPoiWarnerConfig(const std::wstring& iniPath)
+{
+    POIWarnerConfig config;
+    six::RefCntPtr<IniProfileReader> reader = iniPath.empty() ? six::RefCntPtr<IniProfileReader>()
+                                                              : IniProfileReader::GetInstance();
+    if (!reader || !reader->Open(iniPath, L""))
+        return config;
+    IniProfileReader& ini = *reader;
+    const std::wstring& p = iniPath;
+    const wchar_t* s = L"POIWarner";
+    const int32_t inTown = ini.GetInt(p, s, L"PreferedScanWidthCityMeters", 15);
+    const int32_t outTown = ini.GetInt(p, s, L"PreferedScanWidthOutCityMeters", 50);
+    const double lookAhead = ini.GetDouble(p, s, L"PreferedSpeedLookAheadSeconds", 18.0);
+    const std::wstring types = ReadIniText(ini, p, L"InterestingTypeIds", L"610");
+    const std::wstring events = ReadIniText(ini, p, L"InterestingTMCEventIds", L"1477");
+    const int32_t demo = ini.GetInt(p, s, L"DemoLevel", 0);
+    const int32_t course = ini.GetInt(p, s, L"PreferedWarningCourseDiffernce", 40);
+    const int32_t distance = ini.GetInt(p, s, L"PreferedWarningDistance", -1);
+    const int32_t ranges = ini.GetInt(p, s, L"TreatTypedIdsAsRanges", 0);
+    const int32_t simple = ini.GetInt(p, s, L"SimpleCache", 0);
+    const int32_t route = ini.GetInt(p, s, L"UseRouteInfo", 1);
+    const int32_t speed = ini.GetInt(p, s, L"UseSpeedRectangle", 1);
+    const int32_t matched = ini.GetInt(p, s, L"UseMatchedRectangle", 1);
+    const int32_t tmc = ini.GetInt(p, s, L"ProcessTMC", 0);
+    const int32_t voice = ini.GetInt(p, s, L"IssueVoiceWarnings", 1);
+    const int32_t margin = ini.GetInt(p, s, L"DirectionMarginInDegrees", 30);
+    ini.Close(iniPath);
+
+    config.scanWidthInTown = inTown > 0 ? static_cast<float>(inTown) : 15.0f;
+    config.scanWidthOutTown = outTown > 0 ? static_cast<float>(outTown) : 50.0f;
+    config.lookAheadSeconds = lookAhead > 0.0 ? static_cast<float>(lookAhead) : 18.0f;
+    config.typeIds = ParsePoiWarnerIdList(types);
+    config.tmcEventIds.clear();
+    for (int32_t id : ParsePoiWarnerIdList(events))
+        config.tmcEventIds.insert(static_cast<uint16_t>(id));
+    config.demoLevel = demo;
+    config.demoModeLevel = std::max(demo, 1);
+    float difference = std::fabs(static_cast<float>(course));
+    if (difference > 180.0f)
+        difference = 180.0f;
+    if (difference <= 1.0f)
+        difference = 1.0f;
+    config.courseDifference = difference;
+    config.warningDistance = static_cast<float>(distance);
+    config.typeRanges = ranges != 0;
+    config.simpleCache = simple != 0;
+    config.useRouteInfo = route != 0;
+    config.useSpeedRectangle = speed != 0;
+    config.useMatchedRectangle = matched != 0;
+    config.processTmc = tmc != 0;
+    config.issueVoiceWarnings = voice != 0;
+    const int32_t degrees = std::min(std::abs(margin), 80);
+    config.directionMarginCos = std::cos(degrees * kDegreeFactor);
+    return config;
+}
+
+// Recent ids.
+
+void RecentWarningIds::SetMode(bool timed, uint32_t durationMs)
+{
+    Clear();
+    timed_ = timed;
+    if (durationMs > 1000)
+        duration_ = durationMs;
+}
+
+void RecentWarningIds::Clear()
+{
+    for (int32_t& slot : ring_)
+        slot = -1;
+    ringIndex_ = -1;
+    expiry_.clear();
+}
+
+void RecentWarningIds::Add(int32_t id)
+{
+    if (id == -1)
+        return;
+    if (!timed_) {
+        ringIndex_ = ringIndex_ >= 3 ? 0 : ringIndex_ + 1;
+        ring_[ringIndex_] = id;
+        return;
+    }
+    const uint64_t now = plat::GetTickCount64();
+    for (auto it = expiry_.begin(); it != expiry_.end();)
+        it = it->second <= now ? expiry_.erase(it) : std::next(it);
+    expiry_[id] = now + duration_;
+}
+
+bool RecentWarningIds::IsKnown(int32_t id) const
+{
+    if (id == -1)
+        return true;
+    if (!timed_)
+        return std::find(std::begin(ring_), std::end(ring_), id) != std::end(ring_);
+    const auto it = expiry_.find(id);
+    return it != expiry_.end() && plat::GetTickCount64() < it->second;
+}
+
+// Scan areas.
+
+void PoiScanAreaTable::Clear()
+{
+    for (PoiScanArea& area : areas_)
+        area = PoiScanArea();
+}
+
+void PoiScanAreaTable::SwitchOff(int index)
+{
+    if (PoiScanArea* area = At(index))
+        area->used = false;
+}
+
+void PoiScanAreaTable::SetLink(int index, int32_t id)
+{
+    if (PoiScanArea* area = At(index)) {
+        area->mapId = id;
+        area->queried = false;
+        area->fixedRect = false;
+        area->found.clear();
+        area->used = true;
+    }
+}
+
+void PoiScanAreaTable::SetFixedRect(int index, const GeoRect& rect)
+{
+    if (PoiScanArea* area = At(index)) {
+        area->mapId = -1;
+        area->rect = rect;
+        area->fixedRect = true;
+        area->queried = false;
+        area->found.clear();
+        area->used = true;
+    }
+}
+
+int PoiScanAreaTable::FindUsed(int32_t id) const
+{
+    if (id == -1)
+        return -1;
+    for (int i = 0; i < kCount; ++i)
+        if (areas_[i].used && areas_[i].mapId == id)
+            return i;
+    return -1;
+}
+
+void PoiScanAreaTable::MoveInto(int index, int32_t id)
+{
+    const int from = FindUsed(id);
+    if (from >= 0 && At(index) && from != index)
+        std::swap(areas_[from], areas_[index]);
+}
+
+// The warner.
+
+POIWarnerImpl::POIWarnerImpl(const six::IntfPtr<IComponentContext>& context, std::shared_ptr<IPoiWarnerCore> core)
+    : BasicComp(context), core_(std::move(core)), workEvent_(plat::Event::Create(false, false))
+{
+    ListenerList::Create(warningsList);
+    areas_.Clear();
+    recentPois_.Clear();
+    recentTmc_.Clear();
+    DebugTrace("Constructor POIWarnerImpl\n");
+    if (!IsNaviLibOpen(context))
+        return;
+    config_ = ReadPoiWarnerConfig(core_ ? core_->GetNaviLibIniPath() : std::wstring());
+    processTmc_ = config_.processTmc;
+    issueVoice_ = config_.issueVoiceWarnings;
+    demoLevel_ = config_.demoLevel;
+    lookAhead_ = config_.lookAheadSeconds;
+    recentPois_.SetMode(!config_.simpleCache, RecentWarningIds::kDefaultDuration);
+    recentTmc_.SetMode(false);
+    threadStarted_ = workEvent_ && thread_.Start(&POIWarnerImpl::ThreadMain, this);
+}
+
+POIWarnerImpl::~POIWarnerImpl()
+{
+    SetActive(false);
+    if (threadStarted_) {
+        workEvent_->Set();
+        thread_.GetEvent()->Set();
+        thread_.Join();
+    }
+    DebugTrace("Destructor POIWarnerImpl\n");
+    ListenerList::Delete(warningsList);
+}
+
+uint32_t POIWarnerImpl::ThreadMain(void* self)
+{
+    static_cast<POIWarnerImpl*>(self)->Run();
+    return 0;
+}
+
+void POIWarnerImpl::Run()
+{
+    // No time limit: the stop event is one of the two waited on, and it wins when both are set.
+    plat::WaitObject* events[2] = {thread_.GetEvent(), workEvent_.get()};
+    for (;;) {
+        const uint32_t woken = plat::WaitForObjects(events, plat::kInfinite);
+        if (woken != plat::kWaitObject0 + 1)
+            return;
+        ProcessPosition();
+    }
+}
+
+void POIWarnerImpl::ResetMemories()
+{
+    facts_.clear();
+    for (int i = 0; i < PoiScanAreaTable::kCount; ++i)
+        areas_.SwitchOff(i);
+    recentPois_.Clear();
+    recentTmc_.Clear();
+}
+
+void POIWarnerImpl::SetInterestingTypes(const std::vector<ResultItemPtr>& categories)
+{
+    std::vector<int32_t> pairs;
+    for (const ResultItemPtr& item : categories) {
+        if (!item || (item->GetType() != kResultPoiCategory && item->GetType() != kResultPoiSubcategory))
+            continue;
+        const auto* category = dynamic_cast<const ResultItemKind13*>(AsResultItemImpl(item));
+        if (!category)
+            continue;
+        const MapObjectKey& key = category->GetObjectKey();
+        if (!key.IsValid())
+            continue;
+        if (key.types.empty()) {
+            pairs.push_back(key.rangeLow);
+            pairs.push_back(key.rangeHigh);
+            continue;
+        }
+        // Runs of consecutive ids become one range each (the set is ordered).
+        auto it = key.types.begin();
+        int32_t first = *it, last = *it;
+        for (++it; it != key.types.end(); ++it) {
+            if (*it == last + 1) {
+                last = *it;
+                continue;
+            }
+            pairs.push_back(first);
+            pairs.push_back(last + 1);
+            first = last = *it;
+        }
+        pairs.push_back(first);
+        pairs.push_back(last + 1);
+    }
+    SetInterestingTypeIds(pairs, true);
+}
+
+void POIWarnerImpl::SetInterestingTypeIds(const std::vector<int32_t>& ids, bool ranges)
+{
+    // Inactive meanwhile, so a running pass stops at its next test instead of finishing first.
+    const bool wasActive = active_.exchange(false);
+    {
+        MutexGuard guard(lock_);
+        ResetMemories();
+        config_.typeIds = ids;
+        config_.typeRanges = ranges;
+    }
+    active_ = wasActive;
+}
+
+void POIWarnerImpl::SetInterestingTypeIds(const std::wstring& ids, bool ranges)
+{
+    SetInterestingTypeIds(ParsePoiWarnerIdList(ids), ranges);
+}
+
+void POIWarnerImpl::SetInterestingTMCEventIds(const std::set<uint16_t>& codes)
+{
+    MutexGuard guard(lock_);
+    config_.tmcEventIds = codes;
+    config_.processTmc = !codes.empty();
+    processTmc_ = config_.processTmc;
+    recentTmc_.Clear();
+}
+
+void POIWarnerImpl::SetInterestingTMCEventIds(const std::wstring& codes)
+{
+    std::set<uint16_t> set;
+    for (int32_t id : ParsePoiWarnerIdList(codes))
+        set.insert(static_cast<uint16_t>(id));
+    SetInterestingTMCEventIds(set);
+}
+
+void POIWarnerImpl::SetActive(bool active)
+{
+    active_ = active;
+    {
+        MutexGuard guard(lock_);
+        ResetMemories();
+    }
+    if (active)
+        return;
+    PoiWarningsPtr empty(new (std::nothrow) PoiWarnings);
+    if (!empty)
+        return;
+    MutexGuard notify(notifyLock_);
+    {
+        MutexGuard guard(warningsLock_);
+        current_ = empty;
+        hasWarnings_ = false;
+    }
+    NotifyListeners(warningsList, empty);
+}
+
+void POIWarnerImpl::SetProcessTMC(bool process)
+{
+    MutexGuard guard(lock_);
+    config_.processTmc = process;
+    processTmc_ = process;
+    recentTmc_.Clear();
+}
+
+void POIWarnerImpl::SetIssueVoiceWarnings(bool issue)
+{
+    MutexGuard guard(lock_);
+    config_.issueVoiceWarnings = issue;
+    issueVoice_ = issue;
+}
+
+void POIWarnerImpl::SetDemoMode(bool demo)
+{
+    MutexGuard guard(lock_);
+    config_.demoLevel = demo ? config_.demoModeLevel : 0;
+    demoLevel_ = config_.demoLevel;
+}
+
+void POIWarnerImpl::SetLookAheadSeconds(float seconds)
+{
+    MutexGuard guard(lock_);
+    config_.lookAheadSeconds = seconds <= 0.0f ? 10.0f : seconds;
+    lookAhead_ = config_.lookAheadSeconds;
+}
+
+void POIWarnerImpl::SetMapControl(std::shared_ptr<IMapControl> control)
+{
+    MutexGuard guard(lock_);
+    mapControl_ = std::move(control);
+    hasMapControl_ = static_cast<bool>(mapControl_);
+}
+
+POIWarnerConfig POIWarnerImpl::GetConfig()
+{
+    MutexGuard guard(lock_);
+    return config_;
+}
+
+PoiScanAreaTable POIWarnerImpl::GetScanAreas()
+{
+    MutexGuard guard(lock_);
+    return areas_;
+}
+
+PoiWarningsPtr POIWarnerImpl::GetCurrentWarnings()
+{
+    MutexGuard guard(warningsLock_);
+    return current_;
+}
+
+void POIWarnerImpl::OnPosition(const PositionInfo* position)
+{
+    if (!active_ || !position)
+        return;
+    {
+        MutexGuard guard(positionLock_);
+        latest_ = *position;
+    }
+    workEvent_->Set();
+}
+
+void POIWarnerImpl::OnRoute()
+{
+    if (!active_)
+        return;
+    MutexGuard guard(lock_);
+    if (!config_.useRouteInfo)
+        return;
+    areas_.SwitchOff(PoiScanAreaTable::kCurrent);
+    areas_.SwitchOff(PoiScanAreaTable::kPrevious);
+    areas_.SwitchOff(PoiScanAreaTable::kNext);
+}
+
+void POIWarnerImpl::OnAdvice(const RouteItemSequencePtr& links)
+{
+    if (!active_)
+        return;
+    MutexGuard guard(lock_);
+    if (!config_.useRouteInfo)
+        return;
+    RouteItemSequencePtr it = links ? links->Clone() : RouteItemSequencePtr();
+    if (!it || !it->IsValid()) {
+        areas_.SwitchOff(PoiScanAreaTable::kCurrent);
+        areas_.SwitchOff(PoiScanAreaTable::kPrevious);
+        areas_.SwitchOff(PoiScanAreaTable::kNext);
+        return;
+    }
+    const int32_t current = static_cast<int32_t>(it->Current().linkId);
+    const bool hasNext = it->Next();
+    const int32_t next = hasNext ? static_cast<int32_t>(it->Current().linkId) : -1;
+    // Back over the current link to the one before; a step on past the end that did not move
+    // needs one step less.
+    if (hasNext || !it->IsValid())
+        it->Prev();
+    const int32_t previous = it->Prev() ? static_cast<int32_t>(it->Current().linkId) : -1;
+
+    const bool known[3] = {areas_.FindUsed(current) >= 0, areas_.FindUsed(next) >= 0,
+                           areas_.FindUsed(previous) >= 0};
+    areas_.MoveInto(PoiScanAreaTable::kCurrent, current);
+    areas_.MoveInto(PoiScanAreaTable::kPrevious, previous);
+    areas_.MoveInto(PoiScanAreaTable::kNext, next);
+
+    six::IntfPtr<IRetrievalEngine> engine;
+    if (IsNaviLibOpen(GetContext()))
+        GetContext()->GetRetrievalEngine(engine);
+    if (!engine)
+        return;
+    const struct {
+        int index;
+        int32_t id;
+        bool known;
+    } moves[3] = {{PoiScanAreaTable::kCurrent, current, known[0]},
+                  {PoiScanAreaTable::kNext, next, known[1]},
+                  {PoiScanAreaTable::kPrevious, previous, known[2]}};
+    for (const auto& move : moves) {
+        if (move.id == -1)
+            areas_.SwitchOff(move.index);
+        else if (!move.known)
+            areas_.SetLink(move.index, move.id);
+    }
+}
+
+float POIWarnerImpl::LinkScanWidth(int32_t link, bool inDegrees)
+{
+    if (link == -1 || !IsNaviLibOpen(GetContext()))
+        return 0.0f;
+    six::IntfPtr<IRetrievalEngine> engine;
+    GetContext()->GetRetrievalEngine(engine);
+    if (!engine)
+        return 0.0f;
+    MapObjectPtr object;
+    engine->GetObject(object, link);
+    if (!object || object->GetPointCount() <= 0)
+        return 0.0f;
+    // The map data here carries no attribute records that tell town links from others, so
+    // every link gets the out-of-town width.
+    const float metres = config_.scanWidthOutTown;
+    if (!inDegrees)
+        return metres;
+    GeoPoint first;
+    object->GetPoint(first, 0);
+    return static_cast<float>(metres * DegreesPerMetre(first));
+}
+
+void POIWarnerImpl::UpdateMatchedArea(int32_t link)
+{
+    const int holder = areas_.FindUsed(link);
+    if (link == -1 || (holder >= 0 && holder != PoiScanAreaTable::kMatched))
+        areas_.SwitchOff(PoiScanAreaTable::kMatched);
+    else if (holder < 0)
+        areas_.SetLink(PoiScanAreaTable::kMatched, link);
+}
+
+void POIWarnerImpl::UpdateSpeedArea(const PositionInfo& position, float linkWidth)
+{
+    const float p = linkWidth;
+    const float h = p / 2.0f;
+    const double f = DegreesPerMetre(lastProcessed_) * config_.lookAheadSeconds / 3.6;
+    float length = static_cast<float>(position.matchedSpeed * f);
+    if (length < p)
+        length = p;
+    const float course = static_cast<float>(position.matchedCourse);
+    const GeoPoint at = position.matchedPosition;
+    const GeoPoint local[4] = {{-h, 0.0f}, {h, 0.0f}, {h, length}, {-h, length}};
+    GeoPoint corners[4];
+    GeoRect rect{1e9f, 1e9f, -1e9f, -1e9f};
+    for (int i = 0; i < 4; ++i) {
+        const GeoPoint r = Rotate(local[i].x, local[i].y, course);
+        corners[i] = GeoPoint{r.x + at.x, r.y + at.y};
+        rect.x1 = std::min(rect.x1, corners[i].x);
+        rect.y1 = std::min(rect.y1, corners[i].y);
+        rect.x2 = std::max(rect.x2, corners[i].x);
+        rect.y2 = std::max(rect.y2, corners[i].y);
+    }
+    if (config_.demoLevel > 0) {
+        std::copy(std::begin(corners), std::end(corners), demoCorners_);
+        const float d = std::trunc(config_.courseDifference);
+        const GeoPoint left = Rotate(0.0f, length, course - d);
+        const GeoPoint right = Rotate(0.0f, length, course + d);
+        demoLines_[0] = GeoPoint{left.x + at.x, left.y + at.y};
+        demoLines_[1] = GeoPoint{right.x + at.x, right.y + at.y};
+    }
+    // A matched area set to a new link holds its old rectangle until it is queried.
+    const PoiScanArea* matched = areas_.At(PoiScanAreaTable::kMatched);
+    if (matched->used && matched->queried && matched->rect.x1 <= rect.x1 && matched->rect.y1 <= rect.y1 && matched->rect.x2 >= rect.x2 &&
+        matched->rect.y2 >= rect.y2)
+        areas_.SwitchOff(PoiScanAreaTable::kSpeed);
+    else
+        areas_.SetFixedRect(PoiScanAreaTable::kSpeed, rect);
+}
+
+void POIWarnerImpl::CheckRoute()
+{
+    if (core_ && core_->IsGuidanceActive())
+        return;
+    areas_.SwitchOff(PoiScanAreaTable::kCurrent);
+    areas_.SwitchOff(PoiScanAreaTable::kPrevious);
+    areas_.SwitchOff(PoiScanAreaTable::kNext);
+}
+
+void POIWarnerImpl::ScanArea(PoiScanArea& area, float margin)
+{
+    if (!area.used || area.queried)
+        return;
+    six::IntfPtr<IRetrievalEngine> engine;
+    GetContext()->GetRetrievalEngine(engine);
+    if (!area.fixedRect) {
+        GeoRect rect;
+        MapObjectPtr link;
+        if (engine)
+            engine->GetObject(link, area.mapId);
+        if (link)
+            link->GetBoundingRect(rect);
+        if (margin > 0.0f && !IsZeroRect(rect)) {
+            if (std::fabs(rect.x2 - rect.x1) < margin) {
+                rect.x1 -= margin;
+                rect.x2 += margin;
+            }
+            if (std::fabs(rect.y2 - rect.y1) < margin) {
+                rect.y1 -= margin;
+                rect.y2 += margin;
+            }
+            rect.x1 -= margin;
+            rect.y1 -= margin;
+            rect.x2 += margin;
+            rect.y2 += margin;
+            Normalise(rect);
+        }
+        area.rect = rect;
+    }
+    area.found.clear();
+    area.queried = true;
+    Normalise(area.rect);
+    if (!engine || IsZeroRect(area.rect))
+        return;
+    std::vector<std::pair<int32_t, int32_t>> ranges;
+    const std::vector<int32_t>& ids = config_.typeIds;
+    if (config_.typeRanges) {
+        for (size_t i = 0; i < ids.size(); i += 2)
+            ranges.emplace_back(ids[i], i + 1 < ids.size() ? ids[i + 1] : ids[i] + 1);
+    } else {
+        for (int32_t id : ids)
+            ranges.emplace_back(id, id + 1);
+    }
+    for (const auto& [first, end] : ranges) {
+        if (first >= end)
+            continue; // the engine would take it as every type
+        ObjectIteratorPtr objects;
+        engine->QueryObjects(objects, area.rect, first, end);
+        for (; objects && objects->IsValid(); objects->Next()) {
+            MapObjectPtr object;
+            objects->GetCurrent(object);
+            if (object)
+                area.found.push_back(object);
+        }
+    }
+}
+
+const POIWarnerImpl::PoiFacts& POIWarnerImpl::FactsOf(const MapObjectPtr& object)
+{
+    const int32_t id = object->GetObjectId();
+    auto next = nextFacts_.find(id);
+    if (next != nextFacts_.end())
+        return next->second;
+    auto known = facts_.find(id);
+    if (known != facts_.end() && known->second.resolved == IsNaviLibOpen(GetContext()))
+        return nextFacts_.emplace(id, known->second).first->second;
+    PoiFacts facts;
+    object->GetPoints(facts.points);
+    PoiDescriptionPtr description;
+    object->GetPoiDescription(description);
+    if (description) {
+        std::wstring text;
+        description->GetText(text);
+        facts.bothWays = FindSectionValue(text, L"POIWarner", L"Direction", L"", L'~') == L"1";
+        const std::wstring value = FindSectionValue(text, L"POIWarner", L"Angle", L"", L'~');
+        if (!value.empty())
+            facts.angle = static_cast<float>(std::wcstod(value.c_str(), nullptr));
+    }
+    if (IsNaviLibOpen(GetContext())) {
+        facts.resolved = true;
+        six::RefCntPtr<StreetIndexEngine> index;
+        GetContext()->GetStreetIndex(index);
+        const std::wstring name = index ? object->GetName() : std::wstring();
+        StreetElementPtr address =
+            index ? index->GetStreetOfObject(static_cast<uint32_t>(id), name, -1, -1) : StreetElementPtr();
+        if (address) {
+            six::RefCntPtr<ResultItemKind15> poi(new (std::nothrow) ResultItemKind15());
+            if (poi) {
+                poi->SetFilter(GetContext());
+                poi->SetPoiObject(address);
+                poi->SetPoiType(object->GetTypeCode());
+                // The element stands where the POI is, for the map and the demo drawing.
+                poi->SetMapObjectWithPosition(object);
+                if (poi->Name().empty())
+                    poi->SetName(name.c_str());
+                poi->GetPayload(); // reads what it reads on first use once, not in every copy
+                facts.element = poi;
+            }
+        }
+    }
+    return nextFacts_.emplace(id, std::move(facts)).first->second;
+}
+
+bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, const PositionInfo& position, float linkWidthMetres,
+                                PoiWarning& candidate)
+{
+    if (!object || object->GetObjectId() == -1 || object->GetPointCount() <= 0)
+        return false;
+    const PoiFacts& facts = FactsOf(object);
+    if (facts.points.empty())
+        return false;
+    const GeoPoint at = position.matchedPosition;
+    const float bearing = static_cast<float>(GeoBearing(at, facts.points.front()));
+    double nearest = -1.0;
+    for (const GeoPoint& p : facts.points) {
+        const double d = std::fabs(FlatDistance(at, p.x, p.y));
+        if (nearest < 0.0 || d < nearest)
+            nearest = d;
+    }
+    const float course = static_cast<float>(position.matchedCourse);
+    if (!PoiWarnerHeadingAccepts(course, config_.courseDifference, bearing))
+        return false;
+    const float limit = config_.warningDistance > 0.0f
+                            ? config_.warningDistance
+                            : std::max(static_cast<float>(position.matchedSpeed * config_.lookAheadSeconds / 3.6),
+                                       linkWidthMetres);
+    if (!(nearest < limit))
+        return false;
+    if (!PoiWarnerDirectionAccepts(course, facts.angle, facts.bothWays, config_.directionMarginCos))
+        return false;
+    if (facts.resolved) {
+        // No street index or no address: no warning.
+        if (!facts.element)
+            return false;
+        six::RefCntPtr<ResultItemImpl> poi = facts.element->Clone();
+        if (!poi)
+            return false;
+        poi->Values().SetNumber(kValuePoiValue, static_cast<int32_t>(nearest));
+        candidate.resultItem = MakeResultItemPtr(poi);
+    }
+    candidate.distance = static_cast<float>(nearest);
+    candidate.position = facts.points.back();
+    return true;
+}
+
+bool POIWarnerImpl::EvaluateTmc(const PoiScanArea& area, const PositionInfo& position,
+                                const std::shared_ptr<ITmcManager>& tmc, PoiWarnings& list, bool& tmcNew)
+{
+    if (!config_.processTmc || !tmc)
+        return true;
+    std::unique_ptr<ITmcMessageIterator> messages = tmc->GetMessagesInRect(area.rect, config_.tmcEventIds);
+    const GeoPoint at = position.matchedPosition;
+    for (; messages && messages->HasCurrent(); messages->Next()) {
+        if (!active_)
+            return false;
+        TmcMessageInfoPtr message = messages->Current();
+        if (!message)
+            continue;
+        const GeoRect& r = message->rect;
+        if (!(r.x1 <= at.x && at.x < r.x2 && r.y1 <= at.y && at.y < r.y2))
+            continue;
+        // A message met by two areas is one warning.
+        bool listed = false;
+        for (const PoiWarningPtr& w : list.warnings)
+            listed = listed || (w->isTmc && w->tmcId == message->messageId);
+        if (listed)
+            continue;
+        PoiWarningPtr warning(new (std::nothrow) PoiWarning);
+        if (!warning)
+            continue;
+        warning->isTmc = true;
+        warning->tmcId = message->messageId;
+        warning->tmcRect = r;
+        warning->text = message->GetText();
+        list.warnings.push_back(warning);
+        if (!recentTmc_.IsKnown(message->messageId)) {
+            recentTmc_.Add(message->messageId);
+            tmcNew = true;
+        }
+    }
+    return true;
+}
+
+void POIWarnerImpl::ProcessPosition()
+{
+    PositionInfo position;
+    {
+        MutexGuard guard(positionLock_);
+        position = latest_;
+    }
+    PoiWarningsPtr list;
+    bool poiNew = false;
+    bool tmcNew = false;
+    {
+        MutexGuard guard(lock_);
+        const int32_t link = MatchedLink(position);
+        if (link == -1 || position.matchedSpeed < 1) {
+            areas_.SwitchOff(PoiScanAreaTable::kMatched);
+            areas_.SwitchOff(PoiScanAreaTable::kSpeed);
+            return;
+        }
+        const GeoPoint at = position.matchedPosition;
+        if (at.x == lastProcessed_.x && at.y == lastProcessed_.y)
+            return;
+        lastProcessed_ = at;
+        const float widthDegrees = LinkScanWidth(link, true);
+        const float widthMetres = LinkScanWidth(link, false);
+        if (config_.useMatchedRectangle)
+            UpdateMatchedArea(link);
+        if (config_.useSpeedRectangle)
+            UpdateSpeedArea(position, widthDegrees);
+        if (config_.useRouteInfo)
+            CheckRoute();
+
+        list = PoiWarningsPtr(new (std::nothrow) PoiWarnings);
+        six::IntfPtr<IRetrievalEngine> engine;
+        if (IsNaviLibOpen(GetContext()))
+            GetContext()->GetRetrievalEngine(engine);
+        if (!list || !engine)
+            return;
+        const float margin = widthDegrees / 2.0f;
+        std::shared_ptr<ITmcManager> tmc;
+        if (config_.processTmc && core_)
+            tmc = core_->GetTmcManager();
+        std::set<int32_t> seen;
+        nextFacts_.clear();
+        for (int i = 0; i < PoiScanAreaTable::kCount; ++i) {
+            if (!active_)
+                return;
+            PoiScanArea& area = *areas_.At(i);
+            if (!area.used)
+                continue;
+            ScanArea(area, margin);
+            for (const MapObjectPtr& object : area.found) {
+                if (!active_)
+                    return;
+                const int32_t id = object->GetObjectId();
+                if (!seen.insert(id).second)
+                    continue;
+                PoiWarningPtr candidate(new (std::nothrow) PoiWarning);
+                if (!candidate || !EvaluatePoi(object, position, widthMetres, *candidate))
+                    continue;
+                if (!recentPois_.IsKnown(id)) {
+                    recentPois_.Add(id);
+                    poiNew = true;
+                }
+                list->warnings.push_back(candidate);
+            }
+            if (!EvaluateTmc(area, position, tmc, *list, tmcNew))
+                return;
+        }
+        facts_.swap(nextFacts_);
+        nextFacts_.clear();
+    }
+    NotifyWarnings(list, poiNew, tmcNew);
+}
+
+void POIWarnerImpl::NotifyWarnings(const PoiWarningsPtr& list, bool poiNew, bool tmcNew)
+{
+    // Outside the state lock: positions and drawing go on while listeners run and the
+    // announcement is queued.
+    MutexGuard notify(notifyLock_);
+    if (!active_)
+        return; // switched off meanwhile: its empty list stays the last one handed out
+    list->isNew = poiNew || tmcNew;
+    if (list->isNew && issueVoice_)
+        if (std::shared_ptr<IAppFunctionality> app = GetContext() ? GetContext()->GetAppFunctionality() : nullptr)
+            app->Announce(kAnnouncementRadar);
+    list->hasWarnings = !list->warnings.empty();
+    {
+        MutexGuard guard(warningsLock_);
+        current_ = list;
+        hasWarnings_ = list->hasWarnings;
+    }
+    NotifyListeners(warningsList, list);
+}
+
+void POIWarnerImpl::OnDrawMap(DrawingSurface* canvas)
+{
+    if (!canvas || !active_ || demoLevel_ <= 0 || !hasMapControl_)
+        return;
+    PoiWarningsPtr warnings = GetCurrentWarnings();
+    if (!warnings || !warnings->hasWarnings)
+        return;
+    for (const PoiWarningPtr& warning : warnings->warnings) {
+        canvas->SetColour(255);
+        canvas->SetOutlineColour(0);
+        if (!warning->resultItem)
+            continue;
+        six::IntfPtr<IResultValues> values = warning->resultItem->GetPayload();
+        GeoPoint at;
+        if (values && values->GetPoint(ResultAttributePosition, at.x, at.y))
+            canvas->DrawSymbol(IntPoint{static_cast<int32_t>(std::lround(at.x * 1e6)),
+                                        static_cast<int32_t>(std::lround(at.y * 1e6))},
+                               5, 36);
+    }
+}

@@ -1,0 +1,916 @@
+// The POI warner: its configuration, the heading and direction tests, the memory of announced
+// ids, and drives past POIs of the generated town with its worker thread.
+#include "poi/poi_warner.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "base/services/map_control.h"
+#include "base/services/tmc_manager.h"
+#include "base/tests/settings_fakes.h"
+#include "extcomp/ergl/comps/ergl/code/ergl_bitmap.h"
+#include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
+#include "mapview/drawing_surface.h"
+#include "platform/clock.h"
+#include "poi/place_result_items.h"
+#include "poi/tests/town_context.h"
+#include "tools/mapgen/street_pois.h"
+
+namespace {
+
+// A clock the test moves; the 64-bit milliseconds start where told.
+class SteppedClock : public plat::ITimeSource {
+public:
+    uint64_t PerformanceCounter() override { return ms.load(); }
+    uint64_t PerformanceFrequency() override { return 1000; }
+    uint64_t MonotonicMilliseconds() override { return ms.load(); }
+    void Sleep(uint32_t) override {}
+    std::atomic<uint64_t> ms{1000};
+};
+
+class ClockTest : public testing::Test {
+protected:
+    void SetUp() override { previous_ = plat::SetTimeSource(&clock_); }
+    void TearDown() override { plat::SetTimeSource(previous_); }
+    SteppedClock clock_;
+    plat::ITimeSource* previous_ = nullptr;
+};
+
+struct AnnouncingSpeech : settings_test::FakeSpeech {
+    void Announce(int32_t kind) override
+    {
+        std::lock_guard guard(lock);
+        announced.push_back(kind);
+    }
+    size_t Count()
+    {
+        std::lock_guard guard(lock);
+        return announced.size();
+    }
+    std::mutex lock;
+    std::vector<int32_t> announced;
+};
+
+struct FakeTmcManager : ITmcManager {
+    int32_t ControlTuner(int32_t, int32_t, int32_t) override { return 0; }
+    std::unique_ptr<ITmcMessageIterator> GetMessagesInRect(const GeoRect& rect,
+                                                           const std::set<uint16_t>& codes) override
+    {
+        std::vector<TmcMessageInfoPtr> found;
+        std::lock_guard guard(lock);
+        ++queries;
+        for (const auto& [code, message] : messages)
+            if (codes.count(code) && message->rect.x1 <= rect.x2 && rect.x1 <= message->rect.x2 &&
+                message->rect.y1 <= rect.y2 && rect.y1 <= message->rect.y2)
+                found.push_back(message);
+        return std::make_unique<TmcMessageList>(found);
+    }
+    std::mutex lock;
+    int queries = 0;
+    std::vector<std::pair<uint16_t, TmcMessageInfoPtr>> messages;
+};
+
+struct FakeWarnerCore : IPoiWarnerCore {
+    std::wstring GetNaviLibIniPath() override { return ini; }
+    bool IsGuidanceActive() override { return guidance; }
+    std::shared_ptr<ITmcManager> GetTmcManager() override { return tmc; }
+    std::wstring ini;
+    std::atomic<bool> guidance{false};
+    std::shared_ptr<ITmcManager> tmc;
+};
+
+// A route over given links.
+class LinkRoute : public IRouteItemSequence {
+public:
+    LinkRoute(std::vector<int32_t> links, size_t at) : index_(at)
+    {
+        for (int32_t link : links) {
+            items_.emplace_back();
+            items_.back().linkId = static_cast<uint32_t>(link);
+        }
+    }
+    bool Next() override
+    {
+        if (index_ < items_.size())
+            ++index_;
+        return IsValid();
+    }
+    const RouteItem& Current() override { return IsValid() ? items_[index_] : empty_; }
+    bool IsValid() override { return index_ < items_.size(); }
+    void GetJunctionLinks(std::vector<JunctionLink>&, std::vector<JunctionLink>&) override {}
+    bool GetShape(const LinkPoint&, std::vector<GeoPoint>&) override { return false; }
+    RouteItemSequencePtr CreateFromStart() override { return RouteItemSequencePtr(new LinkRoute(*this)); }
+    RouteItemSequencePtr Clone() override { return RouteItemSequencePtr(new LinkRoute(*this)); }
+    bool Prev() override
+    {
+        if (index_ == 0)
+            return false;
+        --index_;
+        return true;
+    }
+    int32_t GetCount() override { return static_cast<int32_t>(items_.size()); }
+    const RouteItem& PeekNext() override { return index_ + 1 < items_.size() ? items_[index_ + 1] : empty_; }
+
+private:
+    std::vector<RouteItem> items_;
+    size_t index_ = 0;
+    RouteItem empty_;
+};
+
+struct DayMapControl : IMapControl {
+    bool IsNightDisplay() override { return false; }
+};
+
+// Collects the lists handed out; a test may hold the listener inside a notification.
+class WarningsSink : public ListenerTarget {
+public:
+    ~WarningsSink() { DisconnectAll(); }
+    void OnWarnings(const PoiWarningsPtr& list)
+    {
+        std::unique_lock guard(lock_);
+        lists_.push_back(list);
+        changed_.notify_all();
+        if (hold_) {
+            inside_ = true;
+            changed_.notify_all();
+            changed_.wait(guard, [&] { return !hold_; });
+        }
+    }
+    // Waits until count lists arrived; false after 10 s.
+    bool WaitFor(size_t count)
+    {
+        std::unique_lock guard(lock_);
+        return changed_.wait_for(guard, std::chrono::seconds(10), [&] { return lists_.size() >= count; });
+    }
+    bool WaitInside()
+    {
+        std::unique_lock guard(lock_);
+        return changed_.wait_for(guard, std::chrono::seconds(10), [&] { return inside_; });
+    }
+    void Hold(bool hold)
+    {
+        std::lock_guard guard(lock_);
+        hold_ = hold;
+        if (!hold)
+            inside_ = false;
+        changed_.notify_all();
+    }
+    std::vector<PoiWarningsPtr> Lists()
+    {
+        std::lock_guard guard(lock_);
+        return lists_;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<PoiWarningsPtr> lists_;
+    bool hold_ = false;
+    bool inside_ = false;
+};
+
+TEST(PoiWarnerConfigTest, IdListsSkipEmptyBadAndNegativePieces)
+{
+    const struct {
+        const wchar_t* text;
+        std::vector<int32_t> ids;
+    } cases[] = {
+        {L"610,5", {610, 5}}, {L"7", {7}}, {L",,3", {3}}, {L"-2,4", {4}},
+        {L" 12,x,13", {12, 13}}, {L"", {}}, {L"8,", {8}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParsePoiWarnerIdList(c.text), c.ids) << std::string(c.text, c.text + wcslen(c.text));
+}
+
+TEST(PoiWarnerConfigTest, HeadingAcceptsTheCourseRangeAcrossNorth)
+{
+    const struct {
+        float course, bearing;
+        bool accepted;
+    } cases[] = {
+        {350, 310, true}, {350, 360, true}, {350, 0, true}, {350, 30, true},   {350, 31, false},
+        {350, 309, false}, {10, 330, true}, {10, 50, true},  {10, 51, false}, {180, 140, true},
+        {180, 221, false}, {-10, 340, true}, {370, 50, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PoiWarnerHeadingAccepts(c.course, 40.0f, c.bearing), c.accepted) << c.course << " " << c.bearing;
+}
+
+TEST(PoiWarnerConfigTest, DirectionPassesOpposingPoisAndMatchingOnesOnlyBothWays)
+{
+    const double margin = std::cos(30.0 * 0.017453292519944444);
+    // An angle equal to the course passes only both ways; one 180 away passes without.
+    EXPECT_FALSE(PoiWarnerDirectionAccepts(90, 90, false, margin));
+    EXPECT_TRUE(PoiWarnerDirectionAccepts(90, 90, true, margin));
+    EXPECT_TRUE(PoiWarnerDirectionAccepts(90, 270, false, margin));
+    EXPECT_TRUE(PoiWarnerDirectionAccepts(10, 200, false, margin));  // 170 apart: inside the margin
+    EXPECT_FALSE(PoiWarnerDirectionAccepts(10, 240, false, margin)); // 130 apart: outside
+    EXPECT_FALSE(PoiWarnerDirectionAccepts(90, 0, true, margin));    // across: neither way
+    EXPECT_TRUE(PoiWarnerDirectionAccepts(90, -1, false, margin));   // no angle: any
+}
+
+class PoiWarnerIniTest : public MapFileTest {
+protected:
+    std::wstring WriteIni(const std::string& name, const std::string& text)
+    {
+        std::ofstream(Host(L"\\" + std::wstring(name.begin(), name.end()))) << text;
+        return L"\\" + std::wstring(name.begin(), name.end());
+    }
+};
+
+TEST_F(PoiWarnerIniTest, KeysAreReadAndBroughtIntoRange)
+{
+    const std::wstring path = WriteIni("WarnerKeys.ini", "[POIWarner]\r\n"
+                                                          "PreferedScanWidthCityMeters=0\r\n"
+                                                          "PreferedScanWidthOutCityMeters=70\r\n"
+                                                          "PreferedSpeedLookAheadSeconds=-3\r\n"
+                                                          "InterestingTypeIds=610,612,700\r\n"
+                                                          "InterestingTMCEventIds=1477,70000,-1,12\r\n"
+                                                          "DemoLevel=0\r\n"
+                                                          "PreferedWarningCourseDiffernce=-200\r\n"
+                                                          "PreferedWarningDistance=300\r\n"
+                                                          "TreatTypedIdsAsRanges=1\r\n"
+                                                          "SimpleCache=1\r\n"
+                                                          "UseRouteInfo=0\r\n"
+                                                          "ProcessTMC=1\r\n"
+                                                          "IssueVoiceWarnings=0\r\n"
+                                                          "DirectionMarginInDegrees=-90\r\n");
+    const POIWarnerConfig config = ReadPoiWarnerConfig(path);
+    EXPECT_EQ(config.scanWidthInTown, 15.0f);
+    EXPECT_EQ(config.scanWidthOutTown, 70.0f);
+    EXPECT_EQ(config.lookAheadSeconds, 18.0f);
+    EXPECT_EQ(config.typeIds, (std::vector<int32_t>{610, 612, 700}));
+    EXPECT_TRUE(config.typeRanges);
+    // Each code kept in 16 bits, as stored.
+    EXPECT_EQ(config.tmcEventIds, (std::set<uint16_t>{1477, static_cast<uint16_t>(70000), 12}));
+    EXPECT_EQ(config.demoLevel, 0);
+    EXPECT_EQ(config.demoModeLevel, 1);
+    EXPECT_EQ(config.courseDifference, 180.0f);
+    EXPECT_EQ(config.warningDistance, 300.0f);
+    EXPECT_TRUE(config.simpleCache);
+    EXPECT_FALSE(config.useRouteInfo);
+    EXPECT_TRUE(config.useSpeedRectangle);
+    EXPECT_TRUE(config.processTmc);
+    EXPECT_FALSE(config.issueVoiceWarnings);
+    EXPECT_NEAR(config.directionMarginCos, std::cos(80 * 0.017453292519944444), 1e-12);
+
+    const POIWarnerConfig small = ReadPoiWarnerConfig(
+        WriteIni("WarnerSmall.ini", "[POIWarner]\r\nPreferedWarningCourseDiffernce=0\r\nDemoLevel=3\r\n"));
+    EXPECT_EQ(small.courseDifference, 1.0f);
+    EXPECT_EQ(small.demoModeLevel, 3);
+}
+
+TEST_F(PoiWarnerIniTest, AMissingFileGivesTheDefaults)
+{
+    const POIWarnerConfig config = ReadPoiWarnerConfig(L"\\NoSuchFolder\\NaviLib.ini");
+    EXPECT_EQ(config.typeIds, std::vector<int32_t>{610});
+    EXPECT_EQ(config.tmcEventIds, std::set<uint16_t>{1477});
+    EXPECT_EQ(config.scanWidthOutTown, 50.0f);
+    EXPECT_EQ(config.courseDifference, 40.0f);
+    EXPECT_EQ(config.warningDistance, -1.0f);
+    EXPECT_FALSE(config.processTmc);
+    EXPECT_TRUE(config.issueVoiceWarnings);
+    EXPECT_TRUE(config.useRouteInfo && config.useSpeedRectangle && config.useMatchedRectangle);
+    EXPECT_NEAR(config.directionMarginCos, std::cos(30 * 0.017453292519944444), 1e-12);
+}
+
+class PoiWarnerMemoryTest : public ClockTest {};
+
+TEST_F(PoiWarnerMemoryTest, RingModeKeepsTheLastFour)
+{
+    RecentWarningIds ids;
+    ids.SetMode(false);
+    EXPECT_TRUE(ids.IsKnown(-1));
+    ids.Add(-1);
+    for (int32_t id : {1, 2, 3, 4})
+        ids.Add(id);
+    for (int32_t id : {1, 2, 3, 4})
+        EXPECT_TRUE(ids.IsKnown(id));
+    ids.Add(5); // pushes the oldest out
+    EXPECT_FALSE(ids.IsKnown(1));
+    EXPECT_TRUE(ids.IsKnown(2) && ids.IsKnown(5));
+    ids.SetMode(false); // clears
+    EXPECT_FALSE(ids.IsKnown(5));
+}
+
+TEST_F(PoiWarnerMemoryTest, TimedModeForgetsAfterTheDuration)
+{
+    RecentWarningIds ids;
+    ids.SetMode(true, 500); // too short: the default stays
+    ids.Add(7);
+    clock_.ms += 119999;
+    EXPECT_TRUE(ids.IsKnown(7));
+    clock_.ms += 1;
+    EXPECT_FALSE(ids.IsKnown(7));
+    for (int32_t id = 0; id < 10; ++id)
+        ids.Add(id);
+    EXPECT_TRUE(ids.IsKnown(9));
+}
+
+// The memory counts on the 64-bit tick: an id added just before the 32-bit tick wraps stays
+// known for the whole duration (on the wrapping tick it was forgotten at once).
+TEST_F(PoiWarnerMemoryTest, TimedModeSurvivesTheWrapOfThe32BitTick)
+{
+    clock_.ms = 0xFFFFFFFFull - 1000;
+    RecentWarningIds ids;
+    ids.SetMode(true);
+    ids.Add(42);
+    EXPECT_TRUE(ids.IsKnown(42));
+    clock_.ms += 2000; // the 32-bit tick has wrapped
+    EXPECT_TRUE(ids.IsKnown(42));
+    clock_.ms += 118000;
+    EXPECT_FALSE(ids.IsKnown(42));
+}
+
+TEST(PoiWarnerAreasTest, MovingAnIdExchangesEntriesWithTheirFinds)
+{
+    PoiScanAreaTable table;
+    table.SetLink(PoiScanAreaTable::kNext, 33);
+    table.At(PoiScanAreaTable::kNext)->queried = true;
+    table.At(PoiScanAreaTable::kNext)->found.resize(2);
+    EXPECT_EQ(table.FindUsed(33), PoiScanAreaTable::kNext);
+    EXPECT_EQ(table.FindUsed(-1), -1);
+    table.MoveInto(PoiScanAreaTable::kCurrent, 33);
+    EXPECT_EQ(table.FindUsed(33), PoiScanAreaTable::kCurrent);
+    EXPECT_TRUE(table.At(PoiScanAreaTable::kCurrent)->queried);
+    EXPECT_EQ(table.At(PoiScanAreaTable::kCurrent)->found.size(), 2u);
+    table.SwitchOff(PoiScanAreaTable::kCurrent);
+    EXPECT_EQ(table.FindUsed(33), -1);
+    EXPECT_EQ(table.At(PoiScanAreaTable::kCurrent)->found.size(), 2u); // kept until set again
+    table.SetFixedRect(PoiScanAreaTable::kSpeed, GeoRect{1, 2, 3, 4});
+    EXPECT_TRUE(table.At(0)->fixedRect && table.At(0)->used && table.At(0)->mapId == -1);
+    EXPECT_EQ(table.At(5), nullptr);
+    table.SwitchOff(7); // ignored
+}
+
+// The warner over the generated town with POIs beside its streets: the core is a fake, the
+// worker thread runs every pass.
+class PoiWarnerTownTest : public TownTest {
+protected:
+    void ShapeTown(mapgen::RoadNetwork& town) override
+    {
+        mapgen::AddStreetPois(town, 12);
+        firstStreetPoi_ = town.pois.size() - 12;
+        if (!facing_.empty()) {
+            // The first street POI faces along the course of a car driving its road.
+            const std::vector<IntPoint>& road = town.roads[RoadOf(town, firstStreetPoi_)].points;
+            const long course = std::lround(GeoBearing(MicroDegreesToDegrees(road[0]), MicroDegreesToDegrees(road[1])));
+            town.pois[firstStreetPoi_].description = "Open~section=POIWarner~Angle=" + std::to_string(course) + facing_;
+        }
+    }
+    void SetUp() override
+    {
+        TownTest::SetUp();
+        previousClock_ = plat::SetTimeSource(&steppedClock_);
+        speech_ = std::make_shared<AnnouncingSpeech>();
+        raw_->app = speech_;
+        core_ = std::make_shared<FakeWarnerCore>();
+    }
+    void TearDown() override
+    {
+        warner_.reset();
+        plat::SetTimeSource(previousClock_);
+        TownTest::TearDown();
+    }
+    void MakeWarner()
+    {
+        warner_ = std::make_unique<POIWarnerImpl>(context_, core_);
+        ConnectListener(warner_->warningsList, &sink_, &WarningsSink::OnWarnings);
+    }
+    // The street road beside which the POI stands, and its object id.
+    size_t RoadOf(size_t poi) const { return RoadOf(town_, poi); }
+    static size_t RoadOf(const mapgen::RoadNetwork& town, size_t poi)
+    {
+        const IntPoint entry = town.pois[poi].entryPoints.front();
+        for (size_t r = 0; r < town.roads.size(); ++r) {
+            const mapgen::Road& road = town.roads[r];
+            if (road.type == mapgen::kTypeStreet && road.points.size() >= 2 &&
+                entry.x == (road.points[0].x + road.points[1].x) / 20 * 10 &&
+                entry.y == (road.points[0].y + road.points[1].y) / 20 * 10)
+                return r;
+        }
+        return town.roads.size();
+    }
+    // A matched position on the first segment of the road, at fraction t of it.
+    PositionInfo On(size_t road, double t, int16_t speed = 50) const
+    {
+        const IntPoint a = town_.roads[road].points[0];
+        const IntPoint b = town_.roads[road].points[1];
+        PositionInfo p;
+        p.matchedPosition = GeoPoint{static_cast<float>((a.x + (b.x - a.x) * t) / 1e6),
+                                     static_cast<float>((a.y + (b.y - a.y) * t) / 1e6)};
+        p.linkNumber = static_cast<int32_t>(road);
+        p.linkObject = files_.roadIds[road];
+        p.matchedCourse = static_cast<int16_t>(std::lround(
+            GeoBearing(MicroDegreesToDegrees(a), MicroDegreesToDegrees(b))));
+        p.matchedSpeed = speed;
+        p.onRoad = 1;
+        return p;
+    }
+    // One position and the list its pass hands out.
+    PoiWarningsPtr Pass(const PositionInfo& position)
+    {
+        const size_t before = sink_.Lists().size();
+        warner_->OnPosition(&position);
+        if (!sink_.WaitFor(before + 1))
+            return {};
+        return sink_.Lists().back();
+    }
+    static const PoiWarning* Find(const PoiWarningsPtr& list, int32_t poiId)
+    {
+        for (const PoiWarningPtr& w : list->warnings) {
+            if (!w->resultItem)
+                continue;
+            ResultItemImpl* item = AsResultItemImpl(w->resultItem);
+            if (item && item->GetMapObject() && item->GetMapObject()->GetObjectId() == poiId)
+                return w.Get();
+        }
+        return nullptr;
+    }
+    static bool Lists(const PoiWarningsPtr& list, int32_t poiId) { return Find(list, poiId) != nullptr; }
+    // Drives along the first segment of the POI's road; the lists of the passes.
+    std::vector<PoiWarningsPtr> Drive(size_t road, int steps = 20)
+    {
+        std::vector<PoiWarningsPtr> lists;
+        for (int i = 0; i <= steps; ++i) {
+            PoiWarningsPtr list = Pass(On(road, static_cast<double>(i) / steps));
+            EXPECT_TRUE(list) << i;
+            if (!list)
+                break;
+            lists.push_back(list);
+        }
+        return lists;
+    }
+
+    std::string facing_; // not empty: the first street POI gets a facing angle and this text after it
+    size_t firstStreetPoi_ = 0;
+    SteppedClock steppedClock_;
+    plat::ITimeSource* previousClock_ = nullptr;
+    std::shared_ptr<AnnouncingSpeech> speech_;
+    std::shared_ptr<FakeWarnerCore> core_;
+    WarningsSink sink_;
+    std::unique_ptr<POIWarnerImpl> warner_;
+};
+
+TEST_F(PoiWarnerTownTest, ADriveListsThePoiAheadOnEveryPassAndAnnouncesItOncePer120Seconds)
+{
+    const size_t poi = firstStreetPoi_; // the first street POI is a fuel station
+    ASSERT_EQ(town_.pois[poi].type, mapgen::kTypeFuel);
+    const size_t road = RoadOf(poi);
+    ASSERT_LT(road, town_.roads.size());
+    const int32_t poiId = files_.poiIds[poi];
+    MakeWarner();
+    warner_->SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
+    warner_->SetActive(true);
+
+    std::vector<PoiWarningsPtr> lists = Drive(road);
+    ASSERT_EQ(lists.size(), 21u);
+    // Ahead until the bearing leaves the course range, then behind: listed on every pass up
+    // to there and on none after.
+    size_t listed = 0;
+    while (listed < lists.size() && Lists(lists[listed], poiId))
+        ++listed;
+    EXPECT_GE(listed, 3u);
+    EXPECT_LT(listed, lists.size());
+    for (size_t i = listed; i < lists.size(); ++i)
+        EXPECT_FALSE(Lists(lists[i], poiId)) << i;
+    EXPECT_TRUE(lists[0]->isNew);
+    EXPECT_TRUE(lists[0]->hasWarnings);
+    // A list is new exactly when it holds a POI no earlier list held.
+    std::set<int32_t> ids;
+    for (const PoiWarningsPtr& list : lists) {
+        bool fresh = false;
+        for (const PoiWarningPtr& w : list->warnings) {
+            ASSERT_TRUE(w->resultItem);
+            EXPECT_EQ(w->resultItem->GetType(), kResultPoi);
+            fresh = ids.insert(AsResultItemImpl(w->resultItem)->GetMapObject()->GetObjectId()).second || fresh;
+            int32_t metres = -1;
+            EXPECT_TRUE(w->resultItem->GetPayload()->GetNumber(kValuePoiValue, metres));
+            EXPECT_EQ(metres, static_cast<int32_t>(w->distance));
+            EXPECT_FALSE(w->isTmc);
+        }
+        EXPECT_EQ(list->isNew, fresh);
+        EXPECT_EQ(list->hasWarnings, !list->warnings.empty());
+    }
+    // Every POI is announced once, as it is first warned of.
+    EXPECT_EQ(speech_->Count(), ids.size());
+    EXPECT_EQ(speech_->announced.front(), 5);
+    const PoiWarning& first = *lists[0]->warnings.front();
+    EXPECT_GT(first.distance, 0.0f);
+
+    // A second drive within the 120 s: listed again, not announced again.
+    steppedClock_.ms += 60000;
+    const size_t announced = speech_->Count();
+    lists = Drive(road);
+    ASSERT_FALSE(lists.empty());
+    EXPECT_TRUE(Lists(lists[0], poiId));
+    EXPECT_FALSE(lists[0]->isNew);
+    EXPECT_EQ(speech_->Count(), announced);
+
+    // Past the 120 s: announced again.
+    steppedClock_.ms += 120001;
+    lists = Drive(road);
+    ASSERT_FALSE(lists.empty());
+    EXPECT_TRUE(lists[0]->isNew);
+    EXPECT_GT(speech_->Count(), announced);
+
+    // Without voice warnings the list is still new but nothing is spoken.
+    warner_->SetIssueVoiceWarnings(false);
+    EXPECT_FALSE(warner_->GetIssueVoiceWarnings());
+    warner_->SetActive(false); // also clears the memories
+    warner_->SetActive(true);
+    const size_t silent = speech_->Count();
+    lists = Drive(road, 4);
+    ASSERT_FALSE(lists.empty());
+    EXPECT_TRUE(lists[0]->isNew);
+    EXPECT_EQ(speech_->Count(), silent);
+}
+
+TEST_F(PoiWarnerTownTest, OtherTypesAStandingVehicleAndAPositionOffTheMapWarnOfNothing)
+{
+    const size_t poi = firstStreetPoi_;
+    const size_t road = RoadOf(poi);
+    ASSERT_LT(road, town_.roads.size());
+    MakeWarner();
+    // Ranges: the fuel type is outside [12, 14).
+    warner_->SetInterestingTypeIds(L"12,14", true);
+    EXPECT_EQ(warner_->GetConfig().typeIds, (std::vector<int32_t>{12, 14}));
+    warner_->SetActive(true);
+    PoiWarningsPtr list = Pass(On(road, 0.0));
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(Lists(list, files_.poiIds[poi]));
+
+    // Standing still and off the map: no pass is handed out, the last list stays current.
+    const size_t before = sink_.Lists().size();
+    PositionInfo standing = On(road, 0.5, 0);
+    warner_->OnPosition(&standing);
+    PositionInfo off = On(road, 0.6);
+    off.linkNumber = -1;
+    warner_->OnPosition(&off);
+    // The same position again: no pass either. A fresh one afterwards shows the worker ran.
+    PositionInfo same = On(road, 0.0);
+    warner_->OnPosition(&same);
+    list = Pass(On(road, 0.1));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(sink_.Lists().size(), before + 1);
+    EXPECT_EQ(warner_->GetCurrentWarnings().Get(), list.Get());
+}
+
+TEST_F(PoiWarnerTownTest, CategoriesBecomeRangesOfConsecutiveTypes)
+{
+    MakeWarner();
+    six::RefCntPtr<ResultItemKind13> category(new ResultItemKind13(kResultPoiCategory));
+    MapObjectKey key;
+    key.types = {610, 611, 615};
+    category->SetObjectKey(key);
+    six::RefCntPtr<ResultItemKind13> range(new ResultItemKind13(kResultPoiSubcategory));
+    MapObjectKey ranged;
+    ranged.rangeLow = 20;
+    ranged.rangeHigh = 30;
+    range->SetObjectKey(ranged);
+    six::RefCntPtr<ResultItemKind13> invalid(new ResultItemKind13(kResultPoiCategory));
+    warner_->SetInterestingTypes({MakeResultItemPtr(category), MakeResultItemPtr(range), MakeResultItemPtr(invalid),
+                                  CreateResultItem(kResultCity, 0)});
+    const POIWarnerConfig config = warner_->GetConfig();
+    EXPECT_TRUE(config.typeRanges);
+    EXPECT_EQ(config.typeIds, (std::vector<int32_t>{610, 612, 615, 616, 20, 30}));
+    warner_->SetLookAheadSeconds(0);
+    EXPECT_EQ(warner_->GetLookAheadSeconds(), 10.0f);
+    warner_->SetDemoMode(true);
+    EXPECT_TRUE(warner_->IsDemoMode());
+    warner_->SetDemoMode(false);
+    EXPECT_FALSE(warner_->IsDemoMode());
+}
+
+// The advices place the route's links around the current one in areas 1 to 3; when the route
+// moves on, an area keeps what it found by changing places instead of asking the map again.
+TEST_F(PoiWarnerTownTest, AdvicesSetTheRouteLinkAreasAndTheirFindsFollowTheLinks)
+{
+    const size_t road = RoadOf(firstStreetPoi_);
+    ASSERT_LT(road, town_.roads.size());
+    // Links other than the one the car is matched to (that one would be left to the route).
+    std::vector<int32_t> others;
+    for (size_t r = 0; r < files_.roadIds.size() && others.size() < 4; ++r)
+        if (r != road)
+            others.push_back(files_.roadIds[r]);
+    ASSERT_EQ(others.size(), 4u);
+    const int32_t links[4] = {others[0], others[1], others[2], others[3]};
+    const std::vector<int32_t> route(std::begin(links), std::end(links));
+    MakeWarner();
+    warner_->SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
+    core_->guidance = true;
+    // Inactive: advices change nothing.
+    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 1)));
+    EXPECT_EQ(warner_->GetScanAreas().FindUsed(links[1]), -1);
+    warner_->SetActive(true);
+
+    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 1)));
+    PoiScanAreaTable areas = warner_->GetScanAreas();
+    EXPECT_EQ(areas.FindUsed(links[1]), PoiScanAreaTable::kCurrent);
+    EXPECT_EQ(areas.FindUsed(links[0]), PoiScanAreaTable::kPrevious);
+    EXPECT_EQ(areas.FindUsed(links[2]), PoiScanAreaTable::kNext);
+    // A pass queries them.
+    ASSERT_TRUE(Pass(On(road, 0.0)));
+    areas = warner_->GetScanAreas();
+    EXPECT_TRUE(areas.At(PoiScanAreaTable::kNext)->queried);
+    EXPECT_NE(areas.At(PoiScanAreaTable::kNext)->rect.x2, 0.0f);
+
+    // On by one link: the entries change places, only the new next link is set afresh.
+    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 2)));
+    areas = warner_->GetScanAreas();
+    EXPECT_EQ(areas.FindUsed(links[2]), PoiScanAreaTable::kCurrent);
+    EXPECT_TRUE(areas.At(PoiScanAreaTable::kCurrent)->queried);
+    EXPECT_EQ(areas.FindUsed(links[1]), PoiScanAreaTable::kPrevious);
+    EXPECT_TRUE(areas.At(PoiScanAreaTable::kPrevious)->queried);
+    EXPECT_EQ(areas.FindUsed(links[3]), PoiScanAreaTable::kNext);
+    EXPECT_FALSE(areas.At(PoiScanAreaTable::kNext)->queried);
+    EXPECT_EQ(areas.FindUsed(links[0]), -1);
+
+    // At the route's last link there is no next one; at its first none before.
+    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 3)));
+    areas = warner_->GetScanAreas();
+    EXPECT_EQ(areas.FindUsed(links[3]), PoiScanAreaTable::kCurrent);
+    EXPECT_FALSE(areas.At(PoiScanAreaTable::kNext)->used);
+    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 0)));
+    areas = warner_->GetScanAreas();
+    EXPECT_EQ(areas.FindUsed(links[0]), PoiScanAreaTable::kCurrent);
+    EXPECT_FALSE(areas.At(PoiScanAreaTable::kPrevious)->used);
+
+    // A new route, an advice without a link, or guidance ending switches them off.
+    warner_->OnRoute();
+    EXPECT_FALSE(warner_->GetScanAreas().At(PoiScanAreaTable::kCurrent)->used);
+    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 1)));
+    EXPECT_TRUE(warner_->GetScanAreas().At(PoiScanAreaTable::kCurrent)->used);
+    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 4)));
+    EXPECT_FALSE(warner_->GetScanAreas().At(PoiScanAreaTable::kCurrent)->used);
+    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 1)));
+    core_->guidance = false;
+    ASSERT_TRUE(Pass(On(road, 0.1)));
+    areas = warner_->GetScanAreas();
+    for (int i : {PoiScanAreaTable::kPrevious, PoiScanAreaTable::kCurrent, PoiScanAreaTable::kNext})
+        EXPECT_FALSE(areas.At(i)->used) << i;
+    // The matched link and the speed rectangle stay in use.
+    EXPECT_TRUE(areas.At(PoiScanAreaTable::kMatched)->used);
+    EXPECT_EQ(areas.At(PoiScanAreaTable::kMatched)->mapId, files_.roadIds[road]);
+
+    // The matched link on the route: its route area scans it, the matched area is left off.
+    core_->guidance = true;
+    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute({links[0], files_.roadIds[road], links[1]}, 1)));
+    ASSERT_TRUE(Pass(On(road, 0.2)));
+    areas = warner_->GetScanAreas();
+    EXPECT_EQ(areas.FindUsed(files_.roadIds[road]), PoiScanAreaTable::kCurrent);
+    EXPECT_FALSE(areas.At(PoiScanAreaTable::kMatched)->used);
+}
+
+// The speed rectangle is left out while the matched link's area covers it: at walking pace it
+// is no longer than the link is wide.
+TEST_F(PoiWarnerTownTest, TheMatchedLinkAreaStandsInForASpeedRectangleItCovers)
+{
+    const size_t road = RoadOf(firstStreetPoi_);
+    ASSERT_LT(road, town_.roads.size());
+    MakeWarner();
+    warner_->SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
+    warner_->SetActive(true);
+    ASSERT_TRUE(Pass(On(road, 0.3, 2)));
+    PoiScanAreaTable areas = warner_->GetScanAreas();
+    // Just set, the matched area is not queried yet: both scan.
+    EXPECT_TRUE(areas.At(PoiScanAreaTable::kSpeed)->used);
+    EXPECT_TRUE(areas.At(PoiScanAreaTable::kMatched)->queried);
+    ASSERT_TRUE(Pass(On(road, 0.31, 2)));
+    areas = warner_->GetScanAreas();
+    EXPECT_FALSE(areas.At(PoiScanAreaTable::kSpeed)->used);
+    EXPECT_TRUE(areas.At(PoiScanAreaTable::kMatched)->used);
+    ASSERT_TRUE(Pass(On(road, 0.32, 90)));
+    areas = warner_->GetScanAreas();
+    EXPECT_TRUE(areas.At(PoiScanAreaTable::kSpeed)->used);
+    EXPECT_TRUE(areas.At(PoiScanAreaTable::kSpeed)->fixedRect);
+}
+
+class PoiWarnerFacingTest : public PoiWarnerTownTest {
+protected:
+    PoiWarnerFacingTest() { facing_ = "~Direction=0"; }
+};
+class PoiWarnerBothWaysTest : public PoiWarnerTownTest {
+protected:
+    PoiWarnerBothWaysTest() { facing_ = "~Direction=1"; }
+};
+
+// A POI that faces the way the car drives counts only when it counts both ways.
+TEST_F(PoiWarnerFacingTest, APoiFacingAlongTheCourseOneWayIsNotWarnedOf)
+{
+    const size_t road = RoadOf(firstStreetPoi_);
+    MakeWarner();
+    warner_->SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
+    warner_->SetActive(true);
+    PoiWarningsPtr list = Pass(On(road, 0.0));
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(Lists(list, files_.poiIds[firstStreetPoi_]));
+}
+
+TEST_F(PoiWarnerBothWaysTest, APoiFacingAlongTheCourseBothWaysIsWarnedOf)
+{
+    const size_t road = RoadOf(firstStreetPoi_);
+    MakeWarner();
+    warner_->SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
+    warner_->SetActive(true);
+    PoiWarningsPtr list = Pass(On(road, 0.0));
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(Lists(list, files_.poiIds[firstStreetPoi_]));
+}
+
+TEST_F(PoiWarnerTownTest, TrafficMessagesAroundThePositionAreWarnedOfThroughTheTmcManager)
+{
+    const size_t road = RoadOf(firstStreetPoi_);
+    ASSERT_LT(road, town_.roads.size());
+    auto tmc = std::make_shared<FakeTmcManager>();
+    const PositionInfo at = On(road, 0.3);
+    const GeoPoint p = at.matchedPosition;
+    auto message = [](int32_t id, GeoRect rect) {
+        auto m = std::make_shared<TmcMessageInfo>();
+        m->messageId = id;
+        m->rect = rect;
+        m->eventText = L"Speed camera";
+        m->locationText = L"Main Street";
+        return TmcMessageInfoPtr(m);
+    };
+    tmc->messages = {
+        {1477, message(77, GeoRect{p.x - 0.001f, p.y - 0.001f, p.x + 0.001f, p.y + 0.001f})},
+        {1478, message(78, GeoRect{p.x - 0.001f, p.y - 0.001f, p.x + 0.001f, p.y + 0.001f})}, // not watched
+        {1477, message(79, GeoRect{p.x + 0.0001f, p.y + 0.0001f, p.x + 0.001f, p.y + 0.001f})}, // not here
+    };
+    MakeWarner();
+    warner_->SetInterestingTypeIds(std::vector<int32_t>{}, false);
+    warner_->SetActive(true);
+    // Not processed until the codes are set: no manager asked.
+    PoiWarningsPtr list = Pass(at);
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->warnings.empty());
+
+    warner_->SetInterestingTMCEventIds(L"1477");
+    EXPECT_TRUE(warner_->GetProcessTMC());
+    // No TMC manager yet: nothing is evaluated.
+    list = Pass(On(road, 0.31));
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->warnings.empty());
+
+    core_->tmc = tmc;
+    const size_t announced = speech_->Count();
+    list = Pass(at);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->warnings.size(), 1u); // one warning, whichever areas met it
+    const PoiWarning& warning = *list->warnings[0];
+    EXPECT_TRUE(warning.isTmc);
+    EXPECT_EQ(warning.tmcId, 77);
+    EXPECT_EQ(warning.text, L"Speed camera\nMain Street");
+    EXPECT_FALSE(warning.resultItem);
+    EXPECT_TRUE(list->isNew);
+    EXPECT_EQ(speech_->Count(), announced + 1);
+    list = Pass(On(road, 0.32));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->warnings.size(), 1u);
+    EXPECT_FALSE(list->isNew);
+    EXPECT_EQ(speech_->Count(), announced + 1);
+
+    warner_->SetProcessTMC(false);
+    list = Pass(On(road, 0.33));
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->warnings.empty());
+}
+
+TEST_F(PoiWarnerTownTest, DeactivatingHandsListenersAnEmptyList)
+{
+    const size_t road = RoadOf(firstStreetPoi_);
+    ASSERT_LT(road, town_.roads.size());
+    MakeWarner();
+    warner_->SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
+    warner_->SetActive(true);
+    PoiWarningsPtr list = Pass(On(road, 0.0));
+    ASSERT_TRUE(list && list->hasWarnings);
+    EXPECT_TRUE(warner_->HasWarnings());
+    warner_->SetActive(false);
+    EXPECT_FALSE(warner_->IsActive());
+    list = sink_.Lists().back();
+    EXPECT_TRUE(list->warnings.empty());
+    EXPECT_FALSE(list->isNew);
+    EXPECT_FALSE(list->hasWarnings);
+    EXPECT_FALSE(warner_->HasWarnings());
+    // Inactive: positions are not taken.
+    const size_t before = sink_.Lists().size();
+    PositionInfo p = On(road, 0.2);
+    warner_->OnPosition(&p);
+    warner_->SetActive(true);
+    list = Pass(On(road, 0.3));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(sink_.Lists().size(), before + 1);
+}
+
+// The listeners run outside the warner's locks: while one is held inside a notification,
+// positions are taken and the map is drawn; the positions meanwhile merge into one pass
+// over the latest.
+TEST_F(PoiWarnerTownTest, PositionsAndDrawingGoOnWhileAListenerRuns)
+{
+    const size_t poi = firstStreetPoi_;
+    const size_t road = RoadOf(poi);
+    ASSERT_LT(road, town_.roads.size());
+    MakeWarner();
+    auto control = std::make_shared<DayMapControl>();
+    warner_->SetMapControl(control);
+    warner_->SetDemoMode(true);
+    warner_->SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
+    warner_->SetActive(true);
+    ASSERT_TRUE(Pass(On(road, 0.0)));
+
+    sink_.Hold(true);
+    PositionInfo first = On(road, 0.05);
+    warner_->OnPosition(&first);
+    ASSERT_TRUE(sink_.WaitInside());
+    // All of these would wait for the listener if the pass kept its lock.
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        PositionInfo p = On(road, 0.08);
+        warner_->OnPosition(&p);
+        PositionInfo q = On(road, 0.1);
+        warner_->OnPosition(&q);
+        const IntPoint centre{town_.pois[poi].at.x, town_.pois[poi].at.y};
+        DrawingSurface surface(60, 60, centre, 1.0f);
+        warner_->OnDrawMap(&surface);
+        (void)warner_->IsActive();
+        (void)warner_->GetLookAheadSeconds();
+        (void)warner_->GetCurrentWarnings();
+        done = true;
+    });
+    for (int i = 0; i < 1000 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(done);
+    const size_t held = sink_.Lists().size();
+    sink_.Hold(false);
+    other.join();
+    ASSERT_TRUE(sink_.WaitFor(held + 1));
+    // One more pass, over the last position.
+    const PoiWarningsPtr merged = sink_.Lists().back();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(sink_.Lists().size(), held + 1);
+    const PoiWarning* w = Find(merged, files_.poiIds[poi]);
+    ASSERT_TRUE(w);
+    const GeoPoint last = On(road, 0.1).matchedPosition;
+    EXPECT_NEAR(w->distance, FlatDistance(last, w->position.x, w->position.y), 0.5);
+}
+
+TEST_F(PoiWarnerTownTest, DemoModeDrawsTheWarnedPoisOnTheFrameCanvas)
+{
+    const size_t poi = firstStreetPoi_;
+    const size_t road = RoadOf(poi);
+    ASSERT_LT(road, town_.roads.size());
+    MakeWarner();
+    warner_->SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
+    warner_->SetActive(true);
+    PoiWarningsPtr list = Pass(On(road, 0.0));
+    ASSERT_TRUE(list && Lists(list, files_.poiIds[poi]));
+
+    const IntPoint centre{town_.pois[poi].at.x, town_.pois[poi].at.y};
+    DrawingSurface surface(60, 60, centre, 1.0f);
+    ASSERT_TRUE(surface.IsValid());
+    eRGL_Bitmap* bitmap = surface.GetBitmap()->GetBitmap();
+    auto pixel = [&] {
+        IntPoint screen;
+        EXPECT_TRUE(surface.GeoToScreen(centre, screen));
+        uint16_t v = 0;
+        std::memcpy(&v, static_cast<const uint8_t*>(bitmap->pixels) + (screen.y / 100) * bitmap->pitch + (screen.x / 100) * 2, 2);
+        return v;
+    };
+    const uint16_t red = static_cast<uint16_t>(surface.GetBitmap()->GetSurface()->MakeColor(255, 0, 0));
+    const uint16_t before = pixel();
+    ASSERT_NE(before, red);
+    // Not in demo mode, or without a map control: nothing drawn.
+    warner_->OnDrawMap(&surface);
+    EXPECT_EQ(pixel(), before);
+    warner_->SetDemoMode(true);
+    warner_->OnDrawMap(&surface);
+    EXPECT_EQ(pixel(), before);
+    warner_->SetMapControl(std::make_shared<DayMapControl>());
+    warner_->OnDrawMap(&surface);
+    EXPECT_EQ(pixel(), red);
+}
+
+TEST_F(PoiWarnerTownTest, AClosedLibraryMakesAnIdleWarner)
+{
+    raw_->open = false;
+    MakeWarner();
+    warner_->SetActive(true);
+    PositionInfo p;
+    warner_->OnPosition(&p); // no thread: nothing happens
+    warner_->SetActive(false);
+    ASSERT_EQ(sink_.Lists().size(), 1u);
+    EXPECT_TRUE(sink_.Lists()[0]->warnings.empty());
+    raw_->open = true;
+}
+
+} // namespace
