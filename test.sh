@@ -37,6 +37,8 @@ TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     "$TSAN_DIR/poi/poi_tests" --gtest_filter='AddressSearch*:PoiAlongRoute*:PoiCategoryTable*'
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+    "$TSAN_DIR/poi/poi_tests" --gtest_filter='PoiOvermapData*'
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     "$TSAN_DIR/positioning/positioning_tests" --gtest_filter='GpsManagerTest*:GpsPortsTest*'
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     "$TSAN_DIR/advisor/advisor_tests" --gtest_filter='*JunctionViewSelectedShownAndDroppedWhileAnotherThreadReads'
