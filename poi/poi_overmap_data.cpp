@@ -9,6 +9,7 @@
 #include "base/memory_file.h"
 #include "base/service_slot.h"
 #include "base/text_string.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -40,7 +41,9 @@ six::RefCntPtr<PoiPicture> PoiOvermapData::GetImage(const std::wstring& path)
     const auto found = shared_.find(path);
     if (found != shared_.end())
         return found->second;
-    six::RefCntPtr<PoiPicture> picture = DecodeFromDisk(path);
+    // The demo player asks for pictures inside its mounted archive: a path that is no plain
+    // file is looked up among the mounted archives' members.
+    six::RefCntPtr<PoiPicture> picture = plat::FileExists(path) ? DecodeFromDisk(path) : DecodeFromArchive(path);
     if (picture)
         shared_[path] = picture;
     return picture;

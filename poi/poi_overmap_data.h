@@ -19,8 +19,8 @@ class CFileBase;
 class IPoiImageStore {
 public:
     virtual ~IPoiImageStore() = default;
-    // The shared picture of the path, decoded from disk on first request; empty when it
-    // cannot be decoded.
+    // The shared picture of the path, decoded on first request from the plain file or, when
+    // there is none, from the member of a mounted archive; empty when it cannot be decoded.
     virtual six::RefCntPtr<PoiPicture> GetImage(const std::wstring& path) = 0;
     virtual bool ReleaseImage(const std::wstring& path) = 0;
     // The image id registered for the path, decoding and registering it first; 0 when the

@@ -184,6 +184,23 @@ TEST_F(PoiOvermapDataTest, SharedPicturesAreDecodedOnceUntilReleased)
     EXPECT_TRUE(images_->Held().empty()); // shared pictures take no id
 }
 
+// The demo player asks for the pictures of its mounted archive by their member paths.
+TEST_F(PoiOvermapDataTest, SharedPicturesComeFromMountedArchivesWhenNoPlainFileExists)
+{
+    PutArchive(L"\\Demo\\demo.sfs", {{L"frame1.png", TestPng(6, 2, 5)}, {L"a.png", TestPng(7, 7, 5)}});
+    PutFile(L"\\Demo\\a.png", TestPng(1, 1, 9));
+    SfsArchiveSet archives(L"\\Demo\\demo.sfs");
+    PoiOvermapData& store = Store();
+    const six::RefCntPtr<PoiPicture> frame = store.GetImage(L"\\Demo\\frame1.png");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->GetWidth(), 6u);
+    EXPECT_FALSE(store.GetImage(L"\\Demo\\frame2.png"));
+    // A plain file comes first.
+    const six::RefCntPtr<PoiPicture> plain = store.GetImage(L"\\Demo\\a.png");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->GetWidth(), 1u);
+}
+
 TEST_F(PoiOvermapDataTest, TheInstanceServesTheDemoPlayersInterface)
 {
     EXPECT_FALSE(PoiOvermapData::Instance());
