@@ -35,8 +35,7 @@ TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     "$TSAN_DIR/navilib/navilib_tests" --gtest_filter='Guidance*:RoutingOnTown*'
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-    "$TSAN_DIR/poi/poi_tests" --gtest_filter='AddressSearch*:PoiAlongRoute*:PoiCategoryTable*'
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" "$TSAN_DIR/poi/poi_tests" --gtest_filter='PoiWarner*'
+    "$TSAN_DIR/poi/poi_tests" --gtest_filter='AddressSearch*:PoiAlongRoute*:PoiCategoryTable*:PoiWarner*:PoiOvermapData*'
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     "$TSAN_DIR/positioning/positioning_tests" --gtest_filter='GpsManagerTest*:GpsPortsTest*'
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \

@@ -719,6 +719,34 @@ std::vector<Seed> TargetStorageSeeds()
     return {{"written", written}, {"old-code-page", Bytes(old.begin(), old.end())}};
 }
 
+// A POI description archive's two documents: a template page with a picture and a text
+// block, and a POI with its texts, sound, route file and a page of its own
+// (fuzz_poi_documents: the template as a part of its own, then the data).
+std::vector<Seed> PoiDocumentSeeds()
+{
+    const std::string general = "<General><Version>1.0</Version><Languages><Default>1</Default>"
+                                "<Language>1</Language><Language>2</Language></Languages>"
+                                "<StringMode>Table</StringMode></General>";
+    const std::string templateXml =
+        "<PoiOvermap>" + general +
+        "<Head><Text>1</Text></Head><Page ID=\"1\"><Title>10</Title><POISound><ID>5</ID></POISound>"
+        "<Block><Bitmap><File>pics\\p.bmp</File><Position>Right</Position></Bitmap>"
+        "<POIBitmap><ID>3</ID></POIBitmap><POIText>11</POIText></Block>"
+        "<Block><Text><Language ID=\"1\">[b]Open[b]</Language></Text></Block></Page></PoiOvermap>";
+    const std::string dataXml =
+        "<PoiOvermap>" + general +
+        "<POI ID=\"1\"><POIText ID=\"10\"><Language ID=\"1\">Hotel</Language></POIText>"
+        "<POIText ID=\"11\">2</POIText><POIBitmap ID=\"3\">pics\\p.bmp</POIBitmap>"
+        "<POISound ID=\"5\"><File LC=\"1\">a.wav</File></POISound><POIRoute><File>a.rte</File></POIRoute>"
+        "<Page ID=\"2\"><Title><Language ID=\"1\">Rooms</Language></Title><Sound><File>b.wav</File></Sound>"
+        "<Block><Bitmap><File>pics\\p.bmp</File></Bitmap><Text>3</Text></Block></Page></POI></PoiOvermap>";
+    Bytes seed;
+    AppendPart(seed, Text(templateXml));
+    const Bytes rest = Text(dataXml);
+    seed.insert(seed.end(), rest.begin(), rest.end());
+    return {{"hotel", seed}};
+}
+
 using SeedMaker = std::vector<Seed> (*)();
 
 const std::map<std::string, SeedMaker>& Makers()
@@ -749,6 +777,7 @@ const std::map<std::string, SeedMaker>& Makers()
         {"fuzz_trip_text", TripTextSeeds},
         {"fuzz_sentences", SentenceSeeds},
         {"fuzz_target_storage", TargetStorageSeeds},
+        {"fuzz_poi_documents", PoiDocumentSeeds},
     };
     return makers;
 }
