@@ -9,21 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/tests/wait_until.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& done, int milliseconds = 10000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 struct Record {
     void Add(int value)

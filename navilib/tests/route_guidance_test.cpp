@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/tests/wait_until.h"
 #include "mapdata/map_dataset.h"
 #include "mapdata/tests/kwa_dataset_fixture.h"
 #include "navilib/onboard_server.h"
@@ -159,16 +160,6 @@ public:
 };
 
 using Events = std::vector<std::string>;
-
-bool WaitUntil(const std::function<bool()>& done, int milliseconds = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 // A matched position on a shape's segment, t of the way along it.
 PositionInfo OnShape(const std::vector<GeoPoint>& shape, size_t segment, float t, int32_t link, bool onRoute) {

@@ -16,6 +16,7 @@
 #include "navilib/onboard_server.h"
 #include "navilib/target.h"
 #include "navilib/tests/scripted_advisor.h"
+#include "base/tests/wait_until.h"
 #include "base/service_slot.h"
 #include "poi/place_result_items.h"
 #include "positioning/positioning_system.h"
@@ -24,17 +25,6 @@
 namespace {
 
 using Events = std::vector<std::string>;
-
-bool WaitUntil(const std::function<bool()>& done, int milliseconds = 20000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 // A matched position on a shape, t of the way along its first segment.
 PositionInfo OnShape(const std::vector<GeoPoint>& shape, float t, int32_t link)
