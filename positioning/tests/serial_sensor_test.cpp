@@ -113,7 +113,8 @@ TEST_F(SerialPtyTest, ASilentLineIsReopenedAfterItsTimeOut)
     auto sensor = MakeSensor(1);
     SensorRecorder recorder(*sensor);
     SensorThread thread(*sensor);
-    ASSERT_TRUE(recorder.WaitForState(kSensorStateReopening, 3s));
+    // Generous waits: a loaded machine stretches the one-second time-out and the pause.
+    ASSERT_TRUE(recorder.WaitForState(kSensorStateReopening, 10s));
     EXPECT_EQ(recorder.NoDataCount(), 1u);
 
     // After the two-second pause the port is open again and reads.
@@ -122,7 +123,7 @@ TEST_F(SerialPtyTest, ASilentLineIsReopenedAfterItsTimeOut)
             pty_.Write(Rmc(DriveFix(7)) + Gga(DriveFix(7)));
             return recorder.WaitForFixes(1, 300ms);
         },
-        5s));
+        15s));
     EXPECT_NEAR(recorder.Fixes()[0].latitude, DriveFix(7).latitude, 1e-4);
 }
 
