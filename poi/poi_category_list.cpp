@@ -104,7 +104,7 @@ void FilteredResultList::GetFirst(ResultItemPtr& out) {
         while (NextSource())
             for (; current_->IsValid(); current_->Next())
                 mergedKeys_.insert(current_->Current().GetIds());
-        current_ = CategoryIteratorPtr(new KeySetCategoryIterator<std::set<CategoryKey, MergedCategoryLess>>(catalogue->Snapshot(), mergedKeys_));
+        current_ = IterateCategoryKeys(catalogue->Snapshot(), mergedKeys_);
     } else if (!NextSource()) {
         return;
     }

@@ -73,33 +73,7 @@ bool SetNameFromUtf8(MapObjectKey& entry, const std::wstring& value) {
     return true;
 }
 
-class CategoryMapIterator : public CategoryIterator {
-public:
-    CategoryMapIterator(std::shared_ptr<const POICategoryTable::State> state,
-                        std::shared_ptr<const CategoryTree> tree, CategoryTree::const_iterator begin,
-                        CategoryTree::const_iterator end)
-        : state_(std::move(state)), tree_(std::move(tree)), current_(begin), end_(end) {}
-    bool Next() override {
-        if (!IsValid())
-            return false;
-        ++current_;
-        return true;
-    }
-    const MapObjectKey& Current() override {
-        if (current_ == end_)
-            return empty_;
-        auto it = state_->entries.find(current_->first);
-        return it == state_->entries.end() ? empty_ : it->second;
-    }
-    bool IsValid() override { return current_ != end_ && state_->entries.count(current_->first) != 0; }
-
-private:
-    std::shared_ptr<const POICategoryTable::State> state_;
-    std::shared_ptr<const CategoryTree> tree_; // keeps a view alive; null for the state's table
-    CategoryTree::const_iterator current_;
-    CategoryTree::const_iterator end_;
-    MapObjectKey empty_;
-};
+using CategoryTreeIterator = CategoryRangeIterator<CategoryTree::const_iterator, CategoryKeyIsFirst>;
 
 } // namespace
 
@@ -544,7 +518,7 @@ CategoryIteratorPtr POICategoryTable::GetCategories(const ResultItemPtr& parent,
         begin = tree.lower_bound(CategoryKey{-1, 0, mapKey});
         end = key == 0xFFFFFFFFu ? tree.end() : tree.lower_bound(CategoryKey{-1, 0, static_cast<int32_t>(key + 1)});
     }
-    return CategoryIteratorPtr(new CategoryMapIterator(pick.state, pick.tree, begin, end));
+    return CategoryIteratorPtr(new CategoryTreeIterator(pick.state, begin, end, pick.tree));
 }
 
 int32_t POICategoryTable::CountCategories(const ResultItemPtr& parent, bool countryMode) {
@@ -558,7 +532,7 @@ CategoryIteratorPtr POICategoryTable::GetSubcategories(const CategoryKey& catego
     auto it = tree.find(category);
     if (it == tree.end())
         return {};
-    return CategoryIteratorPtr(new KeySetCategoryIterator<CategoryKeySet>(pick.state, it->second, pick.tree));
+    return IterateCategoryKeys(pick.state, it->second, pick.tree);
 }
 
 int32_t POICategoryTable::CountSubcategories(const CategoryKey& category, const ResultItemPtr& parent) {
@@ -597,7 +571,7 @@ bool POICategoryTable::FindInIterator(CategoryIterator& it, int32_t poiType, Map
 
 bool POICategoryTable::FindCategoryOfType(int32_t poiType, MapObjectKey& out) {
     std::shared_ptr<const State> state = Snapshot();
-    CategoryMapIterator it(state, nullptr, state->categories.begin(), state->categories.end());
+    CategoryTreeIterator it(state, state->categories.begin(), state->categories.end());
     return FindInIterator(it, poiType, out);
 }
 

@@ -147,14 +147,25 @@ private:
     std::wstring dataFolder_;
 };
 
-// Walks a set of category keys against one published state; a key the state does not know ends
-// the walk. owner keeps the set alive when the iterator must (a view), null when its maker does.
-template <class KeySet>
-class KeySetCategoryIterator : public CategoryIterator {
+// Which element of a walked range is the category key: the element itself (a key set) or its
+// first (a category tree).
+struct CategoryKeyIsElement {
+    const CategoryKey& operator()(const CategoryKey& key) const { return key; }
+};
+struct CategoryKeyIsFirst {
+    template <class Pair>
+    const CategoryKey& operator()(const Pair& pair) const { return pair.first; }
+};
+
+// Walks a range of category keys against one published state; a key the state does not know
+// ends the walk. owner keeps the range alive when the iterator must (a view), null when its
+// maker does.
+template <class Iter, class KeyOf = CategoryKeyIsElement>
+class CategoryRangeIterator : public CategoryIterator {
 public:
-    KeySetCategoryIterator(std::shared_ptr<const POICategoryTable::State> state, const KeySet& keys,
-                           std::shared_ptr<const void> owner = nullptr)
-        : state_(std::move(state)), owner_(std::move(owner)), current_(keys.begin()), end_(keys.end()) {}
+    CategoryRangeIterator(std::shared_ptr<const POICategoryTable::State> state, Iter begin, Iter end,
+                          std::shared_ptr<const void> owner = nullptr)
+        : state_(std::move(state)), owner_(std::move(owner)), current_(begin), end_(end) {}
     bool Next() override {
         if (!IsValid())
             return false;
@@ -164,18 +175,26 @@ public:
     const MapObjectKey& Current() override {
         if (current_ == end_)
             return empty_;
-        auto it = state_->entries.find(*current_);
+        auto it = state_->entries.find(KeyOf{}(*current_));
         return it == state_->entries.end() ? empty_ : it->second;
     }
-    bool IsValid() override { return current_ != end_ && state_->entries.count(*current_) != 0; }
+    bool IsValid() override { return current_ != end_ && state_->entries.count(KeyOf{}(*current_)) != 0; }
 
 private:
     std::shared_ptr<const POICategoryTable::State> state_;
     std::shared_ptr<const void> owner_;
-    typename KeySet::const_iterator current_;
-    typename KeySet::const_iterator end_;
+    Iter current_;
+    Iter end_;
     MapObjectKey empty_;
 };
+
+// The same over a whole key set.
+template <class KeySet>
+CategoryIteratorPtr IterateCategoryKeys(std::shared_ptr<const POICategoryTable::State> state, const KeySet& keys,
+                                        std::shared_ptr<const void> owner = nullptr) {
+    return CategoryIteratorPtr(new CategoryRangeIterator<typename KeySet::const_iterator>(
+        std::move(state), keys.begin(), keys.end(), std::move(owner)));
+}
 
 using POICategoryTablePtr = six::RefCntPtr<POICategoryTable>;
 
