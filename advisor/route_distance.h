@@ -14,7 +14,3 @@ struct RouteDistance {
 // the target item; includeTarget adds the target item itself. The iterator is not moved.
 RouteDistance DistanceAlongRoute(IRouteItemSequence& start, const GeoPoint& point, int32_t targetItemId,
                                  bool includeTarget);
-
-// Index of the segment of the shape nearest to the point: 0 means the first segment; ties go
-// to the later segment.
-size_t NearestSegment(const std::vector<GeoPoint>& shape, const GeoPoint& point);
