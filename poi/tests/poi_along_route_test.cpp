@@ -360,30 +360,9 @@ TEST_F(PoiAlongRouteSearchTest, ARecalculationDuringTheWalkEndsIt) {
 }
 
 // The town with POIs beside many of its streets.
-class StreetPoiTownTest : public MapFileTest {
+class StreetPoiTownTest : public TownTest {
 protected:
-    void SetUp() override {
-        MapFileTest::SetUp();
-        town_ = mapgen::MakeTown(4, 400);
-        mapgen::AddStreetPois(town_, 12);
-        std::string error;
-        ASSERT_TRUE(mapgen::BuildMapFiles(town_, {}, files_, &error)) << error;
-        ASSERT_TRUE(mapgen::WriteMapFolder(files_, Host(L"\\Maps\\Town"), &error)) << error;
-        cache_ = MapFileCache::Create(1024);
-        raw_ = six::RefCntPtr<TownContext>(new TownContext);
-        raw_->dataset = MapDataset::Create(cache_);
-        ASSERT_TRUE(raw_->dataset->Open(L"\\Maps\\Town\\Town.lvl", 0));
-        raw_->engine = StreetIndexEngine::CreateStreetIndex(raw_->dataset.Get());
-        ASSERT_TRUE(raw_->engine->Open(L"\\Maps\\Town\\Town.lvl"));
-        context_ = six::IntfPtr<IComponentContext>(raw_);
-    }
-    void TearDown() override {
-        context_.Reset();
-        raw_->engine.Reset();
-        raw_->dataset.Reset();
-        raw_.Reset();
-        MapFileTest::TearDown();
-    }
+    void ShapeTown(mapgen::RoadNetwork& town) override { mapgen::AddStreetPois(town, 12); }
     static ResultItemPtr Category(int32_t type) {
         six::RefCntPtr<ResultItemKind13> category(new ResultItemKind13(kResultPoiCategory));
         MapObjectKey key;
@@ -392,12 +371,6 @@ protected:
         category->SetObjectKey(key);
         return MakeResultItemPtr(category);
     }
-
-    mapgen::RoadNetwork town_;
-    mapgen::MapFiles files_;
-    MapFileCachePtr cache_;
-    six::RefCntPtr<TownContext> raw_;
-    six::IntfPtr<IComponentContext> context_;
 };
 
 TEST_F(StreetPoiTownTest, AlongTheRouteEveryPoiOnceAndInRouteOrder) {
