@@ -5,40 +5,9 @@
 #include "advisor/advice_list.h"
 #include "navilib/road_attributes.h"
 #include "navilib/tests/town_map_fixture.h"
+#include "routing/tests/fake_route.h"
 
 namespace {
-
-// Route items that carry only their links.
-class ItemList : public IRouteItemSequence {
-public:
-    ItemList(std::vector<RouteItem> items, int index) : items_(std::move(items)), index_(index) {}
-    bool Next() override
-    {
-        if (index_ < Count())
-            ++index_;
-        return IsValid();
-    }
-    const RouteItem& Current() override { return IsValid() ? items_[size_t(index_)] : empty_; }
-    bool IsValid() override { return index_ >= 0 && index_ < Count(); }
-    void GetJunctionLinks(std::vector<JunctionLink>&, std::vector<JunctionLink>&) override {}
-    bool GetShape(const LinkPoint&, std::vector<GeoPoint>&) override { return false; }
-    RouteItemSequencePtr CreateFromStart() override { return RouteItemSequencePtr(new ItemList(items_, 0)); }
-    RouteItemSequencePtr Clone() override { return RouteItemSequencePtr(new ItemList(items_, index_)); }
-    bool Prev() override
-    {
-        if (index_ >= 0)
-            --index_;
-        return IsValid();
-    }
-    int32_t GetCount() override { return Count(); }
-    const RouteItem& PeekNext() override { return index_ + 1 < Count() ? items_[size_t(index_ + 1)] : empty_; }
-
-private:
-    int Count() const { return static_cast<int>(items_.size()); }
-    std::vector<RouteItem> items_;
-    int index_;
-    RouteItem empty_;
-};
 
 // An advice at the first of the links, turning into the second.
 SpokenAdvicePtr AdviceOver(const std::vector<int32_t>& links, const wchar_t* name = L"Mill Lane",
@@ -48,7 +17,7 @@ SpokenAdvicePtr AdviceOver(const std::vector<int32_t>& links, const wchar_t* nam
     for (size_t i = 0; i < links.size(); ++i)
         items[i].linkId = static_cast<uint32_t>(links[i]);
     AdviceBase base;
-    base.junctionIterator = RouteItemSequencePtr(new ItemList(items, 0));
+    base.junctionIterator = FakeRouteSequence::Over(items);
     base.toStreetVoiceName.Set(name);
     base.toStreetRouteNumber.Set(number);
     base.areaName.Set(area);

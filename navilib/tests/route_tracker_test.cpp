@@ -5,56 +5,22 @@
 #include <vector>
 
 #include "navilib/route_tracker.h"
+#include "routing/tests/fake_route.h"
 
 using namespace Onboard;
 
 namespace {
 
-// A route of given items.
-class ListSequence : public IRouteItemSequence {
-public:
-    ListSequence(std::shared_ptr<const std::vector<RouteItem>> items, int32_t index)
-        : items_(std::move(items)), index_(index) {}
-    bool Next() override {
-        if (index_ < GetCount())
-            ++index_;
-        return IsValid();
-    }
-    const RouteItem& Current() override { return IsValid() ? (*items_)[size_t(index_)] : empty_; }
-    bool IsValid() override { return index_ >= 0 && index_ < GetCount(); }
-    void GetJunctionLinks(std::vector<JunctionLink>& a, std::vector<JunctionLink>& b) override {
-        a.clear();
-        b.clear();
-    }
-    bool GetShape(const LinkPoint&, std::vector<GeoPoint>&) override { return false; }
-    RouteItemSequencePtr CreateFromStart() override { return RouteItemSequencePtr(new ListSequence(items_, 0)); }
-    RouteItemSequencePtr Clone() override { return RouteItemSequencePtr(new ListSequence(items_, index_)); }
-    bool Prev() override {
-        if (index_ >= 0)
-            --index_;
-        return IsValid();
-    }
-    int32_t GetCount() override { return int32_t(items_->size()); }
-    const RouteItem& PeekNext() override {
-        return index_ + 1 < GetCount() ? (*items_)[size_t(index_ + 1)] : empty_;
-    }
-
-private:
-    std::shared_ptr<const std::vector<RouteItem>> items_;
-    int32_t index_;
-    RouteItem empty_;
-};
-
 RouteResult RouteOver(const std::vector<uint32_t>& links) {
-    auto items = std::make_shared<std::vector<RouteItem>>();
+    std::vector<RouteItem> items;
     for (uint32_t link : links) {
         RouteItem item;
         item.linkId = link;
         item.time = 10;
-        items->push_back(item);
+        items.push_back(item);
     }
     RouteResult route(kRouteStatusUsable);
-    route.route = RouteItemSequencePtr(new ListSequence(items, 0));
+    route.route = FakeRouteSequence::Over(std::move(items));
     return route;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "poi/place_result_items.h"
 #include "poi/tests/town_context.h"
+#include "routing/tests/fake_route.h"
 #include "tools/mapgen/street_pois.h"
 
 namespace {
@@ -85,44 +86,6 @@ struct FakeWarnerCore : IPoiWarnerCore {
     std::wstring ini;
     std::atomic<bool> guidance{false};
     std::shared_ptr<ITmcManager> tmc;
-};
-
-// A route over given links.
-class LinkRoute : public IRouteItemSequence {
-public:
-    LinkRoute(std::vector<int32_t> links, size_t at) : index_(at)
-    {
-        for (int32_t link : links) {
-            items_.emplace_back();
-            items_.back().linkId = static_cast<uint32_t>(link);
-        }
-    }
-    bool Next() override
-    {
-        if (index_ < items_.size())
-            ++index_;
-        return IsValid();
-    }
-    const RouteItem& Current() override { return IsValid() ? items_[index_] : empty_; }
-    bool IsValid() override { return index_ < items_.size(); }
-    void GetJunctionLinks(std::vector<JunctionLink>&, std::vector<JunctionLink>&) override {}
-    bool GetShape(const LinkPoint&, std::vector<GeoPoint>&) override { return false; }
-    RouteItemSequencePtr CreateFromStart() override { return RouteItemSequencePtr(new LinkRoute(*this)); }
-    RouteItemSequencePtr Clone() override { return RouteItemSequencePtr(new LinkRoute(*this)); }
-    bool Prev() override
-    {
-        if (index_ == 0)
-            return false;
-        --index_;
-        return true;
-    }
-    int32_t GetCount() override { return static_cast<int32_t>(items_.size()); }
-    const RouteItem& PeekNext() override { return index_ + 1 < items_.size() ? items_[index_ + 1] : empty_; }
-
-private:
-    std::vector<RouteItem> items_;
-    size_t index_ = 0;
-    RouteItem empty_;
 };
 
 struct DayMapControl : IMapControl {
@@ -608,11 +571,11 @@ TEST_F(PoiWarnerTownTest, AdvicesSetTheRouteLinkAreasAndTheirFindsFollowTheLinks
     warner_->SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
     core_->guidance = true;
     // Inactive: advices change nothing.
-    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 1)));
+    warner_->OnAdvice(FakeRouteSequence::OverLinks(route, 1));
     EXPECT_EQ(warner_->GetScanAreas().FindUsed(links[1]), -1);
     warner_->SetActive(true);
 
-    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 1)));
+    warner_->OnAdvice(FakeRouteSequence::OverLinks(route, 1));
     PoiScanAreaTable areas = warner_->GetScanAreas();
     EXPECT_EQ(areas.FindUsed(links[1]), PoiScanAreaTable::kCurrent);
     EXPECT_EQ(areas.FindUsed(links[0]), PoiScanAreaTable::kPrevious);
@@ -624,7 +587,7 @@ TEST_F(PoiWarnerTownTest, AdvicesSetTheRouteLinkAreasAndTheirFindsFollowTheLinks
     EXPECT_NE(areas.At(PoiScanAreaTable::kNext)->rect.x2, 0.0f);
 
     // On by one link: the entries change places, only the new next link is set afresh.
-    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 2)));
+    warner_->OnAdvice(FakeRouteSequence::OverLinks(route, 2));
     areas = warner_->GetScanAreas();
     EXPECT_EQ(areas.FindUsed(links[2]), PoiScanAreaTable::kCurrent);
     EXPECT_TRUE(areas.At(PoiScanAreaTable::kCurrent)->queried);
@@ -635,11 +598,11 @@ TEST_F(PoiWarnerTownTest, AdvicesSetTheRouteLinkAreasAndTheirFindsFollowTheLinks
     EXPECT_EQ(areas.FindUsed(links[0]), -1);
 
     // At the route's last link there is no next one; at its first none before.
-    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 3)));
+    warner_->OnAdvice(FakeRouteSequence::OverLinks(route, 3));
     areas = warner_->GetScanAreas();
     EXPECT_EQ(areas.FindUsed(links[3]), PoiScanAreaTable::kCurrent);
     EXPECT_FALSE(areas.At(PoiScanAreaTable::kNext)->used);
-    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 0)));
+    warner_->OnAdvice(FakeRouteSequence::OverLinks(route, 0));
     areas = warner_->GetScanAreas();
     EXPECT_EQ(areas.FindUsed(links[0]), PoiScanAreaTable::kCurrent);
     EXPECT_FALSE(areas.At(PoiScanAreaTable::kPrevious)->used);
@@ -647,11 +610,11 @@ TEST_F(PoiWarnerTownTest, AdvicesSetTheRouteLinkAreasAndTheirFindsFollowTheLinks
     // A new route, an advice without a link, or guidance ending switches them off.
     warner_->OnRoute();
     EXPECT_FALSE(warner_->GetScanAreas().At(PoiScanAreaTable::kCurrent)->used);
-    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 1)));
+    warner_->OnAdvice(FakeRouteSequence::OverLinks(route, 1));
     EXPECT_TRUE(warner_->GetScanAreas().At(PoiScanAreaTable::kCurrent)->used);
-    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 4)));
+    warner_->OnAdvice(FakeRouteSequence::OverLinks(route, 4));
     EXPECT_FALSE(warner_->GetScanAreas().At(PoiScanAreaTable::kCurrent)->used);
-    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute(route, 1)));
+    warner_->OnAdvice(FakeRouteSequence::OverLinks(route, 1));
     core_->guidance = false;
     ASSERT_TRUE(Pass(On(road, 0.1)));
     areas = warner_->GetScanAreas();
@@ -663,7 +626,7 @@ TEST_F(PoiWarnerTownTest, AdvicesSetTheRouteLinkAreasAndTheirFindsFollowTheLinks
 
     // The matched link on the route: its route area scans it, the matched area is left off.
     core_->guidance = true;
-    warner_->OnAdvice(RouteItemSequencePtr(new LinkRoute({links[0], files_.roadIds[road], links[1]}, 1)));
+    warner_->OnAdvice(FakeRouteSequence::OverLinks({links[0], files_.roadIds[road], links[1]}, 1));
     ASSERT_TRUE(Pass(On(road, 0.2)));
     areas = warner_->GetScanAreas();
     EXPECT_EQ(areas.FindUsed(files_.roadIds[road]), PoiScanAreaTable::kCurrent);

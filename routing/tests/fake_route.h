@@ -45,6 +45,22 @@ public:
         return index_ + 1 >= 0 && index_ + 1 < GetCount() ? route_->items[size_t(index_ + 1)] : empty_;
     }
 
+    // A sequence standing at index over the items, without shapes.
+    static RouteItemSequencePtr Over(std::vector<RouteItem> items, int32_t index = 0)
+    {
+        auto route = std::make_shared<Route>();
+        route->items = std::move(items);
+        return RouteItemSequencePtr(new FakeRouteSequence(std::move(route), index));
+    }
+    // The same over items that carry only their links.
+    static RouteItemSequencePtr OverLinks(const std::vector<int32_t>& links, int32_t index = 0)
+    {
+        std::vector<RouteItem> items;
+        for (int32_t link : links)
+            items.push_back(Item(link));
+        return Over(std::move(items), index);
+    }
+
     static RouteItem Item(int32_t link)
     {
         RouteItem item;
