@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "addresssearch/street_index_engine.h"
-#include "base/component_context.h"
 #include "base/geo.h"
+#include "base/tests/fake_component_context.h"
 #include "mapdata/map_dataset.h"
 #include "platform/file.h"
 #include "poi/poi_warner.h"
@@ -26,17 +26,12 @@ namespace {
 constexpr int kGrid = 100; // 100 x 100 POIs
 constexpr int16_t kWatchedType = mapgen::kTypeFuel;
 
-class BenchContext : public IComponentContext {
+class BenchContext : public FakeComponentContext {
 public:
-    bool IsOpen() const override { return open; }
-    void GetSpeechOutput(six::RefCntPtr<IVoice>& out) override { out.Reset(); }
-    void GetOnboardServer(six::RefCntPtr<IOnboardServer>& out) override { out.Reset(); }
-    INaviLibCoreComponents* GetCore() override { return nullptr; }
-    void ReleaseCache() override {}
+    BenchContext() : FakeComponentContext(false) {}
     void GetStreetIndex(six::RefCntPtr<StreetIndexEngine>& out) override { out = index; }
     void GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out) override { out = six::IntfPtr<IRetrievalEngine>(maps); }
 
-    bool open = false;
     MapDatasetPtr maps;
     StreetIndexEnginePtr index;
 };
