@@ -8,22 +8,12 @@
 #include <vector>
 
 #include "base/component_error.h"
+#include "advisor/tests/config_files.h"
 #include "base/tests/sfs_test_fixture.h"
 #include "tools/sfs/sfs_writer.h"
 
-class AdvisorConfigTest : public SfsTest {
+class AdvisorConfigTest : public SfsTest, protected AdvisorConfigFiles {
 protected:
-    using Files = std::vector<std::pair<std::wstring, std::string>>;
-
-    // Each line ended by CR LF (or the given end).
-    static std::string Lines(std::initializer_list<std::string> lines, const std::string& end = "\r\n")
-    {
-        std::string out;
-        for (const std::string& line : lines)
-            out += line + end;
-        return out;
-    }
-
     // A complete configuration: two languages in the sentence tables, two distance variants.
     static Files StandardFiles()
     {
@@ -39,23 +29,6 @@ protected:
             {L"DecisionTables.csv",
              Lines({"Module;Roundabouts", "Condition;Exit;Side", "Value;1;Right;FirstExit", "Value;2;Right;SecondExit"})},
         };
-    }
-
-    static Files With(Files files, const std::wstring& name, const std::string& content)
-    {
-        for (auto& [fileName, bytes] : files) {
-            if (fileName == name) {
-                bytes = content;
-                return files;
-            }
-        }
-        files.emplace_back(name, content);
-        return files;
-    }
-    static Files Without(Files files, const std::wstring& name)
-    {
-        std::erase_if(files, [&](const auto& file) { return file.first == name; });
-        return files;
     }
 
     void PutFile(const std::wstring& devicePath, const std::string& bytes)

@@ -11,21 +11,12 @@
 #include <vector>
 
 #include "advisor/advisor_config.h"
+#include "advisor/tests/config_files.h"
 #include "advisor/tests/described_map_fixture.h"
 #include "speech/speech_composer.h"
 
-class ComposerTest : public DescribedMapTest {
+class ComposerTest : public DescribedMapTest, protected AdvisorConfigFiles {
 protected:
-    using Files = std::vector<std::pair<std::wstring, std::string>>;
-
-    static std::string Lines(std::initializer_list<std::string> lines)
-    {
-        std::string out;
-        for (const std::string& line : lines)
-            out += line + "\r\n";
-        return out;
-    }
-
     // Turning left and right, the destination, the idle and destination sentences, the direction and
     // signpost phrases, connectors and spoken distances; announcements at 2000, 800 and 100 m.
     static Files EnglishTables()
@@ -80,18 +71,6 @@ protected:
         };
     }
 
-    // The files with one file's lines replaced, or added when it was not there.
-    static Files With(Files files, const std::wstring& name, const std::string& content)
-    {
-        for (auto& [fileName, bytes] : files) {
-            if (fileName == name) {
-                bytes = content;
-                return files;
-            }
-        }
-        files.emplace_back(name, content);
-        return files;
-    }
     // The files with lines put before one file's own: the first row of a key wins, so they
     // also replace rows of the same keys.
     static Files Plus(Files files, const std::wstring& name, const std::string& lines)
