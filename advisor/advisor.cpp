@@ -143,27 +143,26 @@ void Advisor::Walk()
         const ItemKey item = CurrentItemKey(*walkIterator_);
         currentClassification_ = classifier_.Classify(item);
         bool recorded = false;
+        // The item's decision with the conditions gathered for it.
+        const auto record = [&] {
+            DecisionResult decision;
+            decision.SetKey(currentClassification_);
+            decision.SetParameters(conditions_);
+            decision.SetValue(classifier_.destinationIndex);
+            decisions_.Add(std::move(decision));
+            recorded = true;
+        };
         if (!currentClassification_.empty()) {
             if (currentClassification_ == kIgnoreJunction) {
                 conditions_.clear();
-                DecisionResult decision;
-                decision.SetKey(currentClassification_);
-                decision.SetParameters(conditions_);
-                decision.SetValue(classifier_.destinationIndex);
-                decisions_.Add(std::move(decision));
-                recorded = true;
+                record();
             } else {
                 const std::vector<std::wstring> names = config_->decisionTables.GetConditions(currentClassification_);
                 if (!names.empty()) {
                     conditions_.clear();
                     for (const std::wstring& name : names)
                         conditions_[name] = classifier_.GetConditionValue(name);
-                    DecisionResult decision;
-                    decision.SetKey(currentClassification_);
-                    decision.SetParameters(conditions_);
-                    decision.SetValue(classifier_.destinationIndex);
-                    decisions_.Add(std::move(decision));
-                    recorded = true;
+                    record();
                     const auto& results = decisions_.GetResults();
                     if (itemsWalked_ < results.size()) {
                         if (config_->decisionTables.Evaluate(results[itemsWalked_]) != kNoAdvice)
