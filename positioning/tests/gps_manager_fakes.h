@@ -14,17 +14,15 @@
 #include "base/listener_list.h"
 #include "base/service_slot.h"
 #include "base/services/navilib_core.h"
+#include "base/tests/fake_component_context.h"
+#include "base/tests/wait_until.h"
 #include "platform/clock.h"
 #include "positioning/gps_manager.h"
 #include "positioning/positioning_system.h"
 
-class GpsTestContext : public IComponentContext {
+class GpsTestContext : public FakeComponentContext {
 public:
-    bool IsOpen() const override { return open; }
-    void GetSpeechOutput(six::RefCntPtr<IVoice>& out) override { out.Reset(); }
-    void GetOnboardServer(six::RefCntPtr<IOnboardServer>& out) override { out.Reset(); }
-    INaviLibCoreComponents* GetCore() override { return nullptr; }
-    void ReleaseCache() override {}
+    GpsTestContext() : FakeComponentContext(true) {}
     void GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out) override { out = engine; }
     void GetTunerDataConnection(bool create, six::IntfPtr<IDataConnection>& out) override
     {
@@ -37,7 +35,6 @@ public:
         return positioning ? &positioning->PositionListeners() : nullptr;
     }
 
-    bool open = true;
     bool tunerCreated = false;
     six::IntfPtr<IRetrievalEngine> engine;
     PositioningSystemPtr positioning;
@@ -133,17 +130,6 @@ public:
         std::lock_guard lock(mutex_);
         positions_.clear();
         states_.clear();
-    }
-    static bool WaitUntil(const std::function<bool()>& condition,
-                          std::chrono::milliseconds limit = std::chrono::seconds(20))
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return condition();
     }
 
 private:

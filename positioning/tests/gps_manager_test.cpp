@@ -187,7 +187,7 @@ TEST_F(GpsManagerTest, TheDemoFileDrivesTheChainToTheManagersListeners)
     manager->SetSimulationSpeed(40.0f);
     EXPECT_EQ(manager->GetSimulationSpeed(), 40.0f);
 
-    ASSERT_TRUE(GpsEventRecorder::WaitUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         size_t onMap = 0;
         for (const auto& p : recorder.Positions())
             onMap += p->GetFixClass() == kGpsValidFix && p->IsOnMap();
@@ -253,7 +253,7 @@ TEST_F(GpsManagerTest, StartSuspendResumeAndStopTheReceiver)
     EXPECT_TRUE(manager->IsRunning());
     EXPECT_TRUE(*manager->GetPortSetting() == kReceiverSetting);
     EXPECT_TRUE(core_->tmc->opens.empty()) << "a plain serial receiver leaves the TMC receiver alone";
-    ASSERT_TRUE(GpsEventRecorder::WaitUntil([&] { return recorder.CountOfClass(kGpsValidFix) >= 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return recorder.CountOfClass(kGpsValidFix) >= 3; }));
     EXPECT_TRUE(manager->HasFix());
 
     ASSERT_TRUE(manager->Suspend(true));
@@ -262,7 +262,7 @@ TEST_F(GpsManagerTest, StartSuspendResumeAndStopTheReceiver)
     std::this_thread::sleep_for(600ms);
     EXPECT_EQ(recorder.Positions().size(), suspended) << "no positions while suspended";
     ASSERT_TRUE(manager->Suspend(false));
-    ASSERT_TRUE(GpsEventRecorder::WaitUntil([&] { return recorder.Positions().size() >= suspended + 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return recorder.Positions().size() >= suspended + 3; }));
 
     ASSERT_TRUE(manager->SetActive(false));
     EXPECT_FALSE(manager->IsRunning());
@@ -276,7 +276,7 @@ TEST_F(GpsManagerTest, StartSuspendResumeAndStopTheReceiver)
     ASSERT_TRUE(manager->SetActive(true));
     EXPECT_TRUE(manager->IsRunning());
     const size_t restarted = recorder.CountOfClass(kGpsValidFix);
-    ASSERT_TRUE(GpsEventRecorder::WaitUntil([&] { return recorder.CountOfClass(kGpsValidFix) > restarted; }));
+    ASSERT_TRUE(WaitUntil([&] { return recorder.CountOfClass(kGpsValidFix) > restarted; }));
 }
 
 TEST_F(GpsManagerTest, ConnectionTypesOpenTheTmcReceiverOnTheirPorts)
@@ -333,7 +333,7 @@ TEST_F(GpsManagerTest, AnRdsReplayCopiesItsFileAndItsStopRestoresTheReceiver)
     EXPECT_TRUE(*manager->GetPortSetting() == kReceiverSetting);
     EXPECT_TRUE(manager->IsRunning());
     EXPECT_EQ(recorder.States(), std::vector<int32_t>{kSimulationEnded});
-    EXPECT_TRUE(GpsEventRecorder::WaitUntil([&] { return recorder.CountOfClass(kGpsValidFix) >= 2; }))
+    EXPECT_TRUE(WaitUntil([&] { return recorder.CountOfClass(kGpsValidFix) >= 2; }))
         << "the receiver delivers again";
 }
 

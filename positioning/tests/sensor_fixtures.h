@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/listener_list.h"
+#include "base/tests/wait_until.h"
 #include "positioning/gps_sensor.h"
 #include "positioning/tests/config_file_fixture.h"
 
@@ -55,18 +56,6 @@ public:
     }
     size_t NoDataCount() const { return Samples().size() - Fixes().size(); }
 
-    // Polls the condition until it holds or the time is up.
-    static bool WaitUntil(const std::function<bool()>& condition,
-                          std::chrono::milliseconds limit = std::chrono::seconds(10))
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return condition();
-    }
     bool WaitForFixes(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10))
     {
         return WaitUntil([&] { return Fixes().size() >= count; }, limit);

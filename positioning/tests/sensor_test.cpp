@@ -53,8 +53,8 @@ TEST_F(TextBufferSensorTest, AppendedSentencesBecomeFixes)
         const size_t before = recorder.Fixes().size();
         sensor->AppendText(Wide(text));
         // Wait until the text was taken, and for a fix where one completes.
-        ASSERT_TRUE(SensorRecorder::WaitUntil([&] { return sensor->PendingCount() == 0; }));
-        SensorRecorder::WaitUntil([&] { return recorder.Fixes().size() > before; }, 300ms);
+        ASSERT_TRUE(WaitUntil([&] { return sensor->PendingCount() == 0; }));
+        WaitUntil([&] { return recorder.Fixes().size() > before; }, 300ms);
     }
     const std::vector<GpsData> fixes = recorder.Fixes();
     ASSERT_EQ(fixes.size(), 3u);
@@ -85,7 +85,7 @@ TEST_F(TextBufferSensorTest, MoreTextThanOneBufferIsReadInParts)
     EXPECT_TRUE(sensor->CanRead());
 
     SensorThread thread(*sensor);
-    ASSERT_TRUE(SensorRecorder::WaitUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         const std::vector<GpsData> fixes = recorder.Fixes();
         return !fixes.empty() && std::fabs(fixes.back().latitude - DriveFix(24).latitude) < 1e-4;
     })) << "the last fix of the text arrives";
@@ -184,7 +184,7 @@ TEST_F(TextBufferSensorTest, TheRawLogKeepsEveryChunkAsRead)
     sensor->AppendText(Wide(first));
     ASSERT_TRUE(recorder.WaitForFixes(1));
     sensor->AppendText(Wide(second));
-    ASSERT_TRUE(SensorRecorder::WaitUntil([&] { return ReadHost("Temp/raw.nmea").size() == first.size() + second.size(); }));
+    ASSERT_TRUE(WaitUntil([&] { return ReadHost("Temp/raw.nmea").size() == first.size() + second.size(); }));
     sensor->StopRawLog();
     EXPECT_EQ(ReadHost("Temp/raw.nmea"), first + second);
 }
@@ -506,7 +506,7 @@ TEST_F(GpsDriverSensorTest, AMissingDeviceIsRetriedUntilStopped)
     present_ = false;
     auto sensor = Make<GpsDriverSensorImpl>(kIniPath);
     SensorThread thread(*sensor);
-    ASSERT_TRUE(SensorRecorder::WaitUntil([&] { return opens_ >= 2; }, 5s)) << "retried every second";
+    ASSERT_TRUE(WaitUntil([&] { return opens_ >= 2; }, 5s)) << "retried every second";
     EXPECT_LT(thread.StopAndJoin(), 500ms);
 
     // A later run is not ended by the earlier stop.

@@ -73,7 +73,7 @@ TEST_F(SerialPtyTest, PortStatesFollowTheLastOperation)
     EXPECT_EQ(port.Read(buffer, sizeof buffer), 0);
     EXPECT_EQ(port.GetState(), kPortShort);
     pty_.Write("$GP");
-    EXPECT_TRUE(SensorRecorder::WaitUntil([&] { return port.Read(buffer, sizeof buffer) == 3; }, 2s));
+    EXPECT_TRUE(WaitUntil([&] { return port.Read(buffer, sizeof buffer) == 3; }, 2s));
     EXPECT_EQ(port.GetState(), kPortOk);
     EXPECT_TRUE(port.Write(reinterpret_cast<const uint8_t*>("ok"), 2));
     EXPECT_EQ(pty_.Read(1000), "ok");
@@ -118,7 +118,7 @@ TEST_F(SerialPtyTest, ASilentLineIsReopenedAfterItsTimeOut)
     EXPECT_EQ(recorder.NoDataCount(), 1u);
 
     // After the two-second pause the port is open again and reads.
-    ASSERT_TRUE(SensorRecorder::WaitUntil(
+    ASSERT_TRUE(WaitUntil(
         [&] {
             pty_.Write(Rmc(DriveFix(7)) + Gga(DriveFix(7)));
             return recorder.WaitForFixes(1, 300ms);
@@ -135,7 +135,7 @@ TEST_F(SerialPtyTest, StoppingASilentSensorDoesNotWaitForTheReceiver)
         auto sensor = MakeSensor(60, mode);
         SensorRecorder recorder(*sensor);
         SensorThread thread(*sensor);
-        ASSERT_TRUE(SensorRecorder::WaitUntil([&] { return sensor->IsOpen(); }));
+        ASSERT_TRUE(WaitUntil([&] { return sensor->IsOpen(); }));
         std::this_thread::sleep_for(100ms);
         EXPECT_LT(thread.StopAndJoin(), 1000ms);
         EXPECT_EQ(recorder.Samples().size(), 1u);
