@@ -113,13 +113,7 @@ protected:
         std::string demo;
         int i = 0;
         for (const GpsData& fix : Trace(route)) {
-            TestFix f;
-            f.latitude = fix.latitude;
-            f.longitude = fix.longitude;
-            f.knots = fix.speed / 1.852;
-            f.course = fix.course;
-            f.time = 93000 + (i / 60) * 100 + i % 60;
-            f.date = 50108;
+            TestFix f = RecordedFix(fix, i);
             f.altitude = 300.0 + i; // a steady climb
             demo += Rmc(f) + Gga(f);
             ++i;

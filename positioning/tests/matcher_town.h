@@ -13,6 +13,7 @@
 #include "mapdata/tests/kwa_dataset_fixture.h"
 #include "positioning/nmea_protocol.h"
 #include "positioning/tests/date_clock.h"
+#include "positioning/tests/nmea_stream.h"
 #include "routing/route_planner.h"
 #include "routing/route_simulation_writer.h"
 
@@ -83,6 +84,19 @@ protected:
         planner->CalculateRoute(r, planner->ProjectPointOnLink(Middle(from), LinkOf(from)),
                                 planner->ProjectPointOnLink(Middle(to), LinkOf(to)), nullptr);
         return r;
+    }
+
+    // A traced fix as a receiver records it, the given number of seconds after 09:30:00.
+    static TestFix RecordedFix(const GpsData& fix, int second)
+    {
+        TestFix f;
+        f.latitude = fix.latitude;
+        f.longitude = fix.longitude;
+        f.knots = fix.speed / 1.852;
+        f.course = fix.course;
+        f.time = 93000 + (second / 60) * 100 + second % 60;
+        f.date = 50108;
+        return f;
     }
 
     // The route as the simulation writes it, read back by the receiver's parser.

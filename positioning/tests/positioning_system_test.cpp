@@ -268,13 +268,7 @@ TEST_F(PositioningSystemTest, TheDemoFileDrivesTheChainAndTheMatchedLogRecordsIt
     std::string demo;
     int i = 0;
     for (const GpsData& fix : Trace(route)) {
-        TestFix f;
-        f.latitude = fix.latitude;
-        f.longitude = fix.longitude;
-        f.knots = fix.speed / 1.852;
-        f.course = fix.course;
-        f.time = 93000 + (i / 60) * 100 + i % 60;
-        f.date = 50108;
+        const TestFix f = RecordedFix(fix, i);
         demo += Rmc(f) + Gga(f);
         ++i;
     }
