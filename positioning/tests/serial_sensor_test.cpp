@@ -115,7 +115,8 @@ TEST_F(SerialPtyTest, ASilentLineIsReopenedAfterItsTimeOut)
     SensorThread thread(*sensor);
     // Generous waits: a loaded machine stretches the one-second time-out and the pause.
     ASSERT_TRUE(recorder.WaitForState(kSensorStateReopening, 10s));
-    EXPECT_EQ(recorder.NoDataCount(), 1u);
+    // The state comes just before the no-data sample, on the sensor's thread.
+    EXPECT_TRUE(WaitUntil([&] { return recorder.NoDataCount() >= 1; }, 2s)) << "a reopening reports no data";
 
     // After the two-second pause the port is open again and reads.
     ASSERT_TRUE(WaitUntil(
