@@ -19,10 +19,10 @@
 #include "extcomp/ergl/comps/ergl/code/ergl.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_linerun.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
+#include "mapstyle/bitmap_renderer.h"
 #include "mapstyle/map_drawer_factory.h"
 #include "mapstyle/testsupport/flat_view_transform.h"
 #include "mapstyle/testsupport/stand_in_map_layer.h"
-#include "mapstyle/testsupport/stand_in_renderer.h"
 #include "platform/file.h"
 #include "tools/mapgen/map_writer.h"
 #include "tools/mplwriter/mpl_writer.h"
@@ -63,7 +63,7 @@ public:
         instance_ = eRGL_GetInstance();
         screen_ = instance_->CreateScreen(eRGL_FORMAT_RGB565_DEVICE, kWidth, kHeight, 1, &memory_, false);
         view_ = std::make_unique<FlatViewTransform>(centre_, scale_, kWidth, kHeight);
-        renderer_ = std::make_unique<StandInRenderer>(screen_, view_.get(), kResolution);
+        renderer_ = std::make_unique<BitmapRenderer>(screen_, view_.get(), kResolution);
 
         const mplwriter::Style style = mplwriter::TownDayStyle();
         background_ = style.background;
@@ -136,7 +136,7 @@ private:
     void* memory_ = nullptr;
     eRGL_Screen* screen_ = nullptr;
     std::unique_ptr<FlatViewTransform> view_;
-    std::unique_ptr<StandInRenderer> renderer_;
+    std::unique_ptr<BitmapRenderer> renderer_;
     std::vector<Stroke> strokes_;
     uint32_t background_ = 0;
 };
