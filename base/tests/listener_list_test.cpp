@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/tests/wait_until.h"
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -342,6 +344,8 @@ TEST(ListenerListTest, ConcurrentNotifyConnectAndDisconnect) {
         }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A loaded machine may not have run a notifier yet.
+    WaitUntil([&] { return steady.sum.load() > 0; });
     stop = true;
     for (auto& thread : threads)
         thread.join();

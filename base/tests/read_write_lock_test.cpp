@@ -5,6 +5,8 @@
 #include <thread>
 #include <gtest/gtest.h>
 
+#include "base/tests/wait_until.h"
+
 namespace {
 
 // Runs fn on another thread and returns its result (the lock identifies threads).
@@ -15,12 +17,6 @@ auto OnOtherThread(Fn fn)
     std::thread t([&] { result = fn(); });
     t.join();
     return result;
-}
-
-void WaitUntil(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 2000 && !condition(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 } // namespace

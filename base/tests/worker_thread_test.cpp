@@ -8,6 +8,7 @@
 #include "base/component_error.h"
 #include "base/semaphore.h"
 #include "base/system.h"
+#include "base/tests/wait_until.h"
 #include "platform/clock.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST(NavWorkerThread, JobOutlivesItsObjectAndEndsWithClearedError)
         EXPECT_NE(worker.GetThreadId(), 0u);
     } // destroyed while the job still waits
     job.go->Set();
-    EXPECT_EQ(plat::WaitForObject(job.done.get(), 5000), plat::kWaitObject0);
+    EXPECT_EQ(plat::WaitForObject(job.done.get(), 20000), plat::kWaitObject0);
     EXPECT_TRUE(job.errorSeenInJob);
 }
 
@@ -95,11 +96,10 @@ TEST(Semaphore, TwoOfOneNameShareTheCount)
     EXPECT_TRUE(other.Wait(0)) << "another name is another semaphore";
 
     std::atomic<bool> obtained{false};
-    std::thread waiter([&] { obtained = second.Wait(5000); });
+    std::thread waiter([&] { obtained = second.Wait(30000); }); // the release ends it
     // The same named object seen from here tells when the waiter has blocked on it.
     const auto shared = plat::Semaphore::CreateNamed(L"QueueSemaphoreTest", 1, 1);
-    for (int i = 0; i < 2000 && shared->WaiterCount() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WaitUntil([&] { return shared->WaiterCount() != 0; });
     EXPECT_EQ(shared->WaiterCount(), 1u);
     EXPECT_FALSE(obtained);
     EXPECT_TRUE(first.Release());

@@ -102,5 +102,5 @@ TEST_F(SerialDeviceTest, SilenceTimesOutAndInterruptWakesAReader)
 
     device->ClearInterrupt();
     pty_.Write("x");
-    EXPECT_TRUE(device->WaitForData(2000));
+    EXPECT_TRUE(device->WaitForData(20000));
 }

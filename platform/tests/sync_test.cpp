@@ -79,14 +79,18 @@ TEST(Sync, TimeOutRunsOnRealTimeEvenWithAReplacedClock)
     plat::SetTimeSource(nullptr);
 }
 
-// Waits until pred holds, at most about two seconds.
+// Waits until pred holds, at most twenty seconds: a loaded machine may start threads late.
 template <typename Pred>
 bool Eventually(Pred pred)
 {
-    for (int i = 0; i < 400 && !pred(); ++i)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!pred() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return pred();
 }
+
+// Long enough for a loaded machine; waits that a set or release ends never take it.
+constexpr uint32_t kReleasedWaitMs = 30000;
 
 TEST(Sync, AutoResetEventWakesExactlyOneOfTwoWaiters)
 {
@@ -95,7 +99,7 @@ TEST(Sync, AutoResetEventWakesExactlyOneOfTwoWaiters)
     std::vector<std::thread> waiters;
     for (int i = 0; i < 2; ++i) {
         waiters.emplace_back([&] {
-            if (plat::WaitForObject(event.get(), 5000) == kWaitObject0)
+            if (plat::WaitForObject(event.get(), kReleasedWaitMs) == kWaitObject0)
                 ++woken;
         });
     }
@@ -123,7 +127,9 @@ TEST(Sync, PulseReleasesCurrentWaitersAndLeavesTheEventReset)
         std::vector<std::thread> waiters;
         for (int i = 0; i < 2; ++i) {
             waiters.emplace_back([&] {
-                if (plat::WaitForObject(event.get(), 500) == kWaitObject0)
+                // Long enough for the pulse to come on a loaded machine; with auto reset
+                // one waiter is left to time out.
+                if (plat::WaitForObject(event.get(), 2000) == kWaitObject0)
                     ++woken;
             });
         }
@@ -143,7 +149,7 @@ TEST(Sync, ManualSetReleasesEveryCurrentWaiterEvenWhenResetAtOnce)
     std::vector<std::thread> waiters;
     for (int i = 0; i < 3; ++i) {
         waiters.emplace_back([&] {
-            if (plat::WaitForObject(event.get(), 2000) == kWaitObject0)
+            if (plat::WaitForObject(event.get(), kReleasedWaitMs) == kWaitObject0)
                 ++woken;
         });
     }
@@ -187,7 +193,7 @@ TEST(Sync, NamedSemaphoresOfOneNameAreOneObject)
 
     EXPECT_EQ(plat::WaitForObject(first.get(), 0), kWaitObject0);
     std::atomic<uint32_t> result{0xAAAA};
-    std::thread blocked([&] { result = plat::WaitForObject(second.get(), 2000); });
+    std::thread blocked([&] { result = plat::WaitForObject(second.get(), kReleasedWaitMs); });
     EXPECT_TRUE(Eventually([&] { return second->WaiterCount() == 1; }));
     EXPECT_EQ(result, 0xAAAAu); // still blocked
     EXPECT_TRUE(first->Release());
@@ -212,7 +218,7 @@ TEST(Sync, NamedEventsOfOneNameAreOneObjectAndKeepTheirMode)
 
     // A set through one holder wakes a waiter on the other, and auto reset takes it once.
     std::atomic<uint32_t> result{0xAAAA};
-    std::thread waiter([&] { result = plat::WaitForObject(second.get(), 2000); });
+    std::thread waiter([&] { result = plat::WaitForObject(second.get(), kReleasedWaitMs); });
     first->Set();
     waiter.join();
     EXPECT_EQ(result, kWaitObject0);

@@ -54,7 +54,7 @@ TEST(Thread, JoinWithTimeOut)
     EXPECT_EQ(plat::WaitForObject(thread.get(), 0), kWaitTimeout);
     go->Set();
     uint32_t code = 0;
-    EXPECT_TRUE(thread->Join(2000, &code));
+    EXPECT_TRUE(thread->Join(20000, &code));
     EXPECT_EQ(code, 7u);
 }
 
@@ -63,7 +63,7 @@ TEST(Thread, WaitAnyOverThreadsAndEvents)
     auto never = plat::Event::Create(true, false);
     auto thread = plat::Thread::Start([] { return 0u; });
     plat::WaitObject* const list[] = {never.get(), thread.get()};
-    EXPECT_EQ(plat::WaitForObjects(list, 2000), kWaitObject0 + 1);
+    EXPECT_EQ(plat::WaitForObjects(list, 20000), kWaitObject0 + 1);
 }
 
 TEST(Thread, RunsOnAfterItsLastHandleIsDropped)
@@ -78,7 +78,7 @@ TEST(Thread, RunsOnAfterItsLastHandleIsDropped)
     ASSERT_NE(thread, nullptr);
     thread.reset(); // the job must not be stopped or waited for
     go->Set();
-    EXPECT_EQ(plat::WaitForObject(done.get(), 2000), kWaitObject0);
+    EXPECT_EQ(plat::WaitForObject(done.get(), 20000), kWaitObject0);
 }
 
 TEST(Thread, LastHandleDroppedOnTheThreadItself)
@@ -96,7 +96,7 @@ TEST(Thread, LastHandleDroppedOnTheThreadItself)
     *holder = thread;
     thread.reset();
     go->Set();
-    EXPECT_EQ(plat::WaitForObject(done.get(), 2000), kWaitObject0);
+    EXPECT_EQ(plat::WaitForObject(done.get(), 20000), kWaitObject0);
 }
 
 } // namespace

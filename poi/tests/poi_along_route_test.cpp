@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "base/geo.h"
+#include "base/tests/wait_until.h"
 #include "poi/poi_along_route.h"
 #include "poi/poi_along_route_search.h"
 #include "poi/tests/town_context.h"
@@ -203,8 +204,8 @@ TEST_F(PoiAlongRouteTest, AnAbortDuringAStepEndsTheSearch) {
             worker.Abort();
             aborted = true;
         });
-        // Give the abort time to be raised while this step still reads the route.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The abort is raised while this step still reads the route; it then waits for the step.
+        WaitUntil([&] { return worker.AbortCount() != 0; });
     };
     const auto begin = std::chrono::steady_clock::now();
     EXPECT_FALSE(worker.Start(context_, RouteItemSequencePtr(route), 0));
@@ -338,12 +339,21 @@ TEST_F(PoiAlongRouteSearchTest, ARecalculationDuringTheWalkEndsIt) {
     vehicle_->matched = true;
     vehicle_->link = items_[items_.size() - 2].linkId;
     vehicle_->position = items_[items_.size() - 2].geometry.front();
+    // Told of the announcement just before the list, whose GetFirst connects it again last.
+    struct Herald : ListenerTarget {
+        ~Herald() { DisconnectAll(); }
+        void OnAnnounced(uint32_t) { announced = true; }
+        std::atomic<bool> announced{false};
+    } herald;
+    ConnectListener(recalculation_, &herald, &Herald::OnAnnounced);
     std::thread announcer;
     auto* route = static_cast<ItemRoute*>(route_->route.Get());
     route->onNext = [&](size_t index) {
         if (index != 2 || announcer.joinable())
             return;
         announcer = std::thread([&] { NotifyListeners(recalculation_, uint32_t(0)); });
+        // The announcement has reached the list's turn, however late its thread started.
+        WaitUntil([&] { return herald.announced.load(); });
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     };
     list->GetFirst(item);

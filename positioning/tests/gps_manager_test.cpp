@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include "platform/serial_port.h"
 #include "platform/tests/pty_pair.h"
@@ -251,8 +252,14 @@ TEST_F(GpsManagerTest, StartSuspendResumeAndStopTheReceiver)
     EXPECT_TRUE(manager->HasFix());
 
     ASSERT_TRUE(manager->Suspend(true));
-    std::this_thread::sleep_for(700ms);
-    const size_t suspended = recorder.Positions().size();
+    // A fix read before the suspension may still be on its way: wait until the positions
+    // have settled (they never do while the receiver's fixes keep coming through).
+    size_t suspended = recorder.Positions().size();
+    ASSERT_TRUE(WaitUntil([&] {
+        std::this_thread::sleep_for(400ms);
+        const size_t now = recorder.Positions().size();
+        return std::exchange(suspended, now) == now;
+    }));
     std::this_thread::sleep_for(600ms);
     EXPECT_EQ(recorder.Positions().size(), suspended) << "no positions while suspended";
     ASSERT_TRUE(manager->Suspend(false));

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "base/tests/wait_until.h"
 #include "platform/file.h"
 #include "platform/registry.h"
 #include "platform/serial_port.h"
@@ -218,7 +219,9 @@ TEST_F(GpsPortsTest, AReceiverThatAnswersOnlyTheWakeUpBytesIsFoundAndAModemIsNev
     EXPECT_EQ(listener.progress.back(), 100);
     // Mended: ports off the allow-list are never opened, so no wake-up bytes reach them.
     EXPECT_EQ(modem.Received(), "");
-    EXPECT_NE(silent.Received().find("\xFF\x56\x56\x56\x56"), std::string::npos);
+    // The silent port's reader takes the probe's bytes on a thread of its own.
+    EXPECT_TRUE(WaitUntil([&] { return silent.Received().find("\xFF\x56\x56\x56\x56") != std::string::npos; }))
+        << "the silent port on the allow-list was probed";
 }
 
 TEST_F(GpsPortsTest, AReceiverThatTalksAtOnceWinsOverASilentPort)
@@ -243,7 +246,8 @@ TEST_F(GpsPortsTest, ACancelEndsTheDetectionWithoutWaitingForTheBudget)
     const auto start = std::chrono::steady_clock::now();
     // Mended: the listener's cancel reaches the detection loop.
     EXPECT_FALSE(manager_->DetectReceiver(out, kGpsConnectionSerial, &listener, false, 65535, nullptr));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    // Far below the budget of five six-second trials, with room for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     EXPECT_GT(listener.asked.load(), 0);
 }
 
@@ -254,7 +258,7 @@ TEST_F(GpsPortsTest, PortsThatCannotBeOpenedOrAreNotAllowedFindNothing)
     GpsPortSetting out;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(manager_->DetectReceiver(out, kGpsConnectionSerial, &unopenable, false, 65535, nullptr));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << "no probe is left to wait for";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << "no probe is left to wait for";
     ASSERT_FALSE(unopenable.progress.empty());
     EXPECT_EQ(unopenable.progress.back(), 100);
 

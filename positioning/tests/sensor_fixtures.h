@@ -78,6 +78,11 @@ private:
     std::vector<uint32_t> states_;
 };
 
+// How long a stop may take to end a read loop whose wait has no end of its own (or a far
+// longer one): generous for a loaded machine. Waits of a second or two are cut short by
+// bounds below their own length instead.
+constexpr std::chrono::milliseconds kEndlessWaitStop{5000};
+
 // The sensor's read loop on its own thread; stopped and joined at the latest on destruction.
 class SensorThread {
 public:

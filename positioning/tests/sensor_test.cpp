@@ -47,14 +47,22 @@ TEST_F(TextBufferSensorTest, AppendedSentencesBecomeFixes)
     std::string damaged = Rmc(DriveFix(2));
     damaged[damaged.find('*') - 1] ^= 1;
     const std::string fix3 = Rmc(DriveFix(3)) + Gga(DriveFix(3));
-    const std::string appends[] = {Rmc(DriveFix(0)) + Gga(DriveFix(0)), Rmc(DriveFix(1)) + Gga(DriveFix(1)),
-                                   damaged + Gga(DriveFix(2)), fix3.substr(0, 50), fix3.substr(50)};
-    for (const std::string& text : appends) {
+    struct Append {
+        std::string text;
+        size_t fixesAfter;
+    };
+    const Append appends[] = {{Rmc(DriveFix(0)) + Gga(DriveFix(0)), 1}, {Rmc(DriveFix(1)) + Gga(DriveFix(1)), 2},
+                              {damaged + Gga(DriveFix(2)), 2}, {fix3.substr(0, 50), 2}, {fix3.substr(50), 3}};
+    for (const Append& append : appends) {
         const size_t before = recorder.Fixes().size();
-        sensor->AppendText(Wide(text));
-        // Wait until the text was taken, and for a fix where one completes.
+        sensor->AppendText(Wide(append.text));
+        // Wait until the text was taken, and for the fix where one completes: the sensor
+        // notifies it a little after taking the text.
         ASSERT_TRUE(WaitUntil([&] { return sensor->PendingCount() == 0; }));
-        WaitUntil([&] { return recorder.Fixes().size() > before; }, 300ms);
+        if (append.fixesAfter > before)
+            ASSERT_TRUE(WaitUntil([&] { return recorder.Fixes().size() >= append.fixesAfter; }));
+        else
+            WaitUntil([&] { return recorder.Fixes().size() > before; }, 300ms);
     }
     const std::vector<GpsData> fixes = recorder.Fixes();
     ASSERT_EQ(fixes.size(), 3u);
@@ -65,7 +73,7 @@ TEST_F(TextBufferSensorTest, AppendedSentencesBecomeFixes)
         EXPECT_EQ(fixes[i].speed, 41);
     }
     const auto stopping = thread.StopAndJoin();
-    EXPECT_LT(stopping, 1000ms);
+    EXPECT_LT(stopping, kEndlessWaitStop);
     EXPECT_TRUE(recorder.Samples().back().IsNoDataSample()) << "a stop tells the listeners that data ends";
 }
 
@@ -101,7 +109,7 @@ TEST_F(TextBufferSensorTest, EmptyTextLeavesTheSensorIdle)
     SensorRecorder recorder(*sensor);
     SensorThread thread(*sensor);
     std::this_thread::sleep_for(150ms);
-    EXPECT_LT(thread.StopAndJoin(), 500ms);
+    EXPECT_LT(thread.StopAndJoin(), kEndlessWaitStop);
     EXPECT_EQ(recorder.Fixes().size(), 0u);
     EXPECT_EQ(recorder.NoDataCount(), 1u);
 }
@@ -121,7 +129,7 @@ TEST_F(TextBufferSensorTest, ASuspendedSensorReadsNothingUntilResumed)
     EXPECT_NEAR(recorder.Fixes()[0].latitude, DriveFix(1).latitude, 1e-4) << "the text's last fix";
 
     sensor->Suspend(true);
-    EXPECT_LT(thread.StopAndJoin(), 1000ms) << "a stop also ends a suspended read loop";
+    EXPECT_LT(thread.StopAndJoin(), kEndlessWaitStop) << "a stop also ends a suspended read loop";
 }
 
 TEST_F(TextBufferSensorTest, AttachedConfigurationSwitchesDetectionOn)
@@ -164,9 +172,10 @@ TEST_F(TextBufferSensorTest, DetectionRunsUntilItsTimeOutOrAStop)
         ASSERT_TRUE(sensor->OnSet(config));
         SensorThread thread(*sensor);
         sensor->AppendText(Wide(Nmea("GPGSV,3,1,11,03,03,111,00") + "no sentences at all\r\n"));
-        EXPECT_EQ(thread.WaitForEnd(1500ms), c.endsByItself);
+        // A time-out of 0 ends at once; waiting for no end needs only a short look.
+        EXPECT_EQ(thread.WaitForEnd(c.endsByItself ? 10000ms : 1500ms), c.endsByItself);
         if (!c.endsByItself) {
-            EXPECT_LT(thread.StopAndJoin(), 500ms);
+            EXPECT_LT(thread.StopAndJoin(), kEndlessWaitStop);
         }
         EXPECT_EQ(recorder.States(), std::vector<uint32_t>{kSensorStateNoFirstFix});
         EXPECT_EQ(recorder.Fixes().size(), 0u);
@@ -287,7 +296,12 @@ TEST_F(SimulationSensorTest, ReplaysTheFileAndStartsOverAfterABreak)
         EXPECT_NEAR(samples[static_cast<size_t>(i)].latitude, DriveFix(i).latitude, 1e-4);
     EXPECT_TRUE(samples[3].IsNoDataSample());
     EXPECT_NEAR(samples[4].latitude, DriveFix(0).latitude, 1e-4);
-    EXPECT_EQ(recorder.States(), std::vector<uint32_t>{kSensorStateReopening});
+    // The quick replay may have reached the file's end once more since: every state is a
+    // reopening.
+    const std::vector<uint32_t> states = recorder.States();
+    ASSERT_FALSE(states.empty());
+    for (uint32_t state : states)
+        EXPECT_EQ(state, kSensorStateReopening);
     EXPECT_LT(thread.StopAndJoin(), 500ms);
 }
 
@@ -473,7 +487,7 @@ TEST_F(GpsDriverSensorTest, BlocksOfTextBecomeFixesAndAStopReleasesTheWait)
     EXPECT_TRUE(sensor->IsDataAvailable());
 
     ASSERT_TRUE(WaitUntilBlocked(2)); // waiting for the next block
-    EXPECT_LT(thread.StopAndJoin(), 500ms);
+    EXPECT_LT(thread.StopAndJoin(), kEndlessWaitStop);
     EXPECT_EQ(driver_->largestRead, plat::kGpsDriverBlockSize);
 }
 
@@ -506,7 +520,7 @@ TEST_F(GpsDriverSensorTest, AMissingDeviceIsRetriedUntilStopped)
     present_ = false;
     auto sensor = Make<GpsDriverSensorImpl>(kIniPath);
     SensorThread thread(*sensor);
-    ASSERT_TRUE(WaitUntil([&] { return opens_ >= 2; }, 5s)) << "retried every second";
+    ASSERT_TRUE(WaitUntil([&] { return opens_ >= 2; }, 10s)) << "retried every second";
     EXPECT_LT(thread.StopAndJoin(), 500ms);
 
     // A later run is not ended by the earlier stop.

@@ -118,6 +118,7 @@ public:
                 while (!stop_) {
                     const size_t got = source_.Pull(chunk.data(), chunk.size());
                     samples_.insert(samples_.end(), chunk.begin(), chunk.begin() + got);
+                    sink_.pulled_ += got;
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 }
             });
@@ -148,9 +149,12 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return played_;
     }
+    // Bytes taken so far by every stream, the open ones too.
+    size_t Pulled() const { return pulled_; }
 
 private:
     const uint32_t speed_;
+    std::atomic<size_t> pulled_{0};
     mutable std::mutex mutex_; // guards played_
     std::vector<Played> played_;
 };

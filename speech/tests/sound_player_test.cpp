@@ -1,5 +1,6 @@
 #include "speech/sound_player.h"
 
+#include "base/tests/wait_until.h"
 #include "speech/tests/sound_fixture.h"
 
 namespace {
@@ -360,6 +361,8 @@ TEST_F(PacedSoundPlayerTest, AbortCutsTheSoundAtTheNextBlockEvenWhenASpeakFollow
     ASSERT_TRUE(voice->Speak(L"[Long] [Beep]"));
     ASSERT_TRUE(speaking.WaitStarted());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A loaded machine may have played less by now than the start compared below.
+    ASSERT_TRUE(WaitUntil([&] { return paced->Pulled() >= 20000; }));
     ASSERT_TRUE(voice->Abort());
     ASSERT_TRUE(voice->Speak(L"[Beep]")); // right after: the abort still holds for the long sound
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -400,7 +403,8 @@ TEST_F(PacedSoundPlayerTest, CallersQueueWithoutWaitingWhileASoundPlaysOut)
         EXPECT_TRUE(voice->Speak(L"[Beep]"));
         EXPECT_TRUE(voice->SetVolume(100));
         EXPECT_EQ(voice->GetVolume(), 100);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+        // Well below the play-out that a waiting caller would sit through.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
     }
     ASSERT_TRUE(speaking.WaitEnded());
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "base/tests/wait_until.h"
 #include "speech/tests/sound_fixture.h"
 #include "speech/wave_player.h"
 
@@ -186,6 +187,8 @@ TEST_F(SvoxVoiceTest, AbortCutsTheSentenceShort)
     ASSERT_TRUE(voice->Speak(kLong));
     WaitPasses(2, true);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Something of the second pass was collected, however slow the machine.
+    ASSERT_TRUE(WaitUntil([&] { return paced->Pulled() > full; }));
     ASSERT_TRUE(voice->Abort());
     WaitPasses(2);
     voice->Close();

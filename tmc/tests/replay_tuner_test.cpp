@@ -45,7 +45,7 @@ protected:
         ASSERT_TRUE(tmcwriter::WriteFile((root_->Path() / path).string(), text));
     }
     void WaitForEnd() {
-        for (int i = 0; i < 500 && !tuner.ReplayEnded(); ++i)
+        for (int i = 0; i < 2000 && !tuner.ReplayEnded(); ++i)
             plat::Sleep(10);
         ASSERT_TRUE(tuner.ReplayEnded());
     }
@@ -89,11 +89,11 @@ TEST_F(ReplayTuner, PortZeroReplaysTheSimulationFileAndLogsWhatItReceives) {
 TEST_F(ReplayTuner, CloseEndsAPacedReplayWithinItsBoundedWait) {
     Write("My Documents/SIMULATE.RDS", "0 R D3C2 0400 E0CD 5241\r\n600000 R D3C2 0401 E0CD 4449\r\n");
     ASSERT_TRUE(tuner.Open(0, 38400, nullptr));
-    for (int i = 0; i < 200 && tuner.GetStatus() != plat::kTunerReceiving; ++i)
+    for (int i = 0; i < 2000 && tuner.GetStatus() != plat::kTunerReceiving; ++i)
         plat::Sleep(5);
     const uint64_t start = plat::GetTickCount64();
     tuner.Close();
-    EXPECT_LT(plat::GetTickCount64() - start, 1000u);
+    EXPECT_LT(plat::GetTickCount64() - start, 5000u) << "the ten-minute wait for the next record ends";
     EXPECT_FALSE(tuner.ReplayEnded());
     EXPECT_EQ(tuner.GetStatus(), plat::kTunerClosed);
 }

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "base/tests/wait_until.h"
 #include "platform/clock.h"
 #include "platform/tests/pty_pair.h"
 #include "tmc/tests/tmc_town_fixture.h"
@@ -79,8 +80,11 @@ protected:
         return tmcwriter::FormatRecording(records) + "400 R 12 34\r\n";
     }
     void WaitForLog(size_t entries) {
-        for (int i = 0; i < 500 && recorder.Log().size() < entries; ++i)
-            plat::Sleep(10);
+        WaitUntil([&] { return recorder.Log().size() >= entries; });
+    }
+    // The receiver's connectors: a job's run adds its own before it listens.
+    size_t Connectors() {
+        return driver->rdsList.list->ConnectorCount() + driver->rawDataList.list->ConnectorCount();
     }
 
     six::IntfPtr<ITunerDriver> driver;
@@ -93,8 +97,9 @@ TEST_F(TmcJobsOnTown, ReplayedRecordingThroughEitherDecodingJob) {
         six::RefCntPtr<Onboard::ITmcDecodingJob> job = stream ? CreateTmcStreamJob(driver) : CreateTmcEventJob(driver);
         job->SetTableNumber(engine.GetTableNumber());
         ConnectListener(job->OutputList(), &engine, &TmcEngine::OnDecodedData);
+        const size_t connectors = Connectors();
         JobThread<Onboard::ITmcDecodingJob> thread(job);
-        plat::Sleep(50);
+        ASSERT_TRUE(WaitUntil([&] { return Connectors() > connectors; })) << "the job listens";
         ASSERT_TRUE(driver->Open(0, 38400, nullptr, false));
         WaitForLog(4);
         EXPECT_LT(thread.Stop(), 1000u);
@@ -134,8 +139,7 @@ TEST_F(TmcJobsOnTown, CancelBeforeRunAndSilenceReportedToTheTunerJob) {
     decoding->SetSilenceLimit(50);
     JobThread<Onboard::ITmcDecodingJob> jobThread(job);
     JobThread<Onboard::ITunerJob> tunerThread(tuner);
-    for (int i = 0; i < 300 && monitor->GetLastEvent() != kTunerEventNoData; ++i)
-        plat::Sleep(10);
+    WaitUntil([&] { return monitor->GetLastEvent() == kTunerEventNoData; });
     EXPECT_EQ(monitor->GetLastEvent(), kTunerEventNoData);
     EXPECT_LT(tunerThread.Stop(), 1000u);
     EXPECT_LT(jobThread.Stop(), 1000u);
@@ -149,8 +153,9 @@ TEST_F(TmcJobsOnTown, CombinedReceiverOnASerialPort) {
     six::RefCntPtr<Onboard::ITmcDecodingJob> job = CreateTmcEventJob(driver);
     job->SetTableNumber(kTable);
     ConnectListener(job->OutputList(), &engine, &TmcEngine::OnDecodedData);
+    const size_t connectors = Connectors();
     JobThread<Onboard::ITmcDecodingJob> thread(job);
-    plat::Sleep(50);
+    ASSERT_TRUE(WaitUntil([&] { return Connectors() > connectors; })) << "the job listens";
     std::filesystem::create_directories(root_ / "My Documents");
     ASSERT_TRUE(driver->Open(77, 38400, L"COM", true));
     std::string bytes = "$GPRMC,120000,A*00\r\n";
