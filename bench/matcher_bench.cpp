@@ -25,8 +25,7 @@
 #include "positioning/nmea_protocol.h"
 #include "routing/route_planner.h"
 #include "routing/route_simulation_writer.h"
-#include "tools/mapgen/map_writer.h"
-#include "tools/mapgen/routing_gen.h"
+#include "tools/mapgen/town_folder.h"
 
 namespace {
 
@@ -69,9 +68,7 @@ struct Town {
         network = mapgen::MakeTown(11, 20000);
         std::string error;
         root = std::filesystem::temp_directory_path() / "matcherbench";
-        if (!mapgen::BuildMapFiles(network, {}, files, &error) ||
-            !mapgen::BuildRoutingFiles(network, files.roadIds, {}, files, &error) ||
-            !mapgen::WriteMapFolder(files, root / "Town", &error)) {
+        if (!mapgen::WriteTownFolder(network, mapgen::WithRouting(), root / "Town", files, &error)) {
             std::fprintf(stderr, "town: %s\n", error.c_str());
             return;
         }

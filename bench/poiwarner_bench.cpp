@@ -19,7 +19,7 @@
 #include "mapdata/map_dataset.h"
 #include "platform/file.h"
 #include "poi/poi_warner.h"
-#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/town_folder.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ struct Town {
         root = std::filesystem::temp_directory_path() / "poiwarnerbench";
         std::filesystem::remove_all(root);
         std::string error;
-        if (!mapgen::BuildMapFiles(network, {}, files, &error) || !mapgen::WriteMapFolder(files, root / "Town", &error))
+        if (!mapgen::WriteTownFolder(network, {}, root / "Town", files, &error))
             return;
         plat::SetDeviceRoot(root);
         context = six::RefCntPtr<BenchContext>(new BenchContext);

@@ -18,8 +18,7 @@
 #include "mapdata/kwa_dataset.h"
 #include "platform/file.h"
 #include "routing/route_search_engine.h"
-#include "tools/mapgen/map_writer.h"
-#include "tools/mapgen/routing_gen.h"
+#include "tools/mapgen/town_folder.h"
 #include "tools/mapgen/town_links.h"
 
 namespace {
@@ -58,9 +57,7 @@ struct Town {
         network = mapgen::MakeTown(9, segments);
         std::string error;
         root = std::filesystem::temp_directory_path() / ("routebench." + std::to_string(segments));
-        if (!mapgen::BuildMapFiles(network, {}, files, &error) ||
-            !mapgen::BuildRoutingFiles(network, files.roadIds, {}, files, &error) ||
-            !mapgen::WriteMapFolder(files, root / "Town", &error)) {
+        if (!mapgen::WriteTownFolder(network, mapgen::WithRouting(), root / "Town", files, &error)) {
             std::fprintf(stderr, "town: %s\n", error.c_str());
             return;
         }

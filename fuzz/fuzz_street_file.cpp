@@ -14,7 +14,7 @@
 #include "fuzz/fuzz_support.h"
 #include "mapdata/map_dataset.h"
 #include "tools/fuzzseeds/fuzz_seeds.h"
-#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/town_folder.h"
 
 namespace {
 
@@ -39,8 +39,7 @@ Map& TheMap(int version)
             mapgen::MapFileOptions options;
             options.fileVersions = {{L"ExStreetsVersion", v}};
             mapgen::MapFiles files;
-            if (!mapgen::BuildMapFiles(fuzzseeds::FuzzTownNetwork(), options, files) ||
-                !mapgen::WriteMapFolder(files, fuzzsupport::Host(map.folder)))
+            if (!mapgen::WriteTownFolder(fuzzseeds::FuzzTownNetwork(), options, fuzzsupport::Host(map.folder), files))
                 std::abort();
             map.cache = MapFileCache::Create(1024);
             map.dataset = MapDataset::Create(map.cache);

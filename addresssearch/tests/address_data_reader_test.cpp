@@ -8,7 +8,7 @@
 #include "addresssearch/tests/record_file_fixture.h"
 #include "tools/address/name_index_writer.h"
 #include "tools/mapgen/address_files.h"
-#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/town_folder.h"
 
 namespace {
 
@@ -163,8 +163,7 @@ protected:
         RecordFileTest::SetUp();
         town_ = mapgen::MakeTown(4, 400);
         std::string error;
-        ASSERT_TRUE(mapgen::BuildMapFiles(town_, {}, files_, &error)) << error;
-        ASSERT_TRUE(mapgen::WriteMapFolder(files_, root_ / "Town", &error)) << error;
+        ASSERT_TRUE(mapgen::WriteTownFolder(town_, {}, root_ / "Town", files_, &error)) << error;
         numbering_ = addresswriter::NumberStreets(mapgen::StreetIndexKeys(town_));
         AddressFilter filter;
         filter.region = town_.countryNumber;

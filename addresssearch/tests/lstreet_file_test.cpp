@@ -6,7 +6,7 @@
 #include "addresssearch/tests/record_file_fixture.h"
 #include "tools/address/lstreet_writer.h"
 #include "tools/mapgen/address_files.h"
-#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/town_folder.h"
 
 namespace {
 
@@ -174,8 +174,7 @@ TEST_F(LStreetFileTest, TownStreetsHaveTheirRoads)
     const mapgen::RoadNetwork town = mapgen::MakeTown(4, 400);
     mapgen::MapFiles files;
     std::string error;
-    ASSERT_TRUE(mapgen::BuildMapFiles(town, {}, files, &error)) << error;
-    ASSERT_TRUE(mapgen::WriteMapFolder(files, root_ / "Town", &error)) << error;
+    ASSERT_TRUE(mapgen::WriteTownFolder(town, {}, root_ / "Town", files, &error)) << error;
     EXPECT_TRUE(LStreetFile::CheckVersion(L"\\Town\\MapInfo.txt", false));
     ASSERT_TRUE(file_.Open(L"\\Town\\LStreet.stre"));
     std::map<std::pair<int32_t, int32_t>, std::vector<uint32_t>> roads;

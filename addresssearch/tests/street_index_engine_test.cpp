@@ -11,7 +11,7 @@
 #include "mapdata/map_dataset.h"
 #include "mapdata/tests/map_file_fixture.h"
 #include "tools/mapgen/address_files.h"
-#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/town_folder.h"
 
 namespace {
 
@@ -44,8 +44,7 @@ protected:
                    mapgen::MapFiles& files)
     {
         std::string error;
-        ASSERT_TRUE(mapgen::BuildMapFiles(town, options, files, &error)) << error;
-        ASSERT_TRUE(mapgen::WriteMapFolder(files, Host(L"\\Maps\\" + name), &error)) << error;
+        ASSERT_TRUE(mapgen::WriteTownFolder(town, options, Host(L"\\Maps\\" + name), files, &error)) << error;
     }
     static std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
     static std::set<std::wstring> Names(StreetIteratorPtr it)

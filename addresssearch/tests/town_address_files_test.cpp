@@ -10,7 +10,7 @@
 #include "addresssearch/street_cross_files.h"
 #include "addresssearch/tests/record_file_fixture.h"
 #include "tools/mapgen/address_files.h"
-#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/town_folder.h"
 
 namespace {
 
@@ -22,8 +22,7 @@ protected:
         RecordFileTest::SetUp();
         town_ = mapgen::MakeTown(4, 400);
         std::string error;
-        ASSERT_TRUE(mapgen::BuildMapFiles(town_, {}, files_, &error)) << error;
-        ASSERT_TRUE(mapgen::WriteMapFolder(files_, root_ / "Town", &error)) << error;
+        ASSERT_TRUE(mapgen::WriteTownFolder(town_, {}, root_ / "Town", files_, &error)) << error;
         numbering_ = addresswriter::NumberStreets(mapgen::StreetIndexKeys(town_));
         ASSERT_TRUE(index_.Open(L"\\Town\\CStreets"));
         ASSERT_TRUE(table_.Load(L"\\Town\\AreaRecsFull.bin"));

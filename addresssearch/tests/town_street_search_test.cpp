@@ -18,7 +18,7 @@
 #include "mapdata/table_file.h"
 #include "mapdata/tests/map_file_fixture.h"
 #include "tools/mapgen/address_files.h"
-#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/town_folder.h"
 
 namespace {
 
@@ -53,8 +53,7 @@ protected:
         MapFileTest::SetUp();
         town_ = mapgen::MakeTown(4, 400);
         std::string error;
-        ASSERT_TRUE(mapgen::BuildMapFiles(town_, {}, files_, &error)) << error;
-        ASSERT_TRUE(mapgen::WriteMapFolder(files_, Host(L"\\Maps\\Town"), &error)) << error;
+        ASSERT_TRUE(mapgen::WriteTownFolder(town_, {}, Host(L"\\Maps\\Town"), files_, &error)) << error;
         cache_ = MapFileCache::Create(1024);
         dataset_ = MapDataset::Create(cache_);
         ASSERT_TRUE(dataset_->Open(L"\\Maps\\Town\\Town.lvl", 0));
@@ -260,10 +259,8 @@ protected:
         town_ = mapgen::MakeTown(3, 200);
         over_ = mapgen::MakeTown(5, 20);
         std::string error;
-        ASSERT_TRUE(mapgen::BuildMapFiles(town_, {}, townFiles_, &error)) << error;
-        ASSERT_TRUE(mapgen::WriteMapFolder(townFiles_, Host(L"\\Maps\\Town"), &error)) << error;
-        ASSERT_TRUE(mapgen::BuildMapFiles(over_, {}, overFiles_, &error)) << error;
-        ASSERT_TRUE(mapgen::WriteMapFolder(overFiles_, Host(L"\\Maps\\Over"), &error)) << error;
+        ASSERT_TRUE(mapgen::WriteTownFolder(town_, {}, Host(L"\\Maps\\Town"), townFiles_, &error)) << error;
+        ASSERT_TRUE(mapgen::WriteTownFolder(over_, {}, Host(L"\\Maps\\Over"), overFiles_, &error)) << error;
         drawer_ = MapDrawer::CreateMapDrawer(MapFileCache::Create(1024), [](const MapFileCachePtr& cache) {
             return six::RefCntPtr<MapDrawer::IMapDrawerCore>(new DatasetReader(cache));
         });

@@ -274,9 +274,7 @@ TEST_F(TownHouseNumberTest, PositionSchemesPlaceTheHouseAlongTheStreet)
         if (road.right.scheme != 0)
             road.right.scheme += 10;
     }
-    files = {};
-    ASSERT_TRUE(mapgen::BuildMapFiles(town, {}, files));
-    ASSERT_TRUE(mapgen::WriteMapFolder(files, Host(L"\\Maps\\Town13")));
+    ASSERT_TRUE(mapgen::WriteTownFolder(town, {}, Host(L"\\Maps\\Town13"), files));
     dataset = MapDataset::Create(cache);
     ASSERT_TRUE(dataset->Open(L"\\Maps\\Town13\\Town.lvl", 0));
     size_t r = 0;

@@ -16,8 +16,7 @@
 #include "mapdata/kwa_dataset.h"
 #include "platform/file.h"
 #include "platform/tests/temporary_device_root.h"
-#include "tools/mapgen/map_writer.h"
-#include "tools/mapgen/routing_gen.h"
+#include "tools/mapgen/town_folder.h"
 #include "tools/mapgen/town_links.h"
 
 using mapgen::TownLinks;
@@ -29,8 +28,7 @@ protected:
         town_ = new mapgen::RoadNetwork(mapgen::MakeTown(3, 400));
         files_ = new mapgen::MapFiles;
         std::string error;
-        ASSERT_TRUE(mapgen::BuildMapFiles(*town_, {}, *files_, &error)) << error;
-        ASSERT_TRUE(mapgen::BuildRoutingFiles(*town_, files_->roadIds, {}, *files_, &error)) << error;
+        ASSERT_TRUE(mapgen::BuildTownFiles(*town_, mapgen::WithRouting(), *files_, &error)) << error;
     }
     static void TearDownTestSuite()
     {

@@ -5,7 +5,7 @@
 #include "mapdata/map_dataset.h"
 #include "mapdata/map_object.h"
 #include "mapdata/tests/map_file_fixture.h"
-#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/town_folder.h"
 #include "tools/tables/table_writer.h"
 
 namespace {
@@ -45,11 +45,9 @@ protected:
     }
     void Open()
     {
-        std::string error;
-        files = {};
-        ASSERT_TRUE(mapgen::BuildMapFiles(town, {}, files, &error)) << error;
         const std::wstring folder = L"\\Maps\\T" + std::to_wstring(++opens);
-        ASSERT_TRUE(mapgen::WriteMapFolder(files, Host(folder), &error)) << error;
+        std::string error;
+        ASSERT_TRUE(mapgen::WriteTownFolder(town, {}, Host(folder), files, &error)) << error;
         ASSERT_TRUE(dataset->Open(folder + L"\\Town.lvl", 0));
     }
     MapObjectPtr Road(size_t r)

@@ -6,7 +6,7 @@
 #include "mapdata/map_dataset.h"
 #include "mapdata/map_object.h"
 #include "mapdata/tests/map_file_fixture.h"
-#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/town_folder.h"
 
 namespace {
 
@@ -29,8 +29,7 @@ protected:
     std::wstring Write(const mapgen::RoadNetwork& network, mapgen::MapFiles& out, const std::wstring& folder)
     {
         std::string error;
-        EXPECT_TRUE(mapgen::BuildMapFiles(network, {}, out, &error)) << error;
-        EXPECT_TRUE(mapgen::WriteMapFolder(out, Host(folder), &error)) << error;
+        EXPECT_TRUE(mapgen::WriteTownFolder(network, {}, Host(folder), out, &error)) << error;
         return folder + L"\\Town.lvl";
     }
     GeoRect Extent()

@@ -771,12 +771,10 @@ TEST_F(TownLevels, TownsOfOtherSizesGetJoinedLevels)
     for (uint32_t segments : {10u, 60u, 3000u}) {
         SCOPED_TRACE(segments);
         const mapgen::RoadNetwork town = mapgen::MakeTown(5, segments);
+        const std::string folder = "Size" + std::to_string(segments);
         mapgen::MapFiles files;
         std::string error;
-        ASSERT_TRUE(mapgen::BuildMapFiles(town, {}, files, &error)) << error;
-        ASSERT_TRUE(mapgen::BuildRoutingFiles(town, files.roadIds, {}, files, &error)) << error;
-        const std::string folder = "Size" + std::to_string(segments);
-        ASSERT_TRUE(mapgen::WriteMapFolder(files, root_ / folder, &error)) << error;
+        ASSERT_TRUE(mapgen::WriteTownFolder(town, mapgen::WithRouting(), root_ / folder, files, &error)) << error;
         auto set = OpenKwaDataset(L"\\" + std::wstring(folder.begin(), folder.end()) + L"\\kwa\\Town.rd", nullptr);
         ASSERT_TRUE(set);
         ASSERT_EQ(set->GetLevelCount(), 4u);

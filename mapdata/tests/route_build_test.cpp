@@ -217,9 +217,7 @@ TEST(RouteBuildCaches, LevelCachesShrinkAfterBuilding)
     const std::filesystem::path& root = deviceRoot.Path();
     const mapgen::RoadNetwork town = mapgen::MakeTown(4, 12000);
     mapgen::MapFiles files;
-    ASSERT_TRUE(mapgen::BuildMapFiles(town, {}, files));
-    ASSERT_TRUE(mapgen::BuildRoutingFiles(town, files.roadIds, {}, files));
-    ASSERT_TRUE(mapgen::WriteMapFolder(files, root / "Town"));
+    ASSERT_TRUE(mapgen::WriteTownFolder(town, mapgen::WithRouting(), root / "Town", files));
     const uint64_t cap = plat::GetAvailableMemoryCap();
     plat::SetAvailableMemoryCap(0);
     plat::SetAvailableMemoryOverride(2ull << 20); // the smallest cache: level 0 is read page by page

@@ -5,7 +5,7 @@
 
 #include "mapdata/map_dataset.h"
 #include "mapdata/tests/map_file_fixture.h"
-#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/town_folder.h"
 
 class OpenTownTest : public MapFileTest {
 protected:
@@ -16,8 +16,7 @@ protected:
         cache = MapFileCache::Create(1024);
         dataset = MapDataset::Create(cache);
         std::string error;
-        ASSERT_TRUE(mapgen::BuildMapFiles(town, {}, files, &error)) << error;
-        ASSERT_TRUE(mapgen::WriteMapFolder(files, Host(L"\\Maps\\Town"), &error)) << error;
+        ASSERT_TRUE(mapgen::WriteTownFolder(town, {}, Host(L"\\Maps\\Town"), files, &error)) << error;
         ASSERT_TRUE(dataset->Open(L"\\Maps\\Town\\Town.lvl", 0));
     }
     void TearDown() override

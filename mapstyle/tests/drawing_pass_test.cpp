@@ -11,7 +11,7 @@
 #include "mapdata/map_object.h"
 #include "mapstyle/map_drawer_factory.h"
 #include "mapstyle/tests/painter_fixture.h"
-#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/town_folder.h"
 
 namespace {
 
@@ -48,8 +48,7 @@ protected:
         FileTestRoot::SetUp();
         network_ = mapgen::MakeTown(5, 200);
         mapgen::MapFiles files;
-        ASSERT_TRUE(mapgen::BuildMapFiles(network_, {}, files));
-        ASSERT_TRUE(mapgen::WriteMapFolder(files, root_ / "Maps" / "Town"));
+        ASSERT_TRUE(mapgen::WriteTownFolder(network_, {}, root_ / "Maps" / "Town", files));
         engine_ = CreateMapDataReader(MapFileCache::Create(1024));
         ASSERT_TRUE(engine_);
         const IntRect b = network_.Bounds();
@@ -319,8 +318,7 @@ TEST_F(DrawingPassTest, OverviewMapIsTheBackgroundAtSmallScales)
     mapgen::MapFileOptions options;
     options.overviewMap = true;
     mapgen::MapFiles files;
-    ASSERT_TRUE(mapgen::BuildMapFiles(network_, options, files));
-    ASSERT_TRUE(mapgen::WriteMapFolder(files, root_ / "Maps" / "Over"));
+    ASSERT_TRUE(mapgen::WriteTownFolder(network_, options, root_ / "Maps" / "Over", files));
     ASSERT_TRUE(engine_->Open(L"\\Maps\\Over\\Town.lvl", 0));
     ASSERT_EQ(engine_->GetOverviewMaps().GetCount(), 1u);
 
@@ -365,8 +363,7 @@ protected:
         network_.roads[1].flags |= 0x40000000;
         network_.roads[0].street = network_.roads[1].street = -1;
         mapgen::MapFiles files;
-        ASSERT_TRUE(mapgen::BuildMapFiles(network_, {}, files));
-        ASSERT_TRUE(mapgen::WriteMapFolder(files, root_ / "Maps" / "Marked"));
+        ASSERT_TRUE(mapgen::WriteTownFolder(network_, {}, root_ / "Maps" / "Marked", files));
         ASSERT_TRUE(engine_->Open(L"\\Maps\\Marked\\Town.lvl", 0));
     }
     // One frame at the scale, with the options set by the caller.

@@ -12,7 +12,7 @@
 #include "mapstyle/testsupport/tilted_view_renderer.h"
 #include "mapstyle/tests/painter_fixture.h"
 #include "tools/lmkwriter/lmk_writer.h"
-#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/town_folder.h"
 #include "tools/sfs/sfs_writer.h"
 
 namespace {
@@ -229,8 +229,7 @@ TEST_F(LandmarkListTest, ReadFromTheMapArchiveWhichClearUnmounts)
 TEST_F(LandmarkListTest, GeneratedTownWithItsLandmarksThroughTheEngine)
 {
     mapgen::MapFiles files;
-    ASSERT_TRUE(mapgen::BuildMapFiles(mapgen::MakeTown(3, 200), {}, files));
-    ASSERT_TRUE(mapgen::WriteMapFolder(files, root_ / "Maps" / "Town"));
+    ASSERT_TRUE(mapgen::WriteTownFolder(mapgen::MakeTown(3, 200), {}, root_ / "Maps" / "Town", files));
     auto engine = CreateMapDataReader(MapFileCache::Create(1024));
     ASSERT_TRUE(engine);
     ASSERT_TRUE(engine->Open(L"\\Maps\\Town\\Town.lvl", 0));

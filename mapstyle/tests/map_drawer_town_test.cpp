@@ -6,7 +6,7 @@
 #include "base/tests/file_test_root.h"
 #include "mapdata/map_dataset.h"
 #include "mapdata/map_drawer_impl.h"
-#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/town_folder.h"
 
 namespace {
 
@@ -16,8 +16,7 @@ protected:
     {
         FileTestRoot::SetUp();
         mapgen::MapFiles files;
-        ASSERT_TRUE(mapgen::BuildMapFiles(mapgen::MakeTown(3, 200), {}, files));
-        ASSERT_TRUE(mapgen::WriteMapFolder(files, root_ / "Maps" / "Town"));
+        ASSERT_TRUE(mapgen::WriteTownFolder(mapgen::MakeTown(3, 200), {}, root_ / "Maps" / "Town", files));
         ASSERT_TRUE(mapgen::WriteMapFolder(files, root_ / "Maps" / "Over"));
         ASSERT_TRUE(mapgen::WriteMapArchive(files, root_ / "Maps" / "Town.map"));
         drawer_ = CreateMapDrawer(1024);

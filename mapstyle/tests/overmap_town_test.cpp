@@ -16,7 +16,7 @@
 #include "mapdata/map_object.h"
 #include "mapdata/overmap_object.h"
 #include "mapstyle/map_drawer_factory.h"
-#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/town_folder.h"
 
 using namespace MapDrawer;
 
@@ -42,20 +42,17 @@ protected:
         beside.at = {over_.pois[0].at.x + 100, over_.pois[0].at.y};
         beside.entryPoints = {beside.at};
         beside.city = 0;
-        ASSERT_TRUE(mapgen::BuildMapFiles(town_, {}, townFiles_));
-        ASSERT_TRUE(mapgen::WriteMapFolder(townFiles_, root_ / "Maps" / "Town"));
+        ASSERT_TRUE(mapgen::WriteTownFolder(town_, {}, root_ / "Maps" / "Town", townFiles_));
         for (const mapgen::Road& road : over_.roads)
             roadTypes_.insert(static_cast<uint16_t>(road.type));
         for (const mapgen::Poi& poi : over_.pois)
             poiTypes_.insert(static_cast<uint16_t>(poi.type));
-        ASSERT_TRUE(mapgen::BuildMapFiles(over_, {}, overFiles_));
-        ASSERT_TRUE(mapgen::WriteMapFolder(overFiles_, root_ / "Maps" / "Over"));
+        ASSERT_TRUE(mapgen::WriteTownFolder(over_, {}, root_ / "Maps" / "Over", overFiles_));
         ASSERT_TRUE(mapgen::WriteMapFolder(overFiles_, root_ / "Maps" / "Over2"));
         mapgen::MapFileOptions other;
         other.datasetStamp = 2; // reads the town's eastern longitudes as the town does
         mapgen::MapFiles otherFiles;
-        ASSERT_TRUE(mapgen::BuildMapFiles(over_, other, otherFiles));
-        ASSERT_TRUE(mapgen::WriteMapFolder(otherFiles, root_ / "Maps" / "Other"));
+        ASSERT_TRUE(mapgen::WriteTownFolder(over_, other, root_ / "Maps" / "Other", otherFiles));
 
         drawer_ = CreateMapDrawer(1024);
         ASSERT_TRUE(drawer_);

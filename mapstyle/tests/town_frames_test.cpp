@@ -15,7 +15,7 @@
 #include "mapdata/map_object.h"
 #include "mapstyle/map_drawer_factory.h"
 #include "mapstyle/tests/painter_fixture.h"
-#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/town_folder.h"
 #include "tools/mapmeta/map_meta_writer.h"
 
 namespace {
@@ -36,8 +36,7 @@ protected:
         network_ = mapgen::MakeTown(5, 200);
         mapgen::MapFileOptions options;
         options.generalisedLevels = true;
-        ASSERT_TRUE(mapgen::BuildMapFiles(network_, options, files_));
-        ASSERT_TRUE(mapgen::WriteMapFolder(files_, root_ / "Maps" / "Levels"));
+        ASSERT_TRUE(mapgen::WriteTownFolder(network_, options, root_ / "Maps" / "Levels", files_));
         // One map per level that holds that level alone: the references.
         const std::vector<std::string> datasets = {network_.name, network_.name + "_2", network_.name + "_3"};
         for (size_t k = 0; k < datasets.size(); ++k) {
@@ -213,11 +212,9 @@ TEST_F(TownFramesTest, OvermapsAreDrawnOverTheMapThroughTheMapDrawer)
     mapgen::MapFileOptions options;
     options.drawClass = 10;
     mapgen::MapFiles overFiles;
-    ASSERT_TRUE(mapgen::BuildMapFiles(small, options, overFiles));
-    ASSERT_TRUE(mapgen::WriteMapFolder(overFiles, root_ / "Maps" / "Over"));
+    ASSERT_TRUE(mapgen::WriteTownFolder(small, options, root_ / "Maps" / "Over", overFiles));
     mapgen::MapFiles townFiles;
-    ASSERT_TRUE(mapgen::BuildMapFiles(network_, {}, townFiles));
-    ASSERT_TRUE(mapgen::WriteMapFolder(townFiles, root_ / "Maps" / "Town"));
+    ASSERT_TRUE(mapgen::WriteTownFolder(network_, {}, root_ / "Maps" / "Town", townFiles));
 
     six::RefCntPtr<MapDrawer::IMapDrawer> drawer = CreateMapDrawer(1024);
     ASSERT_TRUE(drawer);

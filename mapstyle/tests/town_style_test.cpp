@@ -11,7 +11,7 @@
 #include "mapstyle/map_drawer_factory.h"
 #include "mapstyle/map_style_painter.h"
 #include "mapstyle/tests/painter_fixture.h"
-#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/town_folder.h"
 #include "tools/mplwriter/mpl_writer.h"
 
 namespace {
@@ -23,8 +23,7 @@ protected:
         FileTestRoot::SetUp();
         network_ = mapgen::MakeTown(5, 200);
         mapgen::MapFiles files;
-        ASSERT_TRUE(mapgen::BuildMapFiles(network_, {}, files));
-        ASSERT_TRUE(mapgen::WriteMapFolder(files, root_ / "Maps" / "Town"));
+        ASSERT_TRUE(mapgen::WriteTownFolder(network_, {}, root_ / "Maps" / "Town", files));
         engine_ = CreateMapDataReader(MapFileCache::Create(1024));
         ASSERT_TRUE(engine_);
         ASSERT_TRUE(engine_->Open(L"\\Maps\\Town\\Town.lvl", 0));

@@ -15,7 +15,7 @@
 #include "mapview/junction_view_drawer.h"
 #include "mapview/tests/junction_fixture.h"
 #include "mapview/view_transform.h"
-#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/town_folder.h"
 
 namespace {
 
@@ -45,8 +45,7 @@ TEST_F(DrawingThreadsTest, JunctionViewsComposeWhileTheMapIsDrawn)
 {
     const mapgen::RoadNetwork town = mapgen::MakeTown(5, 200);
     mapgen::MapFiles files;
-    ASSERT_TRUE(mapgen::BuildMapFiles(town, {}, files));
-    ASSERT_TRUE(mapgen::WriteMapFolder(files, root_ / "Maps" / "Town"));
+    ASSERT_TRUE(mapgen::WriteTownFolder(town, {}, root_ / "Maps" / "Town", files));
     six::RefCntPtr<MapDrawingEngine> engine = CreateMapDataReader(MapFileCache::Create(1024));
     ASSERT_TRUE(engine && engine->Open(L"\\Maps\\Town\\Town.lvl", 0));
     const IntRect b = town.Bounds();

@@ -13,7 +13,7 @@
 #include "mapdata/map_dataset_tables.h"
 #include "mapstyle/map_drawer_factory.h"
 #include "mapview/junction_view_drawer.h"
-#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/town_folder.h"
 
 namespace {
 
@@ -26,8 +26,7 @@ protected:
         ASSERT_TRUE(SFS_Init());
         mapgen::MapFileOptions options;
         options.junctionViews = true;
-        ASSERT_TRUE(mapgen::BuildMapFiles(mapgen::MakeTown(5, 200), options, files_));
-        ASSERT_TRUE(mapgen::WriteMapFolder(files_, root_ / "Maps" / "Town"));
+        ASSERT_TRUE(mapgen::WriteTownFolder(mapgen::MakeTown(5, 200), options, root_ / "Maps" / "Town", files_));
         engine_ = CreateMapDataReader(MapFileCache::Create(1024));
         ASSERT_TRUE(engine_ && engine_->Open(L"\\Maps\\Town\\Town.lvl", 0));
         six::IntfPtr<IRetrievalEngine> engine;

@@ -15,7 +15,7 @@
 #include "mapview/map_layer_impl.h"
 #include "mapview/map_renderer_impl.h"
 #include "mapview/view_transform.h"
-#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/town_folder.h"
 
 namespace {
 
@@ -39,8 +39,7 @@ protected:
         FileTestRoot::SetUp();
         network_ = mapgen::MakeTown(5, 200);
         mapgen::MapFiles files;
-        ASSERT_TRUE(mapgen::BuildMapFiles(network_, {}, files));
-        ASSERT_TRUE(mapgen::WriteMapFolder(files, root_ / "Maps" / "Town"));
+        ASSERT_TRUE(mapgen::WriteTownFolder(network_, {}, root_ / "Maps" / "Town", files));
         engine_ = CreateMapDataReader(MapFileCache::Create(1024));
         ASSERT_TRUE(engine_);
         ASSERT_TRUE(engine_->Open(L"\\Maps\\Town\\Town.lvl", 0));

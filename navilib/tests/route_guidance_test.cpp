@@ -554,10 +554,8 @@ struct AvoidanceProbe : ListenerTarget {
 // the queue again, its update to stationary traffic (with a detour advised), the same grown
 // by one more road, and the queue's end.
 TEST_F(Guidance, AReplayedStationsMessagesOnAndOffTheRouteReachTheObserverThroughTheTmcParts) {
-    mapgen::MapFiles tables;
-    mapgen::BuildTmcFiles(*town_, files_->roadIds, {3, 0}, tables);
     std::string error;
-    ASSERT_TRUE(mapgen::WriteMapFolder(tables, root_ / "Town", &error)) << error;
+    ASSERT_TRUE(mapgen::WriteTmcFiles(*town_, files_->roadIds, {3, 0}, root_ / "Town", &error)) << error;
     six::IntfPtr<ITunerDriver> driver;
     CreateTmcTunerDriver(driver);
     ASSERT_TRUE(driver);

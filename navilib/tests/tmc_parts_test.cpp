@@ -27,10 +27,8 @@ TEST_F(TownRouting, ServerRunsTheTrafficEngineAndDecodingJobOfTheTmcParts) {
     namespace fs = std::filesystem;
     const fs::path town = root_ / "Town";
     MakeTownDatabase(root_);
-    mapgen::MapFiles tmc;
-    mapgen::BuildTmcFiles(*town_, files_->roadIds, {3, 0}, tmc);
     std::string error;
-    ASSERT_TRUE(mapgen::WriteMapFolder(tmc, town, &error)) << error;
+    ASSERT_TRUE(mapgen::WriteTmcFiles(*town_, files_->roadIds, {3, 0}, town, &error)) << error;
     const auto locations = mapgen::TownLocations(*town_, files_->roadIds);
     ASSERT_GT(locations.size(), 2u);
 

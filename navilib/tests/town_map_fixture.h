@@ -7,8 +7,7 @@
 
 #include "mapdata/map_dataset.h"
 #include "mapdata/tests/map_file_fixture.h"
-#include "tools/mapgen/map_writer.h"
-#include "tools/mapgen/routing_gen.h"
+#include "tools/mapgen/town_folder.h"
 
 class TownMapTest : public MapFileTest {
 protected:
@@ -17,9 +16,7 @@ protected:
         MapFileTest::SetUp();
         town = mapgen::MakeTown(3, 400);
         std::string error;
-        ASSERT_TRUE(mapgen::BuildMapFiles(town, {}, files, &error)) << error;
-        ASSERT_TRUE(mapgen::BuildRoutingFiles(town, files.roadIds, {}, files, &error)) << error;
-        ASSERT_TRUE(mapgen::WriteMapFolder(files, Host(L"\\Town"), &error)) << error;
+        ASSERT_TRUE(mapgen::WriteTownFolder(town, mapgen::WithRouting(), Host(L"\\Town"), files, &error)) << error;
         maps = MapDataset::Create(MapFileCache::Create(1024));
         ASSERT_TRUE(maps->Open(L"\\Town\\Town.lvl", 0));
     }

@@ -7,7 +7,7 @@
 #include "base/tests/fake_component_context.h"
 #include "mapdata/map_dataset.h"
 #include "mapdata/tests/map_file_fixture.h"
-#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/town_folder.h"
 
 class TownContext : public FakeComponentContext {
 public:
@@ -28,8 +28,7 @@ protected:
         town_ = mapgen::MakeTown(4, 400);
         ShapeTown(town_);
         std::string error;
-        ASSERT_TRUE(mapgen::BuildMapFiles(town_, {}, files_, &error)) << error;
-        ASSERT_TRUE(mapgen::WriteMapFolder(files_, Host(L"\\Maps\\Town"), &error)) << error;
+        ASSERT_TRUE(mapgen::WriteTownFolder(town_, {}, Host(L"\\Maps\\Town"), files_, &error)) << error;
         cache_ = MapFileCache::Create(1024);
         raw_ = six::RefCntPtr<TownContext>(new TownContext);
         raw_->dataset = MapDataset::Create(cache_);

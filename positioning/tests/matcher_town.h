@@ -27,8 +27,7 @@ public:
         files_ = new mapgen::MapFiles;
         AddParallelStreet(*town_);
         std::string error;
-        ASSERT_TRUE(mapgen::BuildMapFiles(*town_, {}, *files_, &error)) << error;
-        ASSERT_TRUE(mapgen::BuildRoutingFiles(*town_, files_->roadIds, {}, *files_, &error)) << error;
+        ASSERT_TRUE(mapgen::BuildTownFiles(*town_, mapgen::WithRouting(), *files_, &error)) << error;
     }
 
 protected:

@@ -360,12 +360,10 @@ protected:
     {
         town_ = new mapgen::RoadNetwork(mapgen::MakeTown(5, 30000));
         files_ = new mapgen::MapFiles;
-        std::string error;
-        ASSERT_TRUE(mapgen::BuildMapFiles(*town_, {}, *files_, &error)) << error;
-        ASSERT_TRUE(mapgen::BuildRoutingFiles(*town_, files_->roadIds, {}, *files_, &error)) << error;
         root_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
                                           ("largetown." + std::to_string(std::random_device{}())));
-        ASSERT_TRUE(mapgen::WriteMapFolder(*files_, *root_ / "Town", &error)) << error;
+        std::string error;
+        ASSERT_TRUE(mapgen::WriteTownFolder(*town_, mapgen::WithRouting(), *root_ / "Town", *files_, &error)) << error;
     }
     static void TearDownTestSuite()
     {

@@ -320,12 +320,11 @@ TEST_F(TownNetwork, CompleteRouteAnswersTheRoutesStatus)
 TEST_F(TownNetwork, ZoneFilesOfTheTownAllowTheLevel2ElementsAroundStartAndDestination)
 {
     // Small pages, so that the joined level 2 spreads over several elements.
-    mapgen::MapFiles files = *files_;
     mapgen::RoutingOptions options;
     options.pageSize = 256;
+    mapgen::MapFiles files;
     std::string error;
-    ASSERT_TRUE(mapgen::BuildRoutingFiles(*town_, files_->roadIds, options, files, &error)) << error;
-    ASSERT_TRUE(mapgen::WriteMapFolder(files, root_ / "Small", &error)) << error;
+    ASSERT_TRUE(mapgen::WriteTownFolder(*town_, mapgen::WithRouting(options), root_ / "Small", files, &error)) << error;
     const std::wstring rd = L"\\Small\\kwa\\Town.rd";
     auto dataset = OpenKwaDataset(rd, links_);
     ASSERT_TRUE(dataset);

@@ -6,7 +6,7 @@
 
 #include "mapdata/map_dataset.h"
 #include "mapdata/tests/map_file_fixture.h"
-#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/town_folder.h"
 
 class TownMapTest : public MapFileTest {
 protected:
@@ -25,9 +25,7 @@ protected:
     void Open()
     {
         std::string error;
-        files = {};
-        ASSERT_TRUE(mapgen::BuildMapFiles(town, {}, files, &error)) << error;
-        ASSERT_TRUE(mapgen::WriteMapFolder(files, Host(L"\\Maps\\Town"), &error)) << error;
+        ASSERT_TRUE(mapgen::WriteTownFolder(town, {}, Host(L"\\Maps\\Town"), files, &error)) << error;
         dataset = MapDataset::Create(MapFileCache::Create(1024));
         ASSERT_TRUE(dataset->Open(L"\\Maps\\Town\\Town.lvl", 0));
     }

@@ -15,8 +15,7 @@
 #include "mapdata/map_dataset.h"
 #include "routing/route_simulation_writer.h"
 #include "speech/tests/guidance_data_fixture.h"
-#include "tools/mapgen/map_writer.h"
-#include "tools/mapgen/routing_gen.h"
+#include "tools/mapgen/town_folder.h"
 #include "speech/tests/town_route.h"
 
 namespace {
@@ -77,9 +76,7 @@ protected:
         InstallSpeechComposer();
         town = mapgen::MakeTown(3, 400);
         std::string error;
-        ASSERT_TRUE(mapgen::BuildMapFiles(town, {}, files, &error)) << error;
-        ASSERT_TRUE(mapgen::BuildRoutingFiles(town, files.roadIds, {}, files, &error)) << error;
-        ASSERT_TRUE(mapgen::WriteMapFolder(files, Host(L"\\Town"), &error)) << error;
+        ASSERT_TRUE(mapgen::WriteTownFolder(town, mapgen::WithRouting(), Host(L"\\Town"), files, &error)) << error;
         maps = MapDataset::Create(MapFileCache::Create(1024));
         ASSERT_TRUE(maps->Open(L"\\Town\\Town.lvl", 0));
     }

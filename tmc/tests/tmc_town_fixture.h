@@ -41,10 +41,8 @@ class TmcEngineOnTown : public TownRouting {
 protected:
     void SetUp() override {
         TownRouting::SetUp();
-        mapgen::MapFiles tmc;
-        mapgen::BuildTmcFiles(*town_, files_->roadIds, {kTable, 0}, tmc);
         std::string error;
-        ASSERT_TRUE(mapgen::WriteMapFolder(tmc, root_ / "Town", &error)) << error;
+        ASSERT_TRUE(mapgen::WriteTmcFiles(*town_, files_->roadIds, {kTable, 0}, root_ / "Town", &error)) << error;
         locations = mapgen::TownLocations(*town_, files_->roadIds);
         maps = MapDataset::Create(MapFileCache::Create(1024));
         ASSERT_TRUE(maps->Open(L"\\Town\\Town.lvl", 0));

@@ -26,8 +26,8 @@
 #include "tools/imagewriter/jpeg_writer.h"
 #include "tools/lmkwriter/lmk_writer.h"
 #include "tools/mapgen/map_writer.h"
-#include "tools/mapgen/routing_gen.h"
 #include "tools/mapgen/tmc_files.h"
+#include "tools/mapgen/town_folder.h"
 #include "tools/mapmeta/map_meta_writer.h"
 #include "tools/mplwriter/mpl_writer.h"
 #include "tools/ovmwriter/ovm_writer.h"
@@ -796,7 +796,7 @@ bool BuildFuzzTown(mapgen::MapFiles& out)
 bool BuildFuzzRouting(mapgen::RoadNetwork& town, mapgen::MapFiles& out)
 {
     town = mapgen::MakeTown(3, 60);
-    return mapgen::BuildMapFiles(town, {}, out) && mapgen::BuildRoutingFiles(town, out.roadIds, {}, out);
+    return mapgen::BuildTownFiles(town, mapgen::WithRouting(), out);
 }
 
 bool IsRoutingFile(const std::wstring& name) { return name.rfind(L"kwa\\", 0) == 0; }

@@ -9,11 +9,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "tools/mapgen/map_writer.h"
 #include "tools/mapgen/poi_category_files.h"
 #include "tools/mapgen/street_pois.h"
 #include "tools/mapgen/tmc_files.h"
-#include "tools/mapgen/routing_gen.h"
+#include "tools/mapgen/town_folder.h"
 #include "tools/lmkwriter/lmk_writer.h"
 
 int main(int argc, char** argv)
@@ -28,12 +27,10 @@ int main(int argc, char** argv)
     uint32_t seed = 1;
     uint32_t segments = 200;
     bool archive = false;
-    bool routing = false;
     bool landmarks = false;
     bool poiCategories = false;
     uint32_t streetPois = 0;
-    mapgen::MapFileOptions options;
-    mapgen::RoutingOptions routingOptions;
+    mapgen::TownFolderOptions options;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seed" && i + 1 < argc)
@@ -43,25 +40,25 @@ int main(int argc, char** argv)
         else if (arg == "--archive")
             archive = true;
         else if (arg == "--routing")
-            routing = true;
+            options.routing = true;
         else if (arg == "--stamp" && i + 1 < argc)
-            options.datasetStamp = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+            options.map.datasetStamp = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         else if (arg == "--o2s-layout" && i + 1 < argc)
-            routingOptions.o2sLayout = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+            options.routingOptions.o2sLayout = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         else if (arg == "--stored-pages")
-            routingOptions.storedPages = true;
+            options.routingOptions.storedPages = true;
         else if (arg == "--sfs")
-            routingOptions.sfsArchive = true;
+            options.routingOptions.sfsArchive = true;
         else if (arg == "--street-attributes")
-            routingOptions.streetAttributes = true;
+            options.routingOptions.streetAttributes = true;
         else if (arg == "--landmarks")
             landmarks = true;
         else if (arg == "--house-table")
-            options.houseNumberTable = true;
+            options.map.houseNumberTable = true;
         else if (arg == "--overview")
-            options.overviewMap = true;
+            options.map.overviewMap = true;
         else if (arg == "--levels")
-            options.generalisedLevels = true;
+            options.map.generalisedLevels = true;
         else if (arg == "--poi-cat")
             poiCategories = true;
         else if (arg == "--street-pois" && i + 1 < argc)
@@ -75,9 +72,7 @@ int main(int argc, char** argv)
     mapgen::AddStreetPois(town, streetPois);
     mapgen::MapFiles files;
     std::string error;
-    bool ok = mapgen::BuildMapFiles(town, options, files, &error);
-    if (ok && routing)
-        ok = mapgen::BuildRoutingFiles(town, files.roadIds, routingOptions, files, &error);
+    bool ok = mapgen::BuildTownFiles(town, options, files, &error);
     if (ok && !archive)
         mapgen::BuildTmcFiles(town, files.roadIds, {}, files);
     if (ok && poiCategories)

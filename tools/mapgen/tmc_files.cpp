@@ -104,4 +104,11 @@ void BuildTmcFiles(const RoadNetwork& network, const std::vector<int32_t>& roadI
             bytes(tmcwriter::FormatEvents(tmcwriter::StandardEvents())));
 }
 
+bool WriteTmcFiles(const RoadNetwork& network, const std::vector<int32_t>& roadIds, const TmcTableOptions& options,
+                   const std::filesystem::path& hostFolder, std::string* error) {
+    MapFiles tables;
+    BuildTmcFiles(network, roadIds, options, tables);
+    return WriteMapFolder(tables, hostFolder, error);
+}
+
 } // namespace mapgen

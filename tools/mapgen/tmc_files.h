@@ -4,6 +4,8 @@
 // location at each end of each of their roads, positive in the order the chain is walked,
 // linked to the roads between them) and the standard event table "Events<language>.txt".
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "tools/mapgen/map_writer.h"
@@ -20,5 +22,8 @@ struct TmcTableOptions {
 std::vector<tmcwriter::LocationRow> TownLocations(const RoadNetwork& network, const std::vector<int32_t>& roadIds);
 void BuildTmcFiles(const RoadNetwork& network, const std::vector<int32_t>& roadIds, const TmcTableOptions& options,
                    MapFiles& out);
+// Builds them and writes them into the map folder under the host folder, beside its other files.
+bool WriteTmcFiles(const RoadNetwork& network, const std::vector<int32_t>& roadIds, const TmcTableOptions& options,
+                   const std::filesystem::path& hostFolder, std::string* error = nullptr);
 
 } // namespace mapgen

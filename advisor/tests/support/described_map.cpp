@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "base/geo.h"
+#include "tools/mapgen/town_folder.h"
 
 namespace advisortest {
 
@@ -427,8 +428,7 @@ bool DescribedMap::Parse(const std::string& text, std::string* error)
 
 bool DescribedMap::Write(const std::filesystem::path& hostFolder, std::string* error)
 {
-    files = {};
-    if (!mapgen::BuildMapFiles(network, {}, files, error) || !mapgen::WriteMapFolder(files, hostFolder, error))
+    if (!mapgen::WriteTownFolder(network, {}, hostFolder, files, error))
         return false;
     BuildRouteItems();
     return true;

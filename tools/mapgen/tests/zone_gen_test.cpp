@@ -3,7 +3,7 @@
 #include <map>
 
 #include "tools/mapgen/map_writer.h"
-#include "tools/mapgen/routing_gen.h"
+#include "tools/mapgen/town_folder.h"
 #include "tools/mapgen/zone_gen.h"
 
 namespace {
@@ -42,8 +42,7 @@ TEST(TownZones, RoutingFilesCarryBothZoneFilesWithTheirLengths)
     const mapgen::RoadNetwork town = mapgen::MakeTown(3, 200);
     mapgen::MapFiles files;
     std::string error;
-    ASSERT_TRUE(mapgen::BuildMapFiles(town, {}, files, &error)) << error;
-    ASSERT_TRUE(mapgen::BuildRoutingFiles(town, files.roadIds, {}, files, &error)) << error;
+    ASSERT_TRUE(mapgen::BuildTownFiles(town, mapgen::WithRouting(), files, &error)) << error;
     const mapgen::MapFile* text = files.Find(L"kwa\\zonedef.zdf");
     const mapgen::MapFile* relations = files.Find(L"kwa\\2.ars");
     ASSERT_TRUE(text && relations);
