@@ -15,6 +15,7 @@
 
 class CandidateList;
 class LStreetFile;
+class ObjectNameDigests;
 class IStreetMapAccess;
 
 // An object record as an object-layer query gives it.
@@ -118,4 +119,6 @@ public:
     virtual void ClearCandidates(CandidateList& list) = 0;
     virtual std::unique_ptr<IRelatedStreetFinder> MakeRelatedStreetFinder(std::set<uint32_t>* seen,
                                                                            int32_t areaObject) = 0;
+    // The name digests of the map's objects, kept across elements; none: names are read each time.
+    virtual ObjectNameDigests* GetNameDigests() { return nullptr; }
 };

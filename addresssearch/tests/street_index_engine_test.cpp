@@ -167,6 +167,52 @@ TEST_F(StreetIndexEngineTest, ReopenWithAnotherMapForgetsTheFirst)
     EXPECT_EQ(Names(engine_->FindStreetsInRect(kWorld, L"", nullptr)), PoiNames(other));
 }
 
+TEST_F(StreetIndexEngineTest, AStreetOfAnObjectReadsTheNamesOfAMapReopenedUnderTheEngine)
+{
+    // Two touching roads of one street and city; in the first map the second road carries
+    // another street's name, in the second it carries the first's and represents the street.
+    size_t r1 = 0, r2 = 0;
+    for (size_t i = 0; i < town_.roads.size() && !r2; ++i) {
+        for (size_t j = 0; j < town_.roads.size(); ++j) {
+            const mapgen::Road& a = town_.roads[i];
+            const mapgen::Road& b = town_.roads[j];
+            if (i != j && a.street >= 0 && a.street == b.street && a.city == b.city &&
+                a.points.back().x == b.points.front().x && a.points.back().y == b.points.front().y) {
+                r1 = i;
+                r2 = j;
+                break;
+            }
+        }
+    }
+    ASSERT_NE(r2, 0u);
+    const int32_t street = town_.roads[r1].street;
+    int32_t other = 0;
+    while (other < static_cast<int32_t>(town_.streets.size()) &&
+           (other == street || town_.streets[other].name == town_.streets[street].name))
+        ++other;
+    ASSERT_LT(other, static_cast<int32_t>(town_.streets.size()));
+    mapgen::RoadNetwork first = town_;
+    first.roads[r2].street = other;
+    mapgen::RoadNetwork second = town_;
+    second.roads[r2].flags |= 0x4000;
+    mapgen::MapFiles firstFiles, secondFiles;
+    WriteTown(first, L"First", {}, firstFiles);
+    WriteTown(second, L"Second", {}, secondFiles);
+    ASSERT_EQ(firstFiles.roadIds, secondFiles.roadIds);
+    const auto id1 = static_cast<uint32_t>(firstFiles.roadIds[r1]);
+    const auto id2 = static_cast<uint32_t>(firstFiles.roadIds[r2]);
+    const std::wstring name = Wide(town_.streets[street].name);
+
+    ASSERT_TRUE(dataset_->Open(L"\\Maps\\First\\Town.lvl", 0));
+    StreetElementPtr before = engine_->GetStreetOfObject(id1, name, -1, -1);
+    ASSERT_FALSE(before.IsEmpty());
+    EXPECT_EQ(before->GetKey() & MapStreetElement::kIdMask, id1);
+    ASSERT_TRUE(dataset_->Open(L"\\Maps\\Second\\Town.lvl", 0));
+    StreetElementPtr after = engine_->GetStreetOfObject(id1, name, -1, -1);
+    ASSERT_FALSE(after.IsEmpty());
+    EXPECT_EQ(after->GetKey() & MapStreetElement::kIdMask, id2);
+}
+
 TEST_F(StreetIndexEngineTest, StreetFileChainsAndVersions)
 {
     // Version 0: blocks chained from the start; the third block's next offset points back.
