@@ -49,7 +49,10 @@ MapStreetElement::MapStreetElement(IStreetEngineState* engine, uint32_t id, cons
             rect.right += 1000;
             rect.top += 1000;
             std::vector<StreetObjectRecord> records;
-            map_->QueryRect(rect, records);
+            if (digests)
+                map_->QueryRectNamed(rect, textDigest, *digests, records);
+            else
+                map_->QueryRect(rect, records);
             for (const StreetObjectRecord& record : records) {
                 if (digests && !digests->MayMatch(*map_, record.id, textDigest))
                     continue;

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <thread>
 
 #include "addresssearch/candidate_collector.h"
+#include "addresssearch/candidate_list.h"
+#include "addresssearch/map_dataset_street_access.h"
 #include "addresssearch/map_street_element.h"
 #include "addresssearch/street_index_engine.h"
 #include "mapdata/address_entries.h"
 #include "mapdata/map_dataset.h"
 #include "mapdata/tests/map_file_fixture.h"
+#include "platform/text.h"
 #include "tools/mapgen/address_files.h"
 #include "tools/mapgen/map_writer.h"
 
@@ -211,6 +215,71 @@ TEST_F(StreetIndexEngineTest, AStreetOfAnObjectReadsTheNamesOfAMapReopenedUnderT
     StreetElementPtr after = engine_->GetStreetOfObject(id1, name, -1, -1);
     ASSERT_FALSE(after.IsEmpty());
     EXPECT_EQ(after->GetKey() & MapStreetElement::kIdMask, id2);
+}
+
+// Street elements over the data set alone: every neighbour's names read and compared.
+class PlainState : public IStreetEngineState {
+public:
+    explicit PlainState(MapDataset* dataset) : map_(dataset) {}
+    IStreetMapAccess* GetMap() override { return &map_; }
+    LStreetFile* GetLStreetFile() override { return nullptr; }
+    int32_t GetRelatedStreetMode() override { return 0; }
+    const StreetFileIndex& GetStreetFileIndex() override { return index_; }
+    const ICodeTable* GetCodeTable() override { return nullptr; }
+    CandidateList& GetCandidateList() override { return list_; }
+    void ClearCandidates(CandidateList& l) override { l.Clear(); }
+    std::unique_ptr<IRelatedStreetFinder> MakeRelatedStreetFinder(std::set<uint32_t>*, int32_t) override
+    {
+        return nullptr;
+    }
+
+private:
+    MapDatasetStreetAccess map_;
+    StreetFileIndex index_;
+    CandidateList list_;
+};
+
+TEST_F(StreetIndexEngineTest, AStreetOfAnObjectIsTheOneEveryNeighbourComparedGives)
+{
+    // Some roads represent their streets; a few POIs carry street names, in another class.
+    mapgen::RoadNetwork town = town_;
+    for (size_t r = 0; r < town.roads.size(); ++r) {
+        if (r % 5 == 2)
+            town.roads[r].flags |= 0x4000;
+    }
+    for (size_t p = 0; p < town.pois.size(); p += 3)
+        town.pois[p].name = town.streets[p % town.streets.size()].name;
+    mapgen::MapFiles files;
+    WriteTown(town, L"Marked", {}, files);
+    ASSERT_TRUE(dataset_->Open(L"\\Maps\\Marked\\Town.lvl", 0));
+    PlainState plain(dataset_.Get());
+
+    std::vector<std::pair<uint32_t, std::wstring>> lookups;
+    for (size_t r = 0; r < town.roads.size(); ++r) {
+        if (town.roads[r].street < 0)
+            continue;
+        std::wstring name = Wide(town.streets[town.roads[r].street].name);
+        if (r % 2) // the case of the text does not matter
+            name = plat::ToUpperWide(name);
+        lookups.emplace_back(static_cast<uint32_t>(files.roadIds[r]), name);
+    }
+    for (size_t p = 0; p < town.pois.size(); ++p)
+        lookups.emplace_back(static_cast<uint32_t>(files.poiIds[p]), Wide(town.pois[p].name));
+    size_t elsewhere = 0;
+    for (int round = 0; round < 2; ++round) { // the second with every name known
+        for (const auto& [id, name] : lookups) {
+            MapStreetElement expected(&plain, id, name, -1, -1, 0);
+            StreetElementPtr found = engine_->GetStreetOfObject(id, name, -1, -1);
+            ASSERT_FALSE(found.IsEmpty());
+            EXPECT_EQ(found->GetKey(), expected.GetKey()) << id;
+            EXPECT_EQ(found->GetName(), expected.GetName()) << id;
+            EXPECT_EQ(found->GetPrimaryName(), expected.GetPrimaryName()) << id;
+            EXPECT_EQ(found->GetNameKind(), expected.GetNameKind()) << id;
+            if ((expected.GetKey() & MapStreetElement::kIdMask) != id)
+                ++elsewhere;
+        }
+    }
+    EXPECT_GT(elsewhere, 0u); // some streets are represented by another object
 }
 
 TEST_F(StreetIndexEngineTest, StreetFileChainsAndVersions)
