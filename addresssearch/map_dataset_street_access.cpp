@@ -2,7 +2,9 @@
 
 #include "addresssearch/candidate_list.h"
 #include "addresssearch/map_street_element.h"
+#include "addresssearch/object_name_digests.h"
 
+#include <algorithm>
 #include <new>
 
 #include "base/read_write_lock.h"
@@ -169,6 +171,45 @@ void MapDatasetStreetAccess::QueryRect(const IntRect& rect, std::vector<StreetOb
         // The index's leaves hold neighbours of the rectangle too.
         if (b.left <= rect.right && rect.left <= b.right && b.bottom <= rect.top && rect.bottom <= b.top)
             out.push_back(RecordOf(*shape));
+    }
+}
+
+void MapDatasetStreetAccess::QueryRectNamed(const IntRect& rect, uint64_t textDigest, ObjectNameDigests& digests,
+                                            std::vector<StreetObjectRecord>& out)
+{
+    if (!Open())
+        return;
+    ReadLockGuard guard(dataset_->GetLock());
+    ResultSetPtr set = dataset_->GetObjectIndex().Query(rect);
+    if (!set || !set->IsValid())
+        return;
+    const uint32_t count = set->GetCount();
+    const std::vector<uint32_t>& leaves = set->GetLeaves();
+    constexpr uint32_t kPerLeaf = ObjectIndex::kLeafCapacity;
+    for (size_t slot = 0; slot < leaves.size() && slot * kPerLeaf < count; ++slot) {
+        const auto first = static_cast<uint32_t>(slot * kPerLeaf);
+        const uint32_t end = std::min(count, first + kPerLeaf);
+        const auto listIds = [&](std::vector<uint32_t>& ids) {
+            for (uint32_t i = first; i < end; ++i) {
+                const int32_t id = set->GetIdAt(i);
+                if (id >= 0)
+                    ids.push_back(static_cast<uint32_t>(id));
+            }
+        };
+        if (!digests.GroupMayMatch(*this, leaves[slot], textDigest, listIds))
+            continue;
+        // As QueryRect from here, each object's own names first.
+        for (uint32_t i = first; i < end; ++i) {
+            const int32_t id = set->GetIdAt(i);
+            if (id < 0 || !digests.MayMatch(*this, static_cast<uint32_t>(id), textDigest))
+                continue;
+            const ShapeRecord* shape = set->GetAt(i);
+            if (!shape || !shape->attributes)
+                continue;
+            const IntRect& b = shape->rect;
+            if (b.left <= rect.right && rect.left <= b.right && b.bottom <= rect.top && rect.bottom <= b.top)
+                out.push_back(RecordOf(*shape));
+        }
     }
 }
 

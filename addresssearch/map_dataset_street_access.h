@@ -23,6 +23,9 @@ public:
     ~MapDatasetStreetAccess() override;
 
     void QueryRect(const IntRect& rect, std::vector<StreetObjectRecord>& out) override;
+    // Passes over the index leaves none of whose objects has the name.
+    void QueryRectNamed(const IntRect& rect, uint64_t textDigest, ObjectNameDigests& digests,
+                        std::vector<StreetObjectRecord>& out) override;
     bool GetObjectRecord(uint32_t id, StreetObjectRecord& out) override;
     bool GetObjectInfo(uint32_t id, MapObjectInfo& out) override;
     bool GetNameOfRef(int32_t nameRef, std::wstring& out) override;

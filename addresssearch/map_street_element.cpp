@@ -5,6 +5,7 @@
 #include <set>
 
 #include "addresssearch/lstreet_file.h"
+#include "addresssearch/object_name_digests.h"
 #include "mapdata/char_tables.h"
 #include "mapdata/key_comparator.h"
 
@@ -12,6 +13,7 @@ namespace {
 const void* const kTables = InitCharTables();
 // A name index has four bits and 15 marks the unnamed key.
 constexpr int32_t kMaxNameIndex = 14;
+static_assert(ObjectNameDigests::kComparedNames == kMaxNameIndex + 1);
 } // namespace
 
 MapStreetElement::MapStreetElement(IStreetEngineState* engine, uint32_t id, const std::wstring& text,
@@ -36,6 +38,9 @@ MapStreetElement::MapStreetElement(IStreetEngineState* engine, uint32_t id, cons
         std::deque<std::pair<uint32_t, IntRect>> queue{{id, a.rect}};
         // Queued or visited: an object is searched around once.
         std::set<uint32_t> seen{id};
+        // A neighbour whose names cannot equal the text is passed over as MatchName would.
+        ObjectNameDigests* digests = engine_->GetNameDigests();
+        const uint64_t textDigest = digests ? ObjectNameDigests::DigestOf(text) : 0;
         while (!queue.empty()) {
             auto [current, rect] = queue.front();
             queue.pop_front();
@@ -44,8 +49,13 @@ MapStreetElement::MapStreetElement(IStreetEngineState* engine, uint32_t id, cons
             rect.right += 1000;
             rect.top += 1000;
             std::vector<StreetObjectRecord> records;
-            map_->QueryRect(rect, records);
+            if (digests)
+                map_->QueryRectNamed(rect, textDigest, *digests, records);
+            else
+                map_->QueryRect(rect, records);
             for (const StreetObjectRecord& record : records) {
+                if (digests && !digests->MayMatch(*map_, record.id, textDigest))
+                    continue;
                 MapObjectInfo b;
                 if (!map_->GetObjectInfo(record.id, b) || b.class1 != a.class1 || b.class2 != a.class2)
                     continue;

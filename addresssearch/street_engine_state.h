@@ -15,6 +15,7 @@
 
 class CandidateList;
 class LStreetFile;
+class ObjectNameDigests;
 class IStreetMapAccess;
 
 // An object record as an object-layer query gives it.
@@ -66,6 +67,13 @@ class IStreetMapAccess : public IStreetGeometrySource {
 public:
     // The named objects' records whose bounding box meets the rectangle.
     virtual void QueryRect(const IntRect& rect, std::vector<StreetObjectRecord>& out) = 0;
+    // QueryRect's records in its order, less some whose names cannot equal the text of the
+    // digest; the caller still checks each one.
+    virtual void QueryRectNamed(const IntRect& rect, uint64_t /*textDigest*/, ObjectNameDigests& /*digests*/,
+                                std::vector<StreetObjectRecord>& out)
+    {
+        QueryRect(rect, out);
+    }
     virtual bool GetObjectRecord(uint32_t id, StreetObjectRecord& out) = 0;
     virtual bool GetObjectInfo(uint32_t id, MapObjectInfo& out) = 0;
     // The plain name of a name reference; false when there is none.
@@ -118,4 +126,6 @@ public:
     virtual void ClearCandidates(CandidateList& list) = 0;
     virtual std::unique_ptr<IRelatedStreetFinder> MakeRelatedStreetFinder(std::set<uint32_t>* seen,
                                                                            int32_t areaObject) = 0;
+    // The name digests of the map's objects, kept across elements; none: names are read each time.
+    virtual ObjectNameDigests* GetNameDigests() { return nullptr; }
 };

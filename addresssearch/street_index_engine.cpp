@@ -9,6 +9,7 @@
 #include "addresssearch/map_dataset_street_access.h"
 #include "addresssearch/map_street_element.h"
 #include "addresssearch/name_matcher_set.h"
+#include "addresssearch/object_name_digests.h"
 #include "addresssearch/table_code_table.h"
 #include "base/component_error.h"
 #include "base/csfs_file.h"
@@ -76,6 +77,7 @@ public:
     {
         return nullptr;
     }
+    ObjectNameDigests* GetNameDigests() override { return &digests_; }
 
     // Catches up with Open, Close and ResetCache; runs on the context's own thread under the
     // engine's shared lock.
@@ -93,11 +95,19 @@ public:
             codesOpen_ = engine_->capabilities_.bytes[0] != 0;
             ForgetFilter();
             list.Clear();
+            digests_.Forget();
         }
         const uint32_t reset = engine_->resetGeneration_.load();
         if (reset != resetSeen_) {
             resetSeen_ = reset;
             list.Clear();
+            digests_.Forget();
+        }
+        // The data set may be reopened under the engine: its object numbers then name other objects.
+        const uint32_t dataset = engine_->dataset_ ? engine_->dataset_->GetGeneration() : 0;
+        if (dataset != datasetSeen_) {
+            datasetSeen_ = dataset;
+            digests_.Forget();
         }
     }
     void ForgetFilter()
@@ -128,6 +138,8 @@ private:
     bool codesOpen_ = false;
     uint32_t openSeen_ = 0;
     uint32_t resetSeen_ = 0;
+    uint32_t datasetSeen_ = 0;
+    ObjectNameDigests digests_; // this thread's alone, like the rest of the context
 };
 
 six::RefCntPtr<StreetIndexEngine> StreetIndexEngine::CreateStreetIndex(MapDataset* dataset)

@@ -291,6 +291,19 @@ int CompareTextNoCase(const wchar_t* a, const wchar_t* b)
     return CompareTexts(a, b, [&](wchar_t c) { return WideWeight(w, c, true); });
 }
 
+uint64_t TextNoCaseDigest(const wchar_t* text)
+{
+    const CollationTable& w = GetCollationTable(5);
+    uint64_t digest = 14695981039346656037ull; // FNV-1a over the weights
+    for (; text && *text != 0; ++text) {
+        const int32_t weight = WideWeight(w, *text, true);
+        if (weight == 0)
+            break;
+        digest = (digest ^ static_cast<uint32_t>(weight)) * 1099511628211ull;
+    }
+    return digest;
+}
+
 int CompareNameText(const char* a, const char* b)
 {
     const CollationTable& w = GetCollationTable(5);

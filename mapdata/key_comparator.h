@@ -119,6 +119,10 @@ bool ContainsText(const uint8_t* key, size_t keyLength, const uint8_t* entry, si
 // the code page lacks weigh above every 8-bit character, case-folded, in code order. A null
 // text on either side gives 0.
 int CompareTextNoCase(const wchar_t* a, const wchar_t* b);
+// A digest of the text under that order: texts that compare equal have equal digests (a text
+// ends for it at its first character of weight 0, as a longer text that goes on with such a
+// character compares equal to the shorter one).
+uint64_t TextNoCaseDigest(const wchar_t* text);
 // Variant 5 order of 8-bit names; a null name on either side gives 0.
 int CompareNameText(const char* a, const char* b);
 // Variant 4 order of wide texts (accents after their base letter, case-sensitive).

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <thread>
 
 #include "addresssearch/candidate_collector.h"
+#include "addresssearch/candidate_list.h"
+#include "addresssearch/map_dataset_street_access.h"
 #include "addresssearch/map_street_element.h"
 #include "addresssearch/street_index_engine.h"
 #include "mapdata/address_entries.h"
 #include "mapdata/map_dataset.h"
 #include "mapdata/tests/map_file_fixture.h"
+#include "platform/text.h"
 #include "tools/mapgen/address_files.h"
 #include "tools/mapgen/town_folder.h"
 
@@ -164,6 +168,117 @@ TEST_F(StreetIndexEngineTest, ReopenWithAnotherMapForgetsTheFirst)
     ASSERT_TRUE(engine_->Open(L"\\Maps\\Other\\Town.lvl"));
     EXPECT_TRUE(engine_->GetStreetFileIndex().offsets.empty());
     EXPECT_EQ(Names(engine_->FindStreetsInRect(kWorld, L"", nullptr)), PoiNames(other));
+}
+
+TEST_F(StreetIndexEngineTest, AStreetOfAnObjectReadsTheNamesOfAMapReopenedUnderTheEngine)
+{
+    // Two touching roads of one street and city; in the first map the second road carries
+    // another street's name, in the second it carries the first's and represents the street.
+    size_t r1 = 0, r2 = 0;
+    for (size_t i = 0; i < town_.roads.size() && !r2; ++i) {
+        for (size_t j = 0; j < town_.roads.size(); ++j) {
+            const mapgen::Road& a = town_.roads[i];
+            const mapgen::Road& b = town_.roads[j];
+            if (i != j && a.street >= 0 && a.street == b.street && a.city == b.city &&
+                a.points.back().x == b.points.front().x && a.points.back().y == b.points.front().y) {
+                r1 = i;
+                r2 = j;
+                break;
+            }
+        }
+    }
+    ASSERT_NE(r2, 0u);
+    const int32_t street = town_.roads[r1].street;
+    int32_t other = 0;
+    while (other < static_cast<int32_t>(town_.streets.size()) &&
+           (other == street || town_.streets[other].name == town_.streets[street].name))
+        ++other;
+    ASSERT_LT(other, static_cast<int32_t>(town_.streets.size()));
+    mapgen::RoadNetwork first = town_;
+    first.roads[r2].street = other;
+    mapgen::RoadNetwork second = town_;
+    second.roads[r2].flags |= 0x4000;
+    mapgen::MapFiles firstFiles, secondFiles;
+    WriteTown(first, L"First", {}, firstFiles);
+    WriteTown(second, L"Second", {}, secondFiles);
+    ASSERT_EQ(firstFiles.roadIds, secondFiles.roadIds);
+    const auto id1 = static_cast<uint32_t>(firstFiles.roadIds[r1]);
+    const auto id2 = static_cast<uint32_t>(firstFiles.roadIds[r2]);
+    const std::wstring name = Wide(town_.streets[street].name);
+
+    ASSERT_TRUE(dataset_->Open(L"\\Maps\\First\\Town.lvl", 0));
+    StreetElementPtr before = engine_->GetStreetOfObject(id1, name, -1, -1);
+    ASSERT_FALSE(before.IsEmpty());
+    EXPECT_EQ(before->GetKey() & MapStreetElement::kIdMask, id1);
+    ASSERT_TRUE(dataset_->Open(L"\\Maps\\Second\\Town.lvl", 0));
+    StreetElementPtr after = engine_->GetStreetOfObject(id1, name, -1, -1);
+    ASSERT_FALSE(after.IsEmpty());
+    EXPECT_EQ(after->GetKey() & MapStreetElement::kIdMask, id2);
+}
+
+// Street elements over the data set alone: every neighbour's names read and compared.
+class PlainState : public IStreetEngineState {
+public:
+    explicit PlainState(MapDataset* dataset) : map_(dataset) {}
+    IStreetMapAccess* GetMap() override { return &map_; }
+    LStreetFile* GetLStreetFile() override { return nullptr; }
+    int32_t GetRelatedStreetMode() override { return 0; }
+    const StreetFileIndex& GetStreetFileIndex() override { return index_; }
+    const ICodeTable* GetCodeTable() override { return nullptr; }
+    CandidateList& GetCandidateList() override { return list_; }
+    void ClearCandidates(CandidateList& l) override { l.Clear(); }
+    std::unique_ptr<IRelatedStreetFinder> MakeRelatedStreetFinder(std::set<uint32_t>*, int32_t) override
+    {
+        return nullptr;
+    }
+
+private:
+    MapDatasetStreetAccess map_;
+    StreetFileIndex index_;
+    CandidateList list_;
+};
+
+TEST_F(StreetIndexEngineTest, AStreetOfAnObjectIsTheOneEveryNeighbourComparedGives)
+{
+    // Some roads represent their streets; a few POIs carry street names, in another class.
+    mapgen::RoadNetwork town = town_;
+    for (size_t r = 0; r < town.roads.size(); ++r) {
+        if (r % 5 == 2)
+            town.roads[r].flags |= 0x4000;
+    }
+    for (size_t p = 0; p < town.pois.size(); p += 3)
+        town.pois[p].name = town.streets[p % town.streets.size()].name;
+    mapgen::MapFiles files;
+    WriteTown(town, L"Marked", {}, files);
+    ASSERT_TRUE(dataset_->Open(L"\\Maps\\Marked\\Town.lvl", 0));
+    PlainState plain(dataset_.Get());
+
+    std::vector<std::pair<uint32_t, std::wstring>> lookups;
+    for (size_t r = 0; r < town.roads.size(); ++r) {
+        if (town.roads[r].street < 0)
+            continue;
+        std::wstring name = Wide(town.streets[town.roads[r].street].name);
+        if (r % 2) // the case of the text does not matter
+            name = plat::ToUpperWide(name);
+        lookups.emplace_back(static_cast<uint32_t>(files.roadIds[r]), name);
+    }
+    for (size_t p = 0; p < town.pois.size(); ++p)
+        lookups.emplace_back(static_cast<uint32_t>(files.poiIds[p]), Wide(town.pois[p].name));
+    size_t elsewhere = 0;
+    for (int round = 0; round < 2; ++round) { // the second with every name known
+        for (const auto& [id, name] : lookups) {
+            MapStreetElement expected(&plain, id, name, -1, -1, 0);
+            StreetElementPtr found = engine_->GetStreetOfObject(id, name, -1, -1);
+            ASSERT_FALSE(found.IsEmpty());
+            EXPECT_EQ(found->GetKey(), expected.GetKey()) << id;
+            EXPECT_EQ(found->GetName(), expected.GetName()) << id;
+            EXPECT_EQ(found->GetPrimaryName(), expected.GetPrimaryName()) << id;
+            EXPECT_EQ(found->GetNameKind(), expected.GetNameKind()) << id;
+            if ((expected.GetKey() & MapStreetElement::kIdMask) != id)
+                ++elsewhere;
+        }
+    }
+    EXPECT_GT(elsewhere, 0u); // some streets are represented by another object
 }
 
 TEST_F(StreetIndexEngineTest, StreetFileChainsAndVersions)

@@ -212,6 +212,40 @@ TEST(KeyComparator, NameTextOrders)
     EXPECT_EQ(CompareTextNoCase(L"\u0430", L"\u0410"), 0);
 }
 
+TEST(KeyComparator, TextsThatCompareEqualWithoutCaseShareTheirDigest)
+{
+    // Every 8-bit character, the Latin letters beyond and a few the code page lacks, in the
+    // middle and at the end of texts that differ in case and length.
+    std::vector<std::wstring> texts = {L"ring", L"Rang", L"ringe"};
+    std::vector<wchar_t> chars;
+    for (wchar_t c = 1; c < 0x250; ++c)
+        chars.push_back(c);
+    for (wchar_t c : {0x410, 0x430, 0x20AC, 0x2122})
+        chars.push_back(c);
+    for (wchar_t c : chars) {
+        texts.push_back(std::wstring(L"ring") + c);
+        texts.push_back(std::wstring(L"RiNG") + c + L"weg");
+        texts.push_back(std::wstring(L"Ring") + c + c);
+    }
+    std::vector<uint64_t> digests;
+    for (const std::wstring& t : texts)
+        digests.push_back(TextNoCaseDigest(t.c_str()));
+    size_t equalPairs = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            if (CompareTextNoCase(texts[i].c_str(), texts[j].c_str()) != 0)
+                continue;
+            ++equalPairs;
+            EXPECT_EQ(digests[i], digests[j]) << i << " " << j;
+        }
+    }
+    EXPECT_GT(equalPairs, 26u); // the case pairs at least
+    EXPECT_EQ(TextNoCaseDigest(L"ZÜRICH"), TextNoCaseDigest(L"zürich"));
+    EXPECT_NE(TextNoCaseDigest(L"Ring"), TextNoCaseDigest(L"Rang"));
+    EXPECT_NE(TextNoCaseDigest(L"Ring"), TextNoCaseDigest(L"Ringe"));
+    EXPECT_NE(TextNoCaseDigest(L"Ring"), TextNoCaseDigest(L""));
+}
+
 TEST(KeyComparator, AccentedAndUmlautNamesSortAfterTheirBaseLetter)
 {
     // Result lists: accents just behind their base letter, case ignored, punctuation a blank.
