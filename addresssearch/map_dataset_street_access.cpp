@@ -157,24 +157,16 @@ bool MapDatasetStreetAccess::Open() const { return dataset_ && dataset_->IsOpen(
 
 void MapDatasetStreetAccess::QueryRect(const IntRect& rect, std::vector<StreetObjectRecord>& out)
 {
-    if (!Open())
-        return;
-    ReadLockGuard guard(dataset_->GetLock());
-    ResultSetPtr set = dataset_->GetObjectIndex().Query(rect);
-    if (!set || !set->IsValid())
-        return;
-    for (uint32_t i = 0; i < set->GetCount(); ++i) {
-        const ShapeRecord* shape = set->GetAt(i);
-        if (!shape || !shape->attributes)
-            continue;
-        const IntRect& b = shape->rect;
-        // The index's leaves hold neighbours of the rectangle too.
-        if (b.left <= rect.right && rect.left <= b.right && b.bottom <= rect.top && rect.bottom <= b.top)
-            out.push_back(RecordOf(*shape));
-    }
+    CollectRecords(rect, nullptr, 0, out);
 }
 
 void MapDatasetStreetAccess::QueryRectNamed(const IntRect& rect, uint64_t textDigest, ObjectNameDigests& digests,
+                                            std::vector<StreetObjectRecord>& out)
+{
+    CollectRecords(rect, &digests, textDigest, out);
+}
+
+void MapDatasetStreetAccess::CollectRecords(const IntRect& rect, ObjectNameDigests* digests, uint64_t textDigest,
                                             std::vector<StreetObjectRecord>& out)
 {
     if (!Open())
@@ -196,17 +188,20 @@ void MapDatasetStreetAccess::QueryRectNamed(const IntRect& rect, uint64_t textDi
                     ids.push_back(static_cast<uint32_t>(id));
             }
         };
-        if (!digests.GroupMayMatch(*this, leaves[slot], textDigest, listIds))
+        if (digests && !digests->GroupMayMatch(*this, leaves[slot], textDigest, listIds))
             continue;
-        // As QueryRect from here, each object's own names first.
         for (uint32_t i = first; i < end; ++i) {
-            const int32_t id = set->GetIdAt(i);
-            if (id < 0 || !digests.MayMatch(*this, static_cast<uint32_t>(id), textDigest))
-                continue;
+            if (digests) {
+                // Each object's own names before its shape is decoded.
+                const int32_t id = set->GetIdAt(i);
+                if (id < 0 || !digests->MayMatch(*this, static_cast<uint32_t>(id), textDigest))
+                    continue;
+            }
             const ShapeRecord* shape = set->GetAt(i);
             if (!shape || !shape->attributes)
                 continue;
             const IntRect& b = shape->rect;
+            // The index's leaves hold neighbours of the rectangle too.
             if (b.left <= rect.right && rect.left <= b.right && b.bottom <= rect.top && rect.bottom <= b.top)
                 out.push_back(RecordOf(*shape));
         }

@@ -68,6 +68,9 @@ public:
 
 private:
     bool Open() const;
+    // The records meeting the rectangle; with digests, less those whose names cannot equal the text.
+    void CollectRecords(const IntRect& rect, ObjectNameDigests* digests, uint64_t textDigest,
+                        std::vector<StreetObjectRecord>& out);
     std::map<uint8_t, std::shared_ptr<Neighbour>> neighbours_;
     MapDataset* dataset_; // not owned
     MapDatasetGeometrySource geometry_;
