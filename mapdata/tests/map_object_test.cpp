@@ -4,8 +4,7 @@
 
 #include "mapdata/map_dataset.h"
 #include "mapdata/map_object.h"
-#include "mapdata/tests/map_file_fixture.h"
-#include "tools/mapgen/town_folder.h"
+#include "mapdata/tests/town_fixture.h"
 #include "tools/tables/table_writer.h"
 
 namespace {
@@ -18,14 +17,11 @@ uint32_t Role(int group, bool y, bool last)
     return 1u << (kBase[group - 1] + (y ? 2 : 0) + (last ? 1 : 0));
 }
 
-class MapObjectTest : public MapFileTest {
+class MapObjectTest : public TownDatasetTest {
 protected:
     void SetUp() override
     {
-        MapFileTest::SetUp();
-        town = mapgen::MakeTown(7, 60);
-        cache = MapFileCache::Create(1024);
-        dataset = MapDataset::Create(cache);
+        TownDatasetTest::SetUp();
         // A crossing where at least four road elements end.
         std::map<std::pair<int32_t, int32_t>, std::vector<End>> ends;
         for (size_t r = 0; r < town.roads.size(); ++r) {
@@ -37,11 +33,6 @@ protected:
             if (list.size() >= 4 && crossing.empty())
                 crossing = list;
         ASSERT_FALSE(crossing.empty());
-    }
-    void TearDown() override
-    {
-        dataset.Reset();
-        MapFileTest::TearDown();
     }
     void Open()
     {
@@ -61,10 +52,6 @@ protected:
         bool last;
     };
 
-    mapgen::RoadNetwork town;
-    mapgen::MapFiles files;
-    MapFileCachePtr cache;
-    MapDatasetPtr dataset;
     std::vector<End> crossing;
     int opens = 0;
 };

@@ -5,27 +5,12 @@
 
 #include "mapdata/map_dataset.h"
 #include "mapdata/map_object.h"
-#include "mapdata/tests/map_file_fixture.h"
-#include "tools/mapgen/town_folder.h"
+#include "mapdata/tests/town_fixture.h"
 
 namespace {
 
-class ObjectRetrievalTest : public MapFileTest {
+class ObjectRetrievalTest : public OpenTownTest {
 protected:
-    void SetUp() override
-    {
-        MapFileTest::SetUp();
-        town = mapgen::MakeTown(7, 60);
-        cache = MapFileCache::Create(1024);
-        dataset = MapDataset::Create(cache);
-        mapPath = Write(town, files, L"\\Maps\\Town");
-        ASSERT_TRUE(dataset->Open(mapPath, 0));
-    }
-    void TearDown() override
-    {
-        dataset.Reset();
-        MapFileTest::TearDown();
-    }
     std::wstring Write(const mapgen::RoadNetwork& network, mapgen::MapFiles& out, const std::wstring& folder)
     {
         std::string error;
@@ -61,12 +46,6 @@ protected:
         std::sort(ids.begin(), ids.end());
         return ids;
     }
-
-    mapgen::RoadNetwork town;
-    mapgen::MapFiles files;
-    MapFileCachePtr cache;
-    MapDatasetPtr dataset;
-    std::wstring mapPath;
 };
 
 GeoPoint Degrees(const IntPoint& p) { return MicroDegreesToDegrees(p); }

@@ -4,7 +4,7 @@
 #include "mapdata/adas.h"
 #include "mapdata/map_dataset.h"
 #include "mapdata/map_object.h"
-#include "mapdata/tests/map_file_fixture.h"
+#include "mapdata/tests/town_fixture.h"
 #include "tools/mapgen/map_writer.h"
 #include "tools/tables/table_writer.h"
 
@@ -55,20 +55,8 @@ Bytes AdasTail(uint32_t flags, uint32_t word, const std::vector<std::pair<uint32
     return b;
 }
 
-class SignpostsAdasTest : public MapFileTest {
+class SignpostsAdasTest : public TownDatasetTest {
 protected:
-    void SetUp() override
-    {
-        MapFileTest::SetUp();
-        town = mapgen::MakeTown(7, 60);
-        cache = MapFileCache::Create(1024);
-        dataset = MapDataset::Create(cache);
-    }
-    void TearDown() override
-    {
-        dataset.Reset();
-        MapFileTest::TearDown();
-    }
     // Builds the town with the extra files, opens it.
     void Open(int32_t signpostNumSegm, const std::function<void(mapgen::MapFiles&)>& extra)
     {
@@ -92,11 +80,6 @@ protected:
         EXPECT_TRUE(tablewriter::BuildFsx({kFieldInt32}, std::move(records), {}, bytes));
         return bytes;
     }
-
-    mapgen::RoadNetwork town;
-    mapgen::MapFiles files;
-    MapFileCachePtr cache;
-    MapDatasetPtr dataset;
 };
 
 Bytes Fixed(const std::string& text, size_t width)
