@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
-#include "base/tests/file_test_root.h"
 #include "mapdata/map_draw_listener.h"
 #include "mapdata/map_object.h"
 #include "mapstyle/map_drawer_factory.h"
 #include "mapstyle/tests/painter_fixture.h"
+#include "mapstyle/tests/town_reader_fixture.h"
 #include "tools/mapgen/town_folder.h"
 
 namespace {
@@ -41,25 +41,11 @@ public:
     std::vector<uint32_t> keys;
 };
 
-class DrawingPassTest : public FileTestRoot {
+// The reader stays closed: each test opens the map it draws.
+class DrawingPassTest : public TownReaderTest {
 protected:
-    void SetUp() override
-    {
-        FileTestRoot::SetUp();
-        network_ = mapgen::MakeTown(5, 200);
-        mapgen::MapFiles files;
-        ASSERT_TRUE(mapgen::WriteTownFolder(network_, {}, root_ / "Maps" / "Town", files));
-        engine_ = CreateMapDataReader(MapFileCache::Create(1024));
-        ASSERT_TRUE(engine_);
-        const IntRect b = network_.Bounds();
-        centre_ = {(b.left + b.right) / 2, (b.bottom + b.top) / 2};
-        scale_ = static_cast<float>(b.right - b.left) / 300.0f;
-    }
-    void TearDown() override
-    {
-        engine_.Reset();
-        FileTestRoot::TearDown();
-    }
+    DrawingPassTest() : TownReaderTest(false) {}
+
     // One frame into a fresh screen; the screen's pixels are kept in pixels.
     bool Frame(MapDrawListener* listener, std::vector<uint16_t>* pixels = nullptr,
                std::vector<std::string>* events = nullptr)
@@ -78,11 +64,6 @@ protected:
             *events = layer->Events();
         return result;
     }
-
-    mapgen::RoadNetwork network_;
-    six::RefCntPtr<MapDrawingEngine> engine_;
-    IntPoint centre_;
-    float scale_ = 1.0f;
 };
 
 TEST_F(DrawingPassTest, ListenerIsToldOfFrameAndClasses)

@@ -5,35 +5,19 @@
 #include <functional>
 #include <map>
 
-#include "base/tests/file_test_root.h"
 #include "mapdata/map_dataset.h"
 #include "mapdata/result_set.h"
 #include "mapstyle/map_drawer_factory.h"
 #include "mapstyle/map_style_painter.h"
 #include "mapstyle/tests/painter_fixture.h"
+#include "mapstyle/tests/town_reader_fixture.h"
 #include "tools/mapgen/town_folder.h"
 #include "tools/mplwriter/mpl_writer.h"
 
 namespace {
 
-class TownStyleTest : public FileTestRoot {
+class TownStyleTest : public TownReaderTest {
 protected:
-    void SetUp() override
-    {
-        FileTestRoot::SetUp();
-        network_ = mapgen::MakeTown(5, 200);
-        mapgen::MapFiles files;
-        ASSERT_TRUE(mapgen::WriteTownFolder(network_, {}, root_ / "Maps" / "Town", files));
-        engine_ = CreateMapDataReader(MapFileCache::Create(1024));
-        ASSERT_TRUE(engine_);
-        ASSERT_TRUE(engine_->Open(L"\\Maps\\Town\\Town.lvl", 0));
-    }
-    void TearDown() override
-    {
-        engine_.Reset();
-        FileTestRoot::TearDown();
-    }
-
     // Draws every object of the town in one frame with the style file's painter.
     void DrawTown(TestScreen& screen, const std::wstring& styleFile, size_t& drawn,
                   const std::function<void()>& afterFirstPass = {})
@@ -86,9 +70,6 @@ protected:
         const float span = static_cast<float>(std::max(b.right - b.left, b.top - b.bottom));
         return TestScreen(160, 160, {(b.left + b.right) / 2, (b.bottom + b.top) / 2}, span / 150.0f);
     }
-
-    mapgen::RoadNetwork network_;
-    six::RefCntPtr<MapDrawingEngine> engine_;
 };
 
 TEST_F(TownStyleTest, DayStyleDrawsTheRoadsInTheirClassColours)

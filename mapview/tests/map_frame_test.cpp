@@ -5,12 +5,12 @@
 #include <mutex>
 #include <vector>
 
-#include "base/tests/file_test_root.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_bitmap.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
 #include "mapdata/map_draw_listener.h"
 #include "mapstyle/map_drawer_factory.h"
 #include "mapstyle/testsupport/flat_view_transform.h"
+#include "mapstyle/tests/town_reader_fixture.h"
 #include "mapview/drawing_surface.h"
 #include "mapview/map_layer_impl.h"
 #include "mapview/map_renderer_impl.h"
@@ -32,36 +32,13 @@ std::vector<uint16_t> Pixels(DrawingSurface& surface)
     return out;
 }
 
-class MapFrameTest : public FileTestRoot {
+class MapFrameTest : public TownReaderTest {
 protected:
-    void SetUp() override
-    {
-        FileTestRoot::SetUp();
-        network_ = mapgen::MakeTown(5, 200);
-        mapgen::MapFiles files;
-        ASSERT_TRUE(mapgen::WriteTownFolder(network_, {}, root_ / "Maps" / "Town", files));
-        engine_ = CreateMapDataReader(MapFileCache::Create(1024));
-        ASSERT_TRUE(engine_);
-        ASSERT_TRUE(engine_->Open(L"\\Maps\\Town\\Town.lvl", 0));
-        const IntRect b = network_.Bounds();
-        centre_ = {(b.left + b.right) / 2, (b.bottom + b.top) / 2};
-        scale_ = static_cast<float>(b.right - b.left) / 300.0f;
-    }
-    void TearDown() override
-    {
-        engine_.Reset();
-        FileTestRoot::TearDown();
-    }
     bool Frame(DrawingSurface& surface)
     {
         std::lock_guard<std::mutex> hold(surface.GetLock());
         return engine_->Draw(surface.GetLayer(), 1.0f, nullptr);
     }
-
-    mapgen::RoadNetwork network_;
-    six::RefCntPtr<MapDrawingEngine> engine_;
-    IntPoint centre_;
-    float scale_ = 1.0f;
 };
 
 TEST_F(MapFrameTest, FlatFrameMatchesTheStylesFlatDrawing)
