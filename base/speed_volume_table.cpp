@@ -1,5 +1,6 @@
 #include "base/services/speed_volume_table.h"
 
+#include "base/comma_list.h"
 #include "base/system.h"
 
 namespace {
@@ -27,19 +28,13 @@ bool ReadNumber(const std::wstring& s, size_t& pos, int16_t& out)
 SpeedVolumeTable SpeedVolumeTable::Parse(const std::wstring& text)
 {
     SpeedVolumeTable table;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(L',', start);
-        if (end == std::wstring::npos)
-            end = text.size();
-        const std::wstring piece = text.substr(start, end - start);
+    for (const std::wstring& piece : SplitAtCommas(text)) {
         size_t pos = 0;
         SpeedVolumeEntry entry;
         // The minus sign must follow the first number at once; blanks may follow it.
         if (ReadNumber(piece, pos, entry.speed) && pos < piece.size() && piece[pos] == L'-' &&
             ReadNumber(piece, ++pos, entry.volume))
             table.entries.push_back(entry);
-        start = end + 1;
     }
     return table;
 }

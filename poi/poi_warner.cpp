@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "addresssearch/street_index_engine.h"
+#include "base/comma_list.h"
 #include "base/ini_profile_reader.h"
 #include "base/services/app_functionality.h"
 #include "base/services/map_control.h"
@@ -102,16 +103,10 @@ std::wstring ReadIniText(IniProfileReader& ini, const std::wstring& path, const 
 std::vector<int32_t> ParsePoiWarnerIdList(const std::wstring& text)
 {
     std::vector<int32_t> ids;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t comma = text.find(L',', start);
-        if (comma == std::wstring::npos)
-            comma = text.size();
-        const std::wstring piece = text.substr(start, comma - start);
+    for (const std::wstring& piece : SplitAtCommas(text)) {
         int value = 0;
         if (!piece.empty() && std::swscanf(piece.c_str(), L"%d", &value) == 1 && value >= 0)
             ids.push_back(value);
-        start = comma + 1;
     }
     return ids;
 }
