@@ -7,46 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "base/path_functions.h"
-#include "base/sfs.h"
 #include "fuzz/fuzz_support.h"
-#include "poi/poi_info_texts.h"
 #include "poi/poi_overmap_data.h"
 #include "poi/poi_overmap_documents.h"
 #include "poi/poi_page_reader.h"
+#include "poi/tests/support/archive_poi_texts.h"
 #include "tools/sfs/sfs_writer.h"
 
 namespace {
 
 const wchar_t kArchive[] = L"\\Poi\\Fuzz.sfs";
 
-// The text store's archive part over the archive layer, and a short string table.
-class ArchiveTexts : public IPoiInfoTexts {
+// The archive part of the text store and a short string table.
+class ArchiveTexts : public ArchivePoiInfoTexts {
 public:
-    bool MountArchive(PoiOvermapArchive& record, const std::wstring& archivePath) override
-    {
-        if (archivePath.empty() || !SfsMountHandle::Create(record.mount) || !record.mount.Mount(archivePath))
-            return false;
-        record.folder = DirectoryOfPath(archivePath);
-        record.path = archivePath;
-        return true;
-    }
-    uint32_t OpenMember(PoiOvermapArchive& record, const std::wstring& name) override
-    {
-        return record.memberFile.Open(record.folder + L"\\" + name, 0, 1, 2, 0) ? record.memberFile.GetSize() : 0;
-    }
-    uint32_t ReadMember(PoiOvermapArchive& record, uint32_t position, void* buffer, uint32_t count) override
-    {
-        if (record.memberFile.Seek(static_cast<int32_t>(position), 0) != position)
-            return 0;
-        return record.memberFile.Read(buffer, count);
-    }
-    void CloseMember(PoiOvermapArchive& record) override { record.memberFile.Close(); }
-    void UnmountArchives(PoiOvermapArchive& record) override
-    {
-        record.memberFile.Close();
-        record.mount.UnmountAll();
-    }
     std::wstring GetString(int32_t number, int32_t /*language*/) override
     {
         return number >= 1 && number <= 3 ? L"text " + std::to_wstring(number) : std::wstring();

@@ -25,6 +25,7 @@
 #include "platform/file.h"
 #include "platform/tests/temporary_device_root.h"
 #include "poi/poi_info_texts.h"
+#include "poi/tests/support/archive_poi_texts.h"
 #include "poi/poi_overmap_data.h"
 #include "poi/poi_overmap_documents.h"
 #include "poi/poi_picture_loader.h"
@@ -100,37 +101,25 @@ private:
 // given per language. With a read limit, reads report no byte at or past that position of a
 // member, though they still copy the member's bytes into the buffer, as a device read that
 // fails part way.
-class FakePoiInfoTexts : public IPoiInfoTexts {
+class FakePoiInfoTexts : public ArchivePoiInfoTexts {
 public:
     bool MountArchive(PoiOvermapArchive& record, const std::wstring& archivePath) override
     {
-        if (archivePath.empty() || !SfsMountHandle::Create(record.mount) || !record.mount.Mount(archivePath))
+        if (!ArchivePoiInfoTexts::MountArchive(record, archivePath))
             return false;
-        record.folder = DirectoryOfPath(archivePath);
-        record.path = archivePath;
         ++mounts;
         return true;
     }
-    uint32_t OpenMember(PoiOvermapArchive& record, const std::wstring& name) override
-    {
-        if (!record.memberFile.Open(record.folder + L"\\" + name, 0, 1, 2, 0))
-            return 0;
-        return record.memberFile.GetSize();
-    }
     uint32_t ReadMember(PoiOvermapArchive& record, uint32_t position, void* buffer, uint32_t count) override
     {
-        if (record.memberFile.Seek(static_cast<int32_t>(position), 0) != position)
-            return 0;
-        const uint32_t got = record.memberFile.Read(buffer, count);
+        const uint32_t got = ArchivePoiInfoTexts::ReadMember(record, position, buffer, count);
         if (readLimit == 0)
             return got;
         return position >= readLimit ? 0 : std::min(got, readLimit - position);
     }
-    void CloseMember(PoiOvermapArchive& record) override { record.memberFile.Close(); }
     void UnmountArchives(PoiOvermapArchive& record) override
     {
-        record.memberFile.Close();
-        record.mount.UnmountAll();
+        ArchivePoiInfoTexts::UnmountArchives(record);
         ++unmounts;
     }
     std::wstring GetString(int32_t number, int32_t language) override
