@@ -14,6 +14,7 @@
 #include "navilib/core_poi_warner.h"
 #include "navilib/navilib_core_impl.h"
 #include "navilib/navilib_factories.h"
+#include "navilib/tests/town_database.h"
 #include "poi/poi_category_table.h"
 #include "routing/position_info.h"
 #include "tools/sfs/sfs_writer.h"
@@ -110,13 +111,8 @@ class CoreOnTown : public TownRouting {
 protected:
     void SetUp() override {
         TownRouting::SetUp();
+        LayOutTownDatabaseFolder(root_);
         namespace fs = std::filesystem;
-        fs::path town = root_ / "Town";
-        fs::create_directories(town / "db");
-        fs::create_directories(town / "maps");
-        for (const auto& entry : fs::directory_iterator(town))
-            if (entry.is_regular_file())
-                fs::copy_file(entry.path(), town / "maps" / entry.path().filename());
         fs::create_directories(root_ / "Nav");
         std::ofstream(root_ / "Nav" / "NaviLib.ini")
             << "[DB]\r\nFileName=\\Town\r\n[Landmarks]\r\nFilename=\\Nav\\marks.3dl\r\n";

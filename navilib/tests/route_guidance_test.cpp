@@ -21,6 +21,7 @@
 #include "routing/link_length.h"
 #include "tmc/tmc_tables.h"
 #include "tools/mapgen/tmc_files.h"
+#include "navilib/tests/matched_position.h"
 #include "navilib/tests/town_database.h"
 
 using namespace Onboard;
@@ -160,28 +161,6 @@ public:
 };
 
 using Events = std::vector<std::string>;
-
-// A matched position on a shape's segment, t of the way along it.
-PositionInfo OnShape(const std::vector<GeoPoint>& shape, size_t segment, float t, int32_t link, bool onRoute) {
-    PositionInfo p;
-    segment = std::min(segment, shape.size() - 2);
-    const GeoPoint a = shape[segment], b = shape[segment + 1];
-    const GeoPoint at{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
-    p.gps.longitude = at.x;
-    p.gps.latitude = at.y;
-    p.gps.positionValid = 0;
-    p.gps.hdop = 1.0f;
-    p.gps.speed = 50;
-    p.gps.speedValid = 0;
-    p.matchedPosition = at;
-    p.segmentFirst = a;
-    p.segmentSecond = b;
-    p.linkNumber = link;
-    p.onRoad = 1;
-    p.onRoute = onRoute ? 1 : 0;
-    p.matchedCourse = int16_t(GeoBearing(a, b));
-    return p;
-}
 
 class Guidance : public TownRouting {
 protected:

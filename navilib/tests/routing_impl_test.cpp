@@ -15,7 +15,9 @@
 #include "navilib/navilib_core_impl.h"
 #include "navilib/onboard_server.h"
 #include "navilib/target.h"
+#include "navilib/tests/matched_position.h"
 #include "navilib/tests/scripted_advisor.h"
+#include "navilib/tests/town_database.h"
 #include "base/tests/wait_until.h"
 #include "base/service_slot.h"
 #include "poi/place_result_items.h"
@@ -26,25 +28,6 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-// A matched position on a shape, t of the way along its first segment.
-PositionInfo OnShape(const std::vector<GeoPoint>& shape, float t, int32_t link)
-{
-    PositionInfo p;
-    const GeoPoint a = shape[0], b = shape.size() > 1 ? shape[1] : shape[0];
-    const GeoPoint at{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
-    p.gps.longitude = at.x;
-    p.gps.latitude = at.y;
-    p.gps.hdop = 1.0f;
-    p.gps.speed = 50;
-    p.matchedPosition = at;
-    p.segmentFirst = a;
-    p.segmentSecond = b;
-    p.linkNumber = link;
-    p.onRoad = 1;
-    p.onRoute = 1;
-    p.matchedCourse = int16_t(GeoBearing(a, b));
-    return p;
-}
 
 // Stands in for the positioning system: the test hands positions to the listeners as the
 // positioning thread would; a start of the receiver simulation drives the first one.
@@ -196,13 +179,8 @@ protected:
     void SetUp() override
     {
         TownRouting::SetUp();
+        LayOutTownDatabaseFolder(root_);
         namespace fs = std::filesystem;
-        const fs::path town = root_ / "Town";
-        fs::create_directories(town / "db");
-        fs::create_directories(town / "maps");
-        for (const auto& entry : fs::directory_iterator(town))
-            if (entry.is_regular_file())
-                fs::copy_file(entry.path(), town / "maps" / entry.path().filename());
         fs::create_directories(root_ / "Nav");
         fs::create_directories(root_ / "My Documents");
         std::ofstream(root_ / "Nav" / "NaviLib.ini") << "[DB]\r\nFileName=\\Town\r\n";
@@ -276,11 +254,11 @@ protected:
     {
         const auto shape = RoadShape(road);
         const size_t i = (shape.size() - 1) / 2;
-        return OnShape({shape[i], shape[i + 1]}, 0.5f, files_->roadIds[road]);
+        return OnShape(shape, i, 0.5f, files_->roadIds[road]);
     }
     static PositionInfo OnItem(const RouteItem& item, float t = 0.5f)
     {
-        return OnShape(item.geometry, t, int32_t(item.linkId));
+        return OnShape(item.geometry, 0, t, int32_t(item.linkId));
     }
     static std::vector<RouteItem> Items(const RouteResult& route)
     {

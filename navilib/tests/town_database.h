@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-inline void MakeTownDatabase(const std::filesystem::path& root)
+// The town folder's files copied into its "maps", beside an empty "db".
+inline void LayOutTownDatabaseFolder(const std::filesystem::path& root)
 {
     namespace fs = std::filesystem;
     const fs::path town = root / "Town";
@@ -13,6 +14,12 @@ inline void MakeTownDatabase(const std::filesystem::path& root)
     for (const auto& entry : fs::directory_iterator(town))
         if (entry.is_regular_file())
             fs::copy_file(entry.path(), town / "maps" / entry.path().filename());
-    fs::create_directories(root / "Windows");
+}
+
+// The folder, named by the system ini.
+inline void MakeTownDatabase(const std::filesystem::path& root)
+{
+    LayOutTownDatabaseFolder(root);
+    std::filesystem::create_directories(root / "Windows");
     std::ofstream(root / "Windows" / "Drelk.ini") << "[Properties]\nLanguage=5\n[Drelk]\nDB=\\Town\n";
 }
