@@ -657,11 +657,25 @@ TEST_F(PoiWarnerTownTest, TheMatchedLinkAreaStandsInForASpeedRectangleItCovers)
     EXPECT_TRUE(areas.At(PoiScanAreaTable::kSpeed)->fixedRect);
 }
 
-class PoiWarnerFacingTest : public PoiWarnerTownTest {
+// The first street POI faces the way the car drives along its road.
+class PoiWarnerFacingCourseTest : public PoiWarnerTownTest {
+protected:
+    bool WarnedOfWhileDrivingItsWay()
+    {
+        const size_t road = RoadOf(firstStreetPoi_);
+        MakeWarner();
+        warner_->SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
+        warner_->SetActive(true);
+        PoiWarningsPtr list = Pass(On(road, 0.0));
+        EXPECT_TRUE(list);
+        return list && Lists(list, files_.poiIds[firstStreetPoi_]);
+    }
+};
+class PoiWarnerFacingTest : public PoiWarnerFacingCourseTest {
 protected:
     PoiWarnerFacingTest() { facing_ = "~Direction=0"; }
 };
-class PoiWarnerBothWaysTest : public PoiWarnerTownTest {
+class PoiWarnerBothWaysTest : public PoiWarnerFacingCourseTest {
 protected:
     PoiWarnerBothWaysTest() { facing_ = "~Direction=1"; }
 };
@@ -669,24 +683,12 @@ protected:
 // A POI that faces the way the car drives counts only when it counts both ways.
 TEST_F(PoiWarnerFacingTest, APoiFacingAlongTheCourseOneWayIsNotWarnedOf)
 {
-    const size_t road = RoadOf(firstStreetPoi_);
-    MakeWarner();
-    warner_->SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
-    warner_->SetActive(true);
-    PoiWarningsPtr list = Pass(On(road, 0.0));
-    ASSERT_TRUE(list);
-    EXPECT_FALSE(Lists(list, files_.poiIds[firstStreetPoi_]));
+    EXPECT_FALSE(WarnedOfWhileDrivingItsWay());
 }
 
 TEST_F(PoiWarnerBothWaysTest, APoiFacingAlongTheCourseBothWaysIsWarnedOf)
 {
-    const size_t road = RoadOf(firstStreetPoi_);
-    MakeWarner();
-    warner_->SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
-    warner_->SetActive(true);
-    PoiWarningsPtr list = Pass(On(road, 0.0));
-    ASSERT_TRUE(list);
-    EXPECT_TRUE(Lists(list, files_.poiIds[firstStreetPoi_]));
+    EXPECT_TRUE(WarnedOfWhileDrivingItsWay());
 }
 
 TEST_F(PoiWarnerTownTest, TrafficMessagesAroundThePositionAreWarnedOfThroughTheTmcManager)
