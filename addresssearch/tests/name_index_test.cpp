@@ -22,9 +22,9 @@ using addresswriter::NameIndexRecord;
 // Names with words, umlauts, accents, a long name and repeated prefixes.
 std::vector<std::string> SampleNames()
 {
-    const char* first[] = {"Main", "Mill", "Market", "M\xFCller", "Ahorn", "Am \xC4hrenfeld", "\xC9" "cole",
-                           "Ecke", "Bahnhof", "Berg", "Z", "Mo", "S\xFC" "d", "Nord"};
-    const char* second[] = {"", " Street", "stra\xDF" "e", " Weg", " am See", "platz", " M"};
+    const char* first[] = {"Main", "Mill", "Market", "M\xFCller", "Ahorn", "Am \xC4hrenfeld", ("\xC9" "cole"),
+                           "Ecke", "Bahnhof", "Berg", "Z", "Mo", ("S\xFC" "d"), "Nord"};
+    const char* second[] = {"", " Street", ("stra\xDF" "e"), " Weg", " am See", "platz", " M"};
     std::vector<std::string> names;
     for (const char* a : first)
         for (const char* b : second)
@@ -322,7 +322,7 @@ TEST_F(NameIndexTest, SearchesEqualBruteForceInEveryLayout)
     o.bitmapMode = false;
     layouts.push_back({"one block per super-block, no trigrams", o});
     const wchar_t* texts[] = {L"", L"M", L"MA", L"MAI", L"MAIN S", L"m\xFC", L"MUE", L"ECOLE", L"S", L"AM ", L"ST",
-                              L"Q", L"XY", L"  B", L"\xC8" L"CKE", L"M\xDB"};
+                              L"Q", L"XY", L"  B", (L"\xC8" L"CKE"), L"M\xDB"};
     const uint32_t masks[] = {0x001, 0x927, 0xFFF};
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.what);

@@ -170,11 +170,12 @@ TEST_F(AdvisorConfigLoads, ErrorsOfEachLoader)
 TEST_F(AdvisorConfigLoads, ResetUnmountsAndEmptiesButKeepsTheVersion)
 {
     PutArchive(L"\\Cfg\\Advisor.sfs", StandardFiles());
+    // The configuration empties the tables it was given when it goes: they must outlive it.
+    DecisionTables modules;
     CAdvisorConfig config;
     std::wstring path = L"\\Cfg\\Advisor.sfs";
     config.SetConfigPath(path);
     ASSERT_TRUE(config.LoadGeneral());
-    DecisionTables modules;
     ASSERT_TRUE(config.LoadDecisionTables(modules));
     EXPECT_EQ(config.GetDecisionTables(), &modules);
     ASSERT_TRUE(config.LoadSentences(1, false));

@@ -74,7 +74,8 @@ TEST_F(RefCntPtrTest, CopiesShareOneCountAndLastReleaseDestroys) {
         six::RefCntPtr<Counted> b(a);
         six::RefCntPtr<Counted> c;
         c = b;
-        c = c; // same record: nothing happens
+        const six::RefCntPtr<Counted>& same = c;
+        c = same; // same record: nothing happens
         EXPECT_EQ(a.UseCount(), 3);
         EXPECT_EQ(c->value, 7);
     }
@@ -111,7 +112,8 @@ TEST_F(RefCntPtrTest, IntfPtrClonesHoldersAndSurvivesSelfAssignment) {
     six::IntfPtr<ISecond> b(a);
     EXPECT_NE(a.GetHolder(), b.GetHolder());
     EXPECT_EQ(object.UseCount(), 3);
-    b = b;
+    const six::IntfPtr<ISecond>& same = b;
+    b = same;
     ASSERT_TRUE(b);
     EXPECT_EQ(b->Second(), 2);
     EXPECT_EQ(object.UseCount(), 3);

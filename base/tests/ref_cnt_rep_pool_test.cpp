@@ -91,7 +91,8 @@ TEST(PooledRefCntPtrTest, BaseCopyReturnsCellToTheObjectsPool) {
         RefCntPtr<DerivedModel> derived(new DerivedModel);
         base = RefCntPtr<Model>(derived);
         EXPECT_EQ(base.UseCount(), 2);
-        base = base;
+        const RefCntPtr<Model>& same = base;
+        base = same;
         EXPECT_EQ(base.UseCount(), 2);
     }
     EXPECT_EQ(RefCntRepPool::Of<DerivedModel>().CellsInUse(), 1);

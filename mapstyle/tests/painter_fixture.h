@@ -14,7 +14,7 @@
 class TestScreen {
 public:
     TestScreen(int32_t width, int32_t height, const IntPoint& centre, float scale)
-        : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height)
+        : width_(width), pixels_(static_cast<size_t>(width) * height)
     {
         instance_ = eRGL_GetInstance();
         void* memory = pixels_.data();
@@ -53,7 +53,6 @@ public:
 
 private:
     int32_t width_;
-    int32_t height_;
     std::vector<uint16_t> pixels_;
     eRGL_Instance* instance_ = nullptr;
     eRGL_Screen* screen_ = nullptr;
