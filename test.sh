@@ -1,49 +1,115 @@
 #!/bin/sh
 # Installs what is missing, builds everything with ASan and UBSan and runs every test, then
 # runs the threaded tests under ThreadSanitizer and every fuzz target for a few seconds.
+# Prints the wall time of each stage and the compiler cache's hit rate at its end.
 set -eu
 cd "$(dirname "$0")"
+ROOT="$(pwd -P)"
 
+STAGES=""
+STAGE_NAME=""
+STAGE_START=0
+CACHE_BEFORE=""
+stage() {
+    now=$(date +%s)
+    if [ -n "$STAGE_NAME" ]; then
+        STAGES="$STAGES$(printf '  %-34s %6d s' "$STAGE_NAME" $((now - STAGE_START)))
+"
+    fi
+    STAGE_NAME="$1"
+    STAGE_START=$now
+}
+cache_count() {
+    # Sums the named counters of `ccache --print-stats` output.
+    printf '%s\n' "$1" | awk -v names="$2" 'BEGIN { n = split(names, k, " "); for (i = 1; i <= n; i++) want[k[i]] = 1 }
+        ($1 in want) { sum += $2 } END { print sum + 0 }'
+}
+report() {
+    status=$?
+    stage ""
+    echo "== test.sh stages ($( [ "$status" -eq 0 ] && echo passed || echo "FAILED, status $status")):"
+    printf '%s' "$STAGES"
+    if [ -n "$CACHE_BEFORE" ]; then
+        after="$(ccache --print-stats 2>/dev/null || true)"
+        hits=$(( $(cache_count "$after" "direct_cache_hit preprocessed_cache_hit") - $(cache_count "$CACHE_BEFORE" "direct_cache_hit preprocessed_cache_hit") ))
+        misses=$(( $(cache_count "$after" "cache_miss") - $(cache_count "$CACHE_BEFORE" "cache_miss") ))
+        if [ $((hits + misses)) -gt 0 ]; then
+            echo "  compiler cache: $hits hits, $misses misses ($((100 * hits / (hits + misses)))% hits)"
+        else
+            echo "  compiler cache: nothing compiled"
+        fi
+    fi
+}
+trap report EXIT
+
+stage "packages"
 ./install_packages.sh $(grep -v '^#' packages.txt)
 
-BUILD_DIR="${BUILD_DIR:-build-sanitize}"
-LAUNCHER=""
-if command -v ccache >/dev/null 2>&1; then LAUNCHER="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"; fi
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNAV_SANITIZE=ON $LAUNCHER
+# The compiler cache serves a clone in any other folder of this machine: paths under the source
+# root are hashed relative to it. The two builds of the tree take about 250 MB of it.
+LAUNCHER=""
+if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR="$ROOT"
+    export CCACHE_NOHASHDIR=true
+    export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-2G}"
+    LAUNCHER="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
+    CACHE_BEFORE="$(ccache --print-stats 2>/dev/null || true)"
+fi
+# Every build is clang's: it compiles the tree in half the time the default compiler takes with
+# the sanitizers. Line tables are all the debug information sanitizer reports need.
+CLANG="-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14"
+LINES_ONLY="-DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only"
+configure() {
+    dir="$1"; shift
+    # A folder configured for another compiler starts afresh.
+    if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++-14$' "$dir/CMakeCache.txt"; then
+        rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+    fi
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug $CLANG $LINES_ONLY $LAUNCHER "$@" >/dev/null
+}
+
+# The fuzz targets join this build (NAV_FUZZ): the libraries carry the fuzzer's coverage, so one
+# compile of the tree serves the tests and the short fuzz run.
+stage "sanitizer build"
+BUILD_DIR="${BUILD_DIR:-build-sanitize}"
+configure "$BUILD_DIR" -DNAV_SANITIZE=ON -DNAV_FUZZ=ON
 cmake --build "$BUILD_DIR" -j "$JOBS"
+
+stage "tests"
 (
     cd "$BUILD_DIR"
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
         ctest --output-on-failure -j "$JOBS"
+    # The slowest tests, so that the next one to grow shows.
+    echo "Slowest tests (seconds):"
+    sed '/^---/q' Testing/Temporary/CTestCostData.txt | grep -v '^---' | sort -k3 -g -r | head -n 10 |
+        awk '{ printf "  %8.2f  %s\n", $3, $1 }'
 )
 
 # The threaded tests once more under ThreadSanitizer, which cannot share a build with
-# AddressSanitizer: its own folder, only the test programs that hold them.
+# AddressSanitizer: its own folder, only the test files that hold them (nav_test's THREADED).
+stage "ThreadSanitizer build and tests"
 TSAN_DIR="${TSAN_BUILD_DIR:-build-tsan}"
-cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNAV_THREAD_SANITIZE=ON $LAUNCHER
-cmake --build "$TSAN_DIR" -j "$JOBS" -t base_tests ergl_tests guicore_tests mapview_tests navilib_tests poi_tests positioning_tests advisor_tests
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-    "$TSAN_DIR/base/base_tests" --gtest_filter='Sfs*:JobQueueThread*'
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-    "$TSAN_DIR/extcomp/ergl/comps/ergl/code/ergl_tests" --gtest_filter='ErglThreads*'
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-    "$TSAN_DIR/extcomp/gui/core/guicore_tests" --gtest_filter='ImageCache*'
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-    "$TSAN_DIR/mapview/mapview_tests" --gtest_filter='DrawingThreads*'
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-    "$TSAN_DIR/navilib/navilib_tests" --gtest_filter='Guidance*:RoutingOnTown*'
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-    "$TSAN_DIR/poi/poi_tests" --gtest_filter='AddressSearch*:PoiAlongRoute*:PoiCategoryTable*:PoiWarner*:PoiOvermapData*'
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-    "$TSAN_DIR/positioning/positioning_tests" --gtest_filter='GpsManagerTest*:GpsPortsTest*'
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-    "$TSAN_DIR/advisor/advisor_tests" --gtest_filter='*JunctionViewSelectedShownAndDroppedWhileAnotherThreadReads'
+configure "$TSAN_DIR" -DNAV_THREAD_SANITIZE=ON
+cmake --build "$TSAN_DIR" -j "$JOBS" -t base_tests ergl_tests guicore_tests mapview_tests navilib_tests poi_tests \
+    positioning_tests advisor_tests
+tsan() {
+    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" "$TSAN_DIR/$1" --gtest_filter="$2"
+}
+tsan base/base_tests 'Sfs*:JobQueueThread*'
+tsan extcomp/ergl/comps/ergl/code/ergl_tests 'ErglThreads*'
+tsan extcomp/gui/core/guicore_tests 'ImageCache*'
+tsan mapview/mapview_tests 'DrawingThreads*'
+tsan navilib/navilib_tests 'Guidance*:RoutingOnTown*'
+tsan poi/poi_tests 'AddressSearch*:PoiAlongRoute*:PoiCategoryTable*:PoiWarner*:PoiOvermapData*'
+tsan positioning/positioning_tests 'GpsManagerTest*:GpsPortsTest*'
+tsan advisor/advisor_tests '*JunctionViewSelectedShownAndDroppedWhileAnotherThreadReads'
 
-# Every fuzz target a few seconds over the seeds our writers make, in a clang build of its own;
-# a crash, hang, leak or undefined behaviour fails. Longer runs: ./fuzz.sh.
-FUZZ_DIR="${FUZZ_BUILD_DIR:-build-fuzz}"
-fuzz/build.sh "$FUZZ_DIR"
-rm -rf "$FUZZ_DIR/fuzz-short"
-fuzz/run.sh "$FUZZ_DIR" "${FUZZ_SECONDS:-4}" "$FUZZ_DIR/fuzz-short" "$JOBS"
+# Every fuzz target a few seconds over the seeds our writers make; a crash, hang, leak or
+# undefined behaviour fails. Longer runs, in an optimised build of their own: ./fuzz.sh.
+stage "fuzz run"
+rm -rf "$BUILD_DIR/fuzz-seeds" "$BUILD_DIR/fuzz-short"
+"$BUILD_DIR/tools/fuzzseeds/fuzzseeds" "$BUILD_DIR/fuzz-seeds"
+fuzz/run.sh "$BUILD_DIR" "${FUZZ_SECONDS:-4}" "$BUILD_DIR/fuzz-short" "$JOBS"

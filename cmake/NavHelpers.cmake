@@ -22,22 +22,42 @@ function(nav_library name)
     nav_record_layer(library ${name})
 endfunction()
 
-# nav_test(<name> [TIMEOUT <seconds>] [LINKS <targets...>])
-# One GoogleTest executable from <folder>/tests/*.cpp, each test registered with CTest; a test
-# may run TIMEOUT seconds (120 unless given).
+# nav_test(<name> [TIMEOUT <seconds>] [LINKS <targets...>] [THREADED <files...>])
+# One GoogleTest executable from <folder>/tests/*.cpp, each suite registered with CTest as one
+# test; a suite may run TIMEOUT seconds (300 unless given). THREADED names the files of tests/
+# that hold the tests the ThreadSanitizer stage runs, with the support files they need: a
+# NAV_THREAD_SANITIZE build compiles only those into the executable (and builds a test without
+# them only on request), since every other test already ran under AddressSanitizer.
 function(nav_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "LINKS;THREADED" ${ARGN})
     if(NOT ARG_TIMEOUT)
-        set(ARG_TIMEOUT 120)
+        set(ARG_TIMEOUT 300)
     endif()
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
     if(NOT srcs)
         return()
     endif()
-    add_executable(${name} ${srcs})
+    if(NAV_THREAD_SANITIZE AND ARG_THREADED)
+        list(TRANSFORM ARG_THREADED PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/tests/ OUTPUT_VARIABLE srcs)
+        add_executable(${name} ${srcs})
+    elseif(NAV_THREAD_SANITIZE)
+        add_executable(${name} EXCLUDE_FROM_ALL ${srcs})
+    else()
+        add_executable(${name} ${srcs})
+    endif()
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    if(NAV_FUZZ)
+        # Tests need none of the fuzzer's coverage, which costs half again the compile time.
+        target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
+    endif()
+    # One CTest test per suite, read from the executable when CTest starts (NavTestSuites.cmake).
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+    file(GENERATE OUTPUT ${include_file} CONTENT
+"include([==[${PROJECT_SOURCE_DIR}/cmake/NavTestSuites.cmake]==])
+nav_add_test_suites([==[$<TARGET_FILE:${name}>]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==] ${ARG_TIMEOUT}
+    [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
     nav_record_layer(test ${name})
 endfunction()
 

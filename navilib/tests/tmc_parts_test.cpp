@@ -22,8 +22,11 @@ struct Added : ListenerTarget {
     std::vector<uint32_t> ids;
 };
 
-// The onboard server with the TMC subsystem's own engine and jobs on the generated town.
-TEST_F(TownRouting, ServerRunsTheTrafficEngineAndDecodingJobOfTheTmcParts) {
+// The onboard server with the TMC subsystem's own engine and jobs on the generated town (a suite
+// name of its own: CTest knows each suite by its name).
+class TmcPartsOnTown : public TownRouting {};
+
+TEST_F(TmcPartsOnTown, ServerRunsTheTrafficEngineAndDecodingJobOfTheTmcParts) {
     namespace fs = std::filesystem;
     const fs::path town = root_ / "Town";
     MakeTownDatabase(root_);
