@@ -1,5 +1,6 @@
 #include "positioning/nmea_parser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -274,47 +275,69 @@ void NmeaParser::ResetCounters()
 
 void NmeaParser::Feed(const uint8_t* bytes, size_t count)
 {
-    // NMEA text is one character per byte; a zero byte ends the chunk's text.
-    size_t length = 0;
-    while (length < count && bytes[length] != 0)
-        ++length;
-    buffer_.reserve(buffer_.size() + length);
-    for (size_t i = 0; i < length; ++i)
-        buffer_ += plat::CodePageToWide(bytes[i]);
-
     if (startDelimiter_.empty() || endDelimiter_.empty() || checksumDelimiter_.empty()) {
         buffer_.clear();
         return;
     }
-    size_t start = buffer_.find(startDelimiter_);
-    while (start != std::wstring::npos) {
-        buffer_.erase(0, start);
-        const size_t bodyStart = startDelimiter_.size();
-        const size_t end = buffer_.find(endDelimiter_, bodyStart);
-        if (end == std::wstring::npos) {
-            if (buffer_.size() > kMaxPendingWithoutEnd)
-                buffer_.clear();
-            return;
+    // NMEA text is one character per byte. It holds no zero byte: one cuts the sentence in
+    // progress, which is dropped, wherever the chunks happen to end.
+    buffer_.reserve(buffer_.size() + count);
+    for (size_t i = 0; i < count; ++i) {
+        if (bytes[i] == 0) {
+            TakeSentences();
+            buffer_.clear();
+            continue;
+        }
+        buffer_ += plat::CodePageToWide(bytes[i]);
+    }
+    TakeSentences();
+}
+
+void NmeaParser::TakeSentences()
+{
+    // Every decision depends on the characters of the stream alone, never on where a chunk
+    // ended: a sentence waits only while its end could still arrive within the limit.
+    const std::wstring_view text(buffer_);
+    const size_t startLength = startDelimiter_.size();
+    const size_t endLength = endDelimiter_.size();
+    const size_t window = kMaxPendingWithoutEnd + endLength;
+    size_t consumed = 0;
+    for (;;) {
+        const size_t start = text.find(startDelimiter_, consumed);
+        if (start == std::wstring_view::npos) {
+            // What may begin a start delimiter cut between two chunks stays.
+            consumed = std::max(consumed, text.size() - std::min(text.size(), startLength - 1));
+            break;
+        }
+        const std::wstring_view pending = text.substr(start, window);
+        const size_t end = pending.find(endDelimiter_, startLength);
+        if (end == std::wstring_view::npos) {
+            consumed = start;
+            if (pending.size() < window)
+                break;
+            // Too long for a sentence: dropped, and the search goes on after its start.
+            consumed += startLength;
+            continue;
         }
         // Only a checksum delimiter inside this sentence counts. A sentence without one is
-        // dropped and the next one examined at once, so such sentences cannot pile up.
-        const size_t checksum = buffer_.find(checksumDelimiter_, bodyStart);
-        if (checksum != std::wstring::npos && checksum < end) {
+        // dropped uncounted.
+        const std::wstring_view sentence = pending.substr(0, end);
+        const size_t checksum = sentence.find(checksumDelimiter_, startLength);
+        if (checksum != std::wstring_view::npos) {
             uint32_t sum = 0;
-            for (size_t i = bodyStart; i < checksum; ++i)
-                sum ^= static_cast<uint32_t>(buffer_[i]);
+            for (size_t i = startLength; i < checksum; ++i)
+                sum ^= static_cast<uint32_t>(sentence[i]);
             // Unsigned: a damaged sentence may hold any number of digits here.
             uint32_t written = 0;
             for (size_t i = checksum + checksumDelimiter_.size(); i < end; ++i)
-                written = written * 16u + static_cast<uint32_t>(DigitValue(buffer_[i]));
+                written = written * 16u + static_cast<uint32_t>(DigitValue(sentence[i]));
             if (written == sum)
-                ParseSentence(std::wstring_view(buffer_).substr(bodyStart, checksum - bodyStart));
+                ParseSentence(sentence.substr(startLength, checksum - startLength));
             ++sentenceCounter_;
         }
-        buffer_.erase(0, end + endDelimiter_.size());
-        start = buffer_.find(startDelimiter_);
+        consumed = start + end + endLength;
     }
-    buffer_.clear();
+    buffer_.erase(0, consumed);
 }
 
 void NmeaParser::ParseSentence(std::wstring_view body)

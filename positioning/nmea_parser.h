@@ -50,7 +50,8 @@ public:
     bool AddField(const std::wstring& sentenceName, int32_t index, const std::wstring& fieldName, float multiplier,
                   float offset);
 
-    // Assembles sentences from the bytes and parses those with a correct checksum.
+    // Assembles sentences from the bytes and parses those with a correct checksum. The
+    // result does not depend on how the stream is cut into chunks.
     void Feed(const uint8_t* bytes, size_t count);
 
     bool GetText(const std::wstring& name, std::wstring& out) const;
@@ -87,10 +88,14 @@ public:
     const NmeaFormat* FindFormat(const std::wstring& sentenceName) const;
     const NmeaField* FindField(const std::wstring& fieldName) const;
 
+    // A sentence whose end delimiter does not begin within this many characters of its start
+    // delimiter is dropped, and the receive buffer never holds much more.
     static constexpr size_t kMaxPendingWithoutEnd = 220;
 
 private:
     void ClearFormats();
+    // Takes the complete sentences out of the receive buffer.
+    void TakeSentences();
     void ParseSentence(std::wstring_view body); // between start and checksum delimiters
     // The number and the end check shared by the integer and float conversions.
     bool ReadNumber(const std::wstring& name, double& value, const NmeaField*& field) const;
