@@ -78,6 +78,27 @@ std::wstring Format(const char* format, auto value)
 
 const std::wstring kUtcDate = L"utcdate";
 
+// Field indexes after the sentence name in NMEA 0183.
+constexpr size_t kRmcStatus = 1;
+constexpr size_t kGgaQuality = 5;
+
+// The receiver's own report of a missing fix in a standard sentence of any talker ("GP",
+// "GN", ...; proprietary sentences begin with "P"): an RMC status other than "A" (valid), a
+// GGA quality that is no number above 0. A sentence too short to say counts as no fix.
+bool SaysNoFix(std::wstring_view name, const std::vector<std::wstring_view>& parts)
+{
+    if (name.size() != 5 || name[0] == L'P')
+        return false;
+    const std::wstring_view kind = name.substr(2);
+    if (kind == L"RMC")
+        return parts.size() <= kRmcStatus || parts[kRmcStatus] != L"A";
+    if (kind == L"GGA") {
+        double quality = 0.0;
+        return parts.size() <= kGgaQuality || !ParseDecimal(parts[kGgaQuality], quality) || !(quality > 0.0);
+    }
+    return false;
+}
+
 } // namespace
 
 std::wstring DecodeEscapes(const std::wstring& text)
@@ -347,35 +368,60 @@ void NmeaParser::ParseSentence(std::wstring_view body)
     const size_t nameEnd = body.find(fieldDelimiter_);
     if (nameEnd == std::wstring_view::npos)
         return;
-    const auto it = formats_.find(body.substr(0, nameEnd));
+    const std::wstring_view name = body.substr(0, nameEnd);
+    const auto it = formats_.find(name);
     if (it == formats_.end())
         return;
     NmeaFormat& format = it->second;
-    const int32_t highest = format.fields.empty() ? -1 : format.fields.rbegin()->first;
-    size_t position = nameEnd + fieldDelimiter_.size();
-    auto mapped = format.fields.begin();
-    for (int32_t index = 0; index <= highest; ++index) {
-        size_t next = body.find(fieldDelimiter_, position);
-        const bool last = next == std::wstring_view::npos;
-        if (last)
-            next = body.size();
-        if (mapped != format.fields.end() && mapped->first == index) {
-            mapped->second->text.assign(body.substr(position, next - position));
-            ++mapped;
-        }
-        if (last)
+    // The fields up to the highest the layout maps, and far enough for the receiver's own
+    // no-fix report of an RMC or GGA.
+    const size_t wanted = std::max<size_t>(format.fields.empty() ? 0 : format.fields.rbegin()->first + 1, kGgaQuality + 1);
+    std::vector<std::wstring_view> parts;
+    for (size_t position = nameEnd + fieldDelimiter_.size(); parts.size() < wanted;) {
+        const size_t next = body.find(fieldDelimiter_, position);
+        parts.push_back(body.substr(position, next == std::wstring_view::npos ? std::wstring_view::npos : next - position));
+        if (next == std::wstring_view::npos)
             break;
         position = next + fieldDelimiter_.size();
     }
+    // A field the sentence does not reach is no value of this fix, not the previous
+    // sentence's, and the fix misses it.
+    bool complete = true;
+    for (auto& [index, field] : format.fields) {
+        if (static_cast<size_t>(index) < parts.size()) {
+            field->text.assign(parts[static_cast<size_t>(index)]);
+            field->present = true;
+        } else {
+            field->text.clear();
+            field->present = false;
+            complete = false;
+        }
+    }
+    format.noFix = !ifos_ && SaysNoFix(name, parts);
     const uint32_t n = static_cast<uint32_t>(format.inputNumber);
-    if (n != 0)
+    if (n == 0)
+        return;
+    if (!complete)
+        sequence_ = 0;
+    else
         sequence_ = sequence_ == n - 1 ? n : (n == 1 ? 1 : 0);
+}
+
+bool NmeaParser::HasValue(const std::wstring& name) const
+{
+    const NmeaField* field = FindField(name);
+    return field && field->present && std::any_of(field->text.begin(), field->text.end(), [](wchar_t c) { return !IsSpace(c); });
+}
+
+bool NmeaParser::ReceiverReportsNoFix() const
+{
+    return std::any_of(formats_.begin(), formats_.end(), [](const auto& format) { return format.second.noFix; });
 }
 
 bool NmeaParser::GetText(const std::wstring& name, std::wstring& out) const
 {
     const NmeaField* field = FindField(name);
-    if (!field)
+    if (!field || !field->present)
         return false;
     out = field->text;
     return !out.empty();
@@ -384,7 +430,7 @@ bool NmeaParser::GetText(const std::wstring& name, std::wstring& out) const
 bool NmeaParser::ReadNumber(const std::wstring& name, double& value, const NmeaField*& field) const
 {
     field = FindField(name);
-    return field && ParseDecimal(field->text, value);
+    return field && field->present && ParseDecimal(field->text, value);
 }
 
 bool NmeaParser::GetInt(const std::wstring& name, int32_t& out) const
@@ -413,8 +459,9 @@ bool NmeaParser::GetFloat(const std::wstring& name, float& out) const
 
 bool NmeaParser::GetCoordinate(const std::wstring& name, float& out) const
 {
+    // An empty field is no coordinate: read as 0 it put the vehicle at 0 degrees, 0 degrees.
     float v = 0.0f;
-    if (!GetFloat(name, v))
+    if (!HasValue(name) || !GetFloat(name, v))
         return false;
     if (ifos_) {
         out = v;
@@ -520,6 +567,7 @@ bool NmeaParser::SetText(const std::wstring& name, const std::wstring& text)
     if (it == fields_.end())
         return false;
     it->second.text = text;
+    it->second.present = true;
     return true;
 }
 
@@ -530,6 +578,7 @@ bool NmeaParser::SetInt(const std::wstring& name, int32_t value, const char* for
         return false;
     const NmeaField& field = it->second;
     it->second.text = Format(format, static_cast<int32_t>((static_cast<float>(value) - field.offset) / field.multiplier));
+    it->second.present = true;
     return true;
 }
 
@@ -540,6 +589,7 @@ bool NmeaParser::SetFloat(const std::wstring& name, float value, const char* for
         return false;
     const NmeaField& field = it->second;
     it->second.text = Format(format, static_cast<double>((value - field.offset) / field.multiplier));
+    it->second.present = true;
     return true;
 }
 
@@ -554,6 +604,7 @@ bool NmeaParser::SetTime(const std::wstring& name, uint32_t seconds)
     char text[32];
     std::snprintf(text, sizeof text, "%02d%02d%02d", time->hour, time->minute, time->second);
     it->second.text = plat::CodePageToWide(text);
+    it->second.present = true;
     return true;
 }
 
@@ -564,6 +615,7 @@ bool NmeaParser::SetCoordinate(const std::wstring& name, float degrees)
         return false;
     const float whole = std::floor(degrees);
     it->second.text = Format("%9.4f", static_cast<double>((degrees - whole) * 60.0f + whole * 100.0f));
+    it->second.present = true;
     return true;
 }
 

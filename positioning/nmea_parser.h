@@ -25,6 +25,9 @@ struct NmeaField {
     float multiplier = 1.0f;
     float offset = 0.0f;
     std::wstring text; // of the last parsed sentence, or set for writing
+    // The last sentence of its format reached this field (or the text was set for writing);
+    // a field a short sentence leaves out is no value of this fix.
+    bool present = false;
 };
 
 struct NmeaFormat {
@@ -32,6 +35,9 @@ struct NmeaFormat {
     int32_t fieldCount = 0; // list entries after the sentence name
     int32_t inputNumber = 0;
     std::map<int32_t, NmeaField*> fields; // index after the name -> the parser's field
+    // The last sentence of this format said the receiver has no fix (an RMC status other
+    // than "A", a GGA quality of 0 or none), whatever its other fields hold.
+    bool noFix = false;
 };
 
 class NmeaParser {
@@ -54,11 +60,17 @@ public:
     // result does not depend on how the stream is cut into chunks.
     void Feed(const uint8_t* bytes, size_t count);
 
+    // The field came with the last sentence of its format and holds more than white space.
+    // An empty field is no value, although GetInt and GetFloat read it as 0.
+    bool HasValue(const std::wstring& name) const;
+    // The last sentence of some format said the receiver has no fix.
+    bool ReceiverReportsNoFix() const;
+
     bool GetText(const std::wstring& name, std::wstring& out) const;
     // The number with its fraction, scaled, then cut to its integer part.
     bool GetInt(const std::wstring& name, int32_t& out) const;
     bool GetFloat(const std::wstring& name, float& out) const;
-    // Degrees from ddmm.mmmm (plain degrees in the IFOS dialect).
+    // Degrees from ddmm.mmmm (plain degrees in the IFOS dialect); an empty field is none.
     bool GetCoordinate(const std::wstring& name, float& out) const;
     // Seconds since 1970 of the field's time of day on the fix's date: the "utcdate" field's
     // date when it holds one, else the date that puts the time nearest the device's clock.

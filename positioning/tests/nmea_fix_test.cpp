@@ -1,18 +1,50 @@
-// What the parser makes of a stream cut into chunks anywhere.
+// What a fix says when the receiver has none or when fields are empty or missing, and what
+// the parser makes of a stream cut into chunks anywhere.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "positioning/gps_manager.h"
+#include "positioning/gps_position.h"
 #include "positioning/nmea_parser.h"
 #include "positioning/nmea_protocol.h"
+#include "positioning/tests/date_clock.h"
 #include "positioning/tests/nmea_stream.h"
 
 namespace {
 
+constexpr int64_t k2026Dec18 = 1797552000; // 2026-12-18 00:00:00 UTC
+
 void Feed(NmeaParser& parser, const std::string& bytes)
 {
     parser.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+// A protocol over one of the built-in formats: 0 GGA then VTG, 1 RMC then GGA.
+struct Receiver {
+    explicit Receiver(int32_t which) : parser(new NmeaParser)
+    {
+        ConfigureBuiltInFormat(*parser, which);
+        protocol.SetParser(parser);
+    }
+    // Feeds the text and builds a fresh record as the sensors do, complete or not.
+    GpsData Fix(const std::string& text)
+    {
+        protocol.Feed(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        GpsData fix;
+        protocol.BuildPositionFromFields(fix);
+        return fix;
+    }
+    NmeaProtocol protocol;
+    six::RefCntPtr<NmeaParser> parser;
+};
+
+int32_t Classify(const GpsData& fix)
+{
+    PositionInfo position;
+    position.gps = fix;
+    return GPSManagerImpl::ClassifyFix(position);
 }
 
 // The body with its field at index (0 = the first after the name) replaced.
@@ -27,8 +59,156 @@ std::string WithField(const std::string& body, size_t index, const std::string& 
 
 const std::string kGga = "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,";
 const std::string kVtg = "GPVTG,054.7,T,034.4,M,005.5,N,010.2,K";
+const std::string kRmc = "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W";
 
 } // namespace
+
+TEST(NmeaFix, AReceiverWithoutAFixGivesNoPosition)
+{
+    DateClock clock(k2026Dec18 + 50000);
+    struct Case {
+        const char* name;
+        int32_t format;
+        std::string text;
+        int16_t positionValid;
+        float hdop;
+    };
+    const Case cases[] = {
+        // As a receiver sends them before its first fix.
+        {"GGA quality 0, empty VTG", 0, "$GPGGA,123519,,,,,0,00,,,M,,M,,*6B\r\n$GPVTG,,,,,,,,*52\r\n", -1, -3.0f},
+        {"GGA quality 0, VTG with units only", 0, "$GPGGA,123519,,,,,0,00,,,M,,M,,*6B\r\n$GPVTG,,T,,M,,N,,K*4E\r\n", -1,
+         -3.0f},
+        {"RMC status V, GGA quality 0", 1, "$GPRMC,123519,V,,,,,,,230394,,*33\r\n$GPGGA,123519,,,,,0,00,,,M,,M,,*6B\r\n", -1,
+         -3.0f},
+        // The coordinates are read, but the receiver says they are no fix.
+        {"RMC status V with coordinates", 1, Nmea(WithField(kRmc, 1, "V")) + Nmea(kGga), 0, -3.9f},
+        {"GGA quality 0 with coordinates", 0, Nmea(WithField(kGga, 5, "0")) + Nmea(kVtg), 0, -3.9f},
+        {"GGA quality empty", 0, Nmea(WithField(kGga, 5, "")) + Nmea(kVtg), 0, -3.9f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Receiver receiver(c.format);
+        const GpsData fix = receiver.Fix(c.text);
+        ASSERT_TRUE(receiver.protocol.IsComplete());
+        EXPECT_EQ(fix.positionValid, c.positionValid);
+        if (c.positionValid != 0) {
+            EXPECT_FALSE(fix.HasPosition()) << "not a position at 0 degrees, 0 degrees";
+            EXPECT_EQ(fix.longitude, 0.0f);
+            EXPECT_EQ(fix.latitude, 0.0f);
+            EXPECT_EQ(fix.speedValid, -1);
+            EXPECT_EQ(fix.courseValid, -1);
+            EXPECT_EQ(fix.altitude, -5000.0f);
+        }
+        EXPECT_FLOAT_EQ(fix.hdop, c.hdop);
+        EXPECT_EQ(fix.fixQuality, 0);
+        EXPECT_EQ(Classify(fix), kGpsNoFix);
+        EXPECT_EQ(fix.hour, 12);
+        EXPECT_NE(fix.fixTime, 0u) << "the time of a fix without a position still counts";
+    }
+
+    // A layout without the quality field still hears the receiver's GGA quality 0.
+    NmeaProtocol protocol;
+    six::RefCntPtr<NmeaParser> parser(new NmeaParser);
+    parser->AddFormat(L"GPGGA", 5, 1);
+    parser->AddField(L"GPGGA", 1, L"latitude", 1.0f, 0.0f);
+    parser->AddField(L"GPGGA", 3, L"longitude", 1.0f, 0.0f);
+    protocol.SetParser(parser);
+    const std::string gga = Nmea(WithField(kGga, 5, "0"));
+    protocol.Feed(reinterpret_cast<const uint8_t*>(gga.data()), gga.size());
+    GpsData fix;
+    protocol.BuildPositionFromFields(fix);
+    EXPECT_FLOAT_EQ(fix.hdop, GpsData::kHdopNoFix);
+    EXPECT_EQ(Classify(fix), kGpsNoFix);
+}
+
+TEST(NmeaFix, AnEmptyFieldIsNoValue)
+{
+    DateClock clock(k2026Dec18 + 50000);
+    struct Case {
+        const char* name;
+        std::string gga;
+        std::string vtg;
+        bool position;
+        bool course;
+        bool speed;
+        float altitude;
+        float hdop;
+        int32_t fixClass; // of the GPS manager
+    };
+    const Case cases[] = {
+        {"sound", kGga, kVtg, true, true, true, 545.4f, 0.9f, kGpsValidFix},
+        {"latitude", WithField(kGga, 1, ""), kVtg, false, true, true, 545.4f, 0.9f, kGpsNoFix},
+        {"north or south", WithField(kGga, 2, ""), kVtg, false, true, true, 545.4f, 0.9f, kGpsNoFix},
+        {"longitude", WithField(kGga, 3, ""), kVtg, false, true, true, 545.4f, 0.9f, kGpsNoFix},
+        {"east or west", WithField(kGga, 4, ""), kVtg, false, true, true, 545.4f, 0.9f, kGpsNoFix},
+        {"blank longitude", WithField(kGga, 3, "  "), kVtg, false, true, true, 545.4f, 0.9f, kGpsNoFix},
+        {"hemisphere naming no side", WithField(kGga, 4, "X"), kVtg, false, true, true, 545.4f, 0.9f, kGpsNoFix},
+        {"altitude", WithField(kGga, 8, ""), kVtg, true, true, true, -5000.0f, 0.9f, kGpsValidFix},
+        // Without an HDOP the manager has no measure of the fix, as with a layout without one.
+        {"HDOP", WithField(kGga, 7, ""), kVtg, true, true, true, 545.4f, GpsData::kHdopMissing, kGpsNoFix},
+        // Read as -2 it passed for the sensors' no-data sample.
+        {"negative HDOP", WithField(kGga, 7, "-2"), kVtg, true, true, true, 545.4f, GpsData::kHdopMissing, kGpsNoFix},
+        {"course", kGga, WithField(kVtg, 0, ""), true, false, true, 545.4f, 0.9f, kGpsValidFix},
+        {"speed", kGga, WithField(kVtg, 6, ""), true, true, false, 545.4f, 0.9f, kGpsValidFix},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Receiver receiver(0);
+        const GpsData fix = receiver.Fix(Nmea(c.gga) + Nmea(c.vtg));
+        ASSERT_TRUE(receiver.protocol.IsComplete()) << "an empty field is still a field";
+        EXPECT_EQ(fix.HasPosition(), c.position);
+        EXPECT_EQ(Classify(fix), c.fixClass);
+        if (c.position) {
+            EXPECT_NEAR(fix.latitude, 48.1173, 1e-4);
+            EXPECT_NEAR(fix.longitude, 11.5167, 1e-4);
+        }
+        EXPECT_EQ(fix.courseValid, c.course ? 0 : -1);
+        EXPECT_EQ(fix.course, c.course ? 54 : 0);
+        EXPECT_EQ(fix.speedValid, c.speed ? 0 : -1);
+        EXPECT_EQ(fix.speed, c.speed ? 10 : 0);
+        EXPECT_FLOAT_EQ(fix.altitude, c.altitude);
+        EXPECT_FLOAT_EQ(fix.hdop, c.hdop);
+        EXPECT_EQ(fix.satellites, 8);
+        EXPECT_EQ(fix.fixQuality, 1);
+    }
+}
+
+TEST(NmeaFix, AShortSentenceLeavesWhatItLacksUnsetAndTheFixIncomplete)
+{
+    Receiver receiver(0);
+    GpsData fix = receiver.Fix(Nmea(kGga) + Nmea(kVtg));
+    ASSERT_TRUE(receiver.protocol.IsComplete());
+    EXPECT_EQ(fix.positionValid, 0);
+    receiver.protocol.Reset();
+
+    // The checksum is right; the sentence ends after the latitude's hemisphere.
+    fix = receiver.Fix("$GPGGA,123520,4807.100,N*27\r\n" + Nmea(kVtg));
+    EXPECT_FALSE(receiver.protocol.IsComplete()) << "the layout's longitude, quality and more are missing";
+    EXPECT_EQ(fix.positionValid, -1) << "not the previous sentence's longitude";
+    EXPECT_EQ(fix.satellites, -1) << "not the previous sentence's satellites";
+    EXPECT_FLOAT_EQ(fix.hdop, GpsData::kHdopNoFix) << "a GGA without its quality is no fix";
+    EXPECT_EQ(fix.altitude, -5000.0f);
+    EXPECT_EQ(fix.minute, 35) << "the fields it has are read";
+    EXPECT_EQ(fix.second, 20);
+    const NmeaParser& parser = *receiver.parser;
+    std::wstring text;
+    EXPECT_TRUE(parser.GetText(L"ns", text));
+    EXPECT_FALSE(parser.GetText(L"longitude", text));
+    int32_t number = 0;
+    EXPECT_FALSE(parser.GetInt(L"quality", number)) << "unset, not an empty text read as 0";
+
+    // A VTG that stops before the speed, after a whole GGA.
+    receiver.Fix(Nmea(kGga) + Nmea("GPVTG,054.7,T,034.4,M"));
+    EXPECT_FALSE(receiver.protocol.IsComplete());
+    EXPECT_FALSE(receiver.parser->GetInt(L"speed", number));
+
+    // The next whole pair completes a fix again.
+    fix = receiver.Fix(Nmea(kGga) + Nmea(kVtg));
+    EXPECT_TRUE(receiver.protocol.IsComplete());
+    EXPECT_EQ(fix.positionValid, 0);
+    EXPECT_EQ(fix.satellites, 8);
+    EXPECT_EQ(fix.speed, 10);
+}
 
 TEST(NmeaParser, WhereTheChunksEndDoesNotChangeTheResult)
 {
