@@ -99,7 +99,23 @@ bool SaysNoFix(std::wstring_view name, const std::vector<std::wstring_view>& par
     return false;
 }
 
+bool IsLeapYear(int32_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+int32_t DaysInMonth(int32_t month, int32_t year)
+{
+    static constexpr int32_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// Two-digit years from 80 on are of the last century.
+int32_t FullYear(int32_t twoDigits) { return twoDigits < 80 ? 2000 + twoDigits : 1900 + twoDigits; }
+
 } // namespace
+
+bool IsTimeOfDay(int32_t hour, int32_t minute, int32_t second)
+{
+    return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 60;
+}
 
 std::wstring DecodeEscapes(const std::wstring& text)
 {
@@ -489,16 +505,31 @@ bool NmeaParser::GetTriple(const std::wstring& name, int16_t& first, int16_t& se
     return true;
 }
 
+bool NmeaParser::GetDate(const std::wstring& name, int16_t& day, int16_t& month, int16_t& year) const
+{
+    std::wstring text;
+    if (!GetText(name, text) || text.size() != 6 || !std::all_of(text.begin(), text.end(), IsDigit))
+        return false;
+    auto pair = [&](size_t at) { return static_cast<int32_t>((text[at] - L'0') * 10 + (text[at + 1] - L'0')); };
+    const int32_t d = pair(0), m = pair(2), y = pair(4);
+    if (m < 1 || m > 12 || d < 1 || d > DaysInMonth(m, FullYear(y)))
+        return false;
+    day = static_cast<int16_t>(d);
+    month = static_cast<int16_t>(m);
+    year = static_cast<int16_t>(y);
+    return true;
+}
+
 bool NmeaParser::TimeOfDay(const std::wstring& name, int32_t& hour, int32_t& minute, int32_t& second) const
 {
     if (!ifos_) {
         int32_t v = 0;
-        if (!GetInt(name, v) || v < 0)
+        if (!HasValue(name) || !GetInt(name, v) || v < 0)
             return false;
         hour = v / 10000;
         minute = v % 10000 / 100;
         second = v % 100;
-        return true;
+        return IsTimeOfDay(hour, minute, second);
     }
     // "hh:mm:ss.s"; parts a shorter text lacks count as 0.
     std::wstring text;
@@ -522,10 +553,15 @@ bool NmeaParser::TimeOfDay(const std::wstring& name, int32_t& hour, int32_t& min
         size_t digits = 0;
         while (digits < rest.size() && (IsDigit(rest[digits]) || rest[digits] == L'.' || rest[digits] == L'-'))
             ++digits;
-        ParseDecimal(std::wstring_view(rest).substr(0, digits), value);
+        if (!ParseDecimal(std::wstring_view(rest).substr(0, digits), value))
+            return false;
+        // Checked before the conversion: a number past the range has no int. Rounded half
+        // up, anything from 60.5 on is no second of a minute.
+        if (!(value >= 0.0 && value < 60.5))
+            return false;
         second = static_cast<int32_t>(std::floor(value + 0.5));
     }
-    return true;
+    return IsTimeOfDay(hour, minute, second);
 }
 
 bool NmeaParser::GetTime(const std::wstring& name, uint32_t& out) const
@@ -537,13 +573,14 @@ bool NmeaParser::GetTime(const std::wstring& name, uint32_t& out) const
 
     int16_t day = 0, month = 0, year = 0;
     int64_t date = 0;
-    if (GetTriple(kUtcDate, day, month, year) && month >= 1 && month <= 12 && day >= 1 && day <= 31) {
-        // The sentence's own date; two-digit years from 80 on are of the last century.
+    if (GetDate(kUtcDate, day, month, year)) {
         plat::SystemTime calendar;
-        calendar.year = static_cast<uint16_t>(year < 80 ? 2000 + year : 1900 + year);
+        calendar.year = static_cast<uint16_t>(FullYear(year));
         calendar.month = static_cast<uint16_t>(month);
         calendar.day = static_cast<uint16_t>(day);
         date = plat::SystemTimeToUnixTime(calendar);
+    } else if (HasValue(kUtcDate)) {
+        return false; // the sentence states a date, but one that names no day
     } else {
         // Without a date the fix lies within half a day of the clock: just before midnight
         // on the clock's next day the fix still belongs to the day before.

@@ -40,6 +40,9 @@ struct NmeaFormat {
     bool noFix = false;
 };
 
+// Hours 0 to 23, minutes 0 to 59, seconds 0 to 60 (a leap second).
+bool IsTimeOfDay(int32_t hour, int32_t minute, int32_t second);
+
 class NmeaParser {
 public:
     NmeaParser() = default;
@@ -74,9 +77,12 @@ public:
     bool GetCoordinate(const std::wstring& name, float& out) const;
     // Seconds since 1970 of the field's time of day on the fix's date: the "utcdate" field's
     // date when it holds one, else the date that puts the time nearest the device's clock.
+    // False for an empty or impossible time, or a date that names no day.
     bool GetTime(const std::wstring& name, uint32_t& out) const;
     // Characters 1-2, 3-4 and 5-6 as numbers.
     bool GetTriple(const std::wstring& name, int16_t& first, int16_t& second, int16_t& third) const;
+    // Six digits ddmmyy naming a real day (years from 80 on of the last century).
+    bool GetDate(const std::wstring& name, int16_t& day, int16_t& month, int16_t& year) const;
 
     bool SetText(const std::wstring& name, const std::wstring& text);
     bool SetInt(const std::wstring& name, int32_t value, const char* format);

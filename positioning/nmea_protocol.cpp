@@ -130,8 +130,17 @@ void NmeaProtocol::BuildPositionFromFields(GpsData& out)
         return;
     const NmeaParser& p = *parser_;
     out.receiveTick = plat::GetTickCount();
-    p.GetTriple(kUtcDate, out.day, out.month, out.year);
-    p.GetTriple(kUtcTime, out.hour, out.minute, out.second);
+    int16_t first = 0, second = 0, third = 0;
+    if (p.GetDate(kUtcDate, first, second, third)) {
+        out.day = first;
+        out.month = second;
+        out.year = third;
+    }
+    if (p.GetTriple(kUtcTime, first, second, third) && IsTimeOfDay(first, second, third)) {
+        out.hour = first;
+        out.minute = second;
+        out.second = third;
+    }
     if (!p.GetTime(kUtcTime, out.fixTime))
         out.fixTime = 0;
     float longitude = 0.0f, latitude = 0.0f;

@@ -1,5 +1,5 @@
-// What a fix says when the receiver has none or when fields are empty or missing, and what
-// the parser makes of a stream cut into chunks anywhere.
+// What a fix says when the receiver has none, when fields are empty or missing, when times
+// and dates are impossible, and when the stream is cut into chunks anywhere.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "positioning/gps_position.h"
 #include "positioning/nmea_parser.h"
 #include "positioning/nmea_protocol.h"
+#include "positioning/tests/config_file_fixture.h"
 #include "positioning/tests/date_clock.h"
 #include "positioning/tests/nmea_stream.h"
 
@@ -208,6 +209,80 @@ TEST(NmeaFix, AShortSentenceLeavesWhatItLacksUnsetAndTheFixIncomplete)
     EXPECT_EQ(fix.positionValid, 0);
     EXPECT_EQ(fix.satellites, 8);
     EXPECT_EQ(fix.speed, 10);
+}
+
+TEST(NmeaTime, ImpossibleTimesAndDatesAreNoTime)
+{
+    DateClock clock(k2026Dec18 + 50000);
+    struct Case {
+        const char* time;
+        const char* date;
+        int16_t hour;    // 0: no time of day
+        bool dateOk;     // day, month and year set
+        uint32_t fixTime; // 0: no time
+    };
+    const Case cases[] = {
+        {"123519", "230394", 12, true, 764426119u},
+        {"126599", "310294", 0, false, 0}, // 12:65:99 on 31 February
+        {"126519", "230394", 0, true, 0},
+        {"123599", "230394", 0, true, 0},
+        {"243519", "230394", 0, true, 0},
+        {"235960", "311298", 23, true, 915148800u}, // the leap second that ended 1998
+        {"235961", "311298", 0, true, 0},
+        {"123519.75", "230394", 12, true, 764426119u},
+        {"", "230394", 0, true, 0}, // not midnight
+        {"123519", "", 12, false, static_cast<uint32_t>(k2026Dec18 + 45319)}, // on the clock's date
+        {"120000", "290200", 12, true, 951825600u}, // 2000 is a leap year
+        {"120000", "290296", 12, true, 825595200u},
+        {"120000", "290299", 12, false, 0},
+        {"120000", "310494", 12, false, 0},
+        {"120000", "300494", 12, true, 767707200u},
+        {"120000", "000194", 12, false, 0},
+        {"120000", "231394", 12, false, 0},
+        {"120000", "2303940", 12, false, 0},
+        {"120000", "23-394", 12, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.time) + " " + c.date);
+        Receiver receiver(1);
+        const std::string rmc = WithField(WithField(kRmc, 0, c.time), 8, c.date);
+        const GpsData fix = receiver.Fix(Nmea(rmc) + Nmea(kGga));
+        ASSERT_TRUE(receiver.protocol.IsComplete());
+        EXPECT_EQ(fix.fixTime, c.fixTime);
+        EXPECT_EQ(fix.hour, c.hour);
+        EXPECT_EQ(fix.day != 0 && fix.month != 0, c.dateOk);
+        EXPECT_EQ(fix.positionValid, 0) << "a damaged time leaves the position";
+    }
+}
+
+using NmeaIfosTimeTest = ConfigFileTest;
+
+TEST_F(NmeaIfosTimeTest, SecondsOutsideTheirRangeAreRefusedBeforeTheConversion)
+{
+    DateClock clock(k2026Dec18 + 3600);
+    WriteIni({"[Ifos]", "Type=IFOS", "Input1=POS,utctime,latitude,longitude,quality"});
+    struct Case {
+        const char* time;
+        bool ok;
+        int64_t seconds; // of the day
+    };
+    const Case cases[] = {
+        {"12:34:56.6", true, 45297},  {"12:34:60.4", true, 45300}, {"12:34:60.5", false, 0},
+        {"12:34:99999999999", false, 0}, {"12:34:-1", false, 0},   {"12:65:00", false, 0},
+        {"24:00:00", false, 0},       {"12:34", true, 45240},      {"12:34:1.2.3", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        NmeaParser parser;
+        parser.ConfigureFromIni(kIniPath, L"Ifos");
+        Feed(parser, Nmea(std::string("POS,") + c.time + ",48.125,-11.5,2.5"));
+        ASSERT_TRUE(parser.IsComplete());
+        uint32_t seconds = 0;
+        EXPECT_EQ(parser.GetTime(L"utctime", seconds), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(seconds, static_cast<uint32_t>(k2026Dec18 + c.seconds));
+        }
+    }
 }
 
 TEST(NmeaParser, WhereTheChunksEndDoesNotChangeTheResult)
