@@ -1,5 +1,6 @@
 #include "positioning/nmea_parser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -77,7 +78,44 @@ std::wstring Format(const char* format, auto value)
 
 const std::wstring kUtcDate = L"utcdate";
 
+// Field indexes after the sentence name in NMEA 0183.
+constexpr size_t kRmcStatus = 1;
+constexpr size_t kGgaQuality = 5;
+
+// The receiver's own report of a missing fix in a standard sentence of any talker ("GP",
+// "GN", ...; proprietary sentences begin with "P"): an RMC status other than "A" (valid), a
+// GGA quality that is no number above 0. A sentence too short to say counts as no fix.
+bool SaysNoFix(std::wstring_view name, const std::vector<std::wstring_view>& parts)
+{
+    if (name.size() != 5 || name[0] == L'P')
+        return false;
+    const std::wstring_view kind = name.substr(2);
+    if (kind == L"RMC")
+        return parts.size() <= kRmcStatus || parts[kRmcStatus] != L"A";
+    if (kind == L"GGA") {
+        double quality = 0.0;
+        return parts.size() <= kGgaQuality || !ParseDecimal(parts[kGgaQuality], quality) || !(quality > 0.0);
+    }
+    return false;
+}
+
+bool IsLeapYear(int32_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+int32_t DaysInMonth(int32_t month, int32_t year)
+{
+    static constexpr int32_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// Two-digit years from 80 on are of the last century.
+int32_t FullYear(int32_t twoDigits) { return twoDigits < 80 ? 2000 + twoDigits : 1900 + twoDigits; }
+
 } // namespace
+
+bool IsTimeOfDay(int32_t hour, int32_t minute, int32_t second)
+{
+    return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 60;
+}
 
 std::wstring DecodeEscapes(const std::wstring& text)
 {
@@ -274,47 +312,69 @@ void NmeaParser::ResetCounters()
 
 void NmeaParser::Feed(const uint8_t* bytes, size_t count)
 {
-    // NMEA text is one character per byte; a zero byte ends the chunk's text.
-    size_t length = 0;
-    while (length < count && bytes[length] != 0)
-        ++length;
-    buffer_.reserve(buffer_.size() + length);
-    for (size_t i = 0; i < length; ++i)
-        buffer_ += plat::CodePageToWide(bytes[i]);
-
     if (startDelimiter_.empty() || endDelimiter_.empty() || checksumDelimiter_.empty()) {
         buffer_.clear();
         return;
     }
-    size_t start = buffer_.find(startDelimiter_);
-    while (start != std::wstring::npos) {
-        buffer_.erase(0, start);
-        const size_t bodyStart = startDelimiter_.size();
-        const size_t end = buffer_.find(endDelimiter_, bodyStart);
-        if (end == std::wstring::npos) {
-            if (buffer_.size() > kMaxPendingWithoutEnd)
-                buffer_.clear();
-            return;
+    // NMEA text is one character per byte. It holds no zero byte: one cuts the sentence in
+    // progress, which is dropped, wherever the chunks happen to end.
+    buffer_.reserve(buffer_.size() + count);
+    for (size_t i = 0; i < count; ++i) {
+        if (bytes[i] == 0) {
+            TakeSentences();
+            buffer_.clear();
+            continue;
+        }
+        buffer_ += plat::CodePageToWide(bytes[i]);
+    }
+    TakeSentences();
+}
+
+void NmeaParser::TakeSentences()
+{
+    // Every decision depends on the characters of the stream alone, never on where a chunk
+    // ended: a sentence waits only while its end could still arrive within the limit.
+    const std::wstring_view text(buffer_);
+    const size_t startLength = startDelimiter_.size();
+    const size_t endLength = endDelimiter_.size();
+    const size_t window = kMaxPendingWithoutEnd + endLength;
+    size_t consumed = 0;
+    for (;;) {
+        const size_t start = text.find(startDelimiter_, consumed);
+        if (start == std::wstring_view::npos) {
+            // What may begin a start delimiter cut between two chunks stays.
+            consumed = std::max(consumed, text.size() - std::min(text.size(), startLength - 1));
+            break;
+        }
+        const std::wstring_view pending = text.substr(start, window);
+        const size_t end = pending.find(endDelimiter_, startLength);
+        if (end == std::wstring_view::npos) {
+            consumed = start;
+            if (pending.size() < window)
+                break;
+            // Too long for a sentence: dropped, and the search goes on after its start.
+            consumed += startLength;
+            continue;
         }
         // Only a checksum delimiter inside this sentence counts. A sentence without one is
-        // dropped and the next one examined at once, so such sentences cannot pile up.
-        const size_t checksum = buffer_.find(checksumDelimiter_, bodyStart);
-        if (checksum != std::wstring::npos && checksum < end) {
+        // dropped uncounted.
+        const std::wstring_view sentence = pending.substr(0, end);
+        const size_t checksum = sentence.find(checksumDelimiter_, startLength);
+        if (checksum != std::wstring_view::npos) {
             uint32_t sum = 0;
-            for (size_t i = bodyStart; i < checksum; ++i)
-                sum ^= static_cast<uint32_t>(buffer_[i]);
+            for (size_t i = startLength; i < checksum; ++i)
+                sum ^= static_cast<uint32_t>(sentence[i]);
             // Unsigned: a damaged sentence may hold any number of digits here.
             uint32_t written = 0;
             for (size_t i = checksum + checksumDelimiter_.size(); i < end; ++i)
-                written = written * 16u + static_cast<uint32_t>(DigitValue(buffer_[i]));
+                written = written * 16u + static_cast<uint32_t>(DigitValue(sentence[i]));
             if (written == sum)
-                ParseSentence(std::wstring_view(buffer_).substr(bodyStart, checksum - bodyStart));
+                ParseSentence(sentence.substr(startLength, checksum - startLength));
             ++sentenceCounter_;
         }
-        buffer_.erase(0, end + endDelimiter_.size());
-        start = buffer_.find(startDelimiter_);
+        consumed = start + end + endLength;
     }
-    buffer_.clear();
+    buffer_.erase(0, consumed);
 }
 
 void NmeaParser::ParseSentence(std::wstring_view body)
@@ -324,35 +384,60 @@ void NmeaParser::ParseSentence(std::wstring_view body)
     const size_t nameEnd = body.find(fieldDelimiter_);
     if (nameEnd == std::wstring_view::npos)
         return;
-    const auto it = formats_.find(body.substr(0, nameEnd));
+    const std::wstring_view name = body.substr(0, nameEnd);
+    const auto it = formats_.find(name);
     if (it == formats_.end())
         return;
     NmeaFormat& format = it->second;
-    const int32_t highest = format.fields.empty() ? -1 : format.fields.rbegin()->first;
-    size_t position = nameEnd + fieldDelimiter_.size();
-    auto mapped = format.fields.begin();
-    for (int32_t index = 0; index <= highest; ++index) {
-        size_t next = body.find(fieldDelimiter_, position);
-        const bool last = next == std::wstring_view::npos;
-        if (last)
-            next = body.size();
-        if (mapped != format.fields.end() && mapped->first == index) {
-            mapped->second->text.assign(body.substr(position, next - position));
-            ++mapped;
-        }
-        if (last)
+    // The fields up to the highest the layout maps, and far enough for the receiver's own
+    // no-fix report of an RMC or GGA.
+    const size_t wanted = std::max<size_t>(format.fields.empty() ? 0 : format.fields.rbegin()->first + 1, kGgaQuality + 1);
+    std::vector<std::wstring_view> parts;
+    for (size_t position = nameEnd + fieldDelimiter_.size(); parts.size() < wanted;) {
+        const size_t next = body.find(fieldDelimiter_, position);
+        parts.push_back(body.substr(position, next == std::wstring_view::npos ? std::wstring_view::npos : next - position));
+        if (next == std::wstring_view::npos)
             break;
         position = next + fieldDelimiter_.size();
     }
+    // A field the sentence does not reach is no value of this fix, not the previous
+    // sentence's, and the fix misses it.
+    bool complete = true;
+    for (auto& [index, field] : format.fields) {
+        if (static_cast<size_t>(index) < parts.size()) {
+            field->text.assign(parts[static_cast<size_t>(index)]);
+            field->present = true;
+        } else {
+            field->text.clear();
+            field->present = false;
+            complete = false;
+        }
+    }
+    format.noFix = !ifos_ && SaysNoFix(name, parts);
     const uint32_t n = static_cast<uint32_t>(format.inputNumber);
-    if (n != 0)
+    if (n == 0)
+        return;
+    if (!complete)
+        sequence_ = 0;
+    else
         sequence_ = sequence_ == n - 1 ? n : (n == 1 ? 1 : 0);
+}
+
+bool NmeaParser::HasValue(const std::wstring& name) const
+{
+    const NmeaField* field = FindField(name);
+    return field && field->present && std::any_of(field->text.begin(), field->text.end(), [](wchar_t c) { return !IsSpace(c); });
+}
+
+bool NmeaParser::ReceiverReportsNoFix() const
+{
+    return std::any_of(formats_.begin(), formats_.end(), [](const auto& format) { return format.second.noFix; });
 }
 
 bool NmeaParser::GetText(const std::wstring& name, std::wstring& out) const
 {
     const NmeaField* field = FindField(name);
-    if (!field)
+    if (!field || !field->present)
         return false;
     out = field->text;
     return !out.empty();
@@ -361,7 +446,7 @@ bool NmeaParser::GetText(const std::wstring& name, std::wstring& out) const
 bool NmeaParser::ReadNumber(const std::wstring& name, double& value, const NmeaField*& field) const
 {
     field = FindField(name);
-    return field && ParseDecimal(field->text, value);
+    return field && field->present && ParseDecimal(field->text, value);
 }
 
 bool NmeaParser::GetInt(const std::wstring& name, int32_t& out) const
@@ -390,8 +475,9 @@ bool NmeaParser::GetFloat(const std::wstring& name, float& out) const
 
 bool NmeaParser::GetCoordinate(const std::wstring& name, float& out) const
 {
+    // An empty field is no coordinate: read as 0 it put the vehicle at 0 degrees, 0 degrees.
     float v = 0.0f;
-    if (!GetFloat(name, v))
+    if (!HasValue(name) || !GetFloat(name, v))
         return false;
     if (ifos_) {
         out = v;
@@ -419,16 +505,31 @@ bool NmeaParser::GetTriple(const std::wstring& name, int16_t& first, int16_t& se
     return true;
 }
 
+bool NmeaParser::GetDate(const std::wstring& name, int16_t& day, int16_t& month, int16_t& year) const
+{
+    std::wstring text;
+    if (!GetText(name, text) || text.size() != 6 || !std::all_of(text.begin(), text.end(), IsDigit))
+        return false;
+    auto pair = [&](size_t at) { return static_cast<int32_t>((text[at] - L'0') * 10 + (text[at + 1] - L'0')); };
+    const int32_t d = pair(0), m = pair(2), y = pair(4);
+    if (m < 1 || m > 12 || d < 1 || d > DaysInMonth(m, FullYear(y)))
+        return false;
+    day = static_cast<int16_t>(d);
+    month = static_cast<int16_t>(m);
+    year = static_cast<int16_t>(y);
+    return true;
+}
+
 bool NmeaParser::TimeOfDay(const std::wstring& name, int32_t& hour, int32_t& minute, int32_t& second) const
 {
     if (!ifos_) {
         int32_t v = 0;
-        if (!GetInt(name, v) || v < 0)
+        if (!HasValue(name) || !GetInt(name, v) || v < 0)
             return false;
         hour = v / 10000;
         minute = v % 10000 / 100;
         second = v % 100;
-        return true;
+        return IsTimeOfDay(hour, minute, second);
     }
     // "hh:mm:ss.s"; parts a shorter text lacks count as 0.
     std::wstring text;
@@ -452,10 +553,15 @@ bool NmeaParser::TimeOfDay(const std::wstring& name, int32_t& hour, int32_t& min
         size_t digits = 0;
         while (digits < rest.size() && (IsDigit(rest[digits]) || rest[digits] == L'.' || rest[digits] == L'-'))
             ++digits;
-        ParseDecimal(std::wstring_view(rest).substr(0, digits), value);
+        if (!ParseDecimal(std::wstring_view(rest).substr(0, digits), value))
+            return false;
+        // Checked before the conversion: a number past the range has no int. Rounded half
+        // up, anything from 60.5 on is no second of a minute.
+        if (!(value >= 0.0 && value < 60.5))
+            return false;
         second = static_cast<int32_t>(std::floor(value + 0.5));
     }
-    return true;
+    return IsTimeOfDay(hour, minute, second);
 }
 
 bool NmeaParser::GetTime(const std::wstring& name, uint32_t& out) const
@@ -467,13 +573,14 @@ bool NmeaParser::GetTime(const std::wstring& name, uint32_t& out) const
 
     int16_t day = 0, month = 0, year = 0;
     int64_t date = 0;
-    if (GetTriple(kUtcDate, day, month, year) && month >= 1 && month <= 12 && day >= 1 && day <= 31) {
-        // The sentence's own date; two-digit years from 80 on are of the last century.
+    if (GetDate(kUtcDate, day, month, year)) {
         plat::SystemTime calendar;
-        calendar.year = static_cast<uint16_t>(year < 80 ? 2000 + year : 1900 + year);
+        calendar.year = static_cast<uint16_t>(FullYear(year));
         calendar.month = static_cast<uint16_t>(month);
         calendar.day = static_cast<uint16_t>(day);
         date = plat::SystemTimeToUnixTime(calendar);
+    } else if (HasValue(kUtcDate)) {
+        return false; // the sentence states a date, but one that names no day
     } else {
         // Without a date the fix lies within half a day of the clock: just before midnight
         // on the clock's next day the fix still belongs to the day before.
@@ -497,6 +604,7 @@ bool NmeaParser::SetText(const std::wstring& name, const std::wstring& text)
     if (it == fields_.end())
         return false;
     it->second.text = text;
+    it->second.present = true;
     return true;
 }
 
@@ -507,6 +615,7 @@ bool NmeaParser::SetInt(const std::wstring& name, int32_t value, const char* for
         return false;
     const NmeaField& field = it->second;
     it->second.text = Format(format, static_cast<int32_t>((static_cast<float>(value) - field.offset) / field.multiplier));
+    it->second.present = true;
     return true;
 }
 
@@ -517,6 +626,7 @@ bool NmeaParser::SetFloat(const std::wstring& name, float value, const char* for
         return false;
     const NmeaField& field = it->second;
     it->second.text = Format(format, static_cast<double>((value - field.offset) / field.multiplier));
+    it->second.present = true;
     return true;
 }
 
@@ -531,6 +641,7 @@ bool NmeaParser::SetTime(const std::wstring& name, uint32_t seconds)
     char text[32];
     std::snprintf(text, sizeof text, "%02d%02d%02d", time->hour, time->minute, time->second);
     it->second.text = plat::CodePageToWide(text);
+    it->second.present = true;
     return true;
 }
 
@@ -541,6 +652,7 @@ bool NmeaParser::SetCoordinate(const std::wstring& name, float degrees)
         return false;
     const float whole = std::floor(degrees);
     it->second.text = Format("%9.4f", static_cast<double>((degrees - whole) * 60.0f + whole * 100.0f));
+    it->second.present = true;
     return true;
 }
 

@@ -25,6 +25,9 @@ struct NmeaField {
     float multiplier = 1.0f;
     float offset = 0.0f;
     std::wstring text; // of the last parsed sentence, or set for writing
+    // The last sentence of its format reached this field (or the text was set for writing);
+    // a field a short sentence leaves out is no value of this fix.
+    bool present = false;
 };
 
 struct NmeaFormat {
@@ -32,7 +35,13 @@ struct NmeaFormat {
     int32_t fieldCount = 0; // list entries after the sentence name
     int32_t inputNumber = 0;
     std::map<int32_t, NmeaField*> fields; // index after the name -> the parser's field
+    // The last sentence of this format said the receiver has no fix (an RMC status other
+    // than "A", a GGA quality of 0 or none), whatever its other fields hold.
+    bool noFix = false;
 };
+
+// Hours 0 to 23, minutes 0 to 59, seconds 0 to 60 (a leap second).
+bool IsTimeOfDay(int32_t hour, int32_t minute, int32_t second);
 
 class NmeaParser {
 public:
@@ -50,20 +59,30 @@ public:
     bool AddField(const std::wstring& sentenceName, int32_t index, const std::wstring& fieldName, float multiplier,
                   float offset);
 
-    // Assembles sentences from the bytes and parses those with a correct checksum.
+    // Assembles sentences from the bytes and parses those with a correct checksum. The
+    // result does not depend on how the stream is cut into chunks.
     void Feed(const uint8_t* bytes, size_t count);
+
+    // The field came with the last sentence of its format and holds more than white space.
+    // An empty field is no value, although GetInt and GetFloat read it as 0.
+    bool HasValue(const std::wstring& name) const;
+    // The last sentence of some format said the receiver has no fix.
+    bool ReceiverReportsNoFix() const;
 
     bool GetText(const std::wstring& name, std::wstring& out) const;
     // The number with its fraction, scaled, then cut to its integer part.
     bool GetInt(const std::wstring& name, int32_t& out) const;
     bool GetFloat(const std::wstring& name, float& out) const;
-    // Degrees from ddmm.mmmm (plain degrees in the IFOS dialect).
+    // Degrees from ddmm.mmmm (plain degrees in the IFOS dialect); an empty field is none.
     bool GetCoordinate(const std::wstring& name, float& out) const;
     // Seconds since 1970 of the field's time of day on the fix's date: the "utcdate" field's
     // date when it holds one, else the date that puts the time nearest the device's clock.
+    // False for an empty or impossible time, or a date that names no day.
     bool GetTime(const std::wstring& name, uint32_t& out) const;
     // Characters 1-2, 3-4 and 5-6 as numbers.
     bool GetTriple(const std::wstring& name, int16_t& first, int16_t& second, int16_t& third) const;
+    // Six digits ddmmyy naming a real day (years from 80 on of the last century).
+    bool GetDate(const std::wstring& name, int16_t& day, int16_t& month, int16_t& year) const;
 
     bool SetText(const std::wstring& name, const std::wstring& text);
     bool SetInt(const std::wstring& name, int32_t value, const char* format);
@@ -87,10 +106,14 @@ public:
     const NmeaFormat* FindFormat(const std::wstring& sentenceName) const;
     const NmeaField* FindField(const std::wstring& fieldName) const;
 
+    // A sentence whose end delimiter does not begin within this many characters of its start
+    // delimiter is dropped, and the receive buffer never holds much more.
     static constexpr size_t kMaxPendingWithoutEnd = 220;
 
 private:
     void ClearFormats();
+    // Takes the complete sentences out of the receive buffer.
+    void TakeSentences();
     void ParseSentence(std::wstring_view body); // between start and checksum delimiters
     // The number and the end check shared by the integer and float conversions.
     bool ReadNumber(const std::wstring& name, double& value, const NmeaField*& field) const;

@@ -22,6 +22,33 @@ const std::wstring kSatellites = L"satellites";
 const std::wstring kQuality = L"quality";
 const std::wstring kHdop = L"hdop";
 
+// The coordinate's sign from its hemisphere field when the layout has one; a hemisphere that
+// is empty or names neither side leaves the coordinate without a side.
+bool ApplyHemisphere(const NmeaParser& p, const std::wstring& name, wchar_t positive, wchar_t negative, float& value)
+{
+    if (!p.FindField(name))
+        return true;
+    std::wstring text;
+    if (!p.GetText(name, text))
+        return false;
+    if (text[0] == negative) {
+        if (value > 0.0f)
+            value = -value;
+        return true;
+    }
+    return text[0] == positive;
+}
+
+// Both coordinates of this fix, signed; none when a field is empty or was not sent.
+bool ReadPosition(const NmeaParser& p, float& longitude, float& latitude)
+{
+    if (!p.GetCoordinate(kLongitude, longitude) || !p.GetCoordinate(kLatitude, latitude))
+        return false;
+    if (p.IsIfos())
+        return true;
+    return ApplyHemisphere(p, kEastWest, L'E', L'W', longitude) && ApplyHemisphere(p, kNorthSouth, L'N', L'S', latitude);
+}
+
 } // namespace
 
 void ConfigureBuiltInFormat(NmeaParser& parser, int32_t which)
@@ -103,47 +130,61 @@ void NmeaProtocol::BuildPositionFromFields(GpsData& out)
         return;
     const NmeaParser& p = *parser_;
     out.receiveTick = plat::GetTickCount();
-    p.GetTriple(kUtcDate, out.day, out.month, out.year);
-    p.GetTriple(kUtcTime, out.hour, out.minute, out.second);
+    int16_t first = 0, second = 0, third = 0;
+    if (p.GetDate(kUtcDate, first, second, third)) {
+        out.day = first;
+        out.month = second;
+        out.year = third;
+    }
+    if (p.GetTriple(kUtcTime, first, second, third) && IsTimeOfDay(first, second, third)) {
+        out.hour = first;
+        out.minute = second;
+        out.second = third;
+    }
     if (!p.GetTime(kUtcTime, out.fixTime))
         out.fixTime = 0;
-    out.positionValid = -1;
-    if (p.GetCoordinate(kLongitude, out.longitude) && p.GetCoordinate(kLatitude, out.latitude))
+    float longitude = 0.0f, latitude = 0.0f;
+    if (ReadPosition(p, longitude, latitude)) {
+        out.longitude = longitude;
+        out.latitude = latitude;
         out.positionValid = 0;
-    if (!p.IsIfos()) {
-        std::wstring text;
-        if (p.GetText(kEastWest, text) && out.longitude > 0.0f && text[0] == L'W')
-            out.longitude = -out.longitude;
-        if (p.GetText(kNorthSouth, text) && out.latitude > 0.0f && text[0] == L'S')
-            out.latitude = -out.latitude;
+    } else {
+        out.positionValid = -1;
     }
-    if (!p.GetFloat(kAltitude, out.altitude))
+    // An empty field is no value: no altitude, course or speed rather than 0.
+    if (!p.HasValue(kAltitude) || !p.GetFloat(kAltitude, out.altitude))
         out.altitude = -5000.0f;
     int32_t value = 0;
-    if (p.GetInt(kCourse, value)) {
+    if (p.HasValue(kCourse) && p.GetInt(kCourse, value)) {
         out.course = static_cast<int16_t>(value);
         out.courseValid = 0;
     } else {
         out.courseValid = -1;
     }
-    if (p.GetInt(kSpeed, value)) {
+    if (p.HasValue(kSpeed) && p.GetInt(kSpeed, value)) {
         out.speed = static_cast<int16_t>(value);
         out.speedValid = 0;
     } else {
         out.speedValid = -1;
     }
     out.satellites = p.GetInt(kSatellites, value) ? static_cast<int16_t>(value) : int16_t{-1};
+    // Neither an HDOP nor the dialect's quality is negative: read as one, it would pass for
+    // one of the record's codes (no data, no fix).
     if (p.IsIfos()) {
-        if (!p.GetFloat(kQuality, out.hdop) || out.hdop == 0.0f)
+        if (!p.HasValue(kQuality) || !p.GetFloat(kQuality, out.hdop) || !(out.hdop > 0.0f))
             out.hdop = GpsData::kHdopMissing;
         return;
     }
-    if (!p.GetFloat(kHdop, out.hdop))
+    if (!p.HasValue(kHdop) || !p.GetFloat(kHdop, out.hdop) || !(out.hdop >= 0.0f))
         out.hdop = GpsData::kHdopMissing;
+    bool noFix = p.ReceiverReportsNoFix();
     if (p.GetInt(kQuality, value)) {
         out.fixQuality = static_cast<int16_t>(value);
-        if (out.fixQuality == 0)
-            out.hdop = out.hdop >= 0.0f ? GpsData::kHdopNoFix - out.hdop : GpsData::kHdopNoFix;
+        noFix = noFix || out.fixQuality == 0;
+    }
+    if (noFix) {
+        out.fixQuality = 0;
+        out.hdop = out.hdop >= 0.0f ? GpsData::kHdopNoFix - out.hdop : GpsData::kHdopNoFix;
     }
 }
 

@@ -301,13 +301,29 @@ Bytes RouteRecording()
     return bytes;
 }
 
+// "$", the body, "*", the checksum (the exclusive-or of the body's characters) and CR LF.
+std::string NmeaSentence(const std::string& body)
+{
+    uint8_t sum = 0;
+    for (const char c : body)
+        sum ^= uint8_t(c);
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", unsigned(sum));
+    return "$" + body + "*" + hex + "\r\n";
+}
+
 std::vector<Seed> NmeaSeeds()
 {
     const Bytes recording = RouteRecording();
-    std::string rmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W";
-    RouteSimulationWriter::AppendChecksum(rmc);
-    std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,";
-    RouteSimulationWriter::AppendChecksum(gga);
+    const std::string rmc = NmeaSentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
+    const std::string gga = NmeaSentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    const std::string vtg = NmeaSentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K");
+    // A receiver before its first fix, and a sentence cut short with a fitting checksum.
+    const std::string noFix = NmeaSentence("GPRMC,123519,V,,,,,,,230394,,") + NmeaSentence("GPGGA,123519,,,,,0,00,,,M,,M,,") +
+                              NmeaSentence("GPVTG,,T,,M,,N,,K");
+    const std::string satellites = NmeaSentence("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1") +
+                                   NmeaSentence("GPGSV,2,1,08,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45") +
+                                   NmeaSentence("GPGSV,2,2,08,15,12,060,,24,33,112,37");
     mapmeta::IniText parser;
     parser.Set(L"Default Sensor Gps Parser", L"ParserFormat1", L"Format1");
     parser.Set(L"Format1", L"Input1", L"GPRMC,utctime,,latitude,ns,longitude,ew,speed,course,utcdate,,,,");
@@ -317,7 +333,11 @@ std::vector<Seed> NmeaSeeds()
     return {
         {"recording", Prefixed({0}, recording)},
         {"recording-pieces", Prefixed({7}, recording)},
-        {"rmc-gga", Prefixed({5}, Text(rmc + "\r\n" + gga + "\r\n" + rmc + "\r\n"))},
+        {"rmc-gga", Prefixed({5}, Text(rmc + gga + rmc))},
+        {"gga-vtg", Prefixed({0}, Text(gga + vtg + gga + vtg))},
+        {"no-fix", Prefixed({3}, Text(noFix + gga + vtg))},
+        {"short", Prefixed({0}, Text(gga + vtg + NmeaSentence("GPGGA,123520,4807.100,N") + vtg))},
+        {"satellites", Prefixed({0}, Text(satellites + rmc))},
         {"spgps-ini", Prefixed({0}, parser.Bytes())},
     };
 }
