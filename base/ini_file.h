@@ -49,6 +49,8 @@ public:
     // False when the file cannot be opened; the document is then empty.
     bool Load(const std::wstring& path, bool archive);
     bool HasSection(const std::wstring& section) const;
+    // Sections of distinct names.
+    size_t SectionCount() const { return sections_.size(); }
     bool GetString(std::wstring& out, const std::wstring& section, const std::wstring& key,
                    const wchar_t* defaultValue) const;
     int32_t GetInt(const std::wstring& section, const std::wstring& key, int32_t defaultValue) const;

@@ -60,13 +60,14 @@ int32_t LandmarkList::Load(const std::wstring& mapPath, const std::wstring& file
     if (count <= 0)
         return 0;
     const int32_t sections = count < kMaxObjects ? count : kMaxObjects;
-    // Sections 0 to count - 1 back the count; one the file lacks shows a damaged count, which
-    // would otherwise make landmarks out of nothing.
-    for (int32_t i = 0; i < sections; ++i) {
-        if (!document.HasSection(std::to_wstring(i))) {
-            RaiseComponentError(kComponentMapStyles, kMapStyleFileFormat, kSeverityError, ini);
-            return 0;
-        }
+    // The file backs a count with as many sections beside the list's own two; a count beyond
+    // them is damage, which would otherwise make landmarks out of nothing. A numbered section
+    // missing among them still gives an empty record.
+    const size_t own = (document.HasSection(L"OBJECT_COUNT") ? 1 : 0) +
+                       (document.HasSection(L"VISIBILITY_THRESHOLD") ? 1 : 0);
+    if (document.SectionCount() - own < static_cast<size_t>(sections)) {
+        RaiseComponentError(kComponentMapStyles, kMapStyleFileFormat, kSeverityError, ini);
+        return 0;
     }
     threshold_ = static_cast<float>(
         document.GetDouble(L"VISIBILITY_THRESHOLD", L"VISIBILITY_THRESHOLD", kDefaultThreshold));

@@ -88,7 +88,8 @@ TEST_F(LandmarkListTest, NothingToReadGivesAnEmptyList)
 }
 
 // OBJECT_COUNT names sections 0 to count - 1; a count the file lacks sections for is damage:
-// nothing is read and the list says why, however large the count.
+// nothing is read and the list says why, however large the count. A numbered section missing
+// among sections enough still reads as an empty record.
 TEST_F(LandmarkListTest, CountTheFileCannotBackReadsNothing)
 {
     const struct {
@@ -99,7 +100,8 @@ TEST_F(LandmarkListTest, CountTheFileCannotBackReadsNothing)
         {"a count far beyond the file", "[OBJECT_COUNT]\r\nOBJECT_COUNT=99999\r\n", 0},
         {"a count beyond the object limit", "[OBJECT_COUNT]\r\nOBJECT_COUNT=2147483647\r\n[0]\r\n", 0},
         {"sections in any order, names trimmed", "[OBJECT_COUNT]\r\nOBJECT_COUNT=3\r\n[0]\r\n[2]\r\n[1 ]\r\n", 3},
-        {"a gap", "[OBJECT_COUNT]\r\nOBJECT_COUNT=3\r\n[0]\r\n[2]\r\n[3]\r\n", 0},
+        {"a gap among sections enough", "[OBJECT_COUNT]\r\nOBJECT_COUNT=3\r\n[0]\r\n[2]\r\n[3]\r\n", 3},
+        {"a gap and too few sections", "[OBJECT_COUNT]\r\nOBJECT_COUNT=3\r\n[0]\r\n[2]\r\n", 0},
         {"a header without its bracket", "[OBJECT_COUNT]\r\nOBJECT_COUNT=2\r\n[0]\r\n[1\r\nOBJECT_NAME=a.lmk\r\n", 0},
         {"empty sections back the count", "[OBJECT_COUNT]\r\nOBJECT_COUNT=2\r\n[1]\r\n[0]\r\n", 2},
     };
