@@ -962,11 +962,9 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
                 candidates &= ~(1u << r);
         }
     }
-    NameMatcherSet& set = *sets_[currentSet_];
+    // The block is used only once every record of it reads whole: a length damaged half-way
+    // through would otherwise have made hits of cut names before the damage showed.
     uint32_t position = params_.attributeAreaSize;
-    uint32_t hitSlots[kNameIndexMaxBlockRecords];
-    uint32_t hitRecords[kNameIndexMaxBlockRecords];
-    uint32_t hits = 0;
     for (uint32_t r = 0; r < inBlock; ++r) {
         bool ok = false;
         position = ReadBlockName(block_.data(), blockLength_, position, nameBuffer_.data(), params_.nameLimit, ok);
@@ -974,6 +972,20 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
             currentBlock_ = -1;
             return Fail(kAddressErrorFile);
         }
+    }
+    if (uint64_t{position} + 4ull * inBlock > blockLength_) {
+        currentBlock_ = -1;
+        return Fail(kAddressErrorFile);
+    }
+    const uint32_t references = position;
+    NameMatcherSet& set = *sets_[currentSet_];
+    position = params_.attributeAreaSize;
+    uint32_t hitSlots[kNameIndexMaxBlockRecords];
+    uint32_t hitRecords[kNameIndexMaxBlockRecords];
+    uint32_t hits = 0;
+    for (uint32_t r = 0; r < inBlock; ++r) {
+        bool ok = false;
+        position = ReadBlockName(block_.data(), blockLength_, position, nameBuffer_.data(), params_.nameLimit, ok);
         if (!(candidates & (1u << r)))
             continue;
         ++tested_;
@@ -1029,14 +1041,8 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
             wrapped_ = true;
         ++pendingHits_;
     }
-    for (uint32_t h = 0; h < hits; ++h) {
-        const uint64_t at = uint64_t{position} + 4ull * hitRecords[h];
-        if (at + 4 > blockLength_) {
-            currentBlock_ = -1;
-            return Fail(kAddressErrorFile);
-        }
-        ring_[hitSlots[h]].reference = Word(block_.data() + at);
-    }
+    for (uint32_t h = 0; h < hits; ++h)
+        ring_[hitSlots[h]].reference = Word(block_.data() + references + 4 * hitRecords[h]);
     return true;
 }
 
@@ -1121,6 +1127,7 @@ bool NameIndex::HitStep()
                 collected_ = 0;
                 if (!ScanBlock(static_cast<uint32_t>(collectedBlock_), mask, classes)) {
                     active_ = false;
+                    failed_ = true;
                     return false;
                 }
             }

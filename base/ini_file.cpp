@@ -185,6 +185,32 @@ bool FindArchiveValue(const std::wstring& section, const std::wstring& key, cons
     return found;
 }
 
+// Every section and value as FindValue sees them: the first header of a name opens its
+// section, any line beginning with "[" closes it, and the first line of a key wins.
+template <class NextLine, class Sections>
+void CollectSections(NextLine next, Sections& sections)
+{
+    typename Sections::mapped_type* current = nullptr; // none, or a repeated name
+    std::string bytes;
+    while (next(bytes)) {
+        const std::wstring line = LineText(bytes);
+        if (!line.empty() && line[0] == L'[') {
+            current = nullptr;
+            std::wstring name;
+            if (ParseHeader(line, name)) {
+                auto [at, added] = sections.try_emplace(plat::ToUpperWide(name));
+                if (added)
+                    current = &at->second;
+            }
+            continue;
+        }
+        std::wstring key;
+        std::wstring value;
+        if (current && ParseValueLine(line, key, value))
+            current->try_emplace(plat::ToUpperWide(key), std::move(value));
+    }
+}
+
 int32_t ParseInt(const std::wstring& text)
 {
     const long long parsed = std::wcstoll(text.c_str(), nullptr, 0);
@@ -411,4 +437,75 @@ double IniGetDoubleEx(const std::wstring& section, const std::wstring& key, cons
     std::wstring value;
     FindArchiveValue(section, key, path, value);
     return ParseReal(value, defaultValue);
+}
+
+bool IniDocument::Load(const std::wstring& path, bool archive)
+{
+    sections_.clear();
+    if (!archive) {
+        std::lock_guard<plat::CriticalSection> guard(IniLock());
+        auto stream = TextStream::Open(GetAbsolutePath(path), TextStream::Mode::Read);
+        if (!stream)
+            return false;
+        CollectSections(
+            [&](std::string& line) {
+                line.clear();
+                return stream->ReadLine(line);
+            },
+            sections_);
+        return true;
+    }
+    std::lock_guard<plat::CriticalSection> guard(ArchiveIniLock());
+    if (!SFS_IsStarted())
+        return false;
+    const SfsHandle handle =
+        SFS_CreateFile(GetAbsolutePath(path), kSfsGenericRead, kSfsShareRead, kSfsOpenExisting, kSfsFlagRandomAccess);
+    if (handle == kSfsInvalidHandle)
+        return false;
+    const bool opened = SFS_SetFilePointer(handle, 0, kSfsFileBegin) == 0;
+    if (opened) {
+        auto reader = std::make_unique<ArchiveLineReader>(handle);
+        CollectSections([&](std::string& line) { return reader->ReadLine(line); }, sections_);
+    }
+    SFS_CloseHandle(handle);
+    return opened;
+}
+
+const std::wstring* IniDocument::Find(const std::wstring& section, const std::wstring& key) const
+{
+    if (section.empty() || key.empty())
+        return nullptr;
+    const auto at = sections_.find(plat::ToUpperWide(section));
+    if (at == sections_.end())
+        return nullptr;
+    const auto value = at->second.find(plat::ToUpperWide(key));
+    return value == at->second.end() ? nullptr : &value->second;
+}
+
+bool IniDocument::HasSection(const std::wstring& section) const
+{
+    return !section.empty() && sections_.count(plat::ToUpperWide(section)) != 0;
+}
+
+bool IniDocument::GetString(std::wstring& out, const std::wstring& section, const std::wstring& key,
+                            const wchar_t* defaultValue) const
+{
+    if (const std::wstring* value = Find(section, key)) {
+        out = *value;
+        return true;
+    }
+    out = defaultValue ? defaultValue : L"";
+    return false;
+}
+
+int32_t IniDocument::GetInt(const std::wstring& section, const std::wstring& key, int32_t defaultValue) const
+{
+    const std::wstring* value = Find(section, key);
+    return value ? ParseInt(*value) : defaultValue;
+}
+
+double IniDocument::GetDouble(const std::wstring& section, const std::wstring& key, double defaultValue) const
+{
+    const std::wstring* value = Find(section, key);
+    return value ? ParseReal(*value, defaultValue) : defaultValue;
 }

@@ -7,6 +7,7 @@
 // backslash lies in the program's folder.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 // The value, or the default (null: empty) when the file, section or key is missing.
 // True when the key was found.
@@ -39,3 +40,26 @@ int32_t IniGetIntEx(const std::wstring& section, const std::wstring& key, const 
                     int32_t defaultValue, bool archive);
 double IniGetDoubleEx(const std::wstring& section, const std::wstring& key, const std::wstring& path,
                       double defaultValue, bool archive);
+
+// A whole profile file read once, for a reader that asks many values of one file: each
+// answer is the one the single-value reads above give for the same path and archive flag,
+// without reading the file again for every value.
+class IniDocument {
+public:
+    // False when the file cannot be opened; the document is then empty.
+    bool Load(const std::wstring& path, bool archive);
+    bool HasSection(const std::wstring& section) const;
+    // Sections of distinct names.
+    size_t SectionCount() const { return sections_.size(); }
+    bool GetString(std::wstring& out, const std::wstring& section, const std::wstring& key,
+                   const wchar_t* defaultValue) const;
+    int32_t GetInt(const std::wstring& section, const std::wstring& key, int32_t defaultValue) const;
+    double GetDouble(const std::wstring& section, const std::wstring& key, double defaultValue) const;
+
+private:
+    using Values = std::unordered_map<std::wstring, std::wstring>; // by upper-cased key
+    const std::wstring* Find(const std::wstring& section, const std::wstring& key) const;
+
+    // By upper-cased name; only the first section of a name is kept, as only it is ever read.
+    std::unordered_map<std::wstring, Values> sections_;
+};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -297,6 +298,60 @@ TEST_F(TownAddressReader, CrossingStreetsAndTheirCities)
             }
     }
     EXPECT_EQ(checked, 30u);
+}
+
+// The town's city names with one of their blocks damaged: a search that meets the damage
+// raises it and gives only names read whole, here none, since every city shares the one block;
+// no further hit comes after the search ended, however often it is asked.
+TEST_F(TownAddressReader, DamagedCityNamesGiveNoCutName)
+{
+    const mapgen::MapFile* sound = files_.Find(L"Cities.stc_0");
+    ASSERT_TRUE(sound);
+    std::set<std::wstring> names;
+    for (const mapgen::City& city : town_.cities)
+        names.insert(Wide(city.name));
+    ASSERT_EQ(town_.cities.size(), 4u);
+    const std::string first = town_.cities[0].name;
+    const auto firstName = std::search(sound->bytes.begin(), sound->bytes.end(), first.begin(), first.end());
+    ASSERT_NE(firstName, sound->bytes.end());
+    const size_t firstLength = static_cast<size_t>(firstName - sound->bytes.begin()) - 1;
+    ASSERT_EQ(sound->bytes[firstLength], first.size());
+
+    const struct {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> damage;
+    } cases[] = {
+        {"a name's length one short", [&](std::vector<uint8_t>& b) { --b[firstLength]; }},
+        {"cut to half", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }},
+        {"second half flipped", [](std::vector<uint8_t>& b) {
+             for (size_t i = b.size() / 2; i < b.size(); ++i)
+                 b[i] = static_cast<uint8_t>(~b[i]);
+         }},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = sound->bytes;
+        c.damage(bytes);
+        WriteHost("Town/Cities.stc_0", std::string(bytes.begin(), bytes.end()));
+        AddressDataReader reader(L"\\Town", nullptr);
+        reader.SetFilter(*reader_.GetFilter());
+        for (const mapgen::City& city : town_.cities) {
+            for (const std::wstring& text : {Wide(city.name.substr(0, 2)), std::wstring()}) {
+                SCOPED_TRACE(testing::Message() << c.what << ", " << testing::PrintToString(text));
+                ClearComponentError();
+                CharSet256 next;
+                AddressHitIteratorPtr it = reader.FindCities(text, &next);
+                std::vector<std::wstring> hits;
+                for (int asked = 0; it && asked < 8; ++asked) {
+                    if (it->IsValid())
+                        hits.push_back(it->Current()->GetName());
+                    it->Next();
+                }
+                EXPECT_EQ(hits, std::vector<std::wstring>());
+                EXPECT_EQ(LastComponent(), 12);
+                EXPECT_EQ(LastCode(), 18);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <set>
 
 #include "addresssearch/name_matcher_set.h"
@@ -516,6 +517,61 @@ TEST_F(NameIndexTest, DamagedBlocksEndTheSearch)
     ClearComponentError();
     EXPECT_FALSE(index.TakeCursor());
     EXPECT_EQ(LastCode(), 18);
+}
+
+// Blocks of four names with damage in the second block: a name one byte short, which cuts it
+// and sends the next length into the names, or a last name three bytes long, which leaves its
+// block too short for the reference words. The sound first block is delivered whole; of the
+// damaged one nothing, also when the cursor is asked again after the search ended.
+TEST_F(NameIndexTest, DamagedBlockGivesNoneOfItsNames)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i)
+        names.push_back("Ring " + std::to_string(1000 + i));
+    addresswriter::NameIndexFiles files;
+    NameIndexOptions options;
+    options.blockRecords = 4;
+    ASSERT_TRUE(addresswriter::BuildNameIndex(OneGroup(names), options, files));
+    const Bytes sound = files.blockFiles[0];
+    auto lengthOf = [&](const std::string& name) {
+        const std::string stored = static_cast<char>(name.size()) + name;
+        const auto found = std::search(sound.begin(), sound.end(), stored.begin(), stored.end());
+        return static_cast<size_t>(found - sound.begin());
+    };
+    const size_t second = lengthOf("Ring 1005"), last = lengthOf("Ring 1007");
+    ASSERT_LT(second, last);
+    ASSERT_LT(last, sound.size());
+
+    const struct {
+        const char* what;
+        std::string base;
+        std::function<void(Bytes&)> damage;
+    } cases[] = {
+        {"a name one byte short", "Short", [&](Bytes& b) { --b[second]; }},
+        {"the last name three bytes long", "Long", [&](Bytes& b) { b[last] += 3; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = sound;
+        c.damage(bytes);
+        Put(c.base + ".stb", files.stb);
+        Put(c.base + ".stc_0", bytes);
+        NameIndex index;
+        ASSERT_TRUE(index.Load(L"\\Addr\\" + std::wstring(c.base.begin(), c.base.end())));
+        index.SetMatchOptions(0, 0x001, 0);
+        ASSERT_TRUE(index.StartSearch(L"RING", nullptr));
+        ClearComponentError();
+        NameIndexCursorPtr cursor = index.TakeCursor();
+        ASSERT_TRUE(cursor);
+        std::vector<std::wstring> hits;
+        for (int asked = 0; asked < 12; ++asked) {
+            if (cursor->IsValid())
+                hits.push_back(cursor->Current()->name);
+            cursor->Next();
+        }
+        EXPECT_EQ(hits, (std::vector<std::wstring>{L"Ring 1000", L"Ring 1001", L"Ring 1002", L"Ring 1003"}));
+        EXPECT_EQ(LastCode(), 18);
+    }
 }
 
 } // namespace

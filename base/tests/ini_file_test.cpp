@@ -260,4 +260,69 @@ TEST_F(IniFile, ExReadsServeArchiveMembersFirst)
     }
 }
 
+// A document read once answers every value as the single reads of the same file do, plain
+// and through an archive, whose line ends differ.
+TEST_F(IniFile, DocumentAnswersAsTheSingleReads)
+{
+    using namespace std::string_literals; // the NUL byte stays in the text
+    const std::string text = "; comment\r\n[Main]\r\nsize = 12\r\n;hidden=1\r\nno equals sign\r\n"
+                             "hex=0x1F\r\nempty=\r\nreal= 1.5 \r\nword=abc\r\nSIZE=99\r\n"
+                             "[ Spaced ]\r\na=1\r\n[\tTabbed]\r\nb=2\r\n[main]\r\nsecond=1\r\n"
+                             "[broken\r\nc=3\r\n[Long]\r\nx=aaaa[Fake]\r\nafter=9\r\n"
+                             "[LF]\nlf=yes\n[Nul]\r\nbad\0key=1\r\ngood=2\r\n"s +
+                             "[lone\rcr]\r\nk=4\r\n[]\r\nk=5\r\n[Last]\r\nend=7";
+    WriteHost("Doc/plain.ini", text);
+    ASSERT_TRUE(PutTestArchive(root_ / "Doc" / "doc.sfs", {{L"member.ini", text}}));
+    SfsArchiveSet archives;
+    ASSERT_TRUE(archives.Mount(L"\\Doc\\doc.sfs"));
+
+    const std::wstring sections[] = {L"Main", L"MAIN", L"Spaced", L"Tabbed", L"\tTabbed", L"broken", L"Long",
+                                     L"Fake", L"LF", L"Nul", L"lone\rcr", L"lone", L"", L"Last", L"Missing"};
+    const std::wstring keys[] = {L"size", L"hidden", L"no equals sign", L"hex", L"empty", L"real", L"word",
+                                 L"a", L"b", L"second", L"c", L"x", L"after", L"lf", L"bad", L"good",
+                                 L"k", L"end", L""};
+    const struct {
+        const wchar_t* path;
+        bool archive;
+    } files[] = {{L"\\Doc\\plain.ini", false}, {L"\\Doc\\member.ini", true}};
+    size_t found = 0;
+    for (const auto& file : files) {
+        IniDocument document;
+        ASSERT_TRUE(document.Load(file.path, file.archive));
+        for (const std::wstring& section : sections) {
+            for (const std::wstring& key : keys) {
+                SCOPED_TRACE(testing::Message() << file.archive << " [" << testing::PrintToString(section) << "] "
+                                                << testing::PrintToString(key));
+                std::wstring single = L"unchanged", fromDocument = L"unchanged";
+                const bool inFile = IniGetStringEx(single, section, key, file.path, L"d", file.archive);
+                EXPECT_EQ(document.GetString(fromDocument, section, key, L"d"), inFile);
+                EXPECT_EQ(fromDocument, single);
+                EXPECT_EQ(document.GetInt(section, key, -7), IniGetIntEx(section, key, file.path, -7, file.archive));
+                EXPECT_EQ(document.GetDouble(section, key, -7.5),
+                          IniGetDoubleEx(section, key, file.path, -7.5, file.archive));
+                found += inFile;
+            }
+        }
+    }
+    EXPECT_GT(found, 20u) << "the files answer";
+
+    IniDocument plain;
+    ASSERT_TRUE(plain.Load(L"\\Doc\\plain.ini", false));
+    for (const wchar_t* section : {L"main", L"Spaced", L"LONG", L"lone\rcr", L"Nul", L"Last"})
+        EXPECT_TRUE(plain.HasSection(section)) << section;
+    for (const wchar_t* section : {L"broken", L"Fake", L"", L"Tabbed", L"lone", L"Missing"})
+        EXPECT_FALSE(plain.HasSection(section)) << section;
+    IniDocument member;
+    ASSERT_TRUE(member.Load(L"\\Doc\\member.ini", true));
+    EXPECT_FALSE(member.HasSection(L"Nul")) << "a LF alone ends no line in an archive";
+
+    IniDocument missing;
+    EXPECT_FALSE(missing.Load(L"\\Doc\\none.ini", false));
+    EXPECT_FALSE(missing.Load(L"\\Doc\\none.ini", true));
+    std::wstring value;
+    EXPECT_FALSE(missing.GetString(value, L"Main", L"size", nullptr));
+    EXPECT_EQ(value, L"");
+    EXPECT_EQ(missing.GetInt(L"Main", L"size", 3), 3);
+}
+
 } // namespace

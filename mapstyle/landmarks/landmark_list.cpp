@@ -1,8 +1,10 @@
 #include "mapstyle/landmarks/landmark_list.h"
 
+#include "base/component_error.h"
 #include "base/ini_file.h"
 #include "base/sfs.h"
 #include "mapstyle/map_renderer.h"
+#include "mapstyle/map_style.h"
 #include "platform/file.h"
 
 bool IsLandmarkInView(CMapRenderer& view, const IntPoint& position)
@@ -50,19 +52,32 @@ int32_t LandmarkList::Load(const std::wstring& mapPath, const std::wstring& file
         archive = ListArchiveFolder(archives_.get(), mapPath, names);
     }
 
-    const int32_t count = IniGetIntEx(L"OBJECT_COUNT", L"OBJECT_COUNT", ini, 0, archive);
+    // Read once: a value read costs a pass over the file, and a list asks seven per landmark.
+    IniDocument document;
+    if (!document.Load(ini, archive))
+        return 0;
+    const int32_t count = document.GetInt(L"OBJECT_COUNT", L"OBJECT_COUNT", 0);
     if (count <= 0)
         return 0;
-    threshold_ = static_cast<float>(
-        IniGetDoubleEx(L"VISIBILITY_THRESHOLD", L"VISIBILITY_THRESHOLD", ini, kDefaultThreshold, archive));
     const int32_t sections = count < kMaxObjects ? count : kMaxObjects;
+    // The file backs a count with as many sections beside the list's own two; a count beyond
+    // them is damage, which would otherwise make landmarks out of nothing. A numbered section
+    // missing among them still gives an empty record.
+    const size_t own = (document.HasSection(L"OBJECT_COUNT") ? 1 : 0) +
+                       (document.HasSection(L"VISIBILITY_THRESHOLD") ? 1 : 0);
+    if (document.SectionCount() - own < static_cast<size_t>(sections)) {
+        RaiseComponentError(kComponentMapStyles, kMapStyleFileFormat, kSeverityError, ini);
+        return 0;
+    }
+    threshold_ = static_cast<float>(
+        document.GetDouble(L"VISIBILITY_THRESHOLD", L"VISIBILITY_THRESHOLD", kDefaultThreshold));
+    records_.reserve(static_cast<size_t>(sections));
     for (int32_t i = 0; i < sections; ++i) {
         const std::wstring section = std::to_wstring(i);
         auto record = std::make_shared<LandmarkRecord>(archive);
         std::wstring text;
         auto read = [&](const wchar_t* key) {
-            text.clear();
-            IniGetStringEx(text, section, key, ini, L"", archive);
+            document.GetString(text, section, key, L"");
             return text;
         };
         record->country = read(L"COUNTRY");
@@ -73,8 +88,8 @@ int32_t LandmarkList::Load(const std::wstring& mapPath, const std::wstring& file
             record->modelPath = folder + text;
         if (!read(L"ICON_NAME").empty())
             record->iconPath = folder + text;
-        record->position.x = IniGetIntEx(section, L"OBJECT_POS_X", ini, 0, archive);
-        record->position.y = IniGetIntEx(section, L"OBJECT_POS_Y", ini, 0, archive);
+        record->position.x = document.GetInt(section, L"OBJECT_POS_X", 0);
+        record->position.y = document.GetInt(section, L"OBJECT_POS_Y", 0);
         records_.push_back(std::move(record));
     }
     return static_cast<int32_t>(records_.size());

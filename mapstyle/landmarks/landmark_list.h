@@ -25,7 +25,8 @@ public:
     LandmarkList& operator=(const LandmarkList&) = delete;
 
     // The records read from mapFolder + fileName (plain, or inside the map's archive); 0 on
-    // failure. The map folder ends at the map path's last "\" or "/".
+    // failure. The map folder ends at the map path's last "\" or "/". A count whose sections
+    // the file lacks reads nothing and raises component error 8, code 10 (kMapStyleFileFormat).
     int32_t Load(const std::wstring& mapPath, const std::wstring& fileName);
     // Drops the records and unmounts the list's archives.
     bool Clear();

@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "base/component_error.h"
 #include "base/tests/file_test_root.h"
 #include "extcomp/ergl/comps/erimg/code/erimg.h"
 #include "mapstyle/landmarks/landmark_object.h"
 #include "mapstyle/landmarks/landmark_texture.h"
 #include "mapstyle/map_drawer_factory.h"
+#include "mapstyle/map_style.h"
 #include "mapstyle/testsupport/tilted_view_renderer.h"
 #include "mapstyle/tests/painter_fixture.h"
 #include "tools/lmkwriter/lmk_writer.h"
@@ -83,6 +85,55 @@ TEST_F(LandmarkListTest, NothingToReadGivesAnEmptyList)
         EXPECT_EQ(list_.Load(c.mapPath, L"Landmarks.ini"), 0) << c.mapPath;
         EXPECT_FALSE(list_.HasRecords()) << c.mapPath;
     }
+}
+
+// OBJECT_COUNT names sections 0 to count - 1; a count the file lacks sections for is damage:
+// nothing is read and the list says why, however large the count. A numbered section missing
+// among sections enough still reads as an empty record.
+TEST_F(LandmarkListTest, CountTheFileCannotBackReadsNothing)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        int32_t records;
+    } cases[] = {
+        {"a count far beyond the file", "[OBJECT_COUNT]\r\nOBJECT_COUNT=99999\r\n", 0},
+        {"a count beyond the object limit", "[OBJECT_COUNT]\r\nOBJECT_COUNT=2147483647\r\n[0]\r\n", 0},
+        {"sections in any order, names trimmed", "[OBJECT_COUNT]\r\nOBJECT_COUNT=3\r\n[0]\r\n[2]\r\n[1 ]\r\n", 3},
+        {"a gap among sections enough", "[OBJECT_COUNT]\r\nOBJECT_COUNT=3\r\n[0]\r\n[2]\r\n[3]\r\n", 3},
+        {"a gap and too few sections", "[OBJECT_COUNT]\r\nOBJECT_COUNT=3\r\n[0]\r\n[2]\r\n", 0},
+        {"a header without its bracket", "[OBJECT_COUNT]\r\nOBJECT_COUNT=2\r\n[0]\r\n[1\r\nOBJECT_NAME=a.lmk\r\n", 0},
+        {"empty sections back the count", "[OBJECT_COUNT]\r\nOBJECT_COUNT=2\r\n[1]\r\n[0]\r\n", 2},
+    };
+    for (const auto& c : cases) {
+        // A list loaded before keeps nothing of its earlier records.
+        WriteTown();
+        ASSERT_EQ(list_.Load(L"\\Maps\\Town.map", L"Landmarks.ini"), 2) << c.what;
+        Write("Maps/Landmarks.ini", c.text);
+        ClearComponentError();
+        EXPECT_EQ(list_.Load(L"\\Maps\\Town.map", L"Landmarks.ini"), c.records) << c.what;
+        EXPECT_EQ(list_.HasRecords(), c.records > 0) << c.what;
+        const ComponentError* error = GetLastComponentError();
+        if (c.records > 0) {
+            EXPECT_FALSE(error) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(error) << c.what;
+        EXPECT_EQ(error->GetComponent(), kComponentMapStyles) << c.what;
+        EXPECT_EQ(error->GetCode(), kMapStyleFileFormat) << c.what;
+        EXPECT_EQ(error->GetSeverity(), kSeverityError) << c.what;
+        EXPECT_EQ(error->GetText(), L"\\Maps\\Landmarks.ini") << c.what;
+    }
+
+    // The same inside the map's archive.
+    const std::string ini = "[OBJECT_COUNT]\r\nOBJECT_COUNT=5\r\n[0]\r\nOBJECT_NAME=a.lmk\r\n";
+    const std::vector<uint8_t> bytes(ini.begin(), ini.end());
+    Write("Packed/Town.map", sfswriter::Build({{L"Landmarks.ini", bytes}}).bytes);
+    ClearComponentError();
+    EXPECT_EQ(list_.Load(L"\\Packed\\Town.map", L"Landmarks.ini"), 0);
+    ASSERT_TRUE(GetLastComponentError());
+    EXPECT_EQ(GetLastComponentError()->GetCode(), kMapStyleFileFormat);
+    EXPECT_TRUE(list_.Clear());
 }
 
 TEST_F(LandmarkListTest, VisibilityThresholdLimitsTheScale)
