@@ -342,6 +342,40 @@ TEST_F(MapDatasetTest, MissingOrDamagedTablesFailTheOpenAndLeaveItClosed)
     EXPECT_TRUE(dataset.IsOpen());
 }
 
+// A header whose sizes and counts disagree with its file, or a directory out of order, is the
+// data set's open error, not a map that opens and answers every road with no postal code.
+TEST_F(MapDatasetTest, HeadersThatDisagreeWithTheirFilesFailTheOpen)
+{
+    struct Case {
+        const wchar_t* file;
+        const char* damage;
+        void (*apply)(tablewriter::Bytes& bytes);
+        int32_t error;
+    };
+    const Case cases[] = {
+        // The last data pages and the directory, whose entries then run backwards.
+        {L"Cookie2Plz.fsr", "second half flipped", FlipSecondHalf, kMapErrorPostalCodes},
+        {L"Cookie2Plz.fsr", "bytes behind the directory", [](auto& b) { b.resize(b.size() + 16, 0); },
+         kMapErrorPostalCodes},
+        {L"Cookie2Plz.fsr", "a record count of 7", [](auto& b) { b[16] = 7; }, kMapErrorPostalCodes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::wstring(c.file) + L" " + plat::CodePageToWide(c.damage));
+        MapFiles files = Build();
+        tablewriter::Bytes bytes = files.Find(c.file)->bytes;
+        c.apply(bytes);
+        files.Set(c.file, bytes);
+        std::filesystem::remove_all(Host(L"\\Maps\\Town"));
+        MapDataset dataset(cache);
+        ClearComponentError();
+        EXPECT_FALSE(dataset.Open(WriteFolder(files), 0));
+        ASSERT_EQ(LastErrorCode(), c.error);
+        EXPECT_EQ(GetLastComponentError()->GetComponent(), kComponentMapDatabase);
+        EXPECT_FALSE(dataset.IsOpen());
+        cache->ClearAll();
+    }
+}
+
 // The compact house-number files of the town damaged one at a time. A file cut short or grown
 // leaves the data set without house numbers (bit clear, warning 19 on every lookup). Flipped
 // records of Hn2Byte.dcr behind records that Hn1Byte.dcr uses are records in two files, which
