@@ -1,5 +1,6 @@
 #include "mapdata/map_dataset.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -20,6 +21,11 @@ void FlipSecondHalf(tablewriter::Bytes& bytes)
 {
     for (size_t i = bytes.size() / 2; i < bytes.size(); ++i)
         bytes[i] ^= 0xFF;
+}
+
+void OverwriteFirst16(tablewriter::Bytes& bytes)
+{
+    std::fill_n(bytes.begin(), std::min<size_t>(16, bytes.size()), uint8_t{0x5A});
 }
 
 void CutToHalf(tablewriter::Bytes& bytes)
@@ -343,7 +349,8 @@ TEST_F(MapDatasetTest, MissingOrDamagedTablesFailTheOpenAndLeaveItClosed)
 }
 
 // A header whose sizes and counts disagree with its file, or a directory out of order, is the
-// data set's open error, not a map that opens and answers every road with no postal code.
+// data set's open error, not a map that opens and answers every road with no postal code, or
+// areas from a root that is not there.
 TEST_F(MapDatasetTest, HeadersThatDisagreeWithTheirFilesFailTheOpen)
 {
     struct Case {
@@ -358,6 +365,8 @@ TEST_F(MapDatasetTest, HeadersThatDisagreeWithTheirFilesFailTheOpen)
         {L"Cookie2Plz.fsr", "bytes behind the directory", [](auto& b) { b.resize(b.size() + 16, 0); },
          kMapErrorPostalCodes},
         {L"Cookie2Plz.fsr", "a record count of 7", [](auto& b) { b[16] = 7; }, kMapErrorPostalCodes},
+        {L"EAreaI.tre", "first 16 bytes overwritten", OverwriteFirst16, AreaIndex::kErrorFirstTree},
+        {L"EAreaI.tre", "cut to half", CutToHalf, AreaIndex::kErrorFirstTree},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::wstring(c.file) + L" " + plat::CodePageToWide(c.damage));
@@ -372,6 +381,33 @@ TEST_F(MapDatasetTest, HeadersThatDisagreeWithTheirFilesFailTheOpen)
         ASSERT_EQ(LastErrorCode(), c.error);
         EXPECT_EQ(GetLastComponentError()->GetComponent(), kComponentMapDatabase);
         EXPECT_FALSE(dataset.IsOpen());
+        cache->ClearAll();
+    }
+}
+
+// The second area tree is optional: damaged where it starts, it is left out as a missing one
+// is (warning 16 of the area index). The data set opens with the first tree's areas, which
+// answer as before.
+TEST_F(MapDatasetTest, SecondTreeDamagedWhereItStartsIsLeftOut)
+{
+    const MapFiles sound = Build();
+    const int32_t cityKey = sound.cityAreaKeys[0];
+    const int32_t namedKey = sound.namedAreaKeys[0];
+    for (void (*damage)(tablewriter::Bytes&) : {OverwriteFirst16, CutToHalf}) {
+        MapFiles files = sound;
+        tablewriter::Bytes bytes = files.Find(L"NAreaI.tre")->bytes;
+        damage(bytes);
+        files.Set(L"NAreaI.tre", bytes);
+        std::filesystem::remove_all(Host(L"\\Maps\\Town"));
+        MapDataset dataset(cache);
+        ASSERT_TRUE(dataset.Open(WriteFolder(files), 0));
+        EXPECT_FALSE(dataset.GetTables().GetAreaIndex().HasSecondTree());
+        EXPECT_EQ(dataset.GetAreaType(namedKey), -1);
+        EXPECT_EQ(dataset.GetAreaType(cityKey), 3);
+        std::wstring name;
+        dataset.GetAreaName(name, cityKey);
+        EXPECT_EQ(name, plat::CodePageToWide(town.cities[0].name));
+        dataset.Close();
         cache->ClearAll();
     }
 }
