@@ -28,8 +28,7 @@ public:
 
     // At least one page; grows with GetBlock.
     uint32_t GetSize() const { return size_; }
-    // The size the file really has.
-    uint32_t GetFileSize() const { return fileSize_; }
+    uint32_t GetFileSize() const override { return fileSize_; }
 
 private:
     mutable std::mutex lock_; // the handle and its position

@@ -146,6 +146,13 @@ bool AreaTree::Open(const MapFileCachePtr& cache, const std::wstring& path, uint
     cache_ = cache;
     file_ = file;
     pageSize_ = pageSize;
+    // The file has no header of its own: whole pages and a root record that reads whole are
+    // what tells a tree from a file cut short or overwritten at its start.
+    const uint32_t size = file->GetFileSize();
+    if (size == 0 || size % pageSize != 0 || !HasSoundRoot()) {
+        Close();
+        return false;
+    }
     return true;
 }
 
@@ -173,30 +180,32 @@ bool AreaTree::ReadRecord(uint32_t offset, AreaRecord& out) const
 {
     if (!IsOpen() || offset == kNoPosition)
         return false;
-    if (!InFile(offset)) {
+    const Read read = Decode(offset, out);
+    if (read == Read::Damaged)
         RaiseDamaged();
-        return false;
-    }
+    return read == Read::Record;
+}
+
+AreaTree::Read AreaTree::Decode(uint32_t offset, AreaRecord& out) const
+{
+    if (!InFile(offset))
+        return Read::Damaged;
     PageCursor cursor = PageCursor::At(file_, offset);
     const uint8_t* page = cursor.GetPagePointer();
     if (!page)
-        return false;
+        return Read::None;
     const uint32_t inPage = offset % pageSize_;
     const uint32_t room = pageSize_ - inPage;
     const uint8_t* p = page + inPage;
     const uint32_t length = room >= 2 ? static_cast<uint32_t>(p[0] | p[1] << 8) : p[0];
     if (length == 0)
-        return false;
+        return Read::None;
     const uint32_t header = kind_ == Kind::First ? kFirstHeader : kSecondHeader;
-    if (length < header + 1 || length > room) {
-        RaiseDamaged();
-        return false;
-    }
+    if (length < header + 1 || length > room)
+        return Read::Damaged;
     const void* nul = std::memchr(p + header, 0, length - header);
-    if (!nul) {
-        RaiseDamaged();
-        return false;
-    }
+    if (!nul)
+        return Read::Damaged;
     out.offset = offset;
     out.length = static_cast<uint16_t>(length);
     out.type = static_cast<int32_t>(ReadLE32(p + 2));
@@ -215,10 +224,8 @@ bool AreaTree::ReadRecord(uint32_t offset, AreaRecord& out) const
     out.rect.y1 = ReadLEFloat(rect + 4);
     out.rect.x2 = ReadLEFloat(rect + 8);
     out.rect.y2 = ReadLEFloat(rect + 12);
-    if (!IsPossibleRect(out.rect)) {
-        RaiseDamaged();
-        return false;
-    }
+    if (!IsPossibleRect(out.rect))
+        return Read::Damaged;
     const uint8_t* nameEnd = static_cast<const uint8_t*>(nul);
     out.name.assign(reinterpret_cast<const char*>(p + header), reinterpret_cast<const char*>(nameEnd));
     // Bytes short of a whole offset after the last child are not read.
@@ -227,6 +234,22 @@ bool AreaTree::ReadRecord(uint32_t offset, AreaRecord& out) const
     out.children.resize(childCount);
     for (uint32_t i = 0; i < childCount; ++i)
         out.children[i] = ReadLE32(p + childStart + 4 * i);
+    return Read::Record;
+}
+
+bool AreaTree::HasSoundRoot() const
+{
+    AreaRecord root;
+    if (Decode(0, root) != Read::Record || root.parent != 0)
+        return false;
+    // The root ends where the next record of its page begins, or where the page's records end.
+    AreaRecord other;
+    if (root.length < pageSize_ && Decode(root.length, other) == Read::Damaged)
+        return false;
+    for (uint32_t child : root.children) {
+        if (Decode(child, other) != Read::Record)
+            return false;
+    }
     return true;
 }
 

@@ -49,7 +49,9 @@ public:
     AreaTree& operator=(const AreaTree&) = delete;
 
     // archive: through the archive file system, else memory-mapped. False when the file
-    // cannot be opened or the page size is 0; nothing is raised here.
+    // cannot be opened, the page size is 0, or the file is damaged where a tree starts: not
+    // whole pages, or a root record (offset 0) that does not read whole, has a parent, runs
+    // into the record behind it or names a child that is no record. Nothing is raised here.
     bool Open(const MapFileCachePtr& cache, const std::wstring& path, uint32_t pageSize, bool archive);
     void Close();
     bool IsOpen() const { return file_ && file_->IsOpen(); }
@@ -73,6 +75,10 @@ public:
     void RaiseDamaged() const;
 
 private:
+    enum class Read { Record, None, Damaged };
+    // ReadRecord without the error: None where no record starts.
+    Read Decode(uint32_t offset, AreaRecord& out) const;
+    bool HasSoundRoot() const;
     bool InFile(uint32_t offset) const;
     uint32_t NextPageStart(uint32_t offset) const { return (offset / pageSize_ + 1) * pageSize_; }
 

@@ -15,6 +15,12 @@ namespace {
 constexpr const wchar_t* kFileNames[3] = {L"Hn1Byte.dcr", L"Hn2Byte.dcr", L"Hn3Byte.dcr"};
 constexpr uint32_t kShareReadIndex = 1;
 
+// A schemes byte, then four numbers 1, 2 or 3 bytes wide: records of 5, 9 and 13 bytes.
+constexpr uint32_t RecordSize(uint32_t width)
+{
+    return 1 + 4 * width;
+}
+
 uint32_t ReadLE(const uint8_t* p, uint32_t width)
 {
     return static_cast<uint32_t>(byteorder::ReadLE(p, width));
@@ -75,7 +81,7 @@ bool HouseNumberFiles::Open(const std::wstring& folder, bool archive)
                               : cache_->OpenMapped(path, kFileOpenExisting, kFileAccessRead, kShareReadIndex, kBlockSize);
         // An empty file holds no record: taken as missing, so lookups report the files missing
         // instead of answering "no house numbers" for every road.
-        if (!file || !file->IsOpen() || file->GetPageSize() != kBlockSize || file->GetPageCount() == 0) {
+        if (!file || !file->IsOpen() || file->GetPageSize() != kBlockSize || file->GetFileSize() == 0) {
             if (file && file->IsOpen())
                 cache_->CloseFile(file);
             if (i < 2) {
@@ -84,6 +90,17 @@ bool HouseNumberFiles::Open(const std::wstring& folder, bool archive)
             }
             break;
         }
+        // Without a header, the sizes are all a reader can check: records back to back from
+        // the start, record r of every file standing for the same object. A part record or
+        // another count is a file cut short or grown, whose records no longer line up.
+        const uint32_t size = RecordSize(static_cast<uint32_t>(i) + 1);
+        const uint32_t bytes = file->GetFileSize();
+        if (bytes % size != 0 || (i > 0 && bytes / size != recordCount_)) {
+            cache_->CloseFile(file);
+            Close();
+            return false;
+        }
+        recordCount_ = bytes / size;
         files_[i] = file;
         if (i == 2)
             hasThird_ = true;
@@ -105,6 +122,7 @@ void HouseNumberFiles::Close()
         file.Reset();
     }
     hasThird_ = false;
+    recordCount_ = 0;
 }
 
 bool HouseNumberFiles::RecordNumber(int32_t objectId, uint32_t& record)
@@ -143,22 +161,31 @@ bool HouseNumberFiles::Find(int32_t objectId, HouseNumberQuery& query, uint32_t 
         return false;
     }
     uint32_t record = 0;
-    if (!RecordNumber(objectId, record)) {
+    if (!RecordNumber(objectId, record) || record >= recordCount_) {
         query.Reset();
         return false;
     }
-    // Records of 5, 9 and 13 bytes: a schemes byte, then four numbers 1, 2 or 3 bytes wide.
-    uint8_t bytes[13] = {};
+    // Every file's schemes byte is read: the one file that uses the record gives the width.
+    const uint32_t files = hasThird_ ? 3 : 2;
     uint32_t width = 0;
-    for (uint32_t i = 0; i < 3 && width == 0; ++i) {
-        if (i == 2 && !hasThird_)
-            break;
-        const uint32_t size = 1 + 4 * (i + 1);
-        const uint64_t offset = static_cast<uint64_t>(record) * size;
-        if (ReadAt(files_[i], offset, bytes, 1) && bytes[0] != 0 && ReadAt(files_[i], offset, bytes, size))
-            width = i + 1;
+    for (uint32_t i = 0; i < files; ++i) {
+        uint8_t schemes = 0;
+        if (!ReadAt(files_[i], static_cast<uint64_t>(record) * RecordSize(i + 1), &schemes, 1)) {
+            query.Reset();
+            return false;
+        }
+        if (schemes == 0)
+            continue;
+        if (width != 0) {
+            query.Reset();
+            RaiseMapDataError(kMapErrorHouseNumbersMissing, kSeverityWarning, L"", __LINE__);
+            return false;
+        }
+        width = i + 1;
     }
-    if (width == 0) {
+    uint8_t bytes[RecordSize(3)] = {};
+    if (width == 0 ||
+        !ReadAt(files_[width - 1], static_cast<uint64_t>(record) * RecordSize(width), bytes, RecordSize(width))) {
         query.Reset();
         return false;
     }

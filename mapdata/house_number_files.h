@@ -23,15 +23,20 @@ public:
 
     // Closes what was open, then opens the three files of the folder through the archive file
     // system or the plain one. Fails when Hn1Byte.dcr or Hn2Byte.dcr is missing; a missing
-    // Hn3Byte.dcr only leaves HasThirdFile false. An empty file counts as missing.
+    // Hn3Byte.dcr only leaves HasThirdFile false. An empty file counts as missing. The files
+    // are parallel, so each must hold whole records and all the same number of them: a file
+    // cut short or grown fails the open (Hn3Byte.dcr included, whose records no other file
+    // holds), and lookups then report the files missing.
     bool Open(const std::wstring& folder, bool archive);
     bool IsOpen() const;
     void Close();
     bool HasThirdFile() const { return hasThird_; }
 
     // The compact lookup. Not all open: warning 19. An object without numbers in any file,
-    // or whose first and last numbers of a side lie more than maxSpan apart: false. The query
-    // is reset whenever the result is false.
+    // whose record lies past the files' end, or whose first and last numbers of a side lie
+    // more than maxSpan apart: false. An object's numbers lie in one file: a record used in
+    // two is damage, answered as missing numbers (warning 19). The query is reset whenever
+    // the result is false.
     bool Find(int32_t objectId, HouseNumberQuery& query, uint32_t maxSpan) const;
 
     // Record number of an object id: id - id / 128 - 127. False for ids below 127, whose
@@ -45,6 +50,7 @@ private:
     MapFileCachePtr cache_;
     MapFilePtr files_[3];
     bool hasThird_ = false;
+    uint32_t recordCount_ = 0; // in each file
 };
 
 // The lookup in "HouseNumbers.fsr" (fields 4, 3, 3, 3, 5, 5, 0, 0): every record of the

@@ -37,6 +37,15 @@ bool KeyDirectory::Load(IFile& file, uint64_t offset, uint32_t entrySize, uint32
     return true;
 }
 
+bool KeyDirectory::IsInOrder(const KeyComparatorList& comparators) const
+{
+    for (uint32_t i = 1; i < GetEntryCount(); ++i) {
+        if (CompareKey(comparators, GetEntry(i - 1), entrySize_, GetEntry(i), entrySize_) > 0)
+            return false;
+    }
+    return true;
+}
+
 bool KeyDirectory::Search(const uint8_t* key, size_t keyLength, const KeyComparatorList& comparators,
                           uint32_t& first, uint32_t& last) const
 {

@@ -23,6 +23,10 @@ public:
     bool Search(const uint8_t* key, size_t keyLength, const KeyComparatorList& comparators, uint32_t& first,
                 uint32_t& last) const;
 
+    // The entries follow their pages, so they ascend (equal keys may run across pages); a
+    // directory out of order sends searches to pages that cannot hold their keys.
+    bool IsInOrder(const KeyComparatorList& comparators) const;
+
     uint32_t GetEntryCount() const { return entrySize_ ? static_cast<uint32_t>(length_ / entrySize_) : 0; }
     uint32_t GetEntrySize() const { return entrySize_; }
     const uint8_t* GetEntry(uint32_t index) const { return bytes_.get() + static_cast<size_t>(index) * entrySize_; }

@@ -44,6 +44,8 @@ public:
     // Rounded up: a last partial page counts and reads zero-filled past the file's end.
     virtual uint32_t GetPageCount() const = 0;
     virtual void SetPageCount(uint32_t count) = 0;
+    // The bytes the file really holds, whatever its page count says.
+    virtual uint32_t GetFileSize() const = 0;
     // The block that holds the page, through the block cache. Empty (with a component error
     // raised) when it cannot be loaded.
     virtual BlockPtr GetBlock(uint32_t page) = 0;

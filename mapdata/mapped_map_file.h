@@ -38,7 +38,7 @@ public:
     BlockPtr GetBlock(uint32_t page) override;
     uint32_t GetBlockCost(uint32_t blockIndex) const override;
 
-    uint32_t GetFileSize() const { return fileSize_; }
+    uint32_t GetFileSize() const override { return fileSize_; }
 
 private:
     // The view is handed out as it is only while no hook needs to write into the block.

@@ -82,10 +82,18 @@ bool TableFile::ReadHeader(IFile& file)
     if (pages + 1 > UINT32_MAX)
         return TableFail(kTableErrorDirectory);
     dataPages_ = static_cast<uint32_t>(pages);
-    if (recordCount_ == 0)
-        return true;
-    return directory_.Load(file, static_cast<uint64_t>(pageSize_) * (dataPages_ + 1), keySize, dataPages_,
-                           scrambled_);
+    const uint64_t directoryStart = static_cast<uint64_t>(pageSize_) * (dataPages_ + 1);
+    if (recordCount_ > 0 && !directory_.Load(file, directoryStart, keySize, dataPages_, scrambled_))
+        return false;
+    // Header page, data pages and directory make up the whole file. A file going on behind
+    // them has another count or size than its header says: the directory would be read from
+    // the middle of the records.
+    const uint64_t end = directoryStart + (recordCount_ > 0 ? static_cast<uint64_t>(keySize) * dataPages_ : 0);
+    if (file.GetSize() != end)
+        return TableFail(kTableErrorHeader);
+    if (!directory_.IsInOrder(*full_))
+        return TableFail(kTableErrorDirectory);
+    return true;
 }
 
 bool TableFile::OpenWith(const std::wstring& path, bool direct)
@@ -169,6 +177,13 @@ bool TableFile::LowerBoundInPage(uint32_t dataPage, const uint8_t* key, size_t k
     if (count == 0 || cursor.IsEmpty())
         return false;
     const uint8_t* page = cursor.GetPagePointer();
+    // The search chose the page by its directory entry, which is its first record's key: a
+    // page that does not begin with it is damage, and its records would be answered as keys
+    // they are not.
+    if (CompareKey(*full_, directory_.GetEntry(dataPage - 1), directory_.GetEntrySize(), page, recordSize_) != 0) {
+        cursor.ReleasePage();
+        return TableFail(kTableErrorDirectory);
+    }
     const KeyProbe probe(list, key, keyLength);
     probe.Visit([&](auto compareEntry) {
         auto at = [&](uint32_t i) { return compareEntry(page + static_cast<size_t>(i) * recordSize_, recordSize_); };

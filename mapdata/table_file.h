@@ -38,8 +38,9 @@ public:
     // Errors (component 2): no path 5; short header or wrong magic 2; version 1; a layout
     // no reader can walk (record size 0, page smaller than a record, too many fields,
     // unknown types, fields wider than the record, a key size that cuts a number or exceeds
-    // the record) 2; directory 4; no memory 9000; no file from the cache 6 (severity 1).
-    // A file that cannot be opened fails without an error of its own.
+    // the record) 2; directory unreadable or out of order 4; a file longer than the header's
+    // pages and directory 2; no memory 9000; no file from the cache 6 (severity 1). A file
+    // that cannot be opened fails without an error of its own.
     bool Open(const std::wstring& path);
     // The same over the plain file system only (memory-mapped).
     bool OpenDirect(const std::wstring& path);
@@ -64,7 +65,8 @@ public:
     // the number is not below the record count.
     TableIterator IteratorAt(uint32_t recordNumber) const;
     // On the first record equal to the key (a key shorter than the record matches on its
-    // leading fields); invalid when there is none.
+    // leading fields); invalid when there is none. Searches that reach a data page whose first
+    // record is not its directory entry find nothing and raise error 4 (FindFloor as well).
     FilteredTableIterator Find(const uint8_t* key, size_t keyLength, bool prefix) const;
     KeyedTableIterator FindFirst(const TableKeyValue& value, bool prefix) const;
     // The byte images of the values, one after another, as one key.

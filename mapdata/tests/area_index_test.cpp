@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "mapdata/area_index.h"
 #include "mapdata/tests/map_meta_fixture.h"
 #include "tools/tables/table_writer.h"
@@ -167,6 +169,25 @@ TEST_F(AreaIndexTest, WithoutTheSecondTreeOddKeysNameNothing)
         EXPECT_EQ(index->GetAreaName(SKey(S3), nullptr, nullptr), L"");
         EXPECT_EQ(index->GetAreasOfType(SKey(S3), 10), std::vector<int32_t>{-1});
         EXPECT_EQ(index->GetAreaType(FKey(F3)), 3);
+        index.reset();
+    }
+}
+
+// A tree overwritten where it starts is reported at open as a missing one is: the first
+// tree's error fails the open, the second tree is left out with a warning.
+TEST_F(AreaIndexTest, TreesDamagedWhereTheyStartAreReportedAtOpen)
+{
+    for (bool secondTree : {false, true}) {
+        SCOPED_TRACE(secondTree ? "second tree" : "first tree");
+        PutAll();
+        std::vector<uint8_t> bytes = secondTree ? trees.second.bytes : trees.first.bytes;
+        std::fill_n(bytes.begin(), 16, uint8_t{0x5A});
+        PutFile(kFolder + (secondTree ? L"\\NAreaI.tre" : L"\\EAreaI.tre"), bytes);
+        EXPECT_EQ(Open(), secondTree);
+        ASSERT_EQ(LastErrorCode(), secondTree ? AreaIndex::kErrorSecondTree : AreaIndex::kErrorFirstTree);
+        EXPECT_EQ(GetLastComponentError()->GetSeverity(), secondTree ? kSeverityWarning : kSeverityError);
+        EXPECT_FALSE(index->HasSecondTree());
+        EXPECT_EQ(index->GetAreaType(FKey(F3)), secondTree ? 3 : -1);
         index.reset();
     }
 }

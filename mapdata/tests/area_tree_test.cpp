@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "mapdata/area_tree.h"
@@ -339,6 +340,51 @@ TEST_F(AreaTreeTest, RecordsThatDoNotFitAreRefused)
     AreaRecord record;
     EXPECT_FALSE(first.ReadRecord(static_cast<uint32_t>(files.first.bytes.size()) + 8192, record));
     EXPECT_EQ(LastErrorCode(), AreaTree::kErrorFirstTree);
+}
+
+// A tree file has no header of its own: whole pages and a root record that reads whole stand
+// for one. A file cut short or overwritten where the tree starts does not open (the area index
+// raises the tree's error), instead of answering from a root that is not there.
+TEST_F(AreaTreeTest, TreesDamagedWhereTheyStartDoNotOpen)
+{
+    Build(FirstNodes(), SecondNodes());
+    first.Close();
+    second.Close();
+    const uint32_t child = F(F1); // the root's only child
+    struct Case {
+        const char* name;
+        bool secondTree;
+        std::function<void(std::vector<uint8_t>&)> damage;
+    };
+    const auto put32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    const Case cases[] = {
+        {"a byte short", false, [](auto& b) { b.pop_back(); }},
+        {"cut to half a page", false, [](auto& b) { b.resize(4096); }},
+        {"first 16 bytes zero", false, [](auto& b) { std::fill_n(b.begin(), 16, 0); }},
+        {"first 16 bytes 0xFF", false, [](auto& b) { std::fill_n(b.begin(), 16, 0xFF); }},
+        {"second tree's first 16 bytes zero", true, [](auto& b) { std::fill_n(b.begin(), 16, 0); }},
+        {"root with a parent", false, [&](auto& b) { put32(b, 6, child); }},
+        // Four bytes longer: it runs into its child, whose first bytes become a child offset.
+        {"root longer than it is", false, [](auto& b) { b[0] = static_cast<uint8_t>(b[0] + 4); }},
+        {"root's child outside the file", false, [&](auto& b) { put32(b, child - 4, 0x40000000u); }},
+        {"root's child inside a record", false, [&](auto& b) { put32(b, child - 4, child + 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = c.secondTree ? files.second.bytes : files.first.bytes;
+        c.damage(bytes);
+        const std::wstring path = c.secondTree ? kSecond : kFirst;
+        PutFile(path, bytes);
+        AreaTree& tree = c.secondTree ? second : first;
+        ClearComponentError();
+        EXPECT_FALSE(tree.Open(cache, path, 8192, false));
+        EXPECT_FALSE(tree.IsOpen());
+        EXPECT_EQ(LastErrorCode(), 0);
+        cache->ClearAll();
+    }
 }
 
 TEST_F(AreaTreeTest, RecordsPackedOverManyPages)

@@ -1,6 +1,9 @@
 #include "mapdata/house_number_files.h"
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -157,6 +160,92 @@ TEST_F(HouseNumberFilesTest, EmptyFilesCountAsMissing)
         EXPECT_FALSE(files.Find(129, query, 100));
         EXPECT_EQ(LastErrorCode(), c.opens ? 0 : kMapErrorHouseNumbersMissing);
         cache->ClearAll();
+    }
+}
+
+// The files carry no header: whole records, and as many in each file, are what tells a sound
+// set from a file cut short or grown. Such a set fails the open, and every lookup reports the
+// numbers missing instead of answering from records that no longer line up; the same through
+// the archive file system, where an empty file is missing as well.
+TEST_F(HouseNumberFilesTest, FilesThatDoNotLineUpFailTheOpen)
+{
+    struct Case {
+        const char* name;
+        size_t bytes[3]; // of Hn1Byte.dcr, Hn2Byte.dcr and Hn3Byte.dcr; 0: an empty file
+        bool opens;
+    };
+    const Case cases[] = {
+        {"ten records in each", {50, 90, 130}, true},
+        {"no third file", {50, 90, 0}, true},
+        {"first file a byte short", {49, 90, 130}, false},
+        {"second file a byte longer", {50, 91, 130}, false},
+        {"first file cut to half", {25, 90, 130}, false},
+        {"second file cut to half", {50, 45, 130}, false},
+        {"third file cut short", {50, 90, 65}, false},
+        {"empty first file", {0, 90, 130}, false},
+    };
+    // Record 1 of Hn1Byte.dcr: schemes 2 and 2, numbers 2 to 8 and 4 to 6.
+    const uint8_t record1[] = {0x22, 2, 8, 4, 6};
+    int sets = 0;
+    for (const bool archive : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (archive ? " in an archive" : ""));
+            const std::wstring folder = L"\\Maps\\Set" + std::to_wstring(++sets);
+            if (!archive)
+                std::filesystem::create_directories(Host(folder));
+            std::vector<sfswriter::Member> members;
+            for (uint32_t width = 1; width <= 3; ++width) {
+                std::vector<uint8_t> bytes(c.bytes[width - 1], 0);
+                if (width == 1 && bytes.size() >= 10)
+                    std::copy(std::begin(record1), std::end(record1), bytes.begin() + 5);
+                const std::wstring name = L"Hn" + std::to_wstring(width) + L"Byte.dcr";
+                if (archive)
+                    members.push_back({name, bytes});
+                else
+                    Put(folder + L"\\" + name, bytes);
+            }
+            if (archive)
+                PutArchive(folder + L".sfs", folder, members);
+            HouseNumberFiles files(cache);
+            EXPECT_EQ(files.Open(folder, archive), c.opens);
+            ClearComponentError();
+            HouseNumberQuery query;
+            EXPECT_EQ(files.Find(129, query, 100), c.opens);
+            EXPECT_EQ(LastErrorCode(), c.opens ? 0 : kMapErrorHouseNumbersMissing);
+            EXPECT_EQ(query.leftNumbers, c.opens ? Numbers({{2, 0}, {8, 0}}) : Numbers());
+            files.Close();
+            cache->ClearAll();
+        }
+    }
+}
+
+// An object's numbers are stored in one width, so in one file: a record used in two has been
+// damaged in one of them, and nothing tells which. It answers as missing numbers; records used
+// in one file answer as before.
+TEST_F(HouseNumberFilesTest, RecordUsedInTwoFilesIsDamage)
+{
+    WriteFile(1, 10, {{1, 0x22, {2, 8, 4, 6}}, {2, 0x33, {1, 9, 3, 7}}});
+    WriteFile(2, 10, {{2, 0x33, {301, 309, 303, 307}}, {3, 0x22, {300, 308, 302, 306}}});
+    WriteFile(3, 10, {{1, 0x44, {70000, 70010, 70001, 70011}}});
+    HouseNumberFiles files(cache);
+    ASSERT_TRUE(files.Open(L"\\Maps", false));
+    struct Case {
+        int32_t id;
+        bool found;
+        Numbers left;
+    } cases[] = {
+        {IdOfRecord(1), false, {}}, // Hn1Byte.dcr and Hn3Byte.dcr
+        {IdOfRecord(2), false, {}}, // Hn1Byte.dcr and Hn2Byte.dcr
+        {IdOfRecord(3), true, {{300, 0}, {308, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ClearComponentError();
+        HouseNumberQuery query;
+        EXPECT_EQ(files.Find(c.id, query, 100), c.found);
+        EXPECT_EQ(query.leftNumbers, c.left);
+        EXPECT_TRUE(c.found || query.rightNumbers.empty());
+        EXPECT_EQ(LastErrorCode(), c.found ? 0 : kMapErrorHouseNumbersMissing);
     }
 }
 

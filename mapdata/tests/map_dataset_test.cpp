@@ -1,5 +1,6 @@
 #include "mapdata/map_dataset.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -14,6 +15,23 @@ using mapgen::MapFileOptions;
 using mapgen::MapFiles;
 
 constexpr uint32_t kSpan = 1000;
+
+// Damage done to one file of the town, as a user's copy suffers it.
+void FlipSecondHalf(tablewriter::Bytes& bytes)
+{
+    for (size_t i = bytes.size() / 2; i < bytes.size(); ++i)
+        bytes[i] ^= 0xFF;
+}
+
+void OverwriteFirst16(tablewriter::Bytes& bytes)
+{
+    std::fill_n(bytes.begin(), std::min<size_t>(16, bytes.size()), uint8_t{0x5A});
+}
+
+void CutToHalf(tablewriter::Bytes& bytes)
+{
+    bytes.resize(bytes.size() / 2);
+}
 
 class MapDatasetTest : public MapFileTest {
 protected:
@@ -328,6 +346,139 @@ TEST_F(MapDatasetTest, MissingOrDamagedTablesFailTheOpenAndLeaveItClosed)
     EXPECT_FALSE(dataset.Open(L"\\Maps\\Town\\Nothing.lvl", 0));
     EXPECT_EQ(LastErrorCode(), kMapErrorNoLevel);
     EXPECT_TRUE(dataset.IsOpen());
+}
+
+// A header whose sizes and counts disagree with its file, or a directory out of order, is the
+// data set's open error, not a map that opens and answers every road with no postal code, or
+// areas from a root that is not there.
+TEST_F(MapDatasetTest, HeadersThatDisagreeWithTheirFilesFailTheOpen)
+{
+    struct Case {
+        const wchar_t* file;
+        const char* damage;
+        void (*apply)(tablewriter::Bytes& bytes);
+        int32_t error;
+    };
+    const Case cases[] = {
+        // The last data pages and the directory, whose entries then run backwards.
+        {L"Cookie2Plz.fsr", "second half flipped", FlipSecondHalf, kMapErrorPostalCodes},
+        {L"Cookie2Plz.fsr", "bytes behind the directory", [](auto& b) { b.resize(b.size() + 16, 0); },
+         kMapErrorPostalCodes},
+        {L"Cookie2Plz.fsr", "a record count of 7", [](auto& b) { b[16] = 7; }, kMapErrorPostalCodes},
+        {L"EAreaI.tre", "first 16 bytes overwritten", OverwriteFirst16, AreaIndex::kErrorFirstTree},
+        {L"EAreaI.tre", "cut to half", CutToHalf, AreaIndex::kErrorFirstTree},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::wstring(c.file) + L" " + plat::CodePageToWide(c.damage));
+        MapFiles files = Build();
+        tablewriter::Bytes bytes = files.Find(c.file)->bytes;
+        c.apply(bytes);
+        files.Set(c.file, bytes);
+        std::filesystem::remove_all(Host(L"\\Maps\\Town"));
+        MapDataset dataset(cache);
+        ClearComponentError();
+        EXPECT_FALSE(dataset.Open(WriteFolder(files), 0));
+        ASSERT_EQ(LastErrorCode(), c.error);
+        EXPECT_EQ(GetLastComponentError()->GetComponent(), kComponentMapDatabase);
+        EXPECT_FALSE(dataset.IsOpen());
+        cache->ClearAll();
+    }
+}
+
+// The second area tree is optional: damaged where it starts, it is left out as a missing one
+// is (warning 16 of the area index). The data set opens with the first tree's areas, which
+// answer as before.
+TEST_F(MapDatasetTest, SecondTreeDamagedWhereItStartsIsLeftOut)
+{
+    const MapFiles sound = Build();
+    const int32_t cityKey = sound.cityAreaKeys[0];
+    const int32_t namedKey = sound.namedAreaKeys[0];
+    for (void (*damage)(tablewriter::Bytes&) : {OverwriteFirst16, CutToHalf}) {
+        MapFiles files = sound;
+        tablewriter::Bytes bytes = files.Find(L"NAreaI.tre")->bytes;
+        damage(bytes);
+        files.Set(L"NAreaI.tre", bytes);
+        std::filesystem::remove_all(Host(L"\\Maps\\Town"));
+        MapDataset dataset(cache);
+        ASSERT_TRUE(dataset.Open(WriteFolder(files), 0));
+        EXPECT_FALSE(dataset.GetTables().GetAreaIndex().HasSecondTree());
+        EXPECT_EQ(dataset.GetAreaType(namedKey), -1);
+        EXPECT_EQ(dataset.GetAreaType(cityKey), 3);
+        std::wstring name;
+        dataset.GetAreaName(name, cityKey);
+        EXPECT_EQ(name, plat::CodePageToWide(town.cities[0].name));
+        dataset.Close();
+        cache->ClearAll();
+    }
+}
+
+// The compact house-number files of the town damaged one at a time. A file cut short or grown
+// leaves the data set without house numbers (bit clear, warning 19 on every lookup). Flipped
+// records of Hn2Byte.dcr behind records that Hn1Byte.dcr uses are records in two files, which
+// answer as missing numbers. Every other numbered road answers as in the sound town. (Flipped
+// records that no other file uses read as numbers: nothing in the format tells them apart.)
+TEST_F(MapDatasetTest, DamagedHouseNumberFilesAreNotAnsweredAsSound)
+{
+    MapFiles sound = Build();
+    // Hn2Byte.dcr's second half: the records whose schemes byte lies there.
+    const size_t half = sound.Find(L"Hn2Byte.dcr")->bytes.size() / 2;
+    std::vector<std::pair<int32_t, HouseNumberQuery>> numbered;
+    {
+        MapDataset dataset(cache);
+        ASSERT_TRUE(dataset.Open(WriteFolder(sound, L"\\Maps\\Sound"), 0));
+        for (int32_t id : sound.roadIds) {
+            HouseNumberQuery query;
+            if (dataset.FindHouseNumbers(id, query, kSpan))
+                numbered.emplace_back(id, query);
+        }
+    }
+    ASSERT_FALSE(numbered.empty());
+    struct Case {
+        const wchar_t* file;
+        const char* damage;
+        void (*apply)(tablewriter::Bytes& bytes);
+        bool cut;
+    };
+    const Case cases[] = {
+        {L"Hn1Byte.dcr", "cut to half", CutToHalf, true},
+        {L"Hn1Byte.dcr", "a byte short", [](auto& b) { b.pop_back(); }, true},
+        {L"Hn2Byte.dcr", "cut to half", CutToHalf, true},
+        {L"Hn2Byte.dcr", "a record longer", [](auto& b) { b.resize(b.size() + 9, 0); }, true},
+        {L"Hn2Byte.dcr", "second half flipped", FlipSecondHalf, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::wstring(c.file) + L" " + plat::CodePageToWide(c.damage));
+        MapFiles files = sound;
+        tablewriter::Bytes bytes = files.Find(c.file)->bytes;
+        c.apply(bytes);
+        files.Set(c.file, bytes);
+        std::filesystem::remove_all(Host(L"\\Maps\\Town"));
+        MapDataset dataset(cache);
+        ASSERT_TRUE(dataset.Open(WriteFolder(files), 0));
+        MapTableFlags flags = 0;
+        dataset.GetTableFlags(flags);
+        EXPECT_EQ((flags & kTableHouseNumbers) != 0, !c.cut);
+        int missing = 0;
+        for (const auto& [id, expected] : numbered) {
+            SCOPED_TRACE(id);
+            uint32_t record = 0;
+            ASSERT_TRUE(HouseNumberFiles::RecordNumber(id, record));
+            const bool damaged = c.cut || record * 9 >= half;
+            ClearComponentError();
+            HouseNumberQuery query;
+            EXPECT_EQ(dataset.FindHouseNumbers(id, query, kSpan), !damaged);
+            EXPECT_EQ(LastErrorCode(), damaged ? kMapErrorHouseNumbersMissing : 0);
+            const HouseNumberQuery& answer = damaged ? HouseNumberQuery() : expected;
+            EXPECT_EQ(query.leftScheme, answer.leftScheme);
+            EXPECT_EQ(query.rightScheme, answer.rightScheme);
+            EXPECT_EQ(query.leftNumbers, answer.leftNumbers);
+            EXPECT_EQ(query.rightNumbers, answer.rightNumbers);
+            missing += damaged ? 1 : 0;
+        }
+        EXPECT_GT(missing, 0);
+        dataset.Close();
+        cache->ClearAll();
+    }
 }
 
 // A postal-code table whose layout cannot answer any lookup (no 4-byte key first, or records

@@ -511,6 +511,80 @@ TEST_F(TableFileTest, DamagedHeadersAreRefused)
 
 namespace {
 
+// Entry i of the directory behind a header page and four data pages of 1024 bytes.
+void PutDirectoryEntry(Bytes& bytes, uint32_t entry, int32_t key)
+{
+    const Bytes image = Key32(key);
+    std::copy(image.begin(), image.end(), bytes.begin() + 5120 + 4 * entry);
+}
+
+} // namespace
+
+// The header fixes the file's length, and the directory holds the first key of each data page
+// in order. A file of another length, or a directory out of order, is refused at open; an
+// entry that is not its page's first key sends the search that meets it to records that cannot
+// hold its key: it finds nothing and raises error 4, while other pages answer as before.
+TEST_F(TableFileTest, DirectoryThatDoesNotDescribeThePages)
+{
+    // R = 38, P = 1024: 26 records a page, ids 0 to 99 on four data pages; the directory of
+    // four 4-byte entries (0, 26, 52, 78) starts at byte 5120.
+    std::vector<Bytes> records;
+    for (int32_t i = 0; i < 100; ++i)
+        records.push_back(City(i, "Name"));
+    const Bytes good = Build(kCityFields, records);
+    ASSERT_EQ(good.size(), 5120u + 16);
+    struct OpenCase {
+        const char* name;
+        void (*damage)(Bytes& bytes);
+        int32_t error;
+    };
+    const OpenCase openCases[] = {
+        {"bytes behind the directory", [](Bytes& b) { b.resize(b.size() + 4, 0); }, kTableErrorHeader},
+        // Three data pages: their directory would be read from the fourth page's records.
+        {"a page of records fewer", [](Bytes& b) { b[16] = 78; }, kTableErrorHeader},
+        {"entries out of order", [](Bytes& b) { PutDirectoryEntry(b, 1, 52); PutDirectoryEntry(b, 2, 26); },
+         kTableErrorDirectory},
+    };
+    for (const OpenCase& c : openCases) {
+        SCOPED_TRACE(c.name);
+        Bytes bad = good;
+        c.damage(bad);
+        TableFile table(cache);
+        ClearComponentError();
+        EXPECT_FALSE(table.Open(Write(L"Bad.fsr", bad)));
+        EXPECT_EQ(LastErrorCode(), c.error);
+        EXPECT_FALSE(table.IsOpen());
+        cache->ClearAll();
+    }
+
+    // The third page's entry says 50, still in order, but the page begins with 52.
+    Bytes bad = good;
+    PutDirectoryEntry(bad, 2, 50);
+    TableFile table(cache);
+    ASSERT_TRUE(table.Open(Write(L"Entry.fsr", bad)));
+    struct Case {
+        int32_t key;
+        bool damaged; // the search reaches the third page
+    } cases[] = {{10, false}, {30, false}, {51, true}, {60, true}, {90, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const Bytes key = Key32(c.key);
+        ClearComponentError();
+        const FilteredTableIterator found = table.Find(key.data(), key.size(), false);
+        EXPECT_EQ(found.IsValid(), !c.damaged);
+        if (found.IsValid()) {
+            EXPECT_EQ(IdOf(found.GetRecord()), c.key);
+        }
+        EXPECT_EQ(LastErrorCode(), c.damaged ? kTableErrorDirectory : 0);
+        ClearComponentError();
+        const TableIterator floor = table.FindFloor(key.data(), key.size(), false);
+        EXPECT_EQ(floor.IsValid(), !c.damaged);
+        EXPECT_EQ(LastErrorCode(), c.damaged ? kTableErrorDirectory : 0);
+    }
+}
+
+namespace {
+
 struct CityRecord : TableRecord {
     int32_t id = 0;
     std::string name;
