@@ -394,6 +394,18 @@ void ConfigureSatelliteFormat(NmeaParser& parser)
     parser.ConfigureFromKeys({{L"Input1S1", gsa}, {L"Input2S2", gsv}}, {L"S1", L"S2"});
 }
 
+// One satellite sentence read through that layout.
+struct SatelliteReading {
+    explicit SatelliteReading(std::string_view text)
+    {
+        ConfigureSatelliteFormat(*parser);
+        protocol.SetParser(parser);
+        protocol.Feed(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    }
+    NmeaProtocol protocol;
+    six::RefCntPtr<NmeaParser> parser{new NmeaParser};
+};
+
 // The field's number as the sentence states it, or no value when it is empty.
 void CheckNumber(const NmeaParser& parser, const std::wstring& name, std::string_view field, size_t whole)
 {
@@ -422,11 +434,9 @@ void CheckGsa(const Sentence& s)
     for (size_t i = 14; i < 17; ++i)
         if (!EmptyOr(f[i], [](std::string_view v) { return Decimal(v, 3).has_value(); }))
             return;
-    NmeaProtocol protocol;
-    six::RefCntPtr<NmeaParser> parser(new NmeaParser);
-    ConfigureSatelliteFormat(*parser);
-    protocol.SetParser(parser);
-    protocol.Feed(reinterpret_cast<const uint8_t*>(s.text.data()), s.text.size());
+    SatelliteReading reading(s.text);
+    NmeaProtocol& protocol = reading.protocol;
+    const six::RefCntPtr<NmeaParser>& parser = reading.parser;
     std::wstring mode;
     Require(parser->GetText(L"mode", mode) == !f[0].empty());
     CheckNumber(*parser, L"fixtype", f[1], 1);
@@ -451,11 +461,8 @@ void CheckGsv(const Sentence& s)
     for (const std::string_view field : f)
         if (!EmptyOr(field, small))
             return;
-    NmeaProtocol protocol;
-    six::RefCntPtr<NmeaParser> parser(new NmeaParser);
-    ConfigureSatelliteFormat(*parser);
-    protocol.SetParser(parser);
-    protocol.Feed(reinterpret_cast<const uint8_t*>(s.text.data()), s.text.size());
+    SatelliteReading reading(s.text);
+    const six::RefCntPtr<NmeaParser>& parser = reading.parser;
     CheckNumber(*parser, L"messages", f[0], 3);
     CheckNumber(*parser, L"message", f[1], 3);
     CheckNumber(*parser, L"satellites", f[2], 3);
