@@ -95,9 +95,14 @@ std::wstring ScreenMapLayer::LabelText(int32_t label) const
     const auto found = texts_.find(label);
     if (found != texts_.end())
         return found->second;
-    std::wstring name;
-    if (names_ != nullptr && names_->IsOpen() && names_->GetName(label, name) && !name.empty())
-        return name;
+    // A negative id is the object record's "no name" (unnamed ramps among them): no text.
+    if (label < 0)
+        return {};
+    // With a name file open, an id it has no text for has none either: its number is no name.
+    if (names_ != nullptr && names_->IsOpen()) {
+        std::wstring name;
+        return names_->GetName(label, name) ? name : std::wstring();
+    }
     return std::to_wstring(label);
 }
 
@@ -105,15 +110,22 @@ void ScreenMapLayer::AddLineLabel(int32_t label, const IntPoint* segment, int32_
 {
     if (segment == nullptr || count < 2 || context_ == nullptr)
         return;
-    context_->Labels().AddPolylineText(segment, count, LabelText(label), typeId, 0);
+    const std::wstring text = LabelText(label);
+    if (!text.empty())
+        context_->Labels().AddPolylineText(segment, count, text, typeId, 0);
 }
 
 bool ScreenMapLayer::AddPointLabel(int32_t label, const IntPoint& position, int32_t offset, uint16_t typeId,
                                    const FontItem* font, uint32_t textColour, uint32_t outlineColour,
                                    std::vector<std::wstring>& texts, bool& blocked)
 {
-    texts.assign(1, LabelText(label));
     blocked = false;
+    const std::wstring text = LabelText(label);
+    if (text.empty()) {
+        texts.clear();
+        return false;
+    }
+    texts.assign(1, text);
     if (context_ == nullptr)
         return true;
     const int32_t horizon = view_ != nullptr ? view_->GetHorizonY() : 0;
@@ -125,5 +137,7 @@ void ScreenMapLayer::AddRoadLabel(int32_t label, const IntPoint* segment, int32_
 {
     if (segment == nullptr || count < 2 || context_ == nullptr)
         return;
-    context_->Labels().AddPolylineBox(segment, count, LabelText(label), {0xFFFFFF, 0x000000}, typeId, nullptr, 0);
+    const std::wstring text = LabelText(label);
+    if (!text.empty())
+        context_->Labels().AddPolylineBox(segment, count, text, {0xFFFFFF, 0x000000}, typeId, nullptr, 0);
 }

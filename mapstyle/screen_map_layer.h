@@ -3,7 +3,8 @@
 // and drawing state it is given and follows the drawing pass's frame protocol (day mode, begin
 // with the background filled by the painter unless an overview map already drew it, sky, class
 // passes flushing the line batcher, end drawing the frame's labels). Label texts come from the
-// data set's names, or the label's number without them. The map view's layer extends it with
+// data set's names, or the label's number while no name file is open; a label without a text
+// (no name) is not offered. The map view's layer extends it with
 // the frame it owns; the map styles' tests draw through it directly.
 #include <cstdint>
 #include <map>
@@ -46,7 +47,7 @@ public:
     CMapRenderer* GetLandmarkRenderer() override { return renderer_; }
     void AddLineLabel(int32_t label, const IntPoint* segment, int32_t count, uint16_t typeId) override;
     // Offers the label to the drawing context's label placement with its text and the type id
-    // as priority.
+    // as priority; a label without a text leaves texts empty and is not placed.
     bool AddPointLabel(int32_t label, const IntPoint& position, int32_t offset, uint16_t typeId,
                        const FontItem* font, uint32_t textColour, uint32_t outlineColour,
                        std::vector<std::wstring>& texts, bool& blocked) override;
@@ -62,7 +63,8 @@ public:
     bool InFrame() const { return inFrame_; }
     INameReader* GetNameSource() const { return names_; }
     MapDrawContext* Context() const { return context_; }
-    // The text set for a label, else its name from the name source, else its number.
+    // The text set for a label, else its name from the open name source, else its number while
+    // none is open; empty for a label without a name (a negative id).
     void SetLabelText(int32_t label, const std::wstring& text) { texts_[label] = text; }
     std::wstring LabelText(int32_t label) const;
 
