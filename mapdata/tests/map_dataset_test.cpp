@@ -55,6 +55,15 @@ protected:
         EXPECT_TRUE(mapgen::WriteMapFolder(files, Host(folder), &error)) << error;
         return folder + L"\\Town.lvl";
     }
+    // The town's folder written afresh from the files with one of them damaged: the map path.
+    std::wstring WriteDamaged(MapFiles files, const wchar_t* file, void (*damage)(tablewriter::Bytes&))
+    {
+        tablewriter::Bytes bytes = files.Find(file)->bytes;
+        damage(bytes);
+        files.Set(file, bytes);
+        std::filesystem::remove_all(Host(L"\\Maps\\Town"));
+        return WriteFolder(files);
+    }
     static tablewriter::Bytes Signposts()
     {
         tablewriter::Bytes bytes;
@@ -370,14 +379,10 @@ TEST_F(MapDatasetTest, HeadersThatDisagreeWithTheirFilesFailTheOpen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::wstring(c.file) + L" " + plat::CodePageToWide(c.damage));
-        MapFiles files = Build();
-        tablewriter::Bytes bytes = files.Find(c.file)->bytes;
-        c.apply(bytes);
-        files.Set(c.file, bytes);
-        std::filesystem::remove_all(Host(L"\\Maps\\Town"));
+        const std::wstring path = WriteDamaged(Build(), c.file, c.apply);
         MapDataset dataset(cache);
         ClearComponentError();
-        EXPECT_FALSE(dataset.Open(WriteFolder(files), 0));
+        EXPECT_FALSE(dataset.Open(path, 0));
         ASSERT_EQ(LastErrorCode(), c.error);
         EXPECT_EQ(GetLastComponentError()->GetComponent(), kComponentMapDatabase);
         EXPECT_FALSE(dataset.IsOpen());
@@ -394,13 +399,8 @@ TEST_F(MapDatasetTest, SecondTreeDamagedWhereItStartsIsLeftOut)
     const int32_t cityKey = sound.cityAreaKeys[0];
     const int32_t namedKey = sound.namedAreaKeys[0];
     for (void (*damage)(tablewriter::Bytes&) : {OverwriteFirst16, CutToHalf}) {
-        MapFiles files = sound;
-        tablewriter::Bytes bytes = files.Find(L"NAreaI.tre")->bytes;
-        damage(bytes);
-        files.Set(L"NAreaI.tre", bytes);
-        std::filesystem::remove_all(Host(L"\\Maps\\Town"));
         MapDataset dataset(cache);
-        ASSERT_TRUE(dataset.Open(WriteFolder(files), 0));
+        ASSERT_TRUE(dataset.Open(WriteDamaged(sound, L"NAreaI.tre", damage), 0));
         EXPECT_FALSE(dataset.GetTables().GetAreaIndex().HasSecondTree());
         EXPECT_EQ(dataset.GetAreaType(namedKey), -1);
         EXPECT_EQ(dataset.GetAreaType(cityKey), 3);
@@ -448,13 +448,8 @@ TEST_F(MapDatasetTest, DamagedHouseNumberFilesAreNotAnsweredAsSound)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::wstring(c.file) + L" " + plat::CodePageToWide(c.damage));
-        MapFiles files = sound;
-        tablewriter::Bytes bytes = files.Find(c.file)->bytes;
-        c.apply(bytes);
-        files.Set(c.file, bytes);
-        std::filesystem::remove_all(Host(L"\\Maps\\Town"));
         MapDataset dataset(cache);
-        ASSERT_TRUE(dataset.Open(WriteFolder(files), 0));
+        ASSERT_TRUE(dataset.Open(WriteDamaged(sound, c.file, c.apply), 0));
         MapTableFlags flags = 0;
         dataset.GetTableFlags(flags);
         EXPECT_EQ((flags & kTableHouseNumbers) != 0, !c.cut);
