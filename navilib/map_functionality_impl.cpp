@@ -10,6 +10,7 @@
 #include "base/sfs.h"
 #include "base/system.h"
 #include "mapdata/map_info.h"
+#include "mapdata/retrieval_engine.h"
 #include "mapstyle/map_drawer_factory.h"
 #include "platform/file.h"
 #include "platform/text.h"
@@ -121,6 +122,18 @@ std::wstring MapFunctionality::GetCurrentMapFolder()
     if (!IsMapOpen(nullptr) || !datasets_ || !datasets_->GetDataPath())
         return {};
     return datasets_->GetDataPath();
+}
+
+void MapFunctionality::GetMapRect(GeoRect& out)
+{
+    out = GeoRect{};
+    six::RefCntPtr<Onboard::IOnboardServer> server = Server();
+    if (!server)
+        return;
+    six::IntfPtr<IRetrievalEngine> engine;
+    server->GetRetrievalEngine(engine);
+    if (engine)
+        engine->GetBoundingRect(out);
 }
 
 std::wstring MapFunctionality::GetMapVersion()

@@ -11,6 +11,7 @@
 #include "base/basic_comp.h"
 #include "base/csfs_file.h"
 #include "base/datasets.h"
+#include "base/geo.h"
 #include "base/listener_list.h"
 #include "base/ref_cnt_ptr.h"
 #include "base/services/map_functionality.h"
@@ -88,6 +89,8 @@ public:
     // returns the size of the list.
     int32_t GetMapList(std::vector<std::wstring>& out);
     std::wstring GetCurrentMapFolder();
+    // The whole map in degrees (west, south, east, north); all zeros while no map is open.
+    void GetMapRect(GeoRect& out);
     std::wstring GetMapVersion();
     bool IsMapVersionNewerThan(const std::wstring& other);
     // 0 selected or already selected, 1 not selected.

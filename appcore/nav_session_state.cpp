@@ -1,0 +1,675 @@
+#include "appcore/nav_session_state.h"
+
+#include <charconv>
+#include <cwchar>
+#include <mutex>
+#include <string_view>
+#include <utility>
+
+#include "appcore/nav_event_hub.h"
+#include "base/service_slot.h"
+#include "base/settings_manager.h"
+#include "navilib/navilib_core_impl.h"
+#include "navilib/route_manager.h"
+#include "navilib/route_storage.h"
+#include "navilib/target_storage.h"
+
+namespace {
+
+struct SessionAccessor {
+    std::mutex lock;
+    std::shared_ptr<CNavSessionState> state; // guarded by lock
+};
+
+SessionAccessor& Accessor()
+{
+    static SessionAccessor accessor;
+    return accessor;
+}
+
+constexpr const wchar_t* kLastTargetKey = L"/Settings/LastTarget";
+constexpr const wchar_t* kLastGpsPositionKey = L"/Settings/LastGpsPosition";
+constexpr const wchar_t* kRecentMaxKey = L"/Settings/RecentTargets/MaxNumber";
+constexpr int32_t kDefaultRecentMax = 30;
+// Event kind of the junction view state.
+constexpr int32_t kJunctionViewEvent = 23;
+
+// The session state never makes the core: start-up does, and a store without it goes without.
+six::RefCntPtr<NaviLibCoreImpl> ExistingCore()
+{
+    return IsNaviLibCoreCreated() ? GetNaviLibCoreImpl() : six::RefCntPtr<NaviLibCoreImpl>();
+}
+
+// One number as "%f" reads it in the C locale: leading blanks, a sign, then what follows of
+// a decimal number. Advances pos behind it; false when there is none.
+bool ScanFloat(const std::wstring& text, size_t& pos, float& out)
+{
+    while (pos < text.size() && (text[pos] == L' ' || text[pos] == L'\t' || text[pos] == L'\r' || text[pos] == L'\n'))
+        ++pos;
+    std::string ascii;
+    for (size_t i = pos; i < text.size() && text[i] > 0 && text[i] < 0x80; ++i)
+        ascii.push_back(static_cast<char>(text[i]));
+    size_t sign = 0;
+    if (!ascii.empty() && (ascii[0] == '+' || ascii[0] == '-'))
+        sign = 1;
+    if (sign < ascii.size() && (ascii[sign] == '+' || ascii[sign] == '-'))
+        return false;
+    double value = 0.0;
+    const char* begin = ascii.data() + sign;
+    const auto [end, ec] = std::from_chars(begin, ascii.data() + ascii.size(), value);
+    if (end == begin || ec != std::errc())
+        return false;
+    out = static_cast<float>(ascii[0] == '-' ? -value : value);
+    pos += static_cast<size_t>(end - ascii.data());
+    return true;
+}
+
+// "%f|%f": longitude and latitude.
+bool ParsePosition(const std::wstring& text, GeoPoint& out)
+{
+    size_t pos = 0;
+    GeoPoint point;
+    if (!ScanFloat(text, pos, point.x) || pos >= text.size() || text[pos] != L'|')
+        return false;
+    ++pos;
+    if (!ScanFloat(text, pos, point.y))
+        return false;
+    out = point;
+    return true;
+}
+
+std::wstring FormatFixed(float value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                      std::chars_format::fixed, 6);
+    return std::wstring(buffer, result.ptr);
+}
+
+std::wstring FormatPosition(const GeoPoint& point) { return FormatFixed(point.x) + L"|" + FormatFixed(point.y); }
+
+std::shared_ptr<ITargetStorage> OpenStorage(NaviLibCoreImpl& core, const std::wstring& path)
+{
+    std::shared_ptr<ITargetStorage> storage = core.CreateTargetStorage(path.c_str(), L"");
+    std::wstring side;
+    // A missing file is an empty storage, written on its first change.
+    if (storage)
+        storage->Load(side);
+    return storage;
+}
+
+// The home target test: the same place and the same name (two missing names are equal).
+bool IsSameHome(const ITarget& a, const ITarget& b)
+{
+    GeoPoint pa;
+    GeoPoint pb;
+    const bool hasA = a.GetPosition(pa);
+    const bool hasB = b.GetPosition(pb);
+    if (hasA != hasB || (hasA && (pa.x != pb.x || pa.y != pb.y)))
+        return false;
+    const wchar_t* nameA = a.GetName();
+    const wchar_t* nameB = b.GetName();
+    if (!nameA || !nameB)
+        return !nameA && !nameB;
+    return std::wcscmp(nameA, nameB) == 0;
+}
+
+constexpr int32_t kHomeKind = kTargetByChainKeepName;
+
+} // namespace
+
+void CNavSessionState::Create()
+{
+    auto state = std::make_shared<CNavSessionState>();
+    std::shared_ptr<CNavSessionState> previous;
+    {
+        SessionAccessor& accessor = Accessor();
+        std::lock_guard<std::mutex> guard(accessor.lock);
+        previous = std::exchange(accessor.state, std::move(state));
+    }
+    ServiceSlot<INavSessionState>::Install([] { return std::shared_ptr<INavSessionState>(Instance()); });
+}
+
+std::shared_ptr<CNavSessionState> CNavSessionState::Instance()
+{
+    SessionAccessor& accessor = Accessor();
+    std::lock_guard<std::mutex> guard(accessor.lock);
+    return accessor.state;
+}
+
+void CNavSessionState::Release()
+{
+    std::shared_ptr<CNavSessionState> last;
+    SessionAccessor& accessor = Accessor();
+    std::lock_guard<std::mutex> guard(accessor.lock);
+    last.swap(accessor.state);
+}
+
+CNavSessionState::~CNavSessionState()
+{
+    // The map events run on other threads: none may reach the members below once they go.
+    DisconnectAll();
+}
+
+void CNavSessionState::Connect()
+{
+    six::RefCntPtr<NaviLibCoreImpl> core = ExistingCore();
+    std::shared_ptr<MapFunctionality> maps = core ? core->GetMapFunctionalityImpl() : nullptr;
+    if (!maps)
+        return;
+    // Once per list, however often it is called.
+    DisconnectListener(maps->MapImportedList(), this);
+    DisconnectListener(maps->MapChangedList(), this);
+    ConnectListener(maps->MapImportedList(), this, &CNavSessionState::OnMapOpened);
+    ConnectListener(maps->MapChangedList(), this, &CNavSessionState::SaveMapState);
+    if (maps->IsMapOpen(nullptr))
+        RestoreMapState();
+}
+
+void CNavSessionState::Disconnect()
+{
+    six::RefCntPtr<NaviLibCoreImpl> core = ExistingCore();
+    std::shared_ptr<MapFunctionality> maps = core ? core->GetMapFunctionalityImpl() : nullptr;
+    if (!maps)
+        return;
+    DisconnectListener(maps->MapImportedList(), this);
+    DisconnectListener(maps->MapChangedList(), this);
+}
+
+void CNavSessionState::OnMapOpened(const std::wstring*) { RestoreMapState(); }
+
+bool CNavSessionState::IsInMapLocked(const GeoPoint& point)
+{
+    six::RefCntPtr<NaviLibCoreImpl> core = ExistingCore();
+    std::shared_ptr<MapFunctionality> maps = core ? core->GetMapFunctionalityImpl() : nullptr;
+    if (!maps)
+        return false;
+    GeoRect rect;
+    maps->GetMapRect(rect);
+    // The maximum edge belongs to the neighbouring map.
+    return point.x >= rect.x1 && point.x < rect.x2 && point.y >= rect.y1 && point.y < rect.y2;
+}
+
+void CNavSessionState::RestoreMapState()
+{
+    MutexGuard guard(lock_);
+    six::RefCntPtr<CSettingsManager> settings = CSettingsManager::GetInstance();
+    six::RefCntPtr<NaviLibCoreImpl> core = ExistingCore();
+    if (!settings || !core)
+        return;
+    std::wstring text;
+    if (settings->GetString(kSettingsUserData, kLastTargetKey, text)) {
+        TargetPtr target = ::CreateTarget(core->GetContext());
+        // A target the current map does not hold is not this map's.
+        const bool usable = target && target->FromText(text) && target->IsValid();
+        target_ = usable ? target : TargetPtr();
+    }
+    const std::wstring folder = settings->GetUserSettingsPath();
+    recentTargets_ = OpenStorage(*core, folder + L"/Recent.storage");
+    favorites_ = OpenStorage(*core, folder + L"/Favorites.storage");
+    GeoPoint last;
+    if (settings->GetString(kSettingsUserData, kLastGpsPositionKey, text) && ParsePosition(text, last) &&
+        IsInMapLocked(last))
+        lastGpsPosition_ = last;
+    routeStorage_ = core->CreateRouteStorage((folder + L"/Routes").c_str());
+}
+
+void CNavSessionState::SaveMapState()
+{
+    MutexGuard guard(lock_);
+    six::RefCntPtr<CSettingsManager> settings = CSettingsManager::GetInstance();
+    if (target_) {
+        if (settings)
+            settings->SetString(kSettingsUserData, kLastTargetKey, target_->ToText());
+        target_.Reset();
+    }
+    centreObject_.Reset();
+    if (recentTargets_) {
+        recentTargets_->Save(false);
+        recentTargets_.reset();
+    }
+    if (favorites_) {
+        favorites_->Save(false);
+        favorites_.reset();
+    }
+    if (lastGpsPosition_.x != 0.0f || lastGpsPosition_.y != 0.0f) {
+        if (settings)
+            settings->SetString(kSettingsUserData, kLastGpsPositionKey, FormatPosition(lastGpsPosition_));
+        lastGpsPosition_ = GeoPoint{};
+    }
+    route_.Reset();
+    currentRoad_ = MapObjectDescription();
+    roadInfo_ = RoadInfo();
+    poiWarnings_.Reset();
+    routeManager_.reset();
+    position_.Reset();
+    lastValidPosition_.Reset();
+    routeStorage_.reset();
+}
+
+void CNavSessionState::SetFirstStart(bool first)
+{
+    MutexGuard guard(lock_);
+    firstStart_ = first;
+}
+
+bool CNavSessionState::IsFirstStart()
+{
+    MutexGuard guard(lock_);
+    return firstStart_;
+}
+
+void CNavSessionState::SetRoute(const RouteItemSequencePtr& route)
+{
+    MutexGuard guard(lock_);
+    route_ = route;
+}
+
+RouteItemSequencePtr CNavSessionState::GetRoute()
+{
+    MutexGuard guard(lock_);
+    return route_;
+}
+
+void CNavSessionState::SetCurrentRoad(const MapObjectDescription& road)
+{
+    MutexGuard guard(lock_);
+    currentRoad_ = road;
+}
+
+MapObjectDescription CNavSessionState::GetCurrentRoad()
+{
+    MutexGuard guard(lock_);
+    return currentRoad_;
+}
+
+void CNavSessionState::SetCalculating(bool calculating)
+{
+    MutexGuard guard(lock_);
+    calculating_ = calculating;
+}
+
+bool CNavSessionState::IsCalculating()
+{
+    MutexGuard guard(lock_);
+    return calculating_;
+}
+
+void CNavSessionState::SetRecalculating(bool recalculating)
+{
+    MutexGuard guard(lock_);
+    recalculating_ = recalculating;
+}
+
+bool CNavSessionState::IsRecalculating()
+{
+    MutexGuard guard(lock_);
+    return recalculating_;
+}
+
+void CNavSessionState::SetZoomStep(int32_t step)
+{
+    MutexGuard guard(lock_);
+    zoomStep_ = step;
+}
+
+int32_t CNavSessionState::GetZoomStep()
+{
+    MutexGuard guard(lock_);
+    return zoomStep_;
+}
+
+void CNavSessionState::SetCentreObject(const MapObjectPtr& object)
+{
+    MutexGuard guard(lock_);
+    centreObject_ = object;
+}
+
+MapObjectPtr CNavSessionState::GetCentreObject()
+{
+    MutexGuard guard(lock_);
+    return centreObject_;
+}
+
+void CNavSessionState::SetRoadInfo(const RoadInfo& info)
+{
+    MutexGuard guard(lock_);
+    roadInfo_ = info;
+}
+
+RoadInfo CNavSessionState::GetRoadInfo()
+{
+    MutexGuard guard(lock_);
+    return roadInfo_;
+}
+
+void CNavSessionState::SetPoiWarnings(const PoiWarningsPtr& warnings)
+{
+    MutexGuard guard(lock_);
+    poiWarnings_ = warnings;
+}
+
+PoiWarningsPtr CNavSessionState::GetPoiWarnings()
+{
+    MutexGuard guard(lock_);
+    return poiWarnings_;
+}
+
+void CNavSessionState::SetPowerState(int32_t first, int32_t second)
+{
+    MutexGuard guard(lock_);
+    powerState_[0] = first;
+    powerState_[1] = second;
+}
+
+void CNavSessionState::GetPowerState(int32_t& first, int32_t& second)
+{
+    MutexGuard guard(lock_);
+    first = powerState_[0];
+    second = powerState_[1];
+}
+
+void CNavSessionState::SetBluetoothState(int32_t state)
+{
+    MutexGuard guard(lock_);
+    bluetoothState_ = state;
+}
+
+int32_t CNavSessionState::GetBluetoothState()
+{
+    MutexGuard guard(lock_);
+    return bluetoothState_;
+}
+
+void CNavSessionState::SetScreenLocked(bool locked)
+{
+    MutexGuard guard(lock_);
+    screenLocked_ = locked;
+}
+
+bool CNavSessionState::IsScreenLocked()
+{
+    MutexGuard guard(lock_);
+    return screenLocked_;
+}
+
+void CNavSessionState::SetTargetFromResult(const ResultItemPtr& item)
+{
+    if (!item)
+        return;
+    switch (item->GetType()) {
+    case kResultCountry:
+    case kResultFederalState:
+    case kResultPoiCategory:
+    case kResultPoiSubcategory:
+        return;
+    default:
+        break;
+    }
+    MutexGuard guard(lock_);
+    if (target_) {
+        target_->SetKind(kTargetByChain, nullptr);
+        target_->SetName(nullptr);
+        target_->SetDescription(nullptr);
+    } else {
+        six::RefCntPtr<NaviLibCoreImpl> core = ExistingCore();
+        if (!core)
+            return;
+        target_ = ::CreateTarget(core->GetContext());
+        if (!target_)
+            return;
+    }
+    target_->SetResultChain(item);
+    AddToRecentTargets(target_);
+}
+
+void CNavSessionState::SetTarget(const TargetPtr& target)
+{
+    MutexGuard guard(lock_);
+    target_ = target ? target->Clone() : TargetPtr();
+    if (target_)
+        AddToRecentTargets(target_);
+}
+
+TargetPtr CNavSessionState::GetTarget()
+{
+    MutexGuard guard(lock_);
+    return target_;
+}
+
+std::shared_ptr<ITargetStorage> CNavSessionState::GetFavorites()
+{
+    MutexGuard guard(lock_);
+    return favorites_;
+}
+
+std::shared_ptr<ITargetStorage> CNavSessionState::GetRecentTargets()
+{
+    MutexGuard guard(lock_);
+    return recentTargets_;
+}
+
+void CNavSessionState::SetRouteManager(const std::shared_ptr<IRouteManager>& manager)
+{
+    MutexGuard guard(lock_);
+    routeManager_ = manager;
+}
+
+std::shared_ptr<IRouteManager> CNavSessionState::GetRouteManager()
+{
+    MutexGuard guard(lock_);
+    if (!routeManager_)
+        if (six::RefCntPtr<NaviLibCoreImpl> core = ExistingCore())
+            routeManager_ = core->CreateRouteManager();
+    return routeManager_;
+}
+
+void CNavSessionState::SetPosition(const GpsPositionPtr& position)
+{
+    MutexGuard guard(lock_);
+    position_ = position;
+    if (!position || position->GetFixClass() != kGpsValidFix || simulationActive_)
+        return;
+    const GPSInfo* info = position->GetGPSInfo();
+    if (!info)
+        return;
+    const GeoPoint point{info->longitude, info->latitude};
+    if (!IsInMapLocked(point))
+        return;
+    lastGpsPosition_ = point;
+    lastValidPosition_ = position;
+}
+
+GpsPositionPtr CNavSessionState::GetPosition()
+{
+    MutexGuard guard(lock_);
+    return position_;
+}
+
+GpsPositionPtr CNavSessionState::GetLastValidPosition()
+{
+    MutexGuard guard(lock_);
+    return lastValidPosition_;
+}
+
+GeoPoint CNavSessionState::GetLastGpsPosition()
+{
+    MutexGuard guard(lock_);
+    return lastGpsPosition_;
+}
+
+std::shared_ptr<IRouteStorage> CNavSessionState::GetRouteStorage()
+{
+    MutexGuard guard(lock_);
+    return routeStorage_;
+}
+
+void CNavSessionState::SetHomeTarget(const TargetPtr& target)
+{
+    if (!target)
+        return;
+    MutexGuard guard(lock_);
+    if (favorites_) {
+        target->SetKind(kHomeKind, nullptr);
+        bool found = false;
+        const int32_t count = favorites_->GetCount();
+        for (int32_t i = 0; i < count; ++i) {
+            TargetPtr entry = favorites_->GetAt(i);
+            if (!entry)
+                continue;
+            if (IsSameHome(*entry, *target)) {
+                // There is one home: a second equal entry is an ordinary favourite.
+                entry->SetKind(found ? kTargetByChain : kHomeKind, nullptr);
+                found = true;
+            } else if (entry->GetKind() == kHomeKind) {
+                entry->SetKind(kTargetByChain, nullptr);
+            }
+        }
+        if (!found)
+            favorites_->Insert(target->Clone(), kInsertAtEnd, kDuplicateRefuse);
+        // The kinds changed inside the entries, which the storage does not see: written anyway.
+        favorites_->Save(true);
+        std::wstring side;
+        favorites_->Load(side);
+    }
+    if (recentTargets_) {
+        const int32_t count = recentTargets_->GetCount();
+        for (int32_t i = 0; i < count; ++i) {
+            TargetPtr entry = recentTargets_->GetAt(i);
+            if (!entry)
+                continue;
+            if (IsSameHome(*entry, *target))
+                entry->SetKind(kHomeKind, nullptr);
+            else if (entry->GetKind() == kHomeKind)
+                entry->SetKind(kTargetByChain, nullptr);
+        }
+    }
+}
+
+TargetPtr CNavSessionState::GetHomeTarget()
+{
+    MutexGuard guard(lock_);
+    if (!favorites_)
+        return TargetPtr();
+    const int32_t count = favorites_->GetCount();
+    for (int32_t i = 0; i < count; ++i) {
+        TargetPtr entry = favorites_->GetAt(i);
+        if (entry && entry->GetKind() == kHomeKind)
+            return entry;
+    }
+    return TargetPtr();
+}
+
+void CNavSessionState::SetSimulationActive(bool active)
+{
+    MutexGuard guard(lock_);
+    simulationActive_ = active;
+    lastValidPosition_.Reset();
+    position_.Reset();
+}
+
+bool CNavSessionState::IsSimulationActive()
+{
+    MutexGuard guard(lock_);
+    return simulationActive_;
+}
+
+void CNavSessionState::SetDestinationReached(bool reached)
+{
+    MutexGuard guard(lock_);
+    destinationReached_ = reached;
+}
+
+bool CNavSessionState::IsDestinationReached()
+{
+    MutexGuard guard(lock_);
+    return destinationReached_;
+}
+
+std::vector<XmlStringMap> CNavSessionState::GetPowerWarnings()
+{
+    MutexGuard guard(lock_);
+    return powerWarnings_;
+}
+
+void CNavSessionState::SetPowerWarnings(std::vector<XmlStringMap> warnings)
+{
+    MutexGuard guard(lock_);
+    powerWarnings_ = std::move(warnings);
+}
+
+void CNavSessionState::SetJunctionViewShown(bool shown)
+{
+    MutexGuard guard(lock_);
+    junctionViewShown_ = shown;
+}
+
+bool CNavSessionState::IsJunctionViewShown()
+{
+    MutexGuard guard(lock_);
+    return junctionViewShown_;
+}
+
+void CNavSessionState::SetJunctionPictureAvailable(bool available)
+{
+    MutexGuard guard(lock_);
+    junctionPictureAvailable_ = available;
+}
+
+bool CNavSessionState::IsJunctionPictureAvailable()
+{
+    MutexGuard guard(lock_);
+    return junctionPictureAvailable_;
+}
+
+void CNavSessionState::SetJunctionViewDismissed(bool dismissed)
+{
+    MutexGuard guard(lock_);
+    junctionViewDismissed_ = dismissed;
+    if (!dismissed)
+        return;
+    // Under the session lock, which comes before the hub's.
+    if (std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance())
+        hub->Fire(kJunctionViewEvent);
+}
+
+bool CNavSessionState::IsJunctionViewDismissed()
+{
+    MutexGuard guard(lock_);
+    return junctionViewDismissed_;
+}
+
+void CNavSessionState::SetMapStyleList(const std::vector<XmlStringMap>& styles)
+{
+    MutexGuard guard(lock_);
+    mapStyles_ = styles;
+}
+
+std::vector<XmlStringMap> CNavSessionState::GetMapStyleList()
+{
+    MutexGuard guard(lock_);
+    return mapStyles_;
+}
+
+int32_t CNavSessionState::GetRoutePointCount()
+{
+    std::shared_ptr<IRouteManager> manager = GetRouteManager();
+    return manager ? manager->GetCount() : 0;
+}
+
+void CNavSessionState::AddToRecentTargets(const TargetPtr& target)
+{
+    MutexGuard guard(lock_);
+    if (!recentTargets_ || !target)
+        return;
+    recentTargets_->Insert(target->Clone(), kInsertAtFront, kDuplicateReplace);
+    int32_t maximum = kDefaultRecentMax;
+    if (six::RefCntPtr<CSettingsManager> settings = CSettingsManager::GetInstance())
+        settings->GetInt(kSettingsApplication, kRecentMaxKey, maximum);
+    if (maximum < 0)
+        maximum = 0;
+    for (int32_t count = recentTargets_->GetCount(); count > maximum; --count)
+        if (!recentTargets_->RemoveAt(count - 1))
+            break;
+    recentTargets_->Save(false);
+}

@@ -1,0 +1,70 @@
+// The hub's handlers fire from the navigation library's threads while the interface thread
+// subscribes, unsubscribes, purges and runs the queue.
+#include "appcore/nav_event_hub.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "appcore/tests/hub_fakes.h"
+#include "extcomp/gui/core/tests/support/gui_test_tree.h"
+
+namespace {
+
+TEST(EventHubThreads, FiresFromSeveralThreadsMeetSubscribingAndPurgingOnTheInterfaceThread)
+{
+    GuiTestTree tree;
+    CommandLife life;
+    HubServices services{life};
+    auto hub = std::make_unique<CNavEventHub>();
+    CGUICommandHandler& queue = *CGUICommandHandler::GetInstance();
+    new TestObject(0, 0, Px(10), Px(10), tree.root, 1); // object 1 stays, object 2 never exists
+
+    // A command that stays subscribed throughout: every fire of its kinds may post it.
+    auto* steady = new RecordingCommand(life);
+    ASSERT_TRUE(hub->Subscribe(4, steady, 0));
+    ASSERT_TRUE(hub->Subscribe(5, steady, 1));
+
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> firing;
+    for (int32_t t = 0; t < 3; ++t) {
+        firing.emplace_back([&, t] {
+            for (int32_t i = 0; !stop; ++i)
+                hub->Fire(4 + (i + t) % 4);
+        });
+    }
+    for (int round = 0; round < 300; ++round) {
+        auto* kept = new RecordingCommand(life);
+        auto* purged = new RecordingCommand(life);
+        auto* shared = new RecordingCommand(life);
+        ASSERT_TRUE(hub->Subscribe(6, kept, 1));
+        ASSERT_TRUE(hub->Subscribe(7, purged, 2));
+        ASSERT_TRUE(hub->Subscribe(6, shared, 0));
+        ASSERT_TRUE(hub->Subscribe(7, shared, 0));
+        queue.Process();
+        hub->Purge();
+        ASSERT_TRUE(hub->UnsubscribeCommand(6, shared));
+        queue.Process();
+        ASSERT_TRUE(hub->UnsubscribeCommand(7, shared));
+        ASSERT_TRUE(hub->UnsubscribeObject(6, 1));
+        queue.Process();
+        ASSERT_EQ(hub->GetSubscriberCount(6), 0u);
+        ASSERT_EQ(hub->GetSubscriberCount(7), 0u);
+    }
+    stop = true;
+    for (std::thread& thread : firing)
+        thread.join();
+    queue.Process();
+    queue.Process();
+    EXPECT_TRUE(life.IsAlive(steady));
+    EXPECT_GT(steady->runs, 0);
+    hub.reset();
+    queue.Process();
+    EXPECT_FALSE(life.IsAlive(steady));
+    std::lock_guard<std::mutex> guard(life.lock);
+    EXPECT_TRUE(life.alive.empty());
+}
+
+} // namespace
