@@ -261,6 +261,24 @@ TEST_F(TmcManagerOnTown, TheGpsManagersRdsReplayReachesTheManagerThroughTheCore)
     EXPECT_TRUE(WaitUntil([&] { return engine_->GetMessageCount() == 1; }));
 }
 
+TEST_F(TmcManagerOnTown, TheSettingsAndTheSpeechOutputReachTheManagerThroughTheCore)
+{
+    InstallCore();
+    plat::SetSerialPortHostPath(L"COM", kReceiverPort, pty_.SlavePath());
+    ASSERT_TRUE(tmc_->OpenTuner(kReceiverPort, false, L"COM"));
+    // The settings reset the station scan through the slot.
+    std::shared_ptr<ITmcManager> settingsView = GetNaviLibCore()->GetTMCManager(true);
+    EXPECT_EQ(settingsView.get(), static_cast<ITmcManager*>(tmc_));
+    EXPECT_EQ(settingsView->ControlTuner(81, 1, -1), 0);
+    EXPECT_EQ(ReceiverReads("S 1\r\n"), "S 1\r\n");
+    // The speech output sets the language of the message texts.
+    six::RefCntPtr<ITmcLanguage> language = static_cast<INaviLibCoreComponents&>(*core_).GetTMCManager();
+    ASSERT_TRUE(language);
+    ASSERT_NE(core_->GetOnboardServer()->GetTmcLanguage(), 7);
+    language->SetLanguage(7);
+    EXPECT_EQ(core_->GetOnboardServer()->GetTmcLanguage(), 7);
+}
+
 TEST_F(TmcManagerOnTown, HasTunerIsFalseWhileSimulating)
 {
     WriteRecording("traffic.rds", false);
