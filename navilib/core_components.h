@@ -124,7 +124,7 @@ struct CoreFactories {
     // Empty: the Routing component of this folder.
     std::function<six::RefCntPtr<ICoreRouting>(const CoreContext&)> createRouting;
     std::function<six::RefCntPtr<ICoreMapControl>(const CoreContext&)> createMapControl;
-    // The context and the NaviLib.ini path.
+    // The context and the NaviLib.ini path (empty: the TMC manager of this folder).
     std::function<six::RefCntPtr<ICoreTmcManager>(const CoreContext&, const std::wstring&)> createTmcManager;
     // Empty: the POI folder's warner.
     std::function<six::RefCntPtr<ICorePoiWarner>(const CoreContext&)> createPoiWarner;

@@ -11,6 +11,8 @@
 #include "navilib/core_poi_warner.h"
 #include "navilib/navilib_factories.h"
 #include "navilib/routing_impl.h"
+#include "navilib/tmc_manager_impl.h"
+#include "navilib/tmc_parts.h"
 #include "poi/poi_category_table.h"
 #include "speech/sound_player.h"
 #include "speech/svox_voice.h"
@@ -124,6 +126,15 @@ void NaviLibCoreImpl::Init(const std::wstring& baseFolder, const std::wstring& n
         six::IntfPtr<ITunerDriver> tuner;
         contextImpl_->GetTunerDriver(true, tuner);
     }
+    // Without TMC parts of the setup's own, the TMC subsystem's over the context's tuner driver.
+    if (!serverParts_.createTmcEngine && !serverParts_.createEventJob && !serverParts_.createStreamJob &&
+        !serverParts_.createTunerJob)
+        Onboard::AddTmcParts(serverParts_, [context = context_] {
+            six::IntfPtr<ITunerDriver> driver;
+            if (context)
+                context->GetTunerDriver(true, driver);
+            return driver;
+        });
     // The advisor's sentences are composed by the speech output's composer.
     InstallCoreSpeechComposer();
     app_ = std::make_shared<AppFunctionalityImpl>(context_);
@@ -296,7 +307,7 @@ six::RefCntPtr<ICoreTmcManager> NaviLibCoreImpl::GetTMCManagerImpl(bool create)
     six::RefCntPtr<ICoreTmcManager> tmc =
         GetOrCreate(tmcManager_, create, "Created TMCManager\n", created, [this] {
             return factories_.createTmcManager ? factories_.createTmcManager(context_, naviLibIniPath_)
-                                               : six::RefCntPtr<ICoreTmcManager>();
+                                               : CreateTMCManagerImpl(context_, naviLibIniPath_);
         });
     if (created)
         InstallWires();

@@ -36,6 +36,7 @@ struct NaviLibCoreSetup {
     std::wstring naviLibIniName; // empty: "NaviLib.ini"
     std::wstring spgpsIniName;   // empty: "spgps.ini"
     CoreFactories factories;
+    // Without any TMC factory: the TMC subsystem's engine and jobs over the context's tuner.
     Onboard::ServerParts serverParts;
 };
 

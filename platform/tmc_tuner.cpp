@@ -138,6 +138,33 @@ std::string FormatTunerLine(const TunerRecord& record) {
     return {};
 }
 
+std::string FormatTunerCommand(int32_t command, int32_t a, int32_t b) {
+    char text[32];
+    switch (command) {
+    case kTunerCommandTune:
+        if (a != 0 || b <= 0 || b > 0xFFFF)
+            return {};
+        std::snprintf(text, sizeof text, "T %d", int(b));
+        return text;
+    case kTunerCommandStepUp:
+        return "U";
+    case kTunerCommandStepDown:
+        return "D";
+    case kTunerCommandSeekUp:
+    case kTunerCommandSeekDown:
+        std::snprintf(text, sizeof text, "%s %d", command == kTunerCommandSeekUp ? "SU" : "SD", a == 1 ? 1 : 0);
+        return text;
+    case kTunerCommandSetPi:
+        std::snprintf(text, sizeof text, "P %04X", unsigned(uint16_t(b)));
+        return text;
+    case kTunerCommandScan:
+        std::snprintf(text, sizeof text, "S %d", a == 1 ? 1 : 0);
+        return text;
+    default:
+        return {};
+    }
+}
+
 bool ParseRecordedLine(std::string_view line, TunerRecord& out) {
     line = StripLineEnd(line);
     if (line.empty() || line[0] == '#')
@@ -283,29 +310,48 @@ bool TmcTuner::ReplayEnded() const {
 }
 
 int32_t TmcTuner::ControlTuner(int32_t command, int32_t a, int32_t b) {
+    const std::string line = FormatTunerCommand(command, a, b);
+    if (line.empty())
+        return -1;
     std::function<void(uint16_t)> notify;
     uint16_t frequency = 0;
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (!open_)
             return -1;
+        if (serial_) {
+            // The receiver answers with its own stream (a new frequency, other groups).
+            const std::string sent = line + "\r\n";
+            if (serial_->Write(sent.data(), sent.size()) != int32_t(sent.size()))
+                return -1;
+        }
         switch (command) {
         case kTunerCommandTune:
-            if (a != 0 || b <= 0 || b > 0xFFFF)
-                return -1;
             frequency_ = uint16_t(b);
-            frequency = frequency_;
-            notify = listeners_.frequency;
-            // A receiver answers a new station with its own stream; a replay has none.
+            break;
+        case kTunerCommandStepUp:
+        case kTunerCommandStepDown:
+            if (serial_)
+                return 0;
+            // The replay has no other station: only its frequency follows the step.
+            if (frequency_ < kTunerBandLow || frequency_ > kTunerBandHigh)
+                frequency_ = command == kTunerCommandStepUp ? kTunerBandLow : kTunerBandHigh;
+            else if (command == kTunerCommandStepUp)
+                frequency_ = frequency_ == kTunerBandHigh ? kTunerBandLow : uint16_t(frequency_ + 1);
+            else
+                frequency_ = frequency_ == kTunerBandLow ? kTunerBandHigh : uint16_t(frequency_ - 1);
             break;
         case kTunerCommandSetPi:
             piCode_ = uint16_t(b);
             return 0;
-        case kTunerCommandScan:
-            return 0;
         default:
-            return -1;
+            // A seek or scan of the replay finds its one recorded station again.
+            return 0;
         }
+        if (serial_)
+            return 0;
+        frequency = frequency_;
+        notify = listeners_.frequency;
     }
     if (notify)
         notify(frequency);

@@ -10,6 +10,7 @@
 //   "F nnnn"                 tuned frequency in units of 100 kHz (decimal)
 //   "Q n"                    reception quality 0 to 10
 //   "$..."                   a GPS sentence, passed on as it is
+// Command lines the program sends a receiver (ended by CR LF): see FormatTunerCommand.
 // Recorded file: one stream line per line, each behind the milliseconds since the start
 // of the recording and a space ("1200 R 1234 8000 0000 0000"); "#" lines are comments.
 #include <cstdint>
@@ -56,10 +57,23 @@ constexpr int32_t kTunerClosed = 0;
 constexpr int32_t kTunerNoRds = 1;    // open, no group received yet or for a while
 constexpr int32_t kTunerReceiving = 2; // groups arrive
 
-// Tuner commands.
+// Tuner commands (a and b as ControlTuner takes them). A serial receiver is sent each as a
+// command line (tmc/FORMATS.md); the replay has one recorded station and applies them itself.
 constexpr int32_t kTunerCommandTune = 1;      // a = 0: tune to the frequency b
+constexpr int32_t kTunerCommandStepUp = 16;   // one channel (100 kHz) up
+constexpr int32_t kTunerCommandStepDown = 17; // one channel down
+constexpr int32_t kTunerCommandSeekUp = 48;   // the next station up; a = 1: only TMC stations
+constexpr int32_t kTunerCommandSeekDown = 49; // the next station down; a = 1: only TMC stations
 constexpr int32_t kTunerCommandSetPi = 80;    // b: the station's programme identification
-constexpr int32_t kTunerCommandScan = 81;     // restart the station scan
+constexpr int32_t kTunerCommandScan = 81;     // restart the station scan; a = 1: only TMC stations
+
+// The FM band the channel steps stay in, in units of 100 kHz (a step past one end wraps).
+constexpr uint16_t kTunerBandLow = 875;
+constexpr uint16_t kTunerBandHigh = 1080;
+
+// The command line a serial receiver is sent for the command (without its line end); empty
+// for a command or arguments it does not take.
+std::string FormatTunerCommand(int32_t command, int32_t a, int32_t b);
 
 class TmcTuner {
 public:

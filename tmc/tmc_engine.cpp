@@ -84,6 +84,11 @@ std::shared_ptr<const TmcMessage> TmcEngine::GetMessage(uint32_t id) {
     return it == messages_.end() ? nullptr : it->second;
 }
 
+size_t TmcEngine::GetMessageCount() {
+    MutexGuard guard(lock_);
+    return messages_.size();
+}
+
 std::vector<std::shared_ptr<const TmcMessage>> TmcEngine::GetMessages() {
     MutexGuard guard(lock_);
     std::vector<std::shared_ptr<const TmcMessage>> list;

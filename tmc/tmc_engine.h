@@ -28,10 +28,12 @@ public:
     void Close() override;
     std::shared_ptr<const TmcMessage> GetMessage(uint32_t id) override;
 
+    size_t GetMessageCount() override;
+    uint16_t GetPi() override;
+    std::string GetStationName() override;
+
     std::vector<std::shared_ptr<const TmcMessage>> GetMessages();
     int32_t GetLanguage();
-    uint16_t GetPi();
-    std::string GetStationName();
 
     // Ends the messages whose persistence ran out (also done with every decoded message).
     void ExpireMessages();

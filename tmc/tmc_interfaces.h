@@ -53,6 +53,10 @@ public:
     virtual void Close() = 0;
     // The message with the id; empty when there is none.
     virtual std::shared_ptr<const TmcMessage> GetMessage(uint32_t /*id*/) { return nullptr; }
+    virtual size_t GetMessageCount() { return 0; }
+    // The station the decoded data last named: PI 0 and no name before any.
+    virtual uint16_t GetPi() { return 0; }
+    virtual std::string GetStationName() { return {}; }
 
     // Notified without the engine's lock. Events: const TmcMessage* (added, removed),
     // const TmcMessageChange* (changed).

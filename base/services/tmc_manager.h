@@ -48,6 +48,20 @@ private:
     size_t index_ = 0;
 };
 
+// What the TMC manager's status list reports: the first word is the status.
+struct TmcStatusRecord {
+    int32_t status = 0;     // 0 no working tuner, 1 a tuner without TMC data, 2 TMC data received
+    int32_t count = 0;      // the messages held when the status was set
+    int32_t tunerState = 0; // 0 stopped, 1 running
+};
+
+// What the TMC manager's station list reports.
+struct TmcStationRecord {
+    int32_t frequency = 0; // units of 100 kHz, 0 unknown
+    std::wstring name;     // the programme service name, empty before one was decoded
+    int32_t pi = 0;        // programme identification, 0 before one was decoded
+};
+
 class ITmcManager {
 public:
     virtual ~ITmcManager() = default;
@@ -60,6 +74,24 @@ public:
     // Re-initialises the tuner and opens the TMC receiver on the port (0: replay of the
     // recorded RDS file); log: the GPS settings' log flag; prefix: the port's name prefix.
     virtual bool OpenTuner(uint16_t /*port*/, bool /*log*/, const wchar_t* /*prefix*/) { return false; }
+    // Plays the recorded RDS file instead of the tuner.
+    virtual bool StartSimulation(const std::wstring& /*path*/) { return false; }
+    // Not simulating and the tuner driver answers.
+    virtual bool HasTuner() { return false; }
+    // The status as the tuner last set it (TmcStatusRecord) and the count stored with it.
+    virtual void GetStatus(int32_t& status, int32_t& count)
+    {
+        status = 0;
+        count = 0;
+    }
+    // The station the receiver is on: frequency in 100 kHz units, quality 0 to 10.
+    virtual void GetStationInfo(int32_t& frequency, int32_t& quality, std::wstring& name, int32_t& pi)
+    {
+        frequency = 0;
+        quality = 0;
+        name.clear();
+        pi = 0;
+    }
     // The messages whose location lies in the rectangle and whose event code is in the set;
     // null when the manager holds none.
     virtual std::unique_ptr<ITmcMessageIterator> GetMessagesInRect(const GeoRect& /*rect*/,

@@ -5,6 +5,8 @@
 #include <mutex>
 
 #include "platform/clock.h"
+#include "platform/serial_port.h"
+#include "platform/tests/pty_pair.h"
 #include "platform/tests/temporary_device_root.h"
 #include "platform/tmc_tuner.h"
 #include "tools/tmcwriter/tmc_writer.h"
@@ -114,6 +116,76 @@ TEST_F(ReplayTuner, MissingFileAndCommandsOnAClosedTuner) {
     ASSERT_TRUE(tuner.Reopen());
     WaitForEnd();
     tuner.Close();
+}
+
+TEST_F(ReplayTuner, TheReplayAnswersTheTunerCommandsItself) {
+    Write("My Documents/SIMULATE.RDS", "0 R D3C2 0400 E0CD 5241\r\n");
+    ASSERT_TRUE(tuner.Open(0, 38400, nullptr));
+    struct Case {
+        int32_t command, a, b;
+        uint16_t frequency; // afterwards
+    };
+    const Case cases[] = {
+        {plat::kTunerCommandStepUp, 0, -1, 875},    // from no frequency: the band's low end
+        {plat::kTunerCommandStepDown, 0, -1, 1080}, // past the low end: the high end
+        {plat::kTunerCommandStepUp, 0, -1, 875},    // past the high end: the low end
+        {plat::kTunerCommandStepUp, 0, -1, 876},
+        {plat::kTunerCommandTune, 0, 1017, 1017},
+        {plat::kTunerCommandStepDown, 0, -1, 1016},
+        {plat::kTunerCommandSeekUp, 1, -1, 1016}, // one station: the recording again
+        {plat::kTunerCommandSeekDown, 1, -1, 1016},
+        {plat::kTunerCommandScan, 1, -1, 1016},
+    };
+    std::vector<uint16_t> reported;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(tuner.ControlTuner(c.command, c.a, c.b), 0);
+        EXPECT_EQ(tuner.GetTunerFrequency(), c.frequency);
+        if (c.command == plat::kTunerCommandTune || c.command == plat::kTunerCommandStepUp ||
+            c.command == plat::kTunerCommandStepDown)
+            reported.push_back(c.frequency);
+    }
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_EQ(frequencies, reported) << "a new frequency is reported as the receiver's would be";
+}
+
+TEST(TunerCommands, EachCommandIsOneLineForTheReceiver) {
+    struct Case {
+        int32_t command, a, b;
+        const char* line; // empty: refused
+    };
+    const Case cases[] = {
+        {1, 0, 1017, "T 1017"}, {1, 1, 1017, ""},    {1, 0, 0, ""},       {16, 0, -1, "U"},
+        {17, 0, -1, "D"},       {48, 1, -1, "SU 1"}, {49, 1, -1, "SD 1"}, {48, 0, -1, "SU 0"},
+        {80, 1, 0xD3C2, "P D3C2"}, {81, 1, -1, "S 1"}, {81, 0, -1, "S 0"}, {99, 0, 0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::FormatTunerCommand(c.command, c.a, c.b), c.line) << c.command << " " << c.a << " " << c.b;
+}
+
+TEST(TunerCommands, AReceiverOnASerialPortIsSentTheCommandLines) {
+    TemporaryDeviceRoot root("tmcreceiver");
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    constexpr int32_t kPort = 88;
+    plat::SetSerialPortHostPath(L"COM", kPort, pty.SlavePath());
+    plat::TmcTuner tuner;
+    ASSERT_TRUE(tuner.Open(kPort, 38400, L"COM"));
+    EXPECT_EQ(tuner.ControlTuner(plat::kTunerCommandSeekDown, 1, -1), 0);
+    EXPECT_EQ(tuner.ControlTuner(plat::kTunerCommandStepUp, 0, -1), 0);
+    EXPECT_EQ(tuner.ControlTuner(99, 0, 0), -1);
+    std::string sent;
+    for (int i = 0; i < 20 && sent.size() < 9; ++i)
+        sent += pty.Read(100);
+    EXPECT_EQ(sent, "SD 1\r\nU\r\n");
+    EXPECT_EQ(tuner.GetTunerFrequency(), 0) << "the receiver reports its new frequency itself";
+    // The receiver's answer.
+    pty.Write("F 1018\n");
+    for (int i = 0; i < 200 && tuner.GetTunerFrequency() != 1018; ++i)
+        plat::Sleep(10);
+    EXPECT_EQ(tuner.GetTunerFrequency(), 1018);
+    tuner.Close();
+    plat::SetSerialPortHostPath(L"COM", kPort, "");
 }
 
 } // namespace
