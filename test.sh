@@ -106,7 +106,7 @@ tsan navilib/navilib_tests 'Guidance*:RoutingOnTown*:TmcManagerThreads*'
 tsan poi/poi_tests 'AddressSearch*:PoiAlongRoute*:PoiCategoryTable*:PoiWarner*:PoiOvermapData*'
 tsan positioning/positioning_tests 'GpsManagerTest*:GpsPortsTest*'
 tsan advisor/advisor_tests '*JunctionViewSelectedShownAndDroppedWhileAnotherThreadReads'
-tsan appcore/appcore_tests 'EventHubThreads*:SessionStateThreads*'
+tsan appcore/appcore_tests 'EventHubThreads*:SessionStateThreads*:DialogHistoryThreads*'
 
 # Every fuzz target a few seconds over the seeds our writers make; a crash, hang, leak or
 # undefined behaviour fails. Longer runs, in an optimised build of their own: ./fuzz.sh.
