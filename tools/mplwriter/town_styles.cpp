@@ -18,8 +18,8 @@ constexpr uint16_t kCityArea = 21;
 // The lines the map view draws the route and a detour with (mapview/route_draw_listener.h).
 constexpr uint16_t kRouteLine = 1900;
 constexpr uint16_t kDetourLine = 1901;
-// Route lines are shown at every resolution the town has.
-constexpr float kAlwaysShown = 1.0e7f;
+// Route lines are shown as far out as the widest road.
+constexpr float kAlwaysShown = 20000.0f;
 
 // Symbol pixels of this colour (0x00RRGGBB) are transparent when the symbol has no mask.
 constexpr uint32_t kKeyRgb = 0x808000;
