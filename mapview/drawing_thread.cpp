@@ -1,6 +1,5 @@
 #include "mapview/drawing_thread.h"
 
-#include <chrono>
 
 #include "mapdata/map_drawer.h"
 #include "mapview/map_drawing_controller.h"
@@ -13,13 +12,46 @@ namespace {
 // The longest any wait of the thread goes without looking at the stop flag.
 constexpr uint32_t kStopCheckMs = 500;
 
+// Holds the frame lock (taken, or tried once); leaving it wakes a hand-over waiting for it.
+class FrameHold {
+public:
+    FrameHold(std::recursive_mutex& lock, plat::Event& freed, bool tryOnly)
+        : lock_(lock), freed_(freed), owns_(tryOnly ? lock.try_lock() : (lock.lock(), true))
+    {
+    }
+    ~FrameHold() { Leave(); }
+    FrameHold(const FrameHold&) = delete;
+    FrameHold& operator=(const FrameHold&) = delete;
+
+    bool Owns() const { return owns_; }
+    bool TryAgain()
+    {
+        if (!owns_)
+            owns_ = lock_.try_lock();
+        return owns_;
+    }
+    void Leave()
+    {
+        if (!owns_)
+            return;
+        owns_ = false;
+        lock_.unlock();
+        freed_.Set();
+    }
+
+private:
+    std::recursive_mutex& lock_;
+    plat::Event& freed_;
+    bool owns_;
+};
+
 } // namespace
 
 MapDrawingThread::MapDrawingThread(MapDrawingController& controller, MapDrawer::IMapDrawerCore& drawer)
     : controller_(controller), drawer_(drawer), listener_(drawer, &stop_),
       surface_(std::make_unique<DrawingSurface>(0, 0, IntPoint{}, 1.0f)),
       stopEvent_(plat::Event::Create(true, false)), resume_(plat::Event::Create(true, true)),
-      wake_(plat::Event::Create(false, false))
+      wake_(plat::Event::Create(false, false)), frameFree_(plat::Event::Create(false, false))
 {
     ListenerList::Create(clients_);
     ListenerList::Create(views_);
@@ -38,7 +70,7 @@ bool MapDrawingThread::Resize(int32_t width, int32_t height)
 {
     if (!controller_.Create(width, height))
         return false;
-    std::lock_guard<std::recursive_timed_mutex> frame(frameLock_);
+    FrameHold frame(frameLock_, *frameFree_, false);
     std::lock_guard<std::mutex> surface(surface_->GetLock());
     // The lent picture stays with its borrower; the next hand-over lends one of the new size.
     finished_.Reset();
@@ -130,13 +162,17 @@ bool MapDrawingThread::DrawFrame()
 
 void MapDrawingThread::HandOver(bool wait)
 {
-    std::unique_lock<std::recursive_timed_mutex> frame(frameLock_, std::defer_lock);
+    FrameHold frame(frameLock_, *frameFree_, true);
     if (wait) {
-        // The loan may last; the stop flag is looked at between slices.
-        while (!frame.try_lock_for(std::chrono::milliseconds(kStopCheckMs)))
+        // The loan may last; the stop flag is looked at between waits for the lock's release.
+        plat::WaitObject* const freed[] = {stopEvent_.get(), frameFree_.get()};
+        while (!frame.Owns()) {
             if (stop_.load())
                 return;
-    } else if (!frame.try_lock()) {
+            plat::WaitForObjects(freed, kStopCheckMs);
+            frame.TryAgain();
+        }
+    } else if (!frame.Owns()) {
         // Lent to another thread: the borrower's GetCurrentBitmap or the thread's next frame
         // hands it over.
         pending_ = true;
@@ -146,9 +182,11 @@ void MapDrawingThread::HandOver(bool wait)
         pending_ = true; // the borrower is this very thread; its picture must stay as it is
         return;
     }
-    std::lock_guard<std::mutex> hold(surface_->GetLock());
-    SwapLocked();
-    frame.unlock();
+    {
+        std::lock_guard<std::mutex> hold(surface_->GetLock());
+        SwapLocked();
+    }
+    frame.Leave();
     NotifyListeners(views_);
 }
 
@@ -180,4 +218,5 @@ void MapDrawingThread::ReleaseCurrentBitmap()
     if (lent_ > 0)
         --lent_;
     frameLock_.unlock();
+    frameFree_->Set();
 }

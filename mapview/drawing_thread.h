@@ -84,8 +84,11 @@ private:
     std::unique_ptr<DrawingSurface> surface_;
     std::atomic<IMapOverlay*> overlay_{nullptr};
 
-    // The frame lock: re-entrant, since the borrowing thread may redraw at once.
-    std::recursive_timed_mutex frameLock_;
+    // The frame lock: re-entrant, since the borrowing thread may redraw at once. Whoever leaves
+    // it sets frameFree_, which the thread's hand-over waits on beside the stop event; the lock
+    // itself is never waited on with a time-out (the thread checker of our clang does not see
+    // timed locks and reports their unlock as one of a mutex never locked).
+    std::recursive_mutex frameLock_;
     IBitmapContextFPtr finished_; // guarded by frameLock_, swapped under both locks
     int32_t lent_ = 0;            // loans running (re-entrant); guarded by frameLock_
     bool frameValid_ = false;     // a frame was handed over; guarded by frameLock_
@@ -100,5 +103,6 @@ private:
     std::shared_ptr<plat::Event> stopEvent_;
     std::shared_ptr<plat::Event> resume_; // manual reset: set while not paused
     std::shared_ptr<plat::Event> wake_;   // auto reset: a frame is wanted
+    std::shared_ptr<plat::Event> frameFree_; // auto reset: the frame lock was left
     std::shared_ptr<plat::Thread> thread_; // touched only by the owner's thread
 };
