@@ -1,5 +1,7 @@
 #include "mapview/drawing_surface.h"
 
+#include <utility>
+
 #include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
 #include "mapstyle/label_canvas.h"
 #include "mapview/map_layer_impl.h"
@@ -32,6 +34,20 @@ bool DrawingSurface::Resize(int32_t width, int32_t height)
     renderer_->SetTarget(screen);
     layer_->SetScreen(screen);
     return static_cast<bool>(picture_);
+}
+
+bool DrawingSurface::SwapPicture(IBitmapContextFPtr& other)
+{
+    if (!picture_ || !other || other->GetSurface() == nullptr)
+        return false;
+    const eRGL_Bitmap* mine = picture_->GetBitmap();
+    const eRGL_Bitmap* theirs = other->GetBitmap();
+    if (mine->width != theirs->width || mine->height != theirs->height)
+        return false;
+    std::swap(picture_, other);
+    renderer_->SetTarget(picture_->GetSurface());
+    layer_->SetScreen(picture_->GetSurface());
+    return true;
 }
 
 six::IntfPtr<MapLayer> DrawingSurface::GetLayer() { return six::IntfPtr<MapLayer>(layer_); }

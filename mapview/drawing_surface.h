@@ -34,6 +34,10 @@ public:
     // cannot be made; the surface is empty then.
     bool Resize(int32_t width, int32_t height);
     std::mutex& GetLock() { return lock_; }
+    // Exchanges the picture drawn into with another of the same size (the frame hand-over:
+    // the finished picture goes out, the spare one is drawn next). False, nothing exchanged,
+    // when the other is empty or of another size. Under the surface's lock.
+    bool SwapPicture(IBitmapContextFPtr& other);
 
     MapViewTransformImpl& GetView() { return *view_; }
     MapRendererImpl& GetRenderer() { return *renderer_; }

@@ -15,6 +15,11 @@ constexpr uint16_t kFuel = 11;
 constexpr uint16_t kRestaurant = 12;
 constexpr uint16_t kParking = 13;
 constexpr uint16_t kCityArea = 21;
+// The lines the map view draws the route and a detour with (mapview/route_draw_listener.h).
+constexpr uint16_t kRouteLine = 1900;
+constexpr uint16_t kDetourLine = 1901;
+// Route lines are shown as far out as the widest road.
+constexpr float kAlwaysShown = 20000.0f;
 
 // Symbol pixels of this colour (0x00RRGGBB) are transparent when the symbol has no mask.
 constexpr uint32_t kKeyRgb = 0x808000;
@@ -104,7 +109,7 @@ Font Label(uint16_t id, const Palette& p, float scaleLimit)
     return font;
 }
 
-Style TownStyle(const Palette& p, const uint32_t roads[5])
+Style TownStyle(const Palette& p, const uint32_t roads[5], const uint32_t route[2])
 {
     Style style;
     style.version = 7;
@@ -117,6 +122,8 @@ Style TownStyle(const Palette& p, const uint32_t roads[5])
         Road(kRamp, 3, roads[2], p.border, 4000.0f),
         Road(kRoundabout, 4, roads[3], p.border, 4000.0f),
         Road(kStreet, 3, roads[4], p.border, 1000.0f),
+        Road(kRouteLine, 6, route[0], p.border, kAlwaysShown),
+        Road(kDetourLine, 5, route[1], p.border, kAlwaysShown),
     };
     style.symbols.elements = {
         Poi(kFuel, 0x0000C0, 0, true),
@@ -142,14 +149,16 @@ Style TownDayStyle()
     // 0x00BBGGRR.
     const Palette palette{0xFFFFFF, 0x707070, 0xE0F0F8, 0x202020, 0xFFFFFF, 0xD0E8F0};
     const uint32_t roads[5] = {0x0080FF, 0x00D0FF, 0x40C0FF, 0x00D0FF, 0xFFFFFF};
-    return TownStyle(palette, roads);
+    const uint32_t route[2] = {0xD04010, 0x20A020};
+    return TownStyle(palette, roads, route);
 }
 
 Style TownNightStyle()
 {
     const Palette palette{0x606060, 0x202020, 0x302820, 0xE0E0E0, 0x000000, 0x403830};
     const uint32_t roads[5] = {0x0050A0, 0x008090, 0x206080, 0x008090, 0x707070};
-    return TownStyle(palette, roads);
+    const uint32_t route[2] = {0xFF8040, 0x40C060};
+    return TownStyle(palette, roads, route);
 }
 
 } // namespace mplwriter

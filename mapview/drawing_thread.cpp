@@ -1,0 +1,222 @@
+#include "mapview/drawing_thread.h"
+
+
+#include "mapdata/map_drawer.h"
+#include "mapview/map_drawing_controller.h"
+#include "mapview/map_overlay.h"
+#include "platform/sync.h"
+#include "platform/thread.h"
+
+namespace {
+
+// The longest any wait of the thread goes without looking at the stop flag.
+constexpr uint32_t kStopCheckMs = 500;
+
+// Holds the frame lock (taken, or tried once); leaving it wakes a hand-over waiting for it.
+class FrameHold {
+public:
+    FrameHold(std::recursive_mutex& lock, plat::Event& freed, bool tryOnly)
+        : lock_(lock), freed_(freed), owns_(tryOnly ? lock.try_lock() : (lock.lock(), true))
+    {
+    }
+    ~FrameHold() { Leave(); }
+    FrameHold(const FrameHold&) = delete;
+    FrameHold& operator=(const FrameHold&) = delete;
+
+    bool Owns() const { return owns_; }
+    bool TryAgain()
+    {
+        if (!owns_)
+            owns_ = lock_.try_lock();
+        return owns_;
+    }
+    void Leave()
+    {
+        if (!owns_)
+            return;
+        owns_ = false;
+        lock_.unlock();
+        freed_.Set();
+    }
+
+private:
+    std::recursive_mutex& lock_;
+    plat::Event& freed_;
+    bool owns_;
+};
+
+} // namespace
+
+MapDrawingThread::MapDrawingThread(MapDrawingController& controller, MapDrawer::IMapDrawerCore& drawer)
+    : controller_(controller), drawer_(drawer), listener_(drawer, &stop_),
+      surface_(std::make_unique<DrawingSurface>(0, 0, IntPoint{}, 1.0f)),
+      stopEvent_(plat::Event::Create(true, false)), resume_(plat::Event::Create(true, true)),
+      wake_(plat::Event::Create(false, false)), frameFree_(plat::Event::Create(false, false))
+{
+    ListenerList::Create(clients_);
+    ListenerList::Create(views_);
+}
+
+MapDrawingThread::~MapDrawingThread()
+{
+    EnableDrawingThread(false);
+    ListenerList::Delete(clients_);
+    ListenerList::Delete(views_);
+}
+
+bool MapDrawingThread::Create(int32_t width, int32_t height) { return Resize(width, height); }
+
+bool MapDrawingThread::Resize(int32_t width, int32_t height)
+{
+    if (!controller_.Create(width, height))
+        return false;
+    FrameHold frame(frameLock_, *frameFree_, false);
+    std::lock_guard<std::mutex> surface(surface_->GetLock());
+    // The lent picture stays with its borrower; the next hand-over lends one of the new size.
+    finished_.Reset();
+    pending_ = false;
+    if (!surface_->Resize(width, height))
+        return false;
+    IBitmapContextFPtr spare = CreateIBitmapContext(width, height);
+    if (!spare || spare->GetSurface() == nullptr)
+        return false;
+    finished_ = spare;
+    frameValid_ = false;
+    return true;
+}
+
+void MapDrawingThread::SetOverlay(IMapOverlay* overlay) { overlay_.store(overlay); }
+
+void MapDrawingThread::EnableDrawingThread(bool on)
+{
+    if (on == (thread_ != nullptr))
+        return;
+    if (on) {
+        stop_ = false;
+        stopEvent_->Reset();
+        thread_ = plat::Thread::Start([this] { return Run(); });
+        if (thread_)
+            wake_->Set(); // the first frame
+        return;
+    }
+    stop_ = true;
+    stopEvent_->Set();
+    thread_->Join();
+    thread_.reset();
+    stop_ = false;
+}
+
+void MapDrawingThread::PauseDrawing(bool pause)
+{
+    if (pause)
+        resume_->Reset();
+    else
+        resume_->Set();
+}
+
+void MapDrawingThread::Redraw(bool now)
+{
+    if (!now) {
+        wake_->Set();
+        return;
+    }
+    if (DrawFrame())
+        HandOver(false);
+}
+
+uint32_t MapDrawingThread::Run()
+{
+    plat::WaitObject* const paused[] = {stopEvent_.get(), resume_.get()};
+    plat::WaitObject* const idle[] = {stopEvent_.get(), wake_.get()};
+    while (!stop_.load()) {
+        // The pause wait wakes on stop too, or stopping a paused map would hang.
+        if (plat::WaitForObjects(paused, kStopCheckMs) != plat::kWaitObject0 + 1)
+            continue;
+        if (plat::WaitForObjects(idle, kStopCheckMs) != plat::kWaitObject0 + 1)
+            continue;
+        if (!resume_->IsSet()) {
+            wake_->Set(); // paused meanwhile: the frame is drawn once resumed
+            continue;
+        }
+        if (DrawFrame())
+            HandOver(true);
+    }
+    return 0;
+}
+
+bool MapDrawingThread::DrawFrame()
+{
+    std::lock_guard<std::mutex> hold(surface_->GetLock());
+    if (!surface_->IsValid() || controller_.IsSuspended())
+        return false;
+    MapVehicle vehicle;
+    const double resolution = controller_.ApplyView(surface_->GetView(), vehicle);
+    listener_.BeginFrame(controller_.GetRouteDrawSet(), controller_.IsRouteCalculationMode(), controller_.IsNight());
+    drawer_.Draw(surface_->GetLayer(), static_cast<float>(resolution), &listener_);
+    if (IMapOverlay* overlay = overlay_.load())
+        overlay->Draw(*surface_, vehicle);
+    const MapDrawingClientEvent event{surface_.get(), 0, 0};
+    NotifyListeners(clients_, event);
+    return true;
+}
+
+void MapDrawingThread::HandOver(bool wait)
+{
+    FrameHold frame(frameLock_, *frameFree_, true);
+    if (wait) {
+        // The loan may last; the stop flag is looked at between waits for the lock's release.
+        plat::WaitObject* const freed[] = {stopEvent_.get(), frameFree_.get()};
+        while (!frame.Owns()) {
+            if (stop_.load())
+                return;
+            plat::WaitForObjects(freed, kStopCheckMs);
+            frame.TryAgain();
+        }
+    } else if (!frame.Owns()) {
+        // Lent to another thread: the borrower's GetCurrentBitmap or the thread's next frame
+        // hands it over.
+        pending_ = true;
+        return;
+    }
+    if (lent_ > 0) {
+        pending_ = true; // the borrower is this very thread; its picture must stay as it is
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> hold(surface_->GetLock());
+        SwapLocked();
+    }
+    frame.Leave();
+    NotifyListeners(views_);
+}
+
+void MapDrawingThread::SwapLocked()
+{
+    if (surface_->SwapPicture(finished_)) {
+        frameValid_ = true;
+        pending_ = false;
+        ++frames_;
+    }
+}
+
+void MapDrawingThread::GetCurrentBitmap(IBitmapContextFPtr& out)
+{
+    frameLock_.lock();
+    if (pending_ && lent_ == 0) {
+        // A frame drawn at once while the last was lent: hand it over now, unless the surface
+        // is being drawn (the thread's hand-over follows then).
+        std::unique_lock<std::mutex> hold(surface_->GetLock(), std::try_to_lock);
+        if (hold.owns_lock())
+            SwapLocked();
+    }
+    ++lent_;
+    out = frameValid_ ? finished_ : IBitmapContextFPtr();
+}
+
+void MapDrawingThread::ReleaseCurrentBitmap()
+{
+    if (lent_ > 0)
+        --lent_;
+    frameLock_.unlock();
+    frameFree_->Set();
+}

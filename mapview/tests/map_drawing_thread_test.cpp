@@ -1,0 +1,204 @@
+// The map drawing thread against immediate redraws, pauses, stops and lent frames. The map
+// drawer is a stand-in that records overlapping passes.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "base/component_error.h"
+#include "mapdata/map_drawer.h"
+#include "mapview/drawing_thread.h"
+#include "mapview/map_drawing_controller.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class CountingDrawer : public MapDrawer::IMapDrawerCore {
+public:
+    const wchar_t* GetVersion() override { return L"test"; }
+    const ComponentError* GetLastError() override { return nullptr; }
+    bool Open(const std::wstring&, int32_t) override { return true; }
+    bool IsOpen() override { return true; }
+    void Close() override {}
+    bool LoadLandmarks(const std::wstring&) override { return false; }
+    bool HasLandmarks() override { return false; }
+    void UnloadLandmarks() override {}
+    bool Draw(const six::IntfPtr<MapLayer>&, float, MapDrawListener* listener) override
+    {
+        if (++inside > 1)
+            overlapped = true;
+        listener->OnBegin(nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(passMs));
+        --inside;
+        ++passes;
+        return true;
+    }
+    void FindObject(MapDrawer::MapObjectPtr&, const GeoRect&, float, int32_t) override {}
+    six::IntfPtr<IRetrievalEngine>& GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out, float, float*) override
+    {
+        return out;
+    }
+    std::wstring GetStyleFile(float, bool) override { return {}; }
+    bool SetNightStyle(float, bool) override { return true; }
+    bool LoadStyleConfiguration(const wchar_t*) override { return true; }
+    bool DrawPolyline(const std::vector<GeoPoint>&, int32_t) override { return false; }
+    bool HighlightObjects(const uint32_t*, int32_t, int32_t, int32_t) override { return false; }
+
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlapped{false};
+    std::atomic<uint32_t> passes{0};
+    int passMs = 2;
+};
+
+// Polls until the condition holds or two seconds pass.
+template <class Condition>
+bool Eventually(Condition condition)
+{
+    for (int i = 0; i < 400; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return condition();
+}
+
+class DrawingThreadsFrame : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(thread_.Create(64, 48)); }
+
+    CountingDrawer drawer_;
+    MapDrawingController controller_;
+    MapDrawingThread thread_{controller_, drawer_};
+};
+
+TEST_F(DrawingThreadsFrame, PausedThreadDrawsNothingResumesAndStops)
+{
+    thread_.EnableDrawingThread(true);
+    ASSERT_TRUE(Eventually([&] { return thread_.GetFrameCount() >= 1; }));
+    thread_.PauseDrawing(true);
+    std::this_thread::sleep_for(50ms); // a frame under way ends
+    const uint32_t paused = drawer_.passes.load();
+    thread_.Redraw(false);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(drawer_.passes.load(), paused);
+    thread_.PauseDrawing(false);
+    EXPECT_TRUE(Eventually([&] { return drawer_.passes.load() > paused; }));
+
+    // Stopping a paused map returns (the pause wait wakes on stop).
+    thread_.PauseDrawing(true);
+    const auto start = std::chrono::steady_clock::now();
+    thread_.EnableDrawingThread(false);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_FALSE(thread_.IsDrawingThreadEnabled());
+}
+
+TEST_F(DrawingThreadsFrame, ImmediateRedrawsNeverOverlapTheThreadsFrames)
+{
+    thread_.EnableDrawingThread(true);
+    std::atomic<bool> done{false};
+    std::thread waker([&] {
+        while (!done.load()) {
+            thread_.Redraw(false);
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    for (int i = 0; i < 40; ++i)
+        thread_.Redraw(true);
+    done = true;
+    waker.join();
+    thread_.EnableDrawingThread(false);
+    EXPECT_FALSE(drawer_.overlapped.load());
+    EXPECT_GE(drawer_.passes.load(), 40u);
+}
+
+TEST_F(DrawingThreadsFrame, ImmediateRedrawReturnsWhilePausedAndWhileAFrameIsLent)
+{
+    thread_.EnableDrawingThread(true);
+    thread_.PauseDrawing(true);
+    const uint32_t before = thread_.GetFrameCount();
+    thread_.Redraw(true);
+    EXPECT_EQ(thread_.GetFrameCount(), before + 1);
+
+    // Another thread borrows the frame and keeps it.
+    std::atomic<bool> lent{false};
+    std::atomic<bool> giveBack{false};
+    std::thread borrower([&] {
+        IBitmapContextFPtr frame;
+        thread_.GetCurrentBitmap(frame);
+        lent = true;
+        while (!giveBack.load())
+            std::this_thread::sleep_for(1ms);
+        frame.Reset();
+        thread_.ReleaseCurrentBitmap();
+    });
+    ASSERT_TRUE(Eventually([&] { return lent.load(); }));
+    const uint32_t passes = drawer_.passes.load();
+    thread_.Redraw(true);
+    EXPECT_EQ(drawer_.passes.load(), passes + 1);
+    EXPECT_EQ(thread_.GetFrameCount(), before + 1); // drawn, not yet handed over
+    giveBack = true;
+    borrower.join();
+    // The next borrower gets the frame drawn meanwhile.
+    IBitmapContextFPtr frame;
+    thread_.GetCurrentBitmap(frame);
+    EXPECT_TRUE(frame);
+    EXPECT_EQ(thread_.GetFrameCount(), before + 2);
+    frame.Reset();
+    thread_.ReleaseCurrentBitmap();
+    thread_.EnableDrawingThread(false);
+}
+
+TEST_F(DrawingThreadsFrame, ALentFrameHoldsTheSwapButNotTheStop)
+{
+    thread_.EnableDrawingThread(true);
+    ASSERT_TRUE(Eventually([&] { return thread_.GetFrameCount() >= 1; }));
+    std::this_thread::sleep_for(20ms);
+    IBitmapContextFPtr lent;
+    thread_.GetCurrentBitmap(lent);
+    ASSERT_TRUE(lent);
+    const uint32_t frames = thread_.GetFrameCount();
+    const uint32_t passes = drawer_.passes.load();
+    thread_.Redraw(false);
+    ASSERT_TRUE(Eventually([&] { return drawer_.passes.load() > passes; }));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(thread_.GetFrameCount(), frames);
+    IBitmapContextFPtr again;
+    thread_.GetCurrentBitmap(again); // the same thread may borrow again
+    EXPECT_EQ(again.Get(), lent.Get());
+    thread_.ReleaseCurrentBitmap();
+    // While the thread waits for the loan it keeps no surface lock: an immediate draw passes.
+    const uint32_t before = drawer_.passes.load();
+    thread_.Redraw(true);
+    EXPECT_EQ(drawer_.passes.load(), before + 1);
+    // And it stops while it waits.
+    const auto start = std::chrono::steady_clock::now();
+    thread_.EnableDrawingThread(false);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+    EXPECT_EQ(thread_.GetFrameCount(), frames);
+    lent.Reset();
+    again.Reset();
+    thread_.ReleaseCurrentBitmap();
+
+    // Without a loan the swap goes through.
+    thread_.EnableDrawingThread(true);
+    EXPECT_TRUE(Eventually([&] { return thread_.GetFrameCount() > frames; }));
+    thread_.EnableDrawingThread(false);
+}
+
+TEST_F(DrawingThreadsFrame, ASuspendedMapDrawsNoFrame)
+{
+    controller_.SetSuspended(true);
+    thread_.Redraw(true);
+    EXPECT_EQ(drawer_.passes.load(), 0u);
+    IBitmapContextFPtr frame;
+    thread_.GetCurrentBitmap(frame);
+    EXPECT_FALSE(frame);
+    thread_.ReleaseCurrentBitmap();
+    controller_.SetSuspended(false);
+    thread_.Redraw(true);
+    EXPECT_EQ(drawer_.passes.load(), 1u);
+}
+
+} // namespace
