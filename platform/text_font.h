@@ -75,7 +75,11 @@ public:
     TextExtent Measure(const std::wstring& text) const;
     // The text with its cell's top-left corner at (x, y), turned counter-clockwise by the
     // escapement about that point.
+    // Glyphs come from a cache shared by the fonts of one face and size.
     void Render(const std::wstring& text, int32_t x, int32_t y, const Plot& plot) const;
+    // The same coverage straight from FreeType, every glyph rendered where it lies: the
+    // reference the cache must equal.
+    void RenderUncached(const std::wstring& text, int32_t x, int32_t y, const Plot& plot) const;
 
     int32_t Escapement() const { return escapement_; }
     // The file the face was opened from.
