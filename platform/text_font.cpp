@@ -201,7 +201,17 @@ struct SharedFace {
         uint32_t width = 0;
         uint32_t rows = 0;
         std::vector<uint8_t> coverage; // rows x width
+        // The columns and rows holding ink (coverage above 0), none when inkRight < inkLeft.
+        int32_t inkLeft = 0, inkTop = 0, inkRight = -1, inkBottom = -1;
         FT_Vector advance{};
+    };
+    // The last text's coverage, for the halo's eight copies and the text drawn over them.
+    struct LastText {
+        bool valid = false;
+        FT_Fixed xx = 0, xy = 0;
+        FT_Vector pen{};
+        std::wstring text;
+        TextCoverage coverage; // left and top from the base pixel
     };
     struct Advance {
         bool loaded = false;
@@ -221,7 +231,61 @@ struct SharedFace {
     FT_Face face = nullptr;
     std::unordered_map<uint32_t, Advance> advances;                 // unturned, by character
     std::unordered_map<GlyphKey, Glyph, GlyphHash> glyphs;
+    LastText last;
 };
+
+// The glyph at the pen under the face's lock. A call drawing a text clears a full cache
+// before its first glyph (ClearIfFull), so the glyphs it looked up stay in place while it runs.
+void ClearIfFull(SharedFace& shared)
+{
+    if (shared.glyphs.size() >= SharedFace::kGlyphLimit)
+        shared.glyphs.clear();
+}
+
+const SharedFace::Glyph& GlyphAt(SharedFace& shared, FT_Matrix& matrix, wchar_t ch, const FT_Vector& pen,
+                                 bool& transformed)
+{
+    // The glyph drawn with the pen's fraction only; its whole pixels move the bitmap.
+    FT_Vector fraction{pen.x & 63, pen.y & 63};
+    const SharedFace::GlyphKey key{matrix.xx, matrix.xy, static_cast<uint32_t>(ch),
+                                   static_cast<uint32_t>(fraction.x + 64 * fraction.y)};
+    auto found = shared.glyphs.find(key);
+    if (found != shared.glyphs.end())
+        return found->second;
+    FT_Face face = shared.face;
+    SharedFace::Glyph glyph;
+    FT_Set_Transform(face, &matrix, &fraction);
+    transformed = true;
+    if (FT_Load_Char(face, static_cast<FT_ULong>(ch), FT_LOAD_RENDER) == 0) {
+        const FT_GlyphSlot slot = face->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        glyph.loaded = true;
+        glyph.advance = slot->advance;
+        if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+            glyph.gray = true;
+            glyph.left = slot->bitmap_left;
+            glyph.top = slot->bitmap_top;
+            glyph.width = bitmap.width;
+            glyph.rows = bitmap.rows;
+            glyph.coverage.resize(static_cast<size_t>(bitmap.width) * bitmap.rows);
+            glyph.inkLeft = static_cast<int32_t>(bitmap.width);
+            glyph.inkTop = static_cast<int32_t>(bitmap.rows);
+            for (unsigned row = 0; row < bitmap.rows; ++row) {
+                const unsigned char* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+                std::memcpy(glyph.coverage.data() + static_cast<size_t>(row) * bitmap.width, line, bitmap.width);
+                for (unsigned col = 0; col < bitmap.width; ++col) {
+                    if (line[col] == 0)
+                        continue;
+                    glyph.inkLeft = std::min(glyph.inkLeft, static_cast<int32_t>(col));
+                    glyph.inkRight = std::max(glyph.inkRight, static_cast<int32_t>(col));
+                    glyph.inkTop = std::min(glyph.inkTop, static_cast<int32_t>(row));
+                    glyph.inkBottom = std::max(glyph.inkBottom, static_cast<int32_t>(row));
+                }
+            }
+        }
+    }
+    return shared.glyphs.emplace(key, std::move(glyph)).first->second;
+}
 
 struct FaceKey {
     std::string file;
@@ -393,39 +457,10 @@ void TextFont::Render(const std::wstring& text, int32_t x, int32_t y, const Plot
     int32_t baseX = 0, baseY = 0;
     FT_Vector pen;
     Origin(face, escapement_, x, y, baseX, baseY, pen);
+    ClearIfFull(shared);
     bool transformed = false;
     for (wchar_t ch : text) {
-        // The glyph drawn with the pen's fraction only; its whole pixels move the bitmap.
-        FT_Vector fraction{pen.x & 63, pen.y & 63};
-        const SharedFace::GlyphKey key{matrix.xx, matrix.xy, static_cast<uint32_t>(ch),
-                                       static_cast<uint32_t>(fraction.x + 64 * fraction.y)};
-        auto found = shared.glyphs.find(key);
-        if (found == shared.glyphs.end()) {
-            if (shared.glyphs.size() >= SharedFace::kGlyphLimit)
-                shared.glyphs.clear();
-            SharedFace::Glyph glyph;
-            FT_Set_Transform(face, &matrix, &fraction);
-            transformed = true;
-            if (FT_Load_Char(face, static_cast<FT_ULong>(ch), FT_LOAD_RENDER) == 0) {
-                const FT_GlyphSlot slot = face->glyph;
-                const FT_Bitmap& bitmap = slot->bitmap;
-                glyph.loaded = true;
-                glyph.advance = slot->advance;
-                if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-                    glyph.gray = true;
-                    glyph.left = slot->bitmap_left;
-                    glyph.top = slot->bitmap_top;
-                    glyph.width = bitmap.width;
-                    glyph.rows = bitmap.rows;
-                    glyph.coverage.resize(static_cast<size_t>(bitmap.width) * bitmap.rows);
-                    for (unsigned row = 0; row < bitmap.rows; ++row)
-                        std::memcpy(glyph.coverage.data() + static_cast<size_t>(row) * bitmap.width,
-                                    bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch, bitmap.width);
-                }
-            }
-            found = shared.glyphs.emplace(key, std::move(glyph)).first;
-        }
-        const SharedFace::Glyph& glyph = found->second;
+        const SharedFace::Glyph& glyph = GlyphAt(shared, matrix, ch, pen, transformed);
         if (!glyph.loaded)
             continue;
         if (glyph.gray) {
@@ -444,6 +479,85 @@ void TextFont::Render(const std::wstring& text, int32_t x, int32_t y, const Plot
     }
     if (transformed)
         FT_Set_Transform(face, nullptr, nullptr);
+}
+
+bool TextFont::RenderCoverage(const std::wstring& text, int32_t x, int32_t y, TextCoverage& out) const
+{
+    SharedFace& shared = *impl_->shared;
+    std::lock_guard<std::mutex> guard(shared.lock);
+    FT_Face face = shared.face;
+    FT_Matrix matrix = Turn(escapement_);
+    int32_t baseX = 0, baseY = 0;
+    FT_Vector pen;
+    Origin(face, escapement_, x, y, baseX, baseY, pen);
+    const FT_Vector start = pen;
+    SharedFace::LastText& last = shared.last;
+    // The same text from the same pen fraction is the same coverage, moved by whole pixels.
+    if (!(last.valid && last.xx == matrix.xx && last.xy == matrix.xy && last.pen.x == pen.x && last.pen.y == pen.y &&
+          last.text == text)) {
+        last.valid = false;
+        ClearIfFull(shared);
+        bool transformed = false;
+        struct Placed {
+            const SharedFace::Glyph* glyph;
+            int32_t left, top; // from the base pixel
+        };
+        std::vector<Placed> placed;
+        placed.reserve(text.size());
+        int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+        for (wchar_t ch : text) {
+            const SharedFace::Glyph& glyph = GlyphAt(shared, matrix, ch, pen, transformed);
+            if (!glyph.loaded)
+                continue;
+            if (glyph.gray && glyph.inkRight >= glyph.inkLeft) {
+                const Placed p{&glyph, glyph.left + static_cast<int32_t>(pen.x >> 6),
+                               -glyph.top - static_cast<int32_t>(pen.y >> 6)};
+                placed.push_back(p);
+                left = std::min(left, p.left + glyph.inkLeft);
+                right = std::max(right, p.left + glyph.inkRight);
+                top = std::min(top, p.top + glyph.inkTop);
+                bottom = std::max(bottom, p.top + glyph.inkBottom);
+            }
+            pen.x += glyph.advance.x;
+            pen.y += glyph.advance.y;
+        }
+        if (transformed)
+            FT_Set_Transform(face, nullptr, nullptr);
+        TextCoverage& c = last.coverage;
+        c.values.clear();
+        c.width = c.height = 0;
+        c.left = c.top = 0;
+        if (!placed.empty()) {
+            c.left = left;
+            c.top = top;
+            c.width = static_cast<uint32_t>(right - left + 1);
+            c.height = static_cast<uint32_t>(bottom - top + 1);
+            c.values.assign(static_cast<size_t>(c.width) * c.height, 0);
+            // Where glyphs overlap, the larger coverage counts.
+            for (const Placed& p : placed) {
+                const SharedFace::Glyph& g = *p.glyph;
+                for (int32_t row = g.inkTop; row <= g.inkBottom; ++row) {
+                    const uint8_t* from = g.coverage.data() + static_cast<size_t>(row) * g.width;
+                    uint8_t* to = c.values.data() + static_cast<size_t>(p.top + row - top) * c.width;
+                    for (int32_t col = g.inkLeft; col <= g.inkRight; ++col) {
+                        uint8_t& v = to[p.left + col - left];
+                        v = std::max(v, from[col]);
+                    }
+                }
+            }
+        }
+        last.valid = true;
+        last.xx = matrix.xx;
+        last.xy = matrix.xy;
+        last.pen = start;
+        last.text = text;
+    }
+    out.values = last.coverage.values;
+    out.width = last.coverage.width;
+    out.height = last.coverage.height;
+    out.left = baseX + last.coverage.left;
+    out.top = baseY + last.coverage.top;
+    return out.width != 0;
 }
 
 void TextFont::RenderUncached(const std::wstring& text, int32_t x, int32_t y, const Plot& plot) const

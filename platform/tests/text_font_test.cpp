@@ -130,7 +130,7 @@ TEST(TextFont, EscapementTurnsCounterClockwiseAboutTheReferencePoint)
     EXPECT_GT(box.bottom - box.top, box.right - box.left);
 }
 
-TEST(TextFont, CachedGlyphsGiveTheCoverageFreeTypeRenders)
+TEST(TextFont, CachedGlyphsAndTextCoverageGiveWhatFreeTypeRenders)
 {
     struct Dot {
         int32_t x, y;
@@ -155,9 +155,39 @@ TEST(TextFont, CachedGlyphsGiveTheCoverageFreeTypeRenders)
                         ASSERT_FALSE(direct.empty());
                         ASSERT_TRUE(cached == direct) << "escapement " << escapement << ", height " << height
                                                       << ", at " << x << "," << y << ", pass " << pass;
+                        // The same dots as one bitmap, the larger coverage where glyphs overlap.
+                        Box box;
+                        for (const Dot& d : direct)
+                            box.Add(d.x, d.y);
+                        const auto w = static_cast<uint32_t>(box.right - box.left + 1);
+                        const auto h = static_cast<uint32_t>(box.bottom - box.top + 1);
+                        std::vector<uint8_t> expected(static_cast<size_t>(w) * h, 0);
+                        for (const Dot& d : direct) {
+                            uint8_t& v = expected[static_cast<size_t>(d.y - box.top) * w + (d.x - box.left)];
+                            v = std::max(v, d.coverage);
+                        }
+                        TextCoverage coverage;
+                        ASSERT_TRUE(font->RenderCoverage(text, x, y, coverage));
+                        EXPECT_EQ(coverage.left, box.left);
+                        EXPECT_EQ(coverage.top, box.top);
+                        EXPECT_EQ(coverage.width, w);
+                        EXPECT_EQ(coverage.height, h);
+                        ASSERT_TRUE(coverage.values == expected) << "escapement " << escapement << ", at " << x << "," << y;
                     }
         }
     }
+}
+
+TEST(TextFont, TextWithoutInkHasNoCoverage)
+{
+    auto font = TextFont::Create(Font(-13));
+    TextCoverage coverage;
+    coverage.width = 5;
+    EXPECT_FALSE(font->RenderCoverage(L"   ", 10, 10, coverage));
+    EXPECT_EQ(coverage.width, 0u);
+    EXPECT_TRUE(coverage.values.empty());
+    EXPECT_TRUE(font->RenderCoverage(L" x ", 10, 10, coverage));
+    EXPECT_FALSE(font->RenderCoverage(L"", 10, 10, coverage));
 }
 
 TEST(TextFont, FontsOfOneFaceAndSizeShareTheirGlyphsAndStayApart)

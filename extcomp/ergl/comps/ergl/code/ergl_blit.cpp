@@ -211,7 +211,12 @@ void eRGL_BlitColorPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& mask, con
     using P = typename Dst::Pixel;
     const P native = static_cast<P>(colour);
     Walk<P, uint8_t>(destination, mask, nullptr, rect, [native, alpha](P& d, uint8_t m, uint8_t) {
-        d = Dst::BlendPixel(d, native, eRGL_CombinedFactor(m, alpha));
+        const uint32_t factor = eRGL_CombinedFactor(m, alpha);
+        // An RGB565 pixel blended by 0 stays as it is (an RGB32 one loses bits 24-31): text
+        // masks are mostly empty.
+        if (std::is_same_v<Dst, eRGL_RGB565> && factor == 0)
+            return;
+        d = Dst::BlendPixel(d, native, factor);
     });
 }
 
