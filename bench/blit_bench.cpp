@@ -1,9 +1,11 @@
 // Blits of an 800x480 frame: the renderer's opaque, alpha-masked and bilinear stretch blits
 // in RGB565 and RGB32, beside memcpy of the same bytes and pixman's SRC, OVER with an 8-bit
-// mask and bilinear scaling on the same pixels.
+// mask and bilinear scaling on the same pixels. The side-by-side case times the masked blit
+// and pixman's OVER in the same iterations and reports the ratio.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -145,6 +147,32 @@ void BM_AlphaMask_PixmanOver(benchmark::State& state)
     }
 }
 
+// Both in every iteration; the counters give each one's mean time and ours over pixman's.
+template <class P, Frame<P>& (*Get)()>
+void BM_AlphaMask_SideBySide(benchmark::State& state)
+{
+    Frame<P>& f = Get();
+    using Clock = std::chrono::steady_clock;
+    double ours = 0.0;
+    double theirs = 0.0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        f.ourDestination->BlitAlpha(f.ourSource, f.ourMask, kWidth, kHeight, 0, 0, 0, 0, 0, 255);
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        pixman_image_composite32(PIXMAN_OP_OVER, f.pixSource, f.pixMask, f.pixDestination, 0, 0, 0, 0, 0, 0, kWidth,
+                                 kHeight);
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        ours += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        theirs += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_us"] = ours / n;
+    state.counters["pixman_us"] = theirs / n;
+    state.counters["ours_over_pixman"] = theirs > 0.0 ? ours / theirs : 0.0;
+}
+
 template <class P, Frame<P>& (*Get)()>
 void BM_StretchBilinear_Ours(benchmark::State& state)
 {
@@ -176,6 +204,7 @@ NAV_BLIT_BENCH(BM_Opaque_Memcpy)
 NAV_BLIT_BENCH(BM_Opaque_PixmanSrc)
 NAV_BLIT_BENCH(BM_AlphaMask_Ours)
 NAV_BLIT_BENCH(BM_AlphaMask_PixmanOver)
+NAV_BLIT_BENCH(BM_AlphaMask_SideBySide)
 NAV_BLIT_BENCH(BM_StretchBilinear_Ours)
 NAV_BLIT_BENCH(BM_StretchBilinear_PixmanSrc)
 

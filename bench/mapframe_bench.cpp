@@ -1,9 +1,12 @@
 // One frame of the generated town at 800 x 480 in 2D drawn by the map drawing engine, against
 // cairo drawing the same geometry (the roads as lines in their style's widths and colours,
-// their borders, and the background area) onto an RGB16_565 surface. SideBySide times both in
-// the same iterations and reports the ratio; the other cases show where the frame's time goes:
-// the frame without the special road labels, and the same lines drawn straight through the
-// graphics library without the drawing pass.
+// their borders, and the background area) onto an RGB16_565 surface, and the same label texts
+// where the frame placed them (cairo's FreeType text in the same face and size, turned the
+// same way, with the same eight-copy halo and boxes). SideBySide times both with their labels
+// in the same iterations and reports the ratio, SideBySideWithoutLabels both without any
+// label; the other cases show where the frame's time goes: the frame without the special road
+// labels, and the same lines drawn straight through the graphics library without the drawing
+// pass.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -22,8 +25,12 @@
 #include "mapstyle/bitmap_renderer.h"
 #include "mapstyle/map_drawer_factory.h"
 #include "mapstyle/testsupport/flat_view_transform.h"
+#include "mapstyle/label_placer.h"
+#include "mapstyle/map_draw_context.h"
 #include "mapstyle/testsupport/stand_in_map_layer.h"
 #include "platform/file.h"
+#include "platform/text.h"
+#include "platform/text_font.h"
 #include "tools/mapgen/map_writer.h"
 #include "tools/mplwriter/mpl_writer.h"
 
@@ -32,6 +39,23 @@ namespace {
 constexpr int32_t kWidth = 800;
 constexpr int32_t kHeight = 480;
 constexpr float kResolution = 450.0f; // the town's own level, streets shown
+
+// A label as the frame drew it: its text cell's top-left corner (pixels), turn and font.
+struct PlacedLabel {
+    std::string text; // UTF-8
+    int32_t x = 0;
+    int32_t y = 0;
+    double angle = 0.0; // radians, counter-clockwise on the screen
+    std::string family;
+    bool bold = false;
+    int32_t size = 13; // pixels per em
+    uint32_t textColour = 0; // 0x00BBGGRR
+    uint32_t haloColour = 0;
+    bool boxed = false;
+    int32_t boxRight = 0;
+    int32_t boxBottom = 0;
+    uint32_t boxColour = 0;
+};
 
 struct Stroke {
     std::vector<IntPoint> points; // hundredths of a pixel
@@ -94,12 +118,17 @@ public:
         std::filesystem::remove_all(root_, ec);
     }
 
-    bool Frame(bool labels)
+    // labels: the special road labels; drawn: any label on the picture at all.
+    bool Frame(bool labels, bool drawn = true)
     {
         six::RefCntPtr<StandInMapLayer> layer(new StandInMapLayer(renderer_.get(), view_.get(), screen_, kResolution,
                                                                   IntRect{0, kHeight, kWidth, 0}));
         layer->Options().labels = labels;
-        return engine_->Draw(six::IntfPtr<MapLayer>(layer), kResolution, nullptr);
+        layer->SetLabelsDrawn(drawn);
+        const bool done = engine_->Draw(six::IntfPtr<MapLayer>(layer), kResolution, nullptr);
+        if (labels && drawn && placed_.empty())
+            KeepLabels(*layer);
+        return done;
     }
 
     // The strokes straight through the graphics library: the background, every road in its
@@ -122,9 +151,48 @@ public:
     }
 
     const std::vector<Stroke>& Strokes() const { return strokes_; }
+    // The labels of the first full frame.
+    const std::vector<PlacedLabel>& Labels()
+    {
+        if (placed_.empty())
+            Frame(true);
+        return placed_;
+    }
     uint32_t Background() const { return background_; }
 
 private:
+    // Where and how the frame's label placement drew each label.
+    void KeepLabels(StandInMapLayer& layer)
+    {
+        LabelPlacer& placer = layer.Context()->Labels();
+        for (const MapLabel& label : placer.Labels()) {
+            PlacedLabel p;
+            p.text = plat::WideToUtf8(label.text);
+            const IntPoint c0 = RoundPointToInt(label.corners[0]);
+            const IntPoint c2 = RoundPointToInt(label.corners[2]);
+            p.angle = label.angle;
+            const plat::LogicalFont* font = placer.Fonts().Table().Get(label.fontId);
+            p.family = plat::MapFaceName(font != nullptr ? font->Face() : std::wstring());
+            p.bold = font != nullptr && font->weight >= 600;
+            p.size = font != nullptr && font->height < 0 ? -font->height : 13;
+            if ((label.flags & MapLabel::kBoxed) != 0) {
+                p.boxed = true;
+                p.x = c0.x + 3;
+                p.y = c0.y + 1;
+                p.boxRight = c2.x;
+                p.boxBottom = c2.y;
+                p.boxColour = label.boxColor;
+                p.textColour = label.boxTextColor;
+            } else {
+                p.x = c0.x + label.textOffset.x;
+                p.y = c0.y + label.textOffset.y;
+                p.textColour = label.textColor;
+                p.haloColour = label.haloColor;
+            }
+            placed_.push_back(std::move(p));
+        }
+    }
+
     static int32_t Fixed(int32_t hundredths) { return static_cast<int32_t>((int64_t{hundredths} << 16) / 100); }
 
     std::filesystem::path root_;
@@ -138,6 +206,7 @@ private:
     std::unique_ptr<FlatViewTransform> view_;
     std::unique_ptr<BitmapRenderer> renderer_;
     std::vector<Stroke> strokes_;
+    std::vector<PlacedLabel> placed_;
     uint32_t background_ = 0;
 };
 
@@ -190,7 +259,47 @@ public:
         cairo_surface_flush(surface_);
     }
 
+    // The frame's label texts on top: a box with its outline, or eight halo copies one pixel
+    // around the text, then the text.
+    void Labels(const std::vector<PlacedLabel>& labels)
+    {
+        for (const PlacedLabel& l : labels) {
+            cairo_select_font_face(cr_, l.family.c_str(), CAIRO_FONT_SLANT_NORMAL,
+                                   l.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+            cairo_set_font_size(cr_, l.size);
+            cairo_font_extents_t extents;
+            cairo_font_extents(cr_, &extents);
+            if (l.boxed) {
+                cairo_rectangle(cr_, l.x - 3, l.y - 1, l.boxRight - l.x + 3, l.boxBottom - l.y + 1);
+                SetColour(l.boxColour);
+                cairo_fill_preserve(cr_);
+                SetColour(l.textColour);
+                cairo_set_line_width(cr_, 1);
+                cairo_stroke(cr_);
+            } else {
+                SetColour(l.haloColour);
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (dx != 0 || dy != 0)
+                            Text(l, l.x + dx, l.y + dy, extents.ascent);
+            }
+            SetColour(l.textColour);
+            Text(l, l.x, l.y, extents.ascent);
+        }
+        cairo_surface_flush(surface_);
+    }
+
 private:
+    void Text(const PlacedLabel& l, int32_t x, int32_t y, double ascent)
+    {
+        cairo_save(cr_);
+        cairo_translate(cr_, x, y);
+        cairo_rotate(cr_, -l.angle);
+        cairo_move_to(cr_, 0, ascent);
+        cairo_show_text(cr_, l.text.c_str());
+        cairo_restore(cr_);
+    }
+
     void SetColour(uint32_t bgr)
     {
         cairo_set_source_rgb(cr_, (bgr & 0xFF) / 255.0, ((bgr >> 8) & 0xFF) / 255.0, ((bgr >> 16) & 0xFF) / 255.0);
@@ -233,20 +342,44 @@ void BM_CairoFrame(benchmark::State& state)
 }
 BENCHMARK(BM_CairoFrame)->Unit(benchmark::kMillisecond);
 
-// Both in every iteration; the counters give each one's mean time and the frame's time over
-// cairo's.
-void BM_SideBySide(benchmark::State& state)
+void BM_MapFrameNoLabelsDrawn(benchmark::State& state)
 {
     Town& town = TheTown();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(town.Frame(true, false));
+}
+BENCHMARK(BM_MapFrameNoLabelsDrawn)->Unit(benchmark::kMillisecond);
+
+void BM_CairoFrameWithLabels(benchmark::State& state)
+{
+    Town& town = TheTown();
+    const std::vector<PlacedLabel>& labels = town.Labels();
+    CairoCanvas canvas;
+    for (auto _ : state) {
+        canvas.Frame(town.Strokes(), town.Background());
+        canvas.Labels(labels);
+    }
+    state.counters["labels"] = static_cast<double>(labels.size());
+}
+BENCHMARK(BM_CairoFrameWithLabels)->Unit(benchmark::kMillisecond);
+
+// Both in every iteration; the counters give each one's mean time and the frame's time over
+// cairo's.
+void SideBySide(benchmark::State& state, bool labels)
+{
+    Town& town = TheTown();
+    const std::vector<PlacedLabel>& placed = town.Labels();
     CairoCanvas canvas;
     using Clock = std::chrono::steady_clock;
     double ours = 0.0;
     double theirs = 0.0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(town.Frame(true));
+        benchmark::DoNotOptimize(town.Frame(true, labels));
         const auto t1 = Clock::now();
         canvas.Frame(town.Strokes(), town.Background());
+        if (labels)
+            canvas.Labels(placed);
         const auto t2 = Clock::now();
         ours += std::chrono::duration<double, std::milli>(t1 - t0).count();
         theirs += std::chrono::duration<double, std::milli>(t2 - t1).count();
@@ -256,7 +389,12 @@ void BM_SideBySide(benchmark::State& state)
     state.counters["cairo_ms"] = theirs / n;
     state.counters["frame_over_cairo"] = theirs > 0.0 ? ours / theirs : 0.0;
 }
+
+void BM_SideBySide(benchmark::State& state) { SideBySide(state, true); }
 BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond);
+
+void BM_SideBySideWithoutLabels(benchmark::State& state) { SideBySide(state, false); }
+BENCHMARK(BM_SideBySideWithoutLabels)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

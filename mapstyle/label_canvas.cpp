@@ -58,29 +58,14 @@ void LabelCanvas::TextOut(int32_t x, int32_t y, const std::wstring& text)
         target_->DrawText(narrow.c_str(), x, y, (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF));
         return;
     }
-    struct Dot {
-        int32_t x, y;
-        uint8_t coverage;
-    };
-    std::vector<Dot> dots;
-    int32_t left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-    font_->font->Render(text, x, y, [&](int32_t px, int32_t py, uint8_t coverage) {
-        dots.push_back({px, py, coverage});
-        left = std::min(left, px);
-        top = std::min(top, py);
-        right = std::max(right, px);
-        bottom = std::max(bottom, py);
-    });
-    if (dots.empty())
+    plat::TextCoverage coverage;
+    if (!font_->font->RenderCoverage(text, x, y, coverage))
         return;
-    const auto w = static_cast<uint32_t>(right - left + 1);
-    const auto h = static_cast<uint32_t>(bottom - top + 1);
-    std::vector<uint8_t> coverage(static_cast<size_t>(w) * h, 0);
-    for (const Dot& d : dots) {
-        uint8_t& c = coverage[static_cast<size_t>(d.y - top) * w + static_cast<size_t>(d.x - left)];
-        c = std::max(c, d.coverage);
-    }
-    eRGL_BitmapA8 mask(nullptr, w, h, true, coverage.data());
+    const uint32_t w = coverage.width;
+    const uint32_t h = coverage.height;
+    const int32_t left = coverage.left;
+    const int32_t top = coverage.top;
+    eRGL_BitmapA8 mask(nullptr, w, h, true, coverage.values.data());
     mask.Lock();
     target_->BlitColor(&mask, static_cast<int32_t>(w), static_cast<int32_t>(h), 0, 0, left, top, Native(textColour_),
                        0, 255);

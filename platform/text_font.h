@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -56,6 +57,17 @@ constexpr const char* kFallbackFamily = "DejaVu Sans";
 // they are.
 std::string MapFaceName(const std::wstring& face);
 
+// The coverage of a whole text: width x height values, row by row, with its top-left pixel at
+// (left, top); where glyphs overlap the larger value counts. The rectangle is the smallest
+// holding every pixel of some coverage.
+struct TextCoverage {
+    int32_t left = 0;
+    int32_t top = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> values;
+};
+
 class TextFont {
 public:
     // Coverage 1-255 of one pixel, in the caller's pixel coordinates.
@@ -75,7 +87,13 @@ public:
     TextExtent Measure(const std::wstring& text) const;
     // The text with its cell's top-left corner at (x, y), turned counter-clockwise by the
     // escapement about that point.
+    // Glyphs come from a cache shared by the fonts of one face and size.
     void Render(const std::wstring& text, int32_t x, int32_t y, const Plot& plot) const;
+    // The text's coverage as Render plots it, in one bitmap; false (and empty) without any.
+    bool RenderCoverage(const std::wstring& text, int32_t x, int32_t y, TextCoverage& out) const;
+    // The same coverage straight from FreeType, every glyph rendered where it lies: the
+    // reference the cache must equal.
+    void RenderUncached(const std::wstring& text, int32_t x, int32_t y, const Plot& plot) const;
 
     int32_t Escapement() const { return escapement_; }
     // The file the face was opened from.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace plat {
 namespace {
@@ -125,6 +128,83 @@ TEST(TextFont, EscapementTurnsCounterClockwiseAboutTheReferencePoint)
     EXPECT_LE(box.bottom, 101);
     EXPECT_GE(box.left, 99);
     EXPECT_GT(box.bottom - box.top, box.right - box.left);
+}
+
+TEST(TextFont, CachedGlyphsAndTextCoverageGiveWhatFreeTypeRenders)
+{
+    struct Dot {
+        int32_t x, y;
+        uint8_t coverage;
+        bool operator==(const Dot& o) const { return x == o.x && y == o.y && coverage == o.coverage; }
+    };
+    const std::wstring texts[] = {L"Hauptstra\u00DFe 12", L"Quay Lane", L"iiiWWW..,,", L"\u0100\u4E2D?"};
+    // Positions on both sides of the origin, so whole pixels below zero move bitmaps too.
+    const std::pair<int32_t, int32_t> places[] = {{100, 50}, {-7, -3}, {0, 0}, {311, 477}};
+    for (int32_t escapement : {0, 450, 900, 1340, 2700, 3580, -200}) {
+        for (int32_t height : {-13, -9, 17}) {
+            auto font = TextFont::Create(Font(height, L"DejaVu Sans", escapement));
+            ASSERT_NE(font, nullptr);
+            // Twice: the first pass fills the cache, the second draws from it.
+            for (int pass = 0; pass < 2; ++pass)
+                for (const std::wstring& text : texts)
+                    for (const auto& [x, y] : places) {
+                        std::vector<Dot> cached, direct;
+                        font->Render(text, x, y, [&](int32_t px, int32_t py, uint8_t c) { cached.push_back({px, py, c}); });
+                        font->RenderUncached(text, x, y,
+                                             [&](int32_t px, int32_t py, uint8_t c) { direct.push_back({px, py, c}); });
+                        ASSERT_FALSE(direct.empty());
+                        ASSERT_TRUE(cached == direct) << "escapement " << escapement << ", height " << height
+                                                      << ", at " << x << "," << y << ", pass " << pass;
+                        // The same dots as one bitmap, the larger coverage where glyphs overlap.
+                        Box box;
+                        for (const Dot& d : direct)
+                            box.Add(d.x, d.y);
+                        const auto w = static_cast<uint32_t>(box.right - box.left + 1);
+                        const auto h = static_cast<uint32_t>(box.bottom - box.top + 1);
+                        std::vector<uint8_t> expected(static_cast<size_t>(w) * h, 0);
+                        for (const Dot& d : direct) {
+                            uint8_t& v = expected[static_cast<size_t>(d.y - box.top) * w + (d.x - box.left)];
+                            v = std::max(v, d.coverage);
+                        }
+                        TextCoverage coverage;
+                        ASSERT_TRUE(font->RenderCoverage(text, x, y, coverage));
+                        EXPECT_EQ(coverage.left, box.left);
+                        EXPECT_EQ(coverage.top, box.top);
+                        EXPECT_EQ(coverage.width, w);
+                        EXPECT_EQ(coverage.height, h);
+                        ASSERT_TRUE(coverage.values == expected) << "escapement " << escapement << ", at " << x << "," << y;
+                    }
+        }
+    }
+}
+
+TEST(TextFont, TextWithoutInkHasNoCoverage)
+{
+    auto font = TextFont::Create(Font(-13));
+    TextCoverage coverage;
+    coverage.width = 5;
+    EXPECT_FALSE(font->RenderCoverage(L"   ", 10, 10, coverage));
+    EXPECT_EQ(coverage.width, 0u);
+    EXPECT_TRUE(coverage.values.empty());
+    EXPECT_TRUE(font->RenderCoverage(L" x ", 10, 10, coverage));
+    EXPECT_FALSE(font->RenderCoverage(L"", 10, 10, coverage));
+}
+
+TEST(TextFont, FontsOfOneFaceAndSizeShareTheirGlyphsAndStayApart)
+{
+    // A second font of the same face and size, turned differently, draws its own turn.
+    auto flat = TextFont::Create(Font(-13));
+    auto turned = TextFont::Create(Font(-13, L"DejaVu Sans", 900));
+    auto again = TextFont::Create(Font(-13));
+    Box a, b, c;
+    flat->Render(L"HHHH", 100, 100, [&](int32_t x, int32_t y, uint8_t) { a.Add(x, y); });
+    turned->Render(L"HHHH", 100, 100, [&](int32_t x, int32_t y, uint8_t) { b.Add(x, y); });
+    again->Render(L"HHHH", 100, 100, [&](int32_t x, int32_t y, uint8_t) { c.Add(x, y); });
+    EXPECT_GT(a.right - a.left, a.bottom - a.top);
+    EXPECT_GT(b.bottom - b.top, b.right - b.left);
+    EXPECT_EQ(std::tie(a.left, a.top, a.right, a.bottom, a.count), std::tie(c.left, c.top, c.right, c.bottom, c.count));
+    flat.reset();
+    EXPECT_EQ(again->Measure(L"HHHH").cx, TextFont::Create(Font(-13))->Measure(L"HHHH").cx);
 }
 
 } // namespace

@@ -90,13 +90,16 @@ struct eRGL_RGB565 {
     // Truncates each channel; bits 24-31 are ignored.
     static constexpr Pixel FromRGB32(uint32_t p) { return MakeColor(p >> 16, p >> 8, p); }
 
+    // Each channel widened to 8 bits, c + floor((t - c) w / 256), then truncated: on the
+    // field's own bits that is floor((c (256 - w) + t w) / 256), so the three fields, spread
+    // 16 bits apart, share one multiplication per pixel.
     static constexpr Pixel BlendPixel(Pixel d, Pixel s, uint32_t factor)
     {
-        using namespace eRGL_Pixels;
         // An odd factor is raised by one: 255 gives the full weight 256, an exact copy.
-        const int32_t w = static_cast<int32_t>((factor & 0xFF) + (factor & 1));
-        return Pack565(Lerp(Red8(d), Red8(s), w, 8), Lerp(Green8(d), Green8(s), w, 8),
-                       Lerp(Blue8(d), Blue8(s), w, 8));
+        const uint64_t w = (factor & 0xFF) + (factor & 1);
+        const auto spread = [](uint64_t p) { return (p & 0x1F) | ((p & 0x7E0) << 11) | ((p & 0xF800) << 21); };
+        const uint64_t v = (spread(d) * (256 - w) + spread(s) * w) >> 8;
+        return static_cast<Pixel>((v & 0x1F) | ((v >> 11) & 0x7E0) | ((v >> 21) & 0xF800));
     }
     static Pixel Bilinear(Pixel p00, Pixel p01, Pixel p10, Pixel p11, uint32_t fx, uint32_t fy);
     static Pixel SampleBilinear(const eRGL_Bitmap& source, const Pixel* p, uint32_t fx, uint32_t fy);

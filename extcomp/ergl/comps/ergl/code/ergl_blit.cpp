@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "extcomp/ergl/comps/ergl/code/ergl_blend.h"
+#include "extcomp/ergl/comps/ergl/code/ergl_blendrow.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_font.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
 
@@ -173,6 +174,17 @@ void eRGL_BlitAlphaPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source, c
         auto* dRow = reinterpret_cast<uint8_t*>(PixelAt<P>(destination, rect.x, rect.y));
         const auto* sRow = reinterpret_cast<const uint8_t*>(PixelAt<S>(source, rect.sourceX, rect.sourceY));
         const uint8_t* mRow = PixelAt<uint8_t>(alphaBitmap, rect.sourceX, rect.sourceY);
+        if constexpr (std::is_same_v<Dst, eRGL_RGB32> && std::is_same_v<Src, eRGL_RGB32>) {
+            // The vector loop of this processor, the same pixels as the loop below.
+            const eRGL_MaskBlendRow row = eRGL_MaskBlendRowBest();
+            for (int32_t j = 0; j < rect.height; ++j) {
+                row(reinterpret_cast<P*>(dRow), reinterpret_cast<const S*>(sRow), mRow, rect.width, alpha);
+                dRow += destination.pitch;
+                sRow += source.pitch;
+                mRow += alphaBitmap.pitch;
+            }
+            return;
+        }
         // Whole rows with the factor rule chosen once, so the compiler can vectorise them.
         for (int32_t j = 0; j < rect.height; ++j) {
             P* __restrict d = reinterpret_cast<P*>(dRow);
@@ -199,7 +211,12 @@ void eRGL_BlitColorPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& mask, con
     using P = typename Dst::Pixel;
     const P native = static_cast<P>(colour);
     Walk<P, uint8_t>(destination, mask, nullptr, rect, [native, alpha](P& d, uint8_t m, uint8_t) {
-        d = Dst::BlendPixel(d, native, eRGL_CombinedFactor(m, alpha));
+        const uint32_t factor = eRGL_CombinedFactor(m, alpha);
+        // An RGB565 pixel blended by 0 stays as it is (an RGB32 one loses bits 24-31): text
+        // masks are mostly empty.
+        if (std::is_same_v<Dst, eRGL_RGB565> && factor == 0)
+            return;
+        d = Dst::BlendPixel(d, native, factor);
     });
 }
 

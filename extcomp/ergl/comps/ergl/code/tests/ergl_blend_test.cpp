@@ -63,6 +63,27 @@ TEST(ErglBlend, Rgb565BlendPixel)
         EXPECT_EQ(eRGL_RGB565::BlendPixel(c.d, c.s, c.factor), c.expected) << std::hex << c.d << " " << c.factor;
 }
 
+// Each channel widened to 8 bits, blended as c + floor((t - c) w / 256) and packed again,
+// against the packed form over every factor and every pair of field values.
+TEST(ErglBlend, Rgb565BlendPixelMatchesTheWidenedChannelRuleEverywhere)
+{
+    using namespace eRGL_Pixels;
+    int wrong = 0;
+    for (uint32_t factor = 0; factor < 256; ++factor) {
+        const int32_t w = static_cast<int32_t>(factor + (factor & 1));
+        for (uint32_t x = 0; x < 64; ++x) {
+            for (uint32_t y = 0; y < 64; ++y) {
+                const auto d = static_cast<uint16_t>(((x & 31) << 11) | (x << 5) | (y & 31));
+                const auto s = static_cast<uint16_t>(((y & 31) << 11) | (y << 5) | (x & 31));
+                const uint16_t expected =
+                    Pack565(Lerp(Red8(d), Red8(s), w, 8), Lerp(Green8(d), Green8(s), w, 8), Lerp(Blue8(d), Blue8(s), w, 8));
+                wrong += eRGL_RGB565::BlendPixel(d, s, factor) != expected;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(ErglBlend, A8BlendAndCombinedFactor)
 {
     EXPECT_EQ(eRGL_A8::BlendPixel(0, 255, 128), 127);
