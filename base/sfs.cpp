@@ -540,6 +540,39 @@ SfsHandle SFS_CreateFile(const std::wstring& path, uint32_t access, uint32_t sha
     return AddHandle(std::move(record));
 }
 
+namespace {
+
+// Reads member bytes from position on; the position behind them is returned in it.
+bool ReadMember(MemberHandle& m, uint32_t& position, uint8_t* out, uint32_t length, uint32_t* bytesRead)
+{
+    if (!(m.access & kSfsGenericRead)) {
+        SFS_SetError(SFS_ERR_BadAccess);
+        return false;
+    }
+    const SfsDirEntry& entry = m.mount->directory[m.entry];
+    uint32_t n = position < entry.size ? std::min(length, entry.size - position) : 0;
+    const uint64_t s = entry.streamOffset + position;
+    uint64_t b = s / kSfsBlockSize;
+    uint32_t o = static_cast<uint32_t>(s % kSfsBlockSize);
+    while (n > 0) {
+        const uint32_t chunk = std::min(kSfsBlockSize - o, n);
+        if (!SFS_Zip_Decode(*m.mount, b, o, chunk, out)) {
+            SFS_SetError(SFS_ERR_Read);
+            return false;
+        }
+        out += chunk;
+        position += chunk;
+        if (bytesRead)
+            *bytesRead += chunk;
+        n -= chunk;
+        ++b;
+        o = 0;
+    }
+    return true;
+}
+
+} // namespace
+
 bool SFS_Read(SfsHandle handle, void* buffer, uint32_t length, uint32_t* bytesRead)
 {
     MountPin pin;
@@ -560,31 +593,35 @@ bool SFS_Read(SfsHandle handle, void* buffer, uint32_t length, uint32_t* bytesRe
             *bytesRead = static_cast<uint32_t>(got);
         return true;
     }
-    MemberHandle& m = record->m;
-    if (!(m.access & kSfsGenericRead)) {
-        SFS_SetError(SFS_ERR_BadAccess);
+    return ReadMember(record->m, record->m.position, out, length, bytesRead);
+}
+
+bool SFS_ReadAt(SfsHandle handle, uint32_t offset, void* buffer, uint32_t length, uint32_t* bytesRead)
+{
+    MountPin pin;
+    const std::shared_ptr<HandleRecord> record = LookUpHandle(handle, &pin);
+    if (!record)
         return false;
-    }
-    const SfsDirEntry& entry = m.mount->directory[m.entry];
-    uint32_t n = m.position < entry.size ? std::min(length, entry.size - m.position) : 0;
-    const uint64_t s = entry.streamOffset + m.position;
-    uint64_t b = s / kSfsBlockSize;
-    uint32_t o = static_cast<uint32_t>(s % kSfsBlockSize);
-    while (n > 0) {
-        const uint32_t chunk = std::min(kSfsBlockSize - o, n);
-        if (!SFS_Zip_Decode(*m.mount, b, o, chunk, out)) {
+    std::lock_guard handleGuard(record->lock);
+    if (bytesRead)
+        *bytesRead = 0;
+    auto* out = static_cast<uint8_t*>(buffer);
+    if (!record->member) {
+        const int64_t got = length ? record->plain->ReadAt(out, length, offset) : 0;
+        if (got < 0) {
             SFS_SetError(SFS_ERR_Read);
             return false;
         }
-        out += chunk;
-        m.position += chunk;
         if (bytesRead)
-            *bytesRead += chunk;
-        n -= chunk;
-        ++b;
-        o = 0;
+            *bytesRead = static_cast<uint32_t>(got);
+        return true;
     }
-    return true;
+    if (offset > record->m.mount->directory[record->m.entry].size) {
+        SFS_SetError(SFS_ERR_Seek);
+        return false;
+    }
+    uint32_t position = offset;
+    return ReadMember(record->m, position, out, length, bytesRead);
 }
 
 bool SFS_Write(SfsHandle handle, const void* buffer, uint32_t length, uint32_t* bytesWritten)

@@ -114,6 +114,10 @@ SfsHandle SFS_CreateFile(const std::wstring& path, uint32_t access, uint32_t sha
                          uint32_t creation, uint32_t flags);
 // bytesRead/bytesWritten may be null. A read at or past a member's end gives 0 bytes.
 bool SFS_Read(SfsHandle handle, void* buffer, uint32_t length, uint32_t* bytesRead);
+// Reads at the offset from the start without using or moving the handle's position (one call
+// of the host for a plain file); otherwise as SFS_Read after seeking there. An offset past a
+// member's end fails as the seek would.
+bool SFS_ReadAt(SfsHandle handle, uint32_t offset, void* buffer, uint32_t length, uint32_t* bytesRead);
 // Overwrites member bytes in place (never past the member's end); only members whose
 // blocks are all stored can be written.
 bool SFS_Write(SfsHandle handle, const void* buffer, uint32_t length, uint32_t* bytesWritten);

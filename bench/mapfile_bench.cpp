@@ -1,5 +1,5 @@
 // Block cache hits and page-cursor seeks against a plain LRU of the same size (a hash map
-// into a std::list, one mutex), on one thread and on four reader threads.
+// into a std::list, one mutex): hits on 1 to 8 reader threads, seeks on one and on four.
 #include "base/block_cache.h"
 #include "mapdata/map_file_cache.h"
 #include "mapdata/page_cursor.h"
@@ -227,8 +227,8 @@ void BM_PageCursorSeek_PlainLru(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_BlockCacheHit_Ours)->Threads(1)->Threads(4);
-BENCHMARK(BM_BlockCacheHit_PlainLru)->Threads(1)->Threads(4);
+BENCHMARK(BM_BlockCacheHit_Ours)->ThreadRange(1, 8);
+BENCHMARK(BM_BlockCacheHit_PlainLru)->ThreadRange(1, 8);
 BENCHMARK(BM_BlockCacheRepeat_Ours)->Threads(1)->Threads(4);
 BENCHMARK(BM_BlockCacheRepeat_PlainLru)->Threads(1)->Threads(4);
 BENCHMARK(BM_PageCursorSeek_Archived)->Threads(1)->Threads(4);

@@ -62,9 +62,9 @@ uint8_t* ArchiveMapFile::LoadBlock(uint32_t page, BlockLoadError& error)
             return nullptr;
         }
         if (expected > 0) {
-            const bool ok =
-                ArchiveFileSeek(handle_, static_cast<int32_t>(offset), 0) == offset &&
-                SFS_Read(handle_, buffer, expected, &got);
+            // One positioned read: pages come in random order, and a seek of its own costs
+            // a plain file a second call of the host.
+            const bool ok = SFS_ReadAt(handle_, static_cast<uint32_t>(offset), buffer, expected, &got);
             if (!ok || got < expected) {
                 delete[] buffer;
                 return nullptr;

@@ -173,8 +173,11 @@ bool TableFile::LowerBoundInPage(uint32_t dataPage, const uint8_t* key, size_t k
     const uint32_t count = RecordsInPage(dataPage);
     if (count == 0)
         return false;
-    cursor = PageCursor(file_, dataPage);
-    if (count == 0 || cursor.IsEmpty())
+    // The cursor keeps its file and geometry from one page to the next: a lookup builds none.
+    if (cursor.GetFile() != file_)
+        cursor = PageCursor(file_);
+    cursor.SeekPage(dataPage);
+    if (cursor.IsEmpty())
         return false;
     const uint8_t* page = cursor.GetPagePointer();
     // The search chose the page by its directory entry, which is its first record's key: a
@@ -203,10 +206,10 @@ FilteredTableIterator TableFile::Find(const uint8_t* key, size_t keyLength, bool
     uint32_t last = 0;
     if (!directory_.Search(key, keyLength, *list, first, last))
         return it;
+    PageCursor cursor(file_);
     for (uint32_t entry = first; entry <= last; ++entry) {
         uint32_t index = 0;
         int compare = 0;
-        PageCursor cursor;
         if (!LowerBoundInPage(entry + 1, key, keyLength, *list, index, compare, cursor))
             return it;
         if (compare == 0) {
@@ -255,7 +258,7 @@ TableIterator TableFile::FindFloor(const uint8_t* key, size_t keyLength, bool pr
         return it;
     uint32_t index = 0;
     int compare = 0;
-    PageCursor cursor;
+    PageCursor cursor(file_);
     uint32_t cursorPage = first + 1;
     if (!LowerBoundInPage(first + 1, key, keyLength, *list, index, compare, cursor))
         return it;

@@ -331,6 +331,24 @@ int64_t File::Read(void* buffer, size_t size)
     return static_cast<int64_t>(total);
 }
 
+int64_t File::ReadAt(void* buffer, size_t size, int64_t offset)
+{
+    if (offset < 0)
+        return -1;
+    auto* out = static_cast<uint8_t*>(buffer);
+    size_t total = 0;
+    while (total < size) {
+        const ssize_t got = RetryOnInterrupt(
+            [&] { return ::pread(fd_, out + total, size - total, static_cast<off_t>(offset + int64_t(total))); });
+        if (got < 0)
+            return total > 0 ? static_cast<int64_t>(total) : -1;
+        if (got == 0)
+            break;
+        total += static_cast<size_t>(got);
+    }
+    return static_cast<int64_t>(total);
+}
+
 int64_t File::Write(const void* buffer, size_t size)
 {
     const auto* in = static_cast<const uint8_t*>(buffer);

@@ -62,6 +62,8 @@ public:
 
     // Bytes read; 0 at the end; -1 on failure.
     int64_t Read(void* buffer, size_t size);
+    // The same at the offset, in one call of the host; the position does not move.
+    int64_t ReadAt(void* buffer, size_t size, int64_t offset);
     // Bytes written; -1 on failure.
     int64_t Write(const void* buffer, size_t size);
     // New position, or -1 (a negative result position fails and leaves the position).

@@ -101,6 +101,50 @@ TEST_F(SfsFileSystem, SeekAndReadEdges)
     EXPECT_TRUE(SFS_CloseHandle(other));
 }
 
+// A positioned read gives what a seek and a read give, across block edges and at the end, and
+// leaves the handle's own position where it was.
+TEST_F(SfsFileSystem, ReadAtEqualsSeekThenRead)
+{
+    PutAndMount(sfswriter::Build(SampleMembers()));
+    const std::vector<uint8_t> plainBytes = SfsTestPayload(20000, 9);
+    Put(kFolder + L"\\Plain.dat", plainBytes);
+    struct Case {
+        const wchar_t* name;
+        uint32_t size;
+    };
+    for (const Case& c : {Case{L"Data\\Roads.fsr", 70000}, Case{L"Plain.dat", 20000}}) {
+        SCOPED_TRACE(testing::Message() << plat::WideToUtf8(c.name));
+        const SfsHandle a = Open(c.name), b = Open(c.name);
+        ASSERT_NE(a, kSfsInvalidHandle);
+        ASSERT_NE(b, kSfsInvalidHandle);
+        ASSERT_EQ(SFS_SetFilePointer(b, 7, kSfsFileBegin), 7u);
+        for (uint32_t offset : {0u, 1u, 4095u, 4096u, 16383u, 19990u, c.size - 3, c.size}) {
+            std::vector<uint8_t> seekRead(9000, 0xAA), readAt(9000, 0xAA);
+            uint32_t gotSeek = 0, gotAt = 0;
+            ASSERT_EQ(SFS_SetFilePointer(a, static_cast<int32_t>(offset), kSfsFileBegin), offset);
+            ASSERT_TRUE(SFS_Read(a, seekRead.data(), 9000, &gotSeek));
+            ASSERT_TRUE(SFS_ReadAt(b, offset, readAt.data(), 9000, &gotAt)) << offset;
+            EXPECT_EQ(gotAt, gotSeek) << offset;
+            EXPECT_EQ(readAt, seekRead) << offset;
+        }
+        uint8_t byte = 0;
+        uint32_t got = 0;
+        ASSERT_TRUE(SFS_Read(b, &byte, 1, &got));
+        EXPECT_EQ(got, 1u);
+        EXPECT_EQ(SFS_SetFilePointer(b, 0, kSfsFileCurrent), 8u);
+        EXPECT_TRUE(SFS_CloseHandle(a));
+        EXPECT_TRUE(SFS_CloseHandle(b));
+    }
+    // Past a member's end fails as the seek does.
+    const SfsHandle h = Open(L"MapInfo.txt");
+    uint8_t buffer[4];
+    EXPECT_FALSE(SFS_ReadAt(h, 1001, buffer, 4, nullptr));
+    EXPECT_EQ(LastError(), SFS_ERR_Seek);
+    EXPECT_TRUE(SFS_CloseHandle(h));
+    EXPECT_FALSE(SFS_ReadAt(h, 0, buffer, 4, nullptr));
+    EXPECT_EQ(LastError(), SFS_ERR_BadHandle);
+}
+
 TEST_F(SfsFileSystem, OpenRules)
 {
     auto members = SampleMembers();
