@@ -71,6 +71,14 @@ public:
         if (kind == Kind::Power)
             power = ReadPowerState();
         std::unique_lock lock(lock_);
+        // A thread told to end from inside its last callback is reaped first, without the lock it
+        // needs to end, so that two device threads never deliver at once.
+        while (!running_ && thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
+            std::thread ending = std::move(thread_);
+            lock.unlock();
+            ending.join();
+            lock.lock();
+        }
         if (Find(kind, listener) != listeners_.end())
             return false;
         listeners_.push_back(Entry{kind, listener});
@@ -80,18 +88,14 @@ public:
             lastPower_ = power;
         }
         if (!running_) {
-            if (thread_.joinable()) {
-                // The previous thread was told to end from inside a callback.
-                if (thread_.get_id() == std::this_thread::get_id())
-                    thread_.detach();
-                else
-                    thread_.join();
-            }
             running_ = true;
-            const uint64_t generation = ++generation_;
+            ++generation_;
             rootAccessible_ = DeviceRootAccessible();
             suspended_ = SuspendedMilliseconds();
-            thread_ = std::thread([this, generation] { Run(generation); });
+            if (thread_.joinable())
+                adopt_ = true; // connected from inside that thread's last callback: it runs on
+            else
+                thread_ = std::thread([this, generation = generation_] { Run(generation); });
         }
         changed_.notify_all();
         return true;
@@ -211,11 +215,18 @@ private:
     {
         std::unique_lock lock(lock_);
         deviceThreadId_ = std::this_thread::get_id();
-        while (generation_ == generation) {
+        auto alive = [&] {
+            if (adopt_) {
+                generation = generation_;
+                adopt_ = false;
+            }
+            return generation_ == generation;
+        };
+        while (alive()) {
             if (queue_.empty()) {
                 const bool woken = changed_.wait_for(lock, kPollInterval,
-                                                     [&] { return generation_ != generation || !queue_.empty(); });
-                if (generation_ != generation)
+                                                     [&] { return !alive() || !queue_.empty(); });
+                if (!alive())
                     break;
                 if (!woken) {
                     Poll(lock);
@@ -232,7 +243,7 @@ private:
                     targets.push_back(e.listener);
             }
             for (void* listener : targets) {
-                if (generation_ != generation || Find(note.kind, listener) == listeners_.end())
+                if (!alive() || Find(note.kind, listener) == listeners_.end())
                     continue;
                 inCallback_ = listener;
                 callbackKind_ = note.kind;
@@ -257,6 +268,7 @@ private:
     Kind callbackKind_ = Kind::Key;
     bool running_ = false;
     uint64_t generation_ = 0; // a thread runs while it holds the current one
+    bool adopt_ = false;      // the running thread takes the current generation as its own
     std::thread thread_;
     std::thread::id deviceThreadId_;
     PowerState lastPower_;
