@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <mutex>
 #include <sched.h>
 
 namespace plat {
@@ -35,6 +36,9 @@ public:
 };
 
 std::atomic<ITimeSource*> g_source{nullptr};
+std::atomic<int64_t> g_clockOffset{0}; // milliseconds
+std::mutex g_zoneLock;
+std::shared_ptr<const IZoneRule> g_zone; // guarded by g_zoneLock
 
 } // namespace
 
@@ -104,6 +108,8 @@ int64_t FloorDiv(int64_t a, int64_t b)
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
 }
 
+} // namespace
+
 void UnixMillisecondsToSystemTime(int64_t ms, SystemTime& out)
 {
     const int64_t days = FloorDiv(ms, 86400000);
@@ -120,24 +126,44 @@ void UnixMillisecondsToSystemTime(int64_t ms, SystemTime& out)
     out.milliseconds = static_cast<uint16_t>(rest % 1000);
 }
 
-} // namespace
+void SetDeviceClockOffset(int64_t milliseconds) { g_clockOffset.store(milliseconds); }
+int64_t GetDeviceClockOffset() { return g_clockOffset.load(); }
+
+void SetDeviceZone(std::shared_ptr<const IZoneRule> zone)
+{
+    std::lock_guard lock(g_zoneLock);
+    g_zone = std::move(zone);
+}
+
+std::shared_ptr<const IZoneRule> GetDeviceZone()
+{
+    std::lock_guard lock(g_zoneLock);
+    return g_zone;
+}
+
+int64_t GetUnixTimeMilliseconds() { return CurrentTimeSource().UnixTimeMilliseconds() + g_clockOffset.load(); }
+
+int32_t GetUtcOffsetSeconds(int64_t unixSeconds)
+{
+    if (const std::shared_ptr<const IZoneRule> zone = GetDeviceZone())
+        return zone->UtcOffsetSeconds(unixSeconds);
+    return CurrentTimeSource().UtcOffsetSeconds(unixSeconds);
+}
 
 void GetSystemTime(SystemTime& out)
 {
-    UnixMillisecondsToSystemTime(CurrentTimeSource().UnixTimeMilliseconds(), out);
+    UnixMillisecondsToSystemTime(GetUnixTimeMilliseconds(), out);
 }
 
 void GetLocalTime(SystemTime& out)
 {
-    ITimeSource& source = CurrentTimeSource();
-    const int64_t ms = source.UnixTimeMilliseconds();
-    const int64_t offset = source.UtcOffsetSeconds(FloorDiv(ms, 1000));
-    UnixMillisecondsToSystemTime(ms + offset * 1000, out);
+    const int64_t ms = GetUnixTimeMilliseconds();
+    UnixMillisecondsToSystemTime(ms + static_cast<int64_t>(GetUtcOffsetSeconds(FloorDiv(ms, 1000))) * 1000, out);
 }
 
 int64_t GetUnixTime()
 {
-    return FloorDiv(CurrentTimeSource().UnixTimeMilliseconds(), 1000);
+    return FloorDiv(GetUnixTimeMilliseconds(), 1000);
 }
 
 bool FileTimeToSystemTime(uint64_t fileTime, SystemTime& out)

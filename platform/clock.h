@@ -4,6 +4,7 @@
 // Timing logic reads all of them through the installed time source so that tests can drive
 // the clock and set the date.
 #include <cstdint>
+#include <memory>
 
 namespace plat {
 
@@ -50,7 +51,26 @@ uint32_t GetTickCount();   // low 32 bits of the monotonic milliseconds: wraps
 uint64_t GetTickCount64();
 void Sleep(uint32_t milliseconds);
 
-// The current date and time through the installed source.
+// A time zone's rule: local time minus UTC in seconds at a moment.
+class IZoneRule {
+public:
+    virtual ~IZoneRule() = default;
+    virtual int32_t UtcOffsetSeconds(int64_t unixSeconds) const = 0;
+};
+
+// The device's clock and zone belong to this process alone: the host's clock, zone and TZ are
+// never changed. The clock is an offset in milliseconds that the date readers below add to the
+// source's wall clock (0 until set); the zone, once set, replaces the source's UTC offset.
+void SetDeviceClockOffset(int64_t milliseconds);
+int64_t GetDeviceClockOffset();
+// nullptr returns to the source's zone.
+void SetDeviceZone(std::shared_ptr<const IZoneRule> zone);
+std::shared_ptr<const IZoneRule> GetDeviceZone();
+// The device clock in milliseconds since 1970, and its zone's offset at a moment.
+int64_t GetUnixTimeMilliseconds();
+int32_t GetUtcOffsetSeconds(int64_t unixSeconds);
+
+// The current date and time of the device clock and zone.
 void GetSystemTime(SystemTime& out); // UTC
 void GetLocalTime(SystemTime& out);
 int64_t GetUnixTime(); // seconds since 1970-01-01 00:00:00 UTC
@@ -61,5 +81,7 @@ bool FileTimeToSystemTime(uint64_t fileTime, SystemTime& out);
 // Seconds since 1970 of a date and time of day (milliseconds and day of week ignored); the
 // fields are not checked, so month 13 or day 0 roll over as days would.
 int64_t SystemTimeToUnixTime(const SystemTime& time);
+// The calendar fields of milliseconds since 1970 (years 0 to 65535 are meaningful).
+void UnixMillisecondsToSystemTime(int64_t milliseconds, SystemTime& out);
 
 } // namespace plat

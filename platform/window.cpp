@@ -138,6 +138,7 @@ public:
             case SDL_KEYUP:
                 event.type = e.type == SDL_KEYDOWN ? WindowEvent::KeyDown : WindowEvent::KeyUp;
                 event.key = KeyOf(e.key.keysym.sym);
+                event.code = static_cast<uint32_t>(e.key.keysym.sym);
                 return true;
             case SDL_TEXTINPUT:
                 event.type = WindowEvent::Text;

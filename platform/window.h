@@ -21,6 +21,7 @@ struct WindowEvent {
     enum Type { KeyDown, KeyUp, Text, PointerMove, ButtonDown, ButtonUp, Expose, Close, Quit };
     Type type = KeyDown;
     WindowKey key = WindowKey::Other; // KeyDown, KeyUp
+    uint32_t code = 0;               // KeyDown, KeyUp: the host's key code (SDL's), 0 when unknown
     std::u16string text;             // Text: what was typed, UTF-16
     int32_t x = 0;                   // pointer position, or the exposed area's corner
     int32_t y = 0;
@@ -73,7 +74,7 @@ public:
     uint16_t DisplayPixel(int32_t x, int32_t y) const;
     std::vector<uint16_t> Display() const;
     bool PollEvent(WindowEvent& event) override;
-    // Queues an event as if the user had made it.
+    // Queues an event as if the user had made it, host key code included.
     void Push(const WindowEvent& event);
 
 private:

@@ -35,6 +35,7 @@
 #include "tools/sfs/sfs_writer.h"
 #include "tools/tmcwriter/tmc_writer.h"
 #include "tools/wavewriter/wave_image.h"
+#include "tools/zonewriter/zone_image.h"
 
 namespace fuzzseeds {
 
@@ -624,6 +625,28 @@ std::vector<Seed> SpeexSeeds()
     return {{"tone-room", Prefixed({8}, stream)}, {"tone-short", Prefixed({2}, stream)}};
 }
 
+// Zone files of each version by our writer: Central Europe with its rule, with leap second
+// records, a southern rule, and version 1 without a footer (fuzz_zone_file).
+std::vector<Seed> ZoneFileSeeds()
+{
+    const zonetest::ZoneImage europe = zonetest::CentralEurope();
+    zonetest::ZoneImage leap = europe;
+    leap.version = '4';
+    leap.leapSeconds = 2;
+    zonetest::ZoneImage south;
+    south.version = '3';
+    south.types = {{36000, false, "AEST"}, {39600, true, "AEDT"}};
+    south.transitions = {-2000000000, 1712332800, 1727884800};
+    south.typeIndex = {1, 0, 1};
+    south.footer = "AEST-10AEDT,M10.1.0,M4.1.0/3";
+    zonetest::ZoneImage old = europe;
+    old.version = 0;
+    return {{"europe-v2", zonetest::WriteZoneFile(europe)},
+            {"leap-v4", zonetest::WriteZoneFile(leap)},
+            {"south-v3", zonetest::WriteZoneFile(south)},
+            {"europe-v1", zonetest::WriteZoneFile(old)}};
+}
+
 std::vector<Seed> ResultChainSeeds()
 {
     auto text = [](ResultItemImpl& top) { return plat::EncodeUtf16LE(top.ChainToText()); };
@@ -791,6 +814,7 @@ const std::map<std::string, SeedMaker>& Makers()
         {"fuzz_gui_pack", GuiPackSeeds},
         {"fuzz_street_file", StreetFileSeeds},
         {"fuzz_speex", SpeexSeeds},
+        {"fuzz_zone_file", ZoneFileSeeds},
         {"fuzz_result_chain", ResultChainSeeds},
         {"fuzz_rds", RdsSeeds},
         {"fuzz_tmc_tables", TmcTableSeeds},

@@ -3,6 +3,7 @@
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui.h"
 #include "platform/clock.h"
+#include "platform/device_listeners.h"
 #include "platform/window.h"
 
 CGUIWindowsInputSource::CGUIWindowsInputSource(plat::Window& window) : m_window(window) {}
@@ -18,6 +19,20 @@ std::unique_ptr<CGUIEvent> CGUIWindowsInputSource::Translate(const plat::WindowE
 {
     using plat::WindowEvent;
     using plat::WindowKey;
+    // The device layer sees every key-down first; what its map holds never reaches the interface.
+    const bool dropText = m_dropText;
+    m_dropText = false;
+    if (event.type == WindowEvent::KeyDown && event.code != 0 && plat::OfferHostKey(event.code)) {
+        m_hardwareKeys.insert(event.code);
+        m_dropText = true;
+        return nullptr;
+    }
+    if (event.type == WindowEvent::KeyDown)
+        m_hardwareKeys.erase(event.code); // pressed again as the interface's key: so is its release
+    if (event.type == WindowEvent::KeyUp && m_hardwareKeys.erase(event.code) != 0)
+        return nullptr;
+    if (event.type == WindowEvent::Text && dropText)
+        return nullptr;
     switch (event.type) {
     case WindowEvent::KeyDown:
         switch (event.key) {

@@ -1,11 +1,13 @@
 #pragma once
 // The framework's input source over the platform window's events: keys, typed characters and
 // the pointer become events; double clicks and long presses are detected here; exposed areas
-// join the invalid area. Timer messages have no counterpart: the run loop runs the timer.
+// join the invalid area. A key whose host code is in the device's key map is a hardware key
+// (platform/device_listeners.h) and makes no event here. Timer messages have no counterpart: the run loop runs the timer.
 // Interface thread only.
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <set>
 
 #include "extcomp/gui/core/gui_input_source.h"
 
@@ -38,4 +40,6 @@ private:
     bool m_charFilter = false;
     bool m_pressed = false;       // a press has happened: the first press is never a double click
     std::deque<char16_t> m_typed; // the rest of a typed text, one event per unit
+    std::set<uint32_t> m_hardwareKeys; // host codes of hardware keys held down: their release is theirs too
+    bool m_dropText = false;           // the text a hardware key's press types is not the interface's
 };

@@ -2,7 +2,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,6 +14,7 @@
 
 #include "extcomp/gui/core/tests/support/gui_test_tree.h"
 #include "extcomp/gui/core/tests/support/scripted_input_source.h"
+#include "platform/device_listeners.h"
 #include "platform/window.h"
 
 namespace {
@@ -261,3 +266,71 @@ TEST(WindowsInputSource, ExposureJoinsTheInvalidAreaCutToTheRootOnly)
 }
 
 } // namespace
+
+namespace {
+
+// The device layer's key listener, as navigation management's: the functions heard, in order.
+class HeardKeys : public plat::IHardwareKeyListener {
+public:
+    void OnHardwareKey(const plat::eHardwareKey& key) override
+    {
+        std::lock_guard lock(lock_);
+        heard_ += (heard_.empty() ? "" : " ") + std::to_string(key);
+        changed_.notify_all();
+    }
+    std::string WaitFor(size_t count)
+    {
+        std::unique_lock lock(lock_);
+        changed_.wait_for(lock, std::chrono::seconds(10), [&] {
+            return static_cast<size_t>(std::count(heard_.begin(), heard_.end(), ' ')) + 1 >= count && !heard_.empty();
+        });
+        return heard_;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::string heard_; // guarded by lock_
+};
+
+WindowEvent Coded(WindowEvent e, uint32_t code)
+{
+    e.code = code;
+    return e;
+}
+
+} // namespace
+
+TEST(WindowsInputSource, KeysInTheDeviceMapBecomeHardwareKeysAndNoEvent)
+{
+    constexpr uint32_t kF12 = 0x40000045, kQ = 'q', kReturn = 13;
+    HeardKeys heard;
+    plat::Connect(&heard);
+    plat::SetHardwareKeyMap({{kF12, plat::HK_ZOOMIN}, {kQ, plat::HK_BACK}, {kReturn, plat::HK_RETURN}});
+    DrivenClock clock;
+    plat::HeadlessWindow window(64, 48);
+    CGUIWindowsInputSource source(window);
+    auto poll = [&](const WindowEvent& e) {
+        window.Push(e);
+        return Describe(source.GetEvent().get());
+    };
+    // A mapped key: neither its press, the text it types nor its release reaches the interface.
+    EXPECT_EQ(poll(Coded(Down(WindowKey::Other), kF12)), "-");
+    EXPECT_EQ(poll(Coded(Up(WindowKey::Other), kF12)), "-");
+    EXPECT_EQ(poll(Coded(Down(WindowKey::Other), kQ)), "-");
+    EXPECT_EQ(poll(Text(u"q")), "-");
+    EXPECT_EQ(poll(Coded(Up(WindowKey::Other), kQ)), "-");
+    EXPECT_EQ(poll(Coded(Down(WindowKey::Enter), kReturn)), "-");
+    EXPECT_EQ(heard.WaitFor(3), "6 5 4");
+    // Codes outside the map go on as before; typing after a hardware key is the interface's again.
+    EXPECT_EQ(poll(Coded(Down(WindowKey::Left), 0x40000050)), "2:37,4");
+    EXPECT_EQ(poll(Text(u"q")), "2:113,0");
+    // A replaced map: Return is the interface's key again.
+    plat::SetHardwareKeyMap({{kF12, plat::HK_ZOOMOUT}});
+    EXPECT_EQ(poll(Coded(Down(WindowKey::Enter), kReturn)), "2:13,1");
+    EXPECT_EQ(poll(Coded(Up(WindowKey::Enter), kReturn)), "3:0,0");
+    EXPECT_EQ(poll(Coded(Down(WindowKey::Other), kF12)), "-");
+    EXPECT_EQ(heard.WaitFor(4), "6 5 4 7");
+    plat::Disconnect(&heard);
+    plat::SetHardwareKeyMap({});
+}
