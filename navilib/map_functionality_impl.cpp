@@ -14,6 +14,8 @@
 #include "mapstyle/map_drawer_factory.h"
 #include "platform/file.h"
 #include "platform/text.h"
+#include "poi/place_result_items.h"
+#include "poi/poi_category_table.h"
 
 namespace {
 
@@ -279,6 +281,36 @@ six::RefCntPtr<IPoiCategoryTable> MapFunctionality::GetPoiCategories()
     if (!categories_ && makeCategories_)
         categories_ = makeCategories_(GetContext());
     return categories_;
+}
+
+six::RefCntPtr<MapFileEntry> MapFunctionality::GetPoiCategory(const ResultItemPtr& item)
+{
+    six::RefCntPtr<IPoiCategoryTable> table = GetPoiCategories();
+    auto* catalogue = dynamic_cast<POICategoryTable*>(table.Get());
+    if (!catalogue || !item)
+        return {};
+    ResultItemPtr category;
+    switch (item->GetType()) {
+    case kResultPoiCategory:
+    case kResultPoiSubcategory:
+        category = item;
+        break;
+    case kResultPoi: {
+        // Only a POI of an overmap (its type code carries bit 0x800) has a category entry of
+        // its own data set; a base map POI has none.
+        auto* poi = dynamic_cast<ResultItemKind15*>(AsResultItemImpl(item));
+        if (!poi || poi->GetPoiType() == -1 || (poi->GetPoiType() & 0x800) == 0)
+            return {};
+        category = item->GetNext();
+        break;
+    }
+    default:
+        return {};
+    }
+    auto* kind13 = dynamic_cast<ResultItemKind13*>(AsResultItemImpl(category));
+    if (!kind13)
+        return {};
+    return catalogue->GetMap(static_cast<uint32_t>(kind13->GetObjectKey().GetIds().mapKey));
 }
 
 std::wstring PoiOvermapType::GetCategoryFile() const

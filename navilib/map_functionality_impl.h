@@ -19,6 +19,9 @@
 #include "mapdata/map_drawer.h"
 #include "mapdata/map_file_cache.h"
 #include "navilib/onboard_server.h"
+#include "poi/result_item.h"
+
+struct MapFileEntry;
 
 // One POI overmap package: an add-on POI collection kept as an archive in the "poi" folder
 // and drawn as an extra map layer.
@@ -108,6 +111,10 @@ public:
     int32_t UnregisterOvermapTypes(const std::vector<PoiOvermapTypePtr>& types);
     // The catalogue's packages with a content id, in ascending order of it.
     int32_t GetRegisteredOvermapTypes(std::vector<PoiOvermapTypePtr>& out);
+    // The catalogue's map entry (with the data set path) of a POI category element (13, 14)
+    // or of a POI of an overmap (15, through the category element below it); empty for any
+    // other element or without a catalogue.
+    six::RefCntPtr<MapFileEntry> GetPoiCategory(const ResultItemPtr& item);
 
     // Used by the core.
     void Refresh();

@@ -29,6 +29,7 @@
 #include "tools/mapgen/tmc_files.h"
 #include "tools/mapgen/town_folder.h"
 #include "tools/mapmeta/map_meta_writer.h"
+#include "tools/langwriter/lang_writer.h"
 #include "tools/mplwriter/mpl_writer.h"
 #include "tools/ovmwriter/ovm_writer.h"
 #include "tools/routes/held_route.h"
@@ -765,6 +766,16 @@ std::vector<Seed> TargetStorageSeeds()
 // A POI description archive's two documents: a template page with a picture and a text
 // block, and a POI with its texts, sound, route file and a page of its own
 // (fuzz_poi_documents: the template as a part of its own, then the data).
+// (fuzz_poi_lang: the table's bytes.)
+std::vector<Seed> PoiLanguageSeeds()
+{
+    Bytes damaged = langwriter::Build({"Museum", "Rooms"});
+    langwriter::PutU32(damaged, langwriter::EntryOffset(2) + 4, 0xFFFFFFFF);
+    return {{"strings", langwriter::Build({"Museum", "Zimmer \xC3\xBC", "", "Preise"})},
+            {"empty", langwriter::Build({})},
+            {"damaged_length", damaged}};
+}
+
 std::vector<Seed> PoiDocumentSeeds()
 {
     const std::string general = "<General><Version>1.0</Version><Languages><Default>1</Default>"
@@ -822,6 +833,7 @@ const std::map<std::string, SeedMaker>& Makers()
         {"fuzz_sentences", SentenceSeeds},
         {"fuzz_target_storage", TargetStorageSeeds},
         {"fuzz_poi_documents", PoiDocumentSeeds},
+        {"fuzz_poi_lang", PoiLanguageSeeds},
     };
     return makers;
 }
