@@ -89,7 +89,8 @@ struct eRGL_LineRuns {
     {
         return XMajor ? reinterpret_cast<Pixel*>(reinterpret_cast<uint8_t*>(p) + pitch) : p + 1;
     }
-    static void Blend(Pixel* p, Pixel colour, int32_t weight)
+    // Inlined into every run loop, where a call per pixel would cost more than the blend.
+    [[gnu::always_inline]] static void Blend(Pixel* p, Pixel colour, int32_t weight)
     {
         if (weight > 0)
             *p = Dst::BlendPixel(*p, colour, static_cast<uint32_t>(weight));
