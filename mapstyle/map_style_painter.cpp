@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <optional>
 
 #include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_primitive.h"
@@ -496,8 +497,11 @@ bool MapStylePainter::DrawLineObject(MapLayer* layer, MapObjectView& object, int
     const uint32_t flags = (object.GetDirection() & 3u) | (static_cast<uint32_t>(pass) << 2);
     // Every segment of the object is drawn (not only its first), joined by the batcher; the
     // label goes along the first.
-    LineBatcher own;
-    LineBatcher* batcher = layer->GetLineBatcher() != nullptr ? layer->GetLineBatcher() : &own;
+    // A batcher of its own only where the layer has none: its reserve is a heap block per object.
+    std::optional<LineBatcher> own;
+    LineBatcher* batcher = layer->GetLineBatcher();
+    if (batcher == nullptr)
+        batcher = &own.emplace();
     batcher->AddLine(layer, flags, r[0], r[1], typeId);
     for (int32_t i = 2; i < object.GetPointCount(); ++i) {
         IntPoint a;
@@ -505,8 +509,8 @@ bool MapStylePainter::DrawLineObject(MapLayer* layer, MapObjectView& object, int
         if (view->ClipSegment(object.GetPoint(i - 1), object.GetPoint(i), a, b, 0) && !(a.x == b.x && a.y == b.y))
             batcher->AddLine(layer, flags, a, b, typeId);
     }
-    if (batcher == &own)
-        own.Flush(layer, pass);
+    if (own)
+        own->Flush(layer, pass);
     if (pass != 0)
         return true;
     if (tilt <= options.maxLabelTilt) {

@@ -93,7 +93,8 @@ struct eRGL_RGB565 {
     // Each channel widened to 8 bits, c + floor((t - c) w / 256), then truncated: on the
     // field's own bits that is floor((c (256 - w) + t w) / 256), so the three fields, spread
     // 16 bits apart, share one multiplication per pixel.
-    static constexpr Pixel BlendPixel(Pixel d, Pixel s, uint32_t factor)
+    // Always inlined: the line walkers call it per pixel, and the call would cost as much as the blend.
+    [[gnu::always_inline]] static constexpr Pixel BlendPixel(Pixel d, Pixel s, uint32_t factor)
     {
         // An odd factor is raised by one: 255 gives the full weight 256, an exact copy.
         const uint64_t w = (factor & 0xFF) + (factor & 1);

@@ -89,7 +89,8 @@ struct eRGL_LineRuns {
     {
         return XMajor ? reinterpret_cast<Pixel*>(reinterpret_cast<uint8_t*>(p) + pitch) : p + 1;
     }
-    static void Blend(Pixel* p, Pixel colour, int32_t weight)
+    // Inlined into every run loop, where a call per pixel would cost more than the blend.
+    [[gnu::always_inline]] static void Blend(Pixel* p, Pixel colour, int32_t weight)
     {
         if (weight > 0)
             *p = Dst::BlendPixel(*p, colour, static_cast<uint32_t>(weight));
@@ -276,6 +277,44 @@ struct eRGL_LineRuns {
             for (int32_t i = 0; i < 4; ++i)
                 if (m + i >= rowMin && m + i <= rowMax)
                     Blend(Address(bitmap, major, m + i), colour, weights[i]);
+        }
+    }
+
+    // ThinStencil at every step from position up to end (exclusive), the minor position moving
+    // by slope per step. The steps whose stencil lies whole inside rowMin..rowMax, nearly all
+    // of a line, skip the per-row tests and address the stencil's first pixel only once.
+    static void ThinSteps(eRGL_Bitmap& bitmap, int32_t position, int32_t end, int32_t minor, int32_t slope,
+                          Pixel colour, int32_t rowMin, int32_t rowMax)
+    {
+        using namespace eRGL_LineDetail;
+        // Rows below the line's own row that the stencil writes.
+        constexpr int32_t kReach = Mode == eRGL_EDGE_HARD ? 0 : (Mode == eRGL_EDGE_ANTIALIAS ? 1 : 3);
+        // A stencil lies inside when m - rowMin is in 0..inside (unsigned: below 0 wraps high).
+        const int64_t inside = int64_t{rowMax} - kReach - rowMin;
+        const intptr_t pitch = bitmap.pitch;
+        for (; position < end; position += eRGL_ONE, minor += slope) {
+            const int32_t m = minor >> 16;
+            if (inside < 0 || static_cast<uint64_t>(int64_t{m} - rowMin) > static_cast<uint64_t>(inside)) {
+                ThinStencil(bitmap, position, minor, colour, rowMin, rowMax);
+                continue;
+            }
+            Pixel* p = Address(bitmap, position, m);
+            if constexpr (Mode == eRGL_EDGE_HARD) {
+                *p = colour;
+            } else if constexpr (Mode == eRGL_EDGE_ANTIALIAS) {
+                const int32_t a = Frac8(minor);
+                Blend(p, colour, 255 - a);
+                Blend(Next(p, pitch), colour, a);
+            } else {
+                const uint8_t* G = FilterTable;
+                const int32_t f = Frac5(minor);
+                Blend(p, colour, G[32 + f]);
+                p = Next(p, pitch);
+                Blend(p, colour, G[f]);
+                p = Next(p, pitch);
+                Blend(p, colour, G[31 - f]);
+                Blend(Next(p, pitch), colour, G[63 - f]);
+            }
         }
     }
 

@@ -49,8 +49,7 @@ void DrawThinLine(eRGL_Bitmap& bitmap, int32_t major0, int32_t minor0, int32_t s
         return;
 
     const auto value = static_cast<typename Dst::Pixel>(*colour);
-    for (; position < end; position += eRGL_ONE, minor += slope)
-        Runs::ThinStencil(bitmap, position, minor, value, minorPixelMin, minorPixelMax);
+    Runs::ThinSteps(bitmap, position, end, minor, slope, value, minorPixelMin, minorPixelMax);
 }
 
 #define ERGL_THIN_LINE(Dst, XMajor, Mode)                                                                          \

@@ -2,6 +2,9 @@
 // both run directions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "extcomp/ergl/comps/ergl/code/ergl_linerun.h"
@@ -180,5 +183,67 @@ TEST_F(LineRuns, ThinStencils)
         }
     }
 }
+
+// The stepped thin line against ThinStencil called at every step, on random pixels: random
+// lines with slopes up to one either way, and row bounds that cut the stencils, hold exactly
+// one, hold less than one or none at all.
+class ThinSteps : public ErglLines {
+protected:
+    template <class Dst, bool XMajor, int Mode>
+    void Compare(eRGL_PixelFormat format, std::mt19937& random)
+    {
+        using P = typename Dst::Pixel;
+        using Runs = eRGL_LineRuns<Dst, XMajor, Mode>;
+        constexpr uint32_t kSize = 64;
+        eRGL_Bitmap* fast = Make(format, kSize, kSize);
+        eRGL_Bitmap* reference = Make(format, kSize, kSize);
+        const size_t bytes = static_cast<size_t>(fast->pitch) * kSize;
+        auto pick = [&random](int32_t lo, int32_t hi) {
+            return std::uniform_int_distribution<int32_t>(lo, hi)(random);
+        };
+        const int32_t slopes[] = {0, 1, -1, eRGL_ONE, -eRGL_ONE, eRGL_ONE - 1, -eRGL_ONE + 1};
+        for (int i = 0; i < 300; ++i) {
+            for (uint32_t y = 0; y < kSize; ++y)
+                for (uint32_t x = 0; x < kSize; ++x)
+                    At<P>(fast, x, y) = static_cast<P>(random());
+            std::memcpy(reference->pixels, fast->pixels, bytes);
+            const auto colour = static_cast<P>(random());
+            const int32_t position = pick(0, 40) << 16;
+            const int32_t end = position + pick(0, 23 << 16);
+            const int32_t slope = i < 7 ? slopes[i] : pick(-eRGL_ONE, eRGL_ONE);
+            const int32_t minor = pick(-4 << 16, 68 << 16);
+            int32_t rowMin = pick(0, 63), rowMax = pick(0, 63);
+            if (i % 3 == 0) {
+                rowMin = 0;
+                rowMax = 63;
+            } else if (i % 3 == 1) {
+                rowMax = std::min(63, rowMin + pick(-1, 4)); // around one stencil's height
+            }
+            SCOPED_TRACE(testing::Message() << "case " << i << " minor " << minor << " slope " << slope << " rows "
+                                            << rowMin << ".." << rowMax);
+            Runs::ThinSteps(*fast, position, end, minor, slope, colour, rowMin, rowMax);
+            int32_t m = minor;
+            for (int32_t p = position; p < end; p += eRGL_ONE, m += slope)
+                Runs::ThinStencil(*reference, p, m, colour, rowMin, rowMax);
+            ASSERT_EQ(std::memcmp(fast->pixels, reference->pixels, bytes), 0);
+        }
+    }
+
+    template <class Dst>
+    void CompareAll(eRGL_PixelFormat format)
+    {
+        std::mt19937 random(98);
+        Compare<Dst, true, eRGL_EDGE_HARD>(format, random);
+        Compare<Dst, true, eRGL_EDGE_ANTIALIAS>(format, random);
+        Compare<Dst, true, eRGL_EDGE_FILTERED>(format, random);
+        Compare<Dst, false, eRGL_EDGE_HARD>(format, random);
+        Compare<Dst, false, eRGL_EDGE_ANTIALIAS>(format, random);
+        Compare<Dst, false, eRGL_EDGE_FILTERED>(format, random);
+    }
+};
+
+TEST_F(ThinSteps, SameAsTheStencilAtEveryStepOnRgb565) { CompareAll<eRGL_RGB565>(eRGL_FORMAT_RGB565_DEVICE); }
+
+TEST_F(ThinSteps, SameAsTheStencilAtEveryStepOnRgb32) { CompareAll<eRGL_RGB32>(eRGL_FORMAT_RGB32); }
 
 } // namespace
