@@ -106,6 +106,12 @@ public:
     virtual const std::vector<AvoidedLink>& BlockRouteAhead(int32_t distance, RouteProgressListener* listener,
                                                             uint8_t recalculate) = 0;
     virtual void StopGuidance() = 0;
+    // The traffic route observer's mode (0 off, 1 automatic, 2 manual) and, in the manual
+    // mode, the messages whose links the route planner avoids; true when the planner's links
+    // changed.
+    virtual void SetTrafficAvoidanceMode(int32_t mode) = 0;
+    virtual bool AvoidTrafficMessage(uint32_t id) = 0;
+    virtual bool RestoreTrafficMessage(uint32_t id) = 0;
     // The route options' per-link speed data flag.
     virtual uint8_t GetRouteOptionFlag() = 0;
     virtual void SetRouteOptionFlag(uint8_t flag) = 0;
@@ -164,6 +170,9 @@ public:
     const std::vector<AvoidedLink>& BlockRouteAhead(int32_t distance, RouteProgressListener* listener,
                                                     uint8_t recalculate) override;
     void StopGuidance() override;
+    void SetTrafficAvoidanceMode(int32_t mode) override;
+    bool AvoidTrafficMessage(uint32_t id) override;
+    bool RestoreTrafficMessage(uint32_t id) override;
     uint8_t GetRouteOptionFlag() override;
     void SetRouteOptionFlag(uint8_t flag) override;
     AdviceIteratorPtr RequestAdvice() override;

@@ -561,6 +561,15 @@ void OnboardServer::HandleOffRoute(const PositionInfo* eventPosition) {
     offRouteTick_ = plat::GetTickCount();
 }
 
+void OnboardServer::SetTrafficAvoidanceMode(int32_t mode) {
+    if (observer_)
+        observer_->SetMode(mode);
+}
+
+bool OnboardServer::AvoidTrafficMessage(uint32_t id) { return observer_ && observer_->AvoidMessage(id); }
+
+bool OnboardServer::RestoreTrafficMessage(uint32_t id) { return observer_ && observer_->RestoreMessage(id); }
+
 void OnboardServer::OnTrafficOnRoute(uint32_t id, bool) { NotifyListeners(trafficOnRouteList, id); }
 
 void OnboardServer::OnTrafficOffRoute(uint32_t id, bool) { NotifyListeners(trafficOffRouteList, id); }

@@ -165,6 +165,11 @@ void TmcEngine::Locate(const TmcTables& tables, TmcMessage& m) {
         for (size_t i = chain.size() - 1; i > 0; --i)
             add(m.negative ? chain[i]->positiveLinks : chain[i]->negativeLinks);
     m.locationText = primary->name;
+    m.roadNumber = primary->roadNumber;
+    m.locationTexts = primary->texts;
+    m.roadClass = TmcRoadClass(tables.Version(), primary->roadNumber);
+    m.country = tables.Version().country;
+    m.countryCode = tables.Version().countryCode;
 }
 
 void TmcEngine::OnDecodedData(const Onboard::TmcDecodedData* data) {

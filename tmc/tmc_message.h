@@ -1,5 +1,6 @@
 #pragma once
 // A TMC message as the engine keeps it: the decoded message located on the map.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,7 +35,13 @@ struct TmcMessage {
     uint8_t updateClass = 0;
     std::vector<uint16_t> additionalEvents;
     std::wstring eventText;
-    std::wstring locationText;
+    std::wstring locationText; // composed, of the primary location
+    // Of the primary location and its tables.
+    std::wstring roadNumber;
+    std::array<std::wstring, 4> locationTexts;
+    uint8_t roadClass = 2; // 0 motorway, 1 main road, 2 other
+    int32_t country = 0;
+    std::wstring countryCode;
 };
 
 // The event of the changed list.

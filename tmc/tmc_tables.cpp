@@ -153,6 +153,15 @@ bool ParseTmcVersion(std::string_view text, TmcVersionInfo& out, std::string* er
             if (!ToInt(value, 1, 15, v))
                 return Fail(error, number, "bad country code");
             info.country = int32_t(v);
+        } else if (key == "CountryCode") {
+            info.countryCode = plat::Utf8ToWide(value);
+        } else if (key == "MotorwayPrefixes" || key == "MainRoadPrefixes") {
+            std::vector<std::wstring>& prefixes = key == "MotorwayPrefixes" ? info.motorwayPrefixes
+                                                                            : info.mainRoadPrefixes;
+            prefixes.clear();
+            for (std::string_view prefix : Split(value, ','))
+                if (!prefix.empty())
+                    prefixes.push_back(plat::Utf8ToWide(prefix));
         } else if (key == "Language") {
             if (!ToInt(value, 0, 0x7FFFFFFF, v))
                 return Fail(error, number, "bad language");
@@ -172,8 +181,9 @@ bool ParseLocationTable(std::string_view text, std::map<uint16_t, TmcLocation>& 
     std::map<uint16_t, TmcLocation> table;
     const bool ok = ForEachLine(text, [&](int number, std::string_view line) {
         const std::vector<std::string_view> f = Split(line, '\t');
-        if (f.size() != 9)
-            return Fail(error, number, "not 9 fields");
+        // The road number and the four location texts were added later as a group of five.
+        if (f.size() != 9 && f.size() != 14)
+            return Fail(error, number, "not 9 or 14 fields");
         TmcLocation l;
         int64_t v = 0;
         if (!ToInt(f[0], 1, 65535, v))
@@ -193,6 +203,11 @@ bool ParseLocationTable(std::string_view text, std::map<uint16_t, TmcLocation>& 
         if (!ParseLinks(f[6], l.positiveLinks) || !ParseLinks(f[7], l.negativeLinks))
             return Fail(error, number, "bad links");
         l.name = plat::Utf8ToWide(f[8]);
+        if (f.size() == 14) {
+            l.roadNumber = plat::Utf8ToWide(f[9]);
+            for (size_t i = 0; i < l.texts.size(); ++i)
+                l.texts[i] = plat::Utf8ToWide(f[10 + i]);
+        }
         if (!table.emplace(l.code, std::move(l)).second)
             return Fail(error, number, "location code twice");
         return true;
@@ -253,6 +268,20 @@ bool ParseEventTable(std::string_view text, std::map<uint16_t, TmcEvent>& out, s
         return false;
     out = std::move(table);
     return true;
+}
+
+uint8_t TmcRoadClass(const TmcVersionInfo& version, const std::wstring& roadNumber) {
+    auto starts = [&](const std::vector<std::wstring>& prefixes) {
+        for (const std::wstring& p : prefixes)
+            if (roadNumber.size() >= p.size() && roadNumber.compare(0, p.size(), p) == 0)
+                return true;
+        return false;
+    };
+    if (roadNumber.empty())
+        return kTmcRoadOther;
+    if (starts(version.motorwayPrefixes))
+        return kTmcRoadMotorway;
+    return starts(version.mainRoadPrefixes) ? kTmcRoadMain : kTmcRoadOther;
 }
 
 std::wstring EventTableName(int32_t language) { return L"Events" + std::to_wstring(language) + L".txt"; }

@@ -3,6 +3,7 @@
 // location table "Locations.txt" and an event table per language "Events<n>.txt". All are
 // UTF-8 text, one record a line, fields separated by tabs; "#" lines are comments. A table
 // is looked for in the map's TMC folder first, then in the program's.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -25,7 +26,17 @@ struct TmcVersionInfo {
     int32_t table = 0;     // location table number 1 to 63
     int32_t country = 0;   // country code 1 to 15
     int32_t language = 0;  // language of the default event table
+    std::wstring countryCode; // the country's short text on road signs, empty unknown
+    // Road numbers starting with one of these are motorways and main roads.
+    std::vector<std::wstring> motorwayPrefixes;
+    std::vector<std::wstring> mainRoadPrefixes;
 };
+
+// Road classes of a road number.
+constexpr uint8_t kTmcRoadMotorway = 0;
+constexpr uint8_t kTmcRoadMain = 1;
+constexpr uint8_t kTmcRoadOther = 2;
+uint8_t TmcRoadClass(const TmcVersionInfo& version, const std::wstring& roadNumber);
 
 // Direction codes of a link word (bits 30 and 31).
 constexpr uint32_t kLinkAlong = 1;   // along the link's points
@@ -42,7 +53,9 @@ struct TmcLocation {
     // Links from this location to its positive and to its negative neighbour, as driven.
     std::vector<uint32_t> positiveLinks;
     std::vector<uint32_t> negativeLinks;
-    std::wstring name;
+    std::wstring name;  // the composed location text
+    std::wstring roadNumber;                 // empty: none
+    std::array<std::wstring, 4> texts;       // the location texts shown apart
 };
 
 struct TmcEvent {

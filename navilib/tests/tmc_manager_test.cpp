@@ -10,9 +10,11 @@
 #include "base/service_slot.h"
 #include "mapdata/tests/kwa_dataset_fixture.h"
 #include "navilib/navilib_core_impl.h"
+#include "navilib/tests/matched_position.h"
 #include "navilib/tests/town_database.h"
 #include "navilib/tmc_manager_impl.h"
 #include "platform/clock.h"
+#include "tmc/tmc_tables.h"
 #include "platform/serial_port.h"
 #include "platform/tests/pty_pair.h"
 #include "tools/mapgen/tmc_files.h"
@@ -325,8 +327,293 @@ TEST_F(TmcManagerOnTown, AMapChangeWhileTheJobsRunDropsAndRetakesTheEngine)
     EXPECT_EQ(engine_->GetMessageCount(), 1u);
 }
 
+// Asks the sign table and the distance of a fake manager.
+struct CountingSource : ITmcMessageSource {
+    int32_t LookUpSignId(int32_t) override { return ++lookups * 10; }
+    int32_t MeasureDistance(const TmcMessageInfo&) override { return 1500; }
+    int32_t lookups = 0;
+};
+
+TEST(TmcMessageRecord, TheSignIdIsAskedOnceUnlessForcedAndIsMinusOneWithoutAManager)
+{
+    TmcMessageInfo lone;
+    EXPECT_EQ(lone.GetSignId(false), -1);
+    EXPECT_EQ(lone.GetDistance(true), -1);
+    lone.eventText = L"closed";
+    lone.locationText = L"Ring 2";
+    EXPECT_EQ(lone.GetText(), L"closed\nRing 2");
+
+    auto source = std::make_shared<CountingSource>();
+    TmcMessageInfo record;
+    record.source = source;
+    EXPECT_EQ(record.GetSignId(false), 10);
+    EXPECT_EQ(record.GetSignId(false), 10);
+    EXPECT_EQ(source->lookups, 1);
+    EXPECT_EQ(record.GetSignId(true), 20);
+    EXPECT_EQ(record.GetDistance(false), 1500);
+    source.reset();
+    EXPECT_EQ(record.GetSignId(false), -1) << "its manager is gone";
+    EXPECT_EQ(record.GetDistance(false), -1);
+}
+
+// The core's guided route through the town and the engine fed with decoded messages: a queue
+// on the route (no detour advised) and a closure off it (detour advised).
+class TmcMessagesOnTown : public TmcManagerOnTown, public ListenerTarget {
+protected:
+    void SetUp() override
+    {
+        TmcManagerOnTown::SetUp();
+        server_ = core_->GetOnboardServer();
+        server_->GetRoutePlanner(planner_);
+        ASSERT_TRUE(planner_);
+        const size_t last = town_->roads.size() - 1;
+        const auto shape = RoadShape(last);
+        server_->CalculateRoute(route_, OnShape(RoadShape(0), 0, 0.5f, files_->roadIds[0]),
+                                planner_->ProjectPointOnLink(shape[shape.size() / 2], files_->roadIds[last]), 0,
+                                nullptr, 1, 1, 0);
+        ASSERT_EQ(route_.status, kRouteStatusUsable);
+        for (RouteItemSequencePtr walk = route_.GetObject(); walk && walk->IsValid(); walk->Next())
+            items_.push_back(walk->Current());
+        const auto locations = mapgen::TownLocations(*town_, files_->roadIds);
+        // A stretch the route drives, and one whose roads it does not use.
+        for (const auto& l : locations) {
+            for (const bool negative : {false, true}) {
+                const uint16_t next = negative ? l.negative : l.positive;
+                const auto& links = negative ? l.negativeLinks : l.positiveLinks;
+                if (next == 0 || links.empty())
+                    continue;
+                bool driven = false, touched = false;
+                for (const auto& [link, along] : links)
+                    for (const RouteItem& item : items_) {
+                        driven |=
+                            Onboard::MessageLinkMatches(MakeLinkWord(along ? kLinkAlong : kLinkAgainst, link), item);
+                        touched |= (item.linkId & 0x0FFFFFFFu) == link;
+                    }
+                if (driven && !queueAt_) {
+                    queueAt_ = next;
+                    queueNegative_ = negative;
+                } else if (!touched && !negative && !closureAt_) {
+                    closureAt_ = next;
+                }
+            }
+        }
+        ASSERT_NE(queueAt_, 0);
+        ASSERT_NE(closureAt_, 0);
+        ConnectListener(tmc_->applicationList, this, &TmcMessagesOnTown::OnEntries);
+    }
+    void TearDown() override
+    {
+        DisconnectAll();
+        TmcManagerOnTown::TearDown();
+    }
+    std::vector<GeoPoint> RoadShape(size_t road) const
+    {
+        std::vector<GeoPoint> shape;
+        for (const IntPoint& p : town_->roads[road].points)
+            shape.push_back(MicroDegreesToDegrees(p));
+        return shape;
+    }
+    // The engine decodes it from the station: the message's id.
+    uint32_t Send(uint16_t event, uint16_t location)
+    {
+        const bool negative = location == queueAt_ && queueNegative_;
+        Onboard::TmcDecodedData d;
+        d.pi = kPi;
+        d.tableNumber = 3;
+        d.event = event;
+        d.location = location;
+        d.extent = 1;
+        d.negative = negative;
+        engine_->OnDecodedData(&d);
+        for (uint32_t id = 1; id < 100; ++id)
+            if (auto m = engine_->GetMessage(id); m && m->location == location && m->negative == negative)
+                return id;
+        return 0;
+    }
+    void OnEntries(const std::vector<TmcMessageEntry>* entries)
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (const TmcMessageEntry& e : *entries)
+            entries_.push_back((e.kind ? "-" : "+") + std::to_string(e.message->messageId));
+    }
+    std::vector<std::string> Entries()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return entries_;
+    }
+    std::vector<int32_t> Ids(int32_t mask)
+    {
+        std::vector<int32_t> ids;
+        std::unique_ptr<TmcMessageList> list = tmc_->GetMessageList(mask);
+        EXPECT_TRUE(list);
+        for (int32_t position = 1; list && list->IsValid(); list->Next(), ++position) {
+            EXPECT_EQ(list->Position(), position);
+            ids.push_back(list->Current()->messageId);
+        }
+        if (list)
+            EXPECT_EQ(list->Count(), int32_t(ids.size()));
+        return ids;
+    }
+
+    six::RefCntPtr<Onboard::IOnboardServer> server_;
+    RoutePlannerPtr planner_;
+    RouteResult route_;
+    std::vector<RouteItem> items_;
+    uint16_t queueAt_ = 0, closureAt_ = 0;
+    bool queueNegative_ = false;
+    std::mutex lock_;
+    std::vector<std::string> entries_;
+};
+
+TEST_F(TmcMessagesOnTown, GroupsDecisionsAndApplicationEntriesFollowTheRoute)
+{
+    const int32_t queue = int32_t(Send(108, queueAt_));
+    const int32_t closure = int32_t(Send(401, closureAt_));
+    ASSERT_NE(queue, 0);
+    ASSERT_NE(closure, 0);
+    // Traffic not yet considered: nothing lies on the route.
+    const TmcMessageInfoPtr before = tmc_->GetMessage(queue);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->decision, 2);
+    EXPECT_EQ(Ids(1), std::vector<int32_t>{});
+
+    tmc_->ApplyTrafficMode();
+    const TmcMessageInfoPtr after = tmc_->GetMessage(queue);
+    EXPECT_NE(after, before) << "a message that comes onto the route is a replacement record";
+    EXPECT_EQ(before->decision, 2);
+    EXPECT_EQ(after->decision, 1) << "no detour advised: ignored by default";
+    EXPECT_EQ(tmc_->GetMessage(closure)->decision, 2);
+    EXPECT_EQ(after->state, 1);
+    EXPECT_EQ(tmc_->GetMessage(closure)->state, 0) << "automatic mode avoids a detour event";
+    EXPECT_TRUE(tmc_->GetMessage(closure)->detour);
+    EXPECT_FALSE(after->roadNumber.empty());
+    EXPECT_EQ(after->countryCode, L"D");
+
+    const struct {
+        int32_t mask;
+        std::vector<int32_t> ids;
+    } groups[] = {{15, {queue, closure}}, {1, {queue}}, {6, {closure}}, {2, {}}, {4, {closure}}, {8, {}}};
+    for (const auto& g : groups)
+        EXPECT_EQ(Ids(g.mask), g.ids) << "mask " << g.mask;
+
+    // Cleared and ended: the withdrawal goes out; the closure never collided.
+    Send(115, queueAt_);
+    Send(625, closureAt_);
+    EXPECT_TRUE(WaitUntil([&] { return Entries().size() == 2; }));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"+" + std::to_string(queue), "-" + std::to_string(queue)}));
+    EXPECT_EQ(tmc_->GetMessage(queue), nullptr);
+}
+
+TEST_F(TmcMessagesOnTown, TheRecalculationModeGivesNewMessagesTheirState)
+{
+    const struct {
+        int32_t mode, queue, closure;
+    } cases[] = {{1, 1, 0}, {2, 1, 1}, {3, 2, 2}};
+    for (const auto& c : cases) {
+        tmc_->SetRecalculationMode(c.mode);
+        EXPECT_EQ(tmc_->GetRecalculationMode(), c.mode);
+        const int32_t queue = int32_t(Send(108, queueAt_));
+        const int32_t closure = int32_t(Send(401, closureAt_));
+        EXPECT_EQ(tmc_->GetMessage(queue)->state, c.queue) << "mode " << c.mode;
+        EXPECT_EQ(tmc_->GetMessage(closure)->state, c.closure) << "mode " << c.mode;
+        Send(115, queueAt_);
+        Send(625, closureAt_);
+    }
+}
+
+TEST_F(TmcMessagesOnTown, AvoidAndIncludeActOnlyWhenAskedAndReachThePlanner)
+{
+    const int32_t closure = int32_t(Send(401, closureAt_));
+    const auto links = engine_->GetMessage(uint32_t(closure))->links;
+    tmc_->ApplyTrafficMode();
+    EXPECT_FALSE(tmc_->AvoidMessage(closure)) << "automatic mode";
+    EXPECT_EQ(tmc_->GetMessage(closure)->state, 0);
+
+    EXPECT_GE(planner_->GetAvoidanceByte(links), 0);
+
+    // Asking: switching the observer over opened the links; the record keeps its state until
+    // the user decides.
+    tmc_->SetRecalculationMode(2);
+    tmc_->ApplyTrafficMode();
+    EXPECT_LT(planner_->GetAvoidanceByte(links), 0);
+    EXPECT_FALSE(tmc_->IncludeMessage(closure)) << "nothing to recalculate";
+    const TmcMessageInfoPtr held = tmc_->GetMessage(closure);
+    ASSERT_EQ(held->state, 1);
+    EXPECT_TRUE(tmc_->AvoidMessage(closure));
+    EXPECT_GE(planner_->GetAvoidanceByte(links), 0);
+    EXPECT_EQ(held->state, 1) << "a held record keeps its values";
+    EXPECT_EQ(tmc_->GetMessage(closure)->state, 0);
+    EXPECT_TRUE(tmc_->IncludeMessage(closure)) << "the planner opens its links again";
+    EXPECT_LT(planner_->GetAvoidanceByte(links), 0);
+    EXPECT_EQ(tmc_->GetMessage(closure)->state, 1);
+    EXPECT_FALSE(tmc_->AvoidMessage(9999));
+}
+
+TEST_F(TmcMessagesOnTown, MessagesInARectangleByAreaAndEventCode)
+{
+    const int32_t closure = int32_t(Send(401, closureAt_));
+    const GeoRect area = tmc_->GetMessage(closure)->rect;
+    const auto ids = [&](const GeoRect& rect, std::set<uint16_t> codes) {
+        std::vector<int32_t> found;
+        std::unique_ptr<ITmcMessageIterator> it = tmc_->GetMessagesInRect(rect, codes);
+        for (; it && it->HasCurrent(); it->Next())
+            found.push_back(it->Current()->messageId);
+        return found;
+    };
+    EXPECT_EQ(ids(area, {401, 108}), std::vector<int32_t>{closure});
+    EXPECT_EQ(ids(area, {108}), std::vector<int32_t>{});
+    EXPECT_EQ(ids(GeoRect{area.x2 + 1, area.y2 + 1, area.x2 + 2, area.y2 + 2}, {401}), std::vector<int32_t>{});
+}
+
+TEST_F(TmcMessagesOnTown, RecordsAskTheSignTableAndTheDistanceUntilTheirManagerIsGone)
+{
+    const int32_t queue = int32_t(Send(108, queueAt_));
+    tmc_->ApplyTrafficMode();
+    const TmcMessageInfoPtr record = tmc_->GetMessage(queue);
+    EXPECT_EQ(record->GetSignId(false), -1) << "none in the sign table";
+    tmc_->SetSignId(queue, 7);
+    EXPECT_EQ(record->GetSignId(false), 7);
+    tmc_->SetSignId(queue, 8);
+    EXPECT_EQ(record->GetSignId(false), 7) << "cached";
+    EXPECT_EQ(record->GetSignId(true), 8);
+    EXPECT_EQ(record->GetDistance(true), -1) << "no position yet";
+    // The vehicle at the route's start: the queue lies ahead along the route.
+    const PositionInfo start = OnShape(items_.front().geometry, 0, 0.0f, int32_t(items_.front().linkId));
+    NotifyListeners(server_->positionList, &start);
+    EXPECT_GT(record->GetDistance(true), 0);
+
+    DisconnectAll();
+    DropCore();
+    EXPECT_EQ(record->GetSignId(true), -1);
+    EXPECT_EQ(record->GetDistance(true), -1);
+}
+
 // A suite of its own for the ThreadSanitizer stage.
 class TmcManagerThreads : public TmcManagerOnTown {};
+class TmcManagerThreadsMessages : public TmcMessagesOnTown {};
+
+TEST_F(TmcManagerThreadsMessages, AListHeldWhileTheEngineReplacesMessagesKeepsItsRecords)
+{
+    Send(108, queueAt_);
+    Send(401, closureAt_);
+    tmc_->ApplyTrafficMode();
+    std::thread station([&] {
+        for (int i = 0; i < 100; ++i)
+            Send(i % 2 ? 101 : 108, queueAt_);
+    });
+    size_t read = 0;
+    for (int i = 0; i < 100; ++i) {
+        std::unique_ptr<TmcMessageList> list = tmc_->GetMessageList(15);
+        for (; list && list->IsValid(); list->Next()) {
+            const TmcMessageInfoPtr m = list->Current();
+            read += m->GetText().size() + m->roadNumber.size() + size_t(m->decision + m->state);
+            m->GetSignId(true);
+        }
+    }
+    station.join();
+    EXPECT_GT(read, 0u);
+    EXPECT_EQ(Ids(15).size(), 2u);
+}
 
 TEST_F(TmcManagerThreads, ControlTunerAndReinitTunerFromTwoThreadsLoseNoCommand)
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform/text.h"
 #include "tmc/tests/tmc_town_fixture.h"
 
 namespace {
@@ -27,6 +28,15 @@ TEST_F(TmcEngineOnTown, MessagesOnAndOffACalculatedRoute) {
     EXPECT_EQ(on.eventText, L"queuing traffic");
     EXPECT_GE(on.rect[2], on.rect[0]);
     EXPECT_TRUE(OnRoute(on, route));
+    // The texts and road of the primary location, classed by the town's number prefixes.
+    EXPECT_EQ(on.locationText, plat::Utf8ToWide(chain[2]->name));
+    const tmcwriter::LocationRoad road2 = mapgen::TownLocationRoads(*town_, locations).at(chain[2]->code);
+    EXPECT_EQ(on.roadNumber, plat::Utf8ToWide(road2.roadNumber));
+    EXPECT_EQ(on.roadClass, road2.roadNumber == "A1" ? kTmcRoadMotorway : kTmcRoadMain);
+    EXPECT_EQ(on.locationTexts[0], plat::Utf8ToWide(road2.texts[0]));
+    EXPECT_EQ(on.locationTexts[1], on.locationText);
+    EXPECT_EQ(on.locationTexts[2], L"");
+    EXPECT_EQ(on.countryCode, L"D");
 
     // The same stretch in the other direction is not on the route; a closure far away neither.
     Message(401, chain[1]->code, 1, true);

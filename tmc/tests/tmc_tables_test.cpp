@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "base/component_error.h"
 #include "platform/tests/temporary_device_root.h"
 #include "tmc/tmc_tables.h"
@@ -58,6 +60,36 @@ TEST(TmcTableFormats, DamagedLinesAreRefusedWithTheirLine) {
         EXPECT_FALSE(ParseEventTable(text, events, &error)) << text;
     for (const char* text : {"Version=1", "Table=64", "Table=1\nCountry=0", "Table"})
         EXPECT_FALSE(ParseTmcVersion(text, version, &error)) << text;
+}
+
+TEST(TmcTableFormats, RoadNumbersLocationTextsAndTheCountrysPrefixesReadBack) {
+    const std::map<uint16_t, tmcwriter::LocationRoad> roads{{10, {"A9", {"M\u00fcnchen", "Nord", "", "Ausfahrt 3"}}}};
+    const std::string text = tmcwriter::FormatLocations(TwoLocations(), roads);
+    std::map<uint16_t, TmcLocation> locations;
+    std::string error;
+    ASSERT_TRUE(ParseLocationTable(text, locations, &error)) << error;
+    EXPECT_EQ(locations[10].roadNumber, L"A9");
+    EXPECT_EQ(locations[10].texts, (std::array<std::wstring, 4>{L"M\u00fcnchen", L"Nord", L"", L"Ausfahrt 3"}));
+    EXPECT_EQ(locations[10].name, L"Nord");
+    // A row without them keeps the older nine fields.
+    EXPECT_EQ(locations[11].roadNumber, L"");
+    EXPECT_EQ(text.find("S\u00fcd\t"), std::string::npos);
+    EXPECT_FALSE(ParseLocationTable("1\tP\t48\t11\t0\t0\t\t\tx\tA9\ta\tb\tc", locations, &error))
+        << "the five later fields come together";
+
+    TmcVersionInfo version;
+    ASSERT_TRUE(ParseTmcVersion(tmcwriter::FormatVersion({"2.1", 17, 13, 4}, {"D", "A,E", "B"}), version, &error))
+        << error;
+    EXPECT_EQ(version.countryCode, L"D");
+    const struct {
+        const wchar_t* road;
+        uint8_t roadClass;
+    } cases[] = {{L"A9", kTmcRoadMotorway}, {L"E45", kTmcRoadMotorway}, {L"B2", kTmcRoadMain},
+                 {L"St2031", kTmcRoadOther}, {L"", kTmcRoadOther}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TmcRoadClass(version, c.road), c.roadClass) << c.road;
+    // Without prefixes every road is another road.
+    EXPECT_EQ(TmcRoadClass(TmcVersionInfo{}, L"A9"), kTmcRoadOther);
 }
 
 class TmcTablesOnDisk : public testing::Test {

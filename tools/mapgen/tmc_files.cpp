@@ -91,6 +91,22 @@ std::vector<tmcwriter::LocationRow> TownLocations(const RoadNetwork& network, co
     return locations;
 }
 
+std::map<uint16_t, tmcwriter::LocationRoad> TownLocationRoads(const RoadNetwork& network,
+                                                              const std::vector<tmcwriter::LocationRow>& locations) {
+    std::map<uint16_t, tmcwriter::LocationRoad> roads;
+    for (const tmcwriter::LocationRow& l : locations) {
+        // The chains are named "<road name> <n>".
+        const std::string road = l.name.substr(0, l.name.rfind(' '));
+        size_t street = 0;
+        while (street < network.streets.size() && network.streets[street].name != road)
+            ++street;
+        tmcwriter::LocationRoad& r = roads[l.code];
+        r.roadNumber = street < network.streets.size() ? "B" + std::to_string(street + 1) : "A1";
+        r.texts = {road, l.name};
+    }
+    return roads;
+}
+
 void BuildTmcFiles(const RoadNetwork& network, const std::vector<int32_t>& roadIds, const TmcTableOptions& options,
                    MapFiles& out) {
     auto bytes = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
@@ -98,8 +114,10 @@ void BuildTmcFiles(const RoadNetwork& network, const std::vector<int32_t>& roadI
     version.version = network.mapId;
     version.table = options.table;
     version.language = options.language;
-    out.Set(L"tmc\\TmcVersion.txt", bytes(tmcwriter::FormatVersion(version)));
-    out.Set(L"tmc\\Locations.txt", bytes(tmcwriter::FormatLocations(TownLocations(network, roadIds))));
+    const std::vector<tmcwriter::LocationRow> locations = TownLocations(network, roadIds);
+    out.Set(L"tmc\\TmcVersion.txt", bytes(tmcwriter::FormatVersion(version, {"D", "A", "B"})));
+    out.Set(L"tmc\\Locations.txt",
+            bytes(tmcwriter::FormatLocations(locations, TownLocationRoads(network, locations))));
     out.Set(L"tmc\\Events" + std::to_wstring(options.language) + L".txt",
             bytes(tmcwriter::FormatEvents(tmcwriter::StandardEvents())));
 }

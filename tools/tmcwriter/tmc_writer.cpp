@@ -37,17 +37,32 @@ constexpr uint16_t kTrafficProgramme = 0x0400;
 
 } // namespace
 
-std::string FormatVersion(const VersionFields& v) {
-    return "Version=" + v.version + "\r\nTable=" + std::to_string(v.table) + "\r\nCountry=" +
-           std::to_string(v.country) + "\r\nLanguage=" + std::to_string(v.language) + "\r\n";
+std::string FormatVersion(const VersionFields& v, const CountryFields& country) {
+    std::string text = "Version=" + v.version + "\r\nTable=" + std::to_string(v.table) + "\r\nCountry=" +
+                       std::to_string(v.country) + "\r\nLanguage=" + std::to_string(v.language) + "\r\n";
+    if (!country.code.empty())
+        text += "CountryCode=" + country.code + "\r\n";
+    if (!country.motorwayPrefixes.empty())
+        text += "MotorwayPrefixes=" + country.motorwayPrefixes + "\r\n";
+    if (!country.mainRoadPrefixes.empty())
+        text += "MainRoadPrefixes=" + country.mainRoadPrefixes + "\r\n";
+    return text;
 }
 
-std::string FormatLocations(const std::vector<LocationRow>& locations) {
+std::string FormatLocations(const std::vector<LocationRow>& locations, const std::map<uint16_t, LocationRoad>& roads) {
     std::string text = "# code\ttype\tlat\tlon\tnegative\tpositive\tlinks to positive\tlinks to negative\tname\r\n";
-    for (const LocationRow& l : locations)
+    for (const LocationRow& l : locations) {
         text += std::to_string(l.code) + "\t" + std::string(1, l.type) + "\t" + Degrees(l.lat) + "\t" + Degrees(l.lon) +
                 "\t" + std::to_string(l.negative) + "\t" + std::to_string(l.positive) + "\t" + Links(l.positiveLinks) +
-                "\t" + Links(l.negativeLinks) + "\t" + l.name + "\r\n";
+                "\t" + Links(l.negativeLinks) + "\t" + l.name;
+        const auto road = roads.find(l.code);
+        if (road != roads.end()) {
+            text += "\t" + road->second.roadNumber;
+            for (size_t i = 0; i < 4; ++i)
+                text += "\t" + (i < road->second.texts.size() ? road->second.texts[i] : std::string());
+        }
+        text += "\r\n";
+    }
     return text;
 }
 

@@ -3,6 +3,7 @@
 // TMC folder, and recorded receiver streams (RDS groups and GPS sentences) as the replay
 // tuner plays them, with the groups a TMC station sends built from plain values.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@ struct VersionFields {
     int32_t language = 0;
 };
 
+// The country's road sign text and road number prefixes; written only when given.
+struct CountryFields {
+    std::string code;
+    std::string motorwayPrefixes; // comma separated
+    std::string mainRoadPrefixes;
+};
+
 struct LocationRow {
     uint16_t code = 0;
     char type = 'P';
@@ -27,6 +35,13 @@ struct LocationRow {
     std::string name;
 };
 
+// The road number and location texts of a location row; a row with one has the five later
+// fields, the others keep the nine.
+struct LocationRoad {
+    std::string roadNumber;
+    std::vector<std::string> texts; // up to four
+};
+
 struct EventRow {
     uint16_t code = 0;
     uint8_t updateClass = 1;
@@ -35,8 +50,10 @@ struct EventRow {
     std::string text;
 };
 
-std::string FormatVersion(const VersionFields& version);
-std::string FormatLocations(const std::vector<LocationRow>& locations);
+std::string FormatVersion(const VersionFields& version, const CountryFields& country = {});
+// roads: by location code.
+std::string FormatLocations(const std::vector<LocationRow>& locations,
+                            const std::map<uint16_t, LocationRoad>& roads = {});
 std::string FormatEvents(const std::vector<EventRow>& events);
 // A small table of common events: queues, closures, roadworks and their ends.
 std::vector<EventRow> StandardEvents();
