@@ -123,6 +123,7 @@ using CoreContext = six::IntfPtr<IComponentContext>;
 struct CoreFactories {
     // Empty: the Routing component of this folder.
     std::function<six::RefCntPtr<ICoreRouting>(const CoreContext&)> createRouting;
+    // Empty: the map control of this folder.
     std::function<six::RefCntPtr<ICoreMapControl>(const CoreContext&)> createMapControl;
     // The context and the NaviLib.ini path (empty: the TMC manager of this folder).
     std::function<six::RefCntPtr<ICoreTmcManager>(const CoreContext&, const std::wstring&)> createTmcManager;

@@ -9,6 +9,7 @@
 #include "base/system.h"
 #include "navilib/core_log_facility.h"
 #include "navilib/core_poi_warner.h"
+#include "navilib/map_control_impl.h"
 #include "navilib/navilib_factories.h"
 #include "navilib/routing_impl.h"
 #include "navilib/tmc_manager_impl.h"
@@ -331,7 +332,7 @@ six::RefCntPtr<ICoreMapControl> NaviLibCoreImpl::GetMapControlImpl(bool create)
     six::RefCntPtr<ICoreMapControl> control =
         GetOrCreate(mapControl_, create, "Created MapControl\n", created, [this] {
             return factories_.createMapControl ? factories_.createMapControl(context_)
-                                               : six::RefCntPtr<ICoreMapControl>();
+                                               : CreateMapControlImpl(context_);
         });
     if (created) {
         if (six::RefCntPtr<ICoreRouting> routing = GetRouting(false))
@@ -728,6 +729,15 @@ std::shared_ptr<ITmcManager> NaviLibCoreImpl::GetTMCManager(bool create)
 std::shared_ptr<IMapControl> NaviLibCoreImpl::GetMapControl(bool create)
 {
     return Share<IMapControl>(GetMapControlImpl(create));
+}
+
+std::shared_ptr<MapControlImpl> NaviLibCoreImpl::GetWholeMapControl(bool create)
+{
+    six::RefCntPtr<ICoreMapControl> control = GetMapControlImpl(create);
+    auto* whole = dynamic_cast<MapControlImpl*>(control.Get());
+    if (!whole)
+        return nullptr;
+    return std::shared_ptr<MapControlImpl>(whole, [keep = std::move(control)](MapControlImpl*) mutable { keep.Reset(); });
 }
 
 std::shared_ptr<IMapFunctionality> NaviLibCoreImpl::GetMapFunctionality() { return maps_; }

@@ -29,6 +29,7 @@
 #include "speech/app_functionality_impl.h"
 
 class ComponentError;
+class MapControlImpl;
 
 struct NaviLibCoreSetup {
     uint32_t budgetKB = 1024; // the map data block cache
@@ -61,6 +62,9 @@ public:
     six::RefCntPtr<ICoreTmcManager> GetTMCManagerImpl(bool create);
     six::RefCntPtr<AddressSearchImpl> GetAddressSearch(bool create);
     six::RefCntPtr<ICoreMapControl> GetMapControlImpl(bool create);
+    // The same control with every view and interface operation, for the callers above the
+    // core; empty when a factory made a control of another kind. Keeps the control alive.
+    std::shared_ptr<MapControlImpl> GetWholeMapControl(bool create);
     six::RefCntPtr<GPSManagerImpl> GetGPSManager(bool create);
     six::RefCntPtr<ICoreRouting> GetRouting(bool create);
     six::RefCntPtr<ICorePoiWarner> GetPOIWarner(bool create);
