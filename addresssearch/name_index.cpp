@@ -426,7 +426,10 @@ bool NameIndex::LoadTables(const uint32_t* header)
     uint32_t largest = 0;
     for (const NameIndexGroup& group : p.groups)
         largest = std::max(largest, GroupBitmapWords(p, group));
-    block_.assign(p.blockSizeLimit, 0);
+    kept_.assign(p.blockCount, {});
+    checked_.assign(p.blockCount, 0);
+    keptBytes_ = 0;
+    block_ = nullptr;
     nameBuffer_.assign(p.nameLimit + 1, 0);
     attributeVector_.assign(largest, 0);
     workVector_.assign(largest, 0);
@@ -553,14 +556,72 @@ bool NameIndex::ReadBlock(uint32_t block)
         ++outOfSequence_;
     lastFileBlock_ = file;
     lastSuperBlock_ = super;
-    std::fill(block_.begin(), block_.end(), 0);
-    if (offset > 0x7FFFFFFFu || blockFiles_[file]->Seek(static_cast<int32_t>(offset), 0) != offset ||
-        blockFiles_[file]->Read(block_.data(), length) != length) {
-        currentBlock_ = -1;
-        return Fail(kAddressErrorFile);
+    if (kept_[block].empty() && !ReadBlockRun(block, file, offset, length)) {
+        std::vector<uint8_t> bytes(length);
+        MakeRoom(std::max<size_t>(length, params_.attributeAreaSize));
+        if (offset > 0x7FFFFFFFu || blockFiles_[file]->Seek(static_cast<int32_t>(offset), 0) != offset ||
+            blockFiles_[file]->Read(bytes.data(), length) != length) {
+            currentBlock_ = -1;
+            return Fail(kAddressErrorFile);
+        }
+        KeepBlock(block, bytes.data(), length);
     }
+    block_ = kept_[block].data();
     blockLength_ = length;
     currentBlock_ = block;
+    return true;
+}
+
+void NameIndex::MakeRoom(size_t bytes)
+{
+    if (keptBytes_ + bytes <= kKeptBlockBytes)
+        return;
+    keptBytes_ = 0;
+    for (size_t b = 0; b < kept_.size(); ++b) {
+        if (static_cast<int64_t>(b) == currentBlock_) {
+            keptBytes_ += kept_[b].size();
+        } else {
+            std::vector<uint8_t>().swap(kept_[b]);
+            checked_[b] = 0;
+        }
+    }
+}
+
+void NameIndex::KeepBlock(uint32_t block, const uint8_t* bytes, uint32_t length)
+{
+    // Past its length a block reads as zeros up to the attribute area, as a short block
+    // always has.
+    kept_[block].assign(std::max<size_t>(length, params_.attributeAreaSize), 0);
+    checked_[block] = 0;
+    std::memcpy(kept_[block].data(), bytes, length);
+    keptBytes_ += kept_[block].size();
+}
+
+bool NameIndex::ReadBlockRun(uint32_t block, uint32_t file, uint32_t offset, uint32_t length)
+{
+    uint32_t last = block;
+    uint64_t end = uint64_t{offset} + length;
+    for (uint32_t b = block + 1; b < params_.blockCount; ++b) {
+        uint32_t f = 0, o = 0, l = 0;
+        if (!kept_[b].empty() || !LocateBlock(params_, b, f, o, l) || f != file || o != end ||
+            end + l - offset > kReadAheadBytes)
+            break;
+        last = b;
+        end += l;
+    }
+    if (last == block || offset > 0x7FFFFFFFu)
+        return false;
+    MakeRoom(static_cast<size_t>(end - offset) + size_t{last - block + 1} * params_.attributeAreaSize);
+    std::vector<uint8_t> run(static_cast<size_t>(end - offset));
+    if (blockFiles_[file]->Seek(static_cast<int32_t>(offset), 0) != offset ||
+        blockFiles_[file]->Read(run.data(), static_cast<uint32_t>(run.size())) != run.size())
+        return false;
+    for (uint32_t b = block, at = 0; b <= last; ++b) {
+        uint32_t f = 0, o = 0, l = 0;
+        LocateBlock(params_, b, f, o, l);
+        KeepBlock(b, run.data() + at, l);
+        at += l;
+    }
     return true;
 }
 
@@ -803,6 +864,7 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
     for (uint32_t i = group.specialStart; i < group.specialEnd && i < reported_.size(); ++i)
         reported_[i] = 0;
     active_ = true;
+    excludedClass_ = -1;
 
     trieGave_ = false;
     if (next && sets_[1]->ClassCount() > 0) {
@@ -829,13 +891,16 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
         for (int32_t c = 0; c < sets_[1]->ClassCount(); ++c)
             all.push_back(c);
         currentSet_ = 1;
+        ComputeExclusion(all);
+        excludedClass_ = -1;
         scanRecord_ = 0;
         collected_ = 0;
         collectedBlock_ = -1;
         bool ok = true;
         for (uint32_t r = 0; r < group.Records() && ok; ++r) {
-            if (BucketExcluded(r / params_.bucketSize, all)) {
-                r = (r / params_.bucketSize + 1) * params_.bucketSize - 1;
+            const uint32_t bucket = r / params_.bucketSize, open = NextOpenBucket(bucket);
+            if (open != bucket) {
+                r = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{open} * params_.bucketSize, group.Records())) - 1;
                 continue;
             }
             const uint32_t blk = r / params_.blockRecords;
@@ -867,6 +932,47 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
     collected_ = 0;
     collectedBlock_ = -1;
     return true;
+}
+
+void NameIndex::ComputeExclusion(const std::vector<int32_t>& classes)
+{
+    const size_t words = attributeVector_.size();
+    excluded_.assign(attributeVector_.begin(), attributeVector_.end());
+    const NameMatcherSet& set = *sets_[currentSet_];
+    std::vector<uint32_t> all(words, 0xFFFFFFFFu);
+    for (int32_t c : classes) {
+        const int32_t g = set.ClassNeededGrade(c), level = set.ClassLevel(c);
+        const auto& v = ngramVectors_[g];
+        auto at = [&](int32_t list, size_t w) { return w < v[list].size() ? v[list][w] : 0u; };
+        for (size_t w = 0; w < words; ++w) {
+            uint32_t out = at(kInner, w);
+            if (level == 0)
+                out |= at(kTextStart, w);
+            if (level <= 1)
+                out |= at(kWordEnd, w);
+            if (level <= 2)
+                out |= at(kWordStart, w);
+            all[w] &= out;
+        }
+    }
+    if (!classes.empty()) {
+        for (size_t w = 0; w < words; ++w)
+            excluded_[w] |= all[w];
+    }
+}
+
+uint32_t NameIndex::NextOpenBucket(uint32_t bucket) const
+{
+    size_t w = bucket / 32;
+    if (w >= excluded_.size())
+        return bucket;
+    uint32_t open = ~excluded_[w] & (0xFFFFFFFFu << (bucket % 32));
+    while (open == 0) {
+        if (++w == excluded_.size())
+            return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{w} * 32, 0xFFFFFFFFu));
+        open = ~excluded_[w];
+    }
+    return static_cast<uint32_t>(w * 32 + static_cast<uint32_t>(__builtin_ctz(open)));
 }
 
 bool NameIndex::BucketExcluded(uint32_t bucket, const std::vector<int32_t>& classes) const
@@ -901,7 +1007,7 @@ int32_t NameIndex::SpecialIndex(uint32_t record) const
 
 bool NameIndex::RecordPasses(uint32_t r, int32_t cls) const
 {
-    const uint8_t* b = block_.data();
+    const uint8_t* b = block_;
     const uint32_t bit = 1u << r;
     if (params_.bitmapMode != 0) {
         auto has = [&](uint16_t n) { return n < params_.bitmapCount && (Word(b + 4 * n) & bit); };
@@ -964,20 +1070,25 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
     }
     // The block is used only once every record of it reads whole: a length damaged half-way
     // through would otherwise have made hits of cut names before the damage showed.
+    // A kept block is checked once; its names need not be copied for that.
+    const uint32_t fileBlock = group.first / R + block;
     uint32_t position = params_.attributeAreaSize;
-    for (uint32_t r = 0; r < inBlock; ++r) {
-        bool ok = false;
-        position = ReadBlockName(block_.data(), blockLength_, position, nameBuffer_.data(), params_.nameLimit, ok);
-        if (!ok) {
+    if (checked_[fileBlock] == 0) {
+        for (uint32_t r = 0; r < inBlock; ++r) {
+            bool ok = false;
+            position = ReadBlockName(block_, blockLength_, position, nameBuffer_.data(), 0, ok);
+            if (!ok) {
+                currentBlock_ = -1;
+                return Fail(kAddressErrorFile);
+            }
+        }
+        if (uint64_t{position} + 4ull * inBlock > blockLength_) {
             currentBlock_ = -1;
             return Fail(kAddressErrorFile);
         }
+        checked_[fileBlock] = position;
     }
-    if (uint64_t{position} + 4ull * inBlock > blockLength_) {
-        currentBlock_ = -1;
-        return Fail(kAddressErrorFile);
-    }
-    const uint32_t references = position;
+    const uint32_t references = checked_[fileBlock];
     NameMatcherSet& set = *sets_[currentSet_];
     position = params_.attributeAreaSize;
     uint32_t hitSlots[kNameIndexMaxBlockRecords];
@@ -985,8 +1096,10 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
     uint32_t hits = 0;
     for (uint32_t r = 0; r < inBlock; ++r) {
         bool ok = false;
-        position = ReadBlockName(block_.data(), blockLength_, position, nameBuffer_.data(), params_.nameLimit, ok);
-        if (!(candidates & (1u << r)))
+        const bool candidate = candidates & (1u << r);
+        position = ReadBlockName(block_, blockLength_, position, nameBuffer_.data(),
+                                 candidate ? params_.nameLimit : 0, ok);
+        if (!candidate)
             continue;
         ++tested_;
         CharSet256 highlight;
@@ -1000,7 +1113,7 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
         for (wchar_t& ch : hit.name)
             ch = static_cast<wchar_t>(static_cast<uint8_t>(ch));
         hit.highlight = highlight;
-        const uint8_t* b = block_.data();
+        const uint8_t* b = block_;
         const uint32_t bit = 1u << r;
         if (params_.bitmapMode != 0) {
             auto first = [&](int32_t table) -> uint8_t {
@@ -1042,7 +1155,7 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
         ++pendingHits_;
     }
     for (uint32_t h = 0; h < hits; ++h)
-        ring_[hitSlots[h]].reference = Word(block_.data() + references + 4 * hitRecords[h]);
+        ring_[hitSlots[h]].reference = Word(block_ + references + 4 * hitRecords[h]);
     return true;
 }
 
@@ -1065,14 +1178,20 @@ bool NameIndex::HitStep()
         }
         set.SelectClasses(classIndex_, classIndex_ + 1);
         const std::vector<int32_t> classes{classIndex_};
+        if (excludedSet_ != currentSet_ || excludedClass_ != classIndex_) {
+            ComputeExclusion(classes);
+            excludedSet_ = currentSet_;
+            excludedClass_ = classIndex_;
+        }
         const std::vector<uint32_t>* list = settings_.restriction;
         bool exhausted = true;
         if (!list) {
             while (scanRecord_ < records) {
                 const uint32_t r = scanRecord_;
                 const uint32_t bucket = r / params_.bucketSize;
-                if (BucketExcluded(bucket, classes)) {
-                    scanRecord_ = (bucket + 1) * params_.bucketSize;
+                const uint32_t open = NextOpenBucket(bucket);
+                if (open != bucket) {
+                    scanRecord_ = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{open} * params_.bucketSize, records));
                     continue;
                 }
                 const uint32_t blk = r / params_.blockRecords;
@@ -1097,7 +1216,7 @@ bool NameIndex::HitStep()
             int64_t previous = -1;
             while (scanRecord_ < list->size()) {
                 const uint32_t r = (*list)[scanRecord_];
-                if (r >= records || BucketExcluded(r / params_.bucketSize, classes)) {
+                if (r >= records || NextOpenBucket(r / params_.bucketSize) != r / params_.bucketSize) {
                     ++scanRecord_;
                     continue;
                 }

@@ -177,6 +177,8 @@ public:
     static constexpr uint32_t kRingKept = 16;
     static constexpr uint32_t kListMax = 31;
     static constexpr uint32_t kPendingMax = 96;
+    static constexpr size_t kKeptBlockBytes = 16u << 20;
+    static constexpr uint32_t kReadAheadBytes = 64u << 10;
 
     NameIndex();
     ~NameIndex();
@@ -223,6 +225,12 @@ private:
     // Reads words [index, index + count) of ".stb" (counted from its start).
     bool ReadWords(uint32_t index, uint32_t count, std::vector<uint32_t>& out);
     bool ReadBlock(uint32_t block);
+    // Reads the block and the following ones of its file that lie right behind it (up to
+    // kReadAheadBytes) with one read, and keeps them; false when the span reads short.
+    bool ReadBlockRun(uint32_t block, uint32_t file, uint32_t offset, uint32_t length);
+    // Drops every kept block but the current one when bytes more would pass the budget.
+    void MakeRoom(size_t bytes);
+    void KeepBlock(uint32_t block, const uint8_t* bytes, uint32_t length);
     bool ReadBitmap(uint32_t number, std::vector<uint32_t>& out);
     bool Restrict(std::vector<uint32_t>& v, uint32_t number);
     bool Admit(std::vector<uint32_t>& v, uint32_t number);
@@ -232,6 +240,10 @@ private:
     void AddNumber(int32_t grade, int32_t list, uint16_t number, bool missingFills);
     bool ApplyPending();
     bool BucketExcluded(uint32_t bucket, const std::vector<int32_t>& classes) const;
+    // BucketExcluded for every bucket at once, 32 to a word, into excluded_.
+    void ComputeExclusion(const std::vector<int32_t>& classes);
+    // The first bucket from this one on that excluded_ leaves open.
+    uint32_t NextOpenBucket(uint32_t bucket) const;
     bool HitStep();
     bool ScanBlock(uint32_t block, uint32_t candidates, const std::vector<int32_t>& classes);
     // cls -1: the attribute test only.
@@ -250,7 +262,13 @@ private:
     NameIndexCodeTables codes_;
     std::vector<uint8_t> page_;
     int64_t currentPage_ = -1;
-    std::vector<uint8_t> block_;
+    // Blocks once read stay here (by block number, empty when not kept) up to
+    // kKeptBlockBytes: typing on rescans the blocks of the keystroke before, and a read of
+    // the host per block cost more than all the matching.
+    std::vector<std::vector<uint8_t>> kept_;
+    size_t keptBytes_ = 0;
+    std::vector<uint32_t> checked_; // by block: 0, or where its reference words begin once every name read whole
+    const uint8_t* block_ = nullptr; // the current block: blockLength_ bytes, then zeros up to the attribute area
     uint32_t blockLength_ = 0;
     int64_t currentBlock_ = -1;
     std::vector<char> nameBuffer_;
@@ -274,6 +292,8 @@ private:
     std::vector<std::pair<uint16_t, std::vector<uint32_t>*>> pending_;
     std::unique_ptr<NameMatcherSet> sets_[2];
     int32_t currentSet_ = 1;
+    std::vector<uint32_t> excluded_;
+    int32_t excludedSet_ = -1, excludedClass_ = -1; // whose buckets excluded_ holds; -1: none
     int32_t classIndex_ = 0;
     bool active_ = false;
     bool everSearched_ = false;
