@@ -2,6 +2,9 @@
 // What the application services call in the layers above them (navigation management, the
 // application frame and its fillers). Those layers implement these and install them
 // (ServiceSlot); until then the calls are skipped.
+#include <cstdint>
+#include <string>
+
 class CGUICommand;
 
 // The dialog fillers: a filler made persistent stays registered with the command handler
@@ -19,4 +22,31 @@ public:
     virtual ~ISearchListenerRelease() = default;
     // The search result model the command listens to forgets it.
     virtual void ReleaseListener(CGUICommand* command) = 0;
+};
+
+// The main object's calls of the settings pages and their commands (the route recalculation,
+// the favourite POIs and the POI warner read again from the settings).
+class ISettingsAppCore {
+public:
+    virtual ~ISettingsAppCore() = default;
+    virtual void RecalculateRoute() = 0;
+    virtual void LoadFavoritePois() = 0;
+    virtual void ApplyPoiWarnerSettings() = 0;
+};
+
+// The interface commands the settings pages post, made by the layers that own them. Each
+// returns a command registered with the command handler and not yet posted; the caller posts
+// it. A command handed in (follow-up, button command) belongs to the made command.
+class ISettingsCommandFactory {
+public:
+    virtual ~ISettingsCommandFactory() = default;
+    // Applies the map style (empty: the stored "/Settings/MapStyles/CurrentMapStyle").
+    virtual CGUICommand* MakeApplyMapStyleCommand(const std::wstring& style) = 0;
+    // Stops navigation, then posts the follow-up.
+    virtual CGUICommand* MakeStopNavigationCommand(CGUICommand* followUp) = 0;
+    virtual CGUICommand* MakeSetJunctionViewSizeCommand(int16_t width, int16_t height) = 0;
+    // A one-shot message box with two buttons (label text ids); a button without a command
+    // only closes it.
+    virtual CGUICommand* MakeMessageBox(int32_t messageTextId, int32_t iconKind, int32_t leftLabelId,
+                                        CGUICommand* leftCommand, int32_t rightLabelId, CGUICommand* rightCommand) = 0;
 };

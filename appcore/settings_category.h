@@ -47,10 +47,11 @@ public:
     // Null for an index at or beyond the count.
     SettingsOptionItemBase* GetItem(uint32_t index) const;
     bool IsChanged() const { return m_changed; }
-    // Nothing clears it: a category is dropped and built anew instead.
+    // Only a category's own Save clears it; otherwise a category is dropped and built anew.
     void SetChanged() { m_changed = true; }
 
 protected:
+    void ClearChanged() { m_changed = false; }
     // Appends an item in display order; the category owns it.
     void AddItem(std::unique_ptr<SettingsOptionItemBase> item);
 

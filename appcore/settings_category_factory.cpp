@@ -2,17 +2,34 @@
 
 #include <memory>
 
+#include "appcore/map_settings_category.h"
+#include "appcore/tmc_settings_category.h"
 #include "base/service_slot.h"
 
 six::RefCntPtr<ISettingsCategory> SettingsCategoryFactory::CreateCategory(int32_t kind)
 {
-    // Types 1 to 5 and 7 have categories of their own, which are not built yet.
+    // Type 2, the general page, is not built yet.
+    six::RefCntPtr<SettingsCategory> category;
     switch (kind) {
+    case 1:
+        category = six::RefCntPtr<SettingsCategory>(new MapSettingsCategory);
+        break;
+    case 3:
+        category = six::RefCntPtr<SettingsCategory>(new RouteSettingsCategory);
+        break;
+    case 5:
+        category = six::RefCntPtr<SettingsCategory>(new TmcSettingsCategory);
+        break;
     case 6:
-        return six::RefCntPtr<ISettingsCategory>(six::RefCntPtr<SettingsCategory>(new EmptySettingsCategory));
+        category = six::RefCntPtr<SettingsCategory>(new EmptySettingsCategory);
+        break;
+    case 7:
+        category = six::RefCntPtr<SettingsCategory>(new GpsSettingsCategory);
+        break;
     default:
-        return six::RefCntPtr<ISettingsCategory>();
+        break;
     }
+    return six::RefCntPtr<ISettingsCategory>(category);
 }
 
 void SettingsCategoryFactory::RefreshOptionItems(ISettingsCategory& category, CDialogPage* page)
