@@ -101,7 +101,7 @@ tsan() {
 tsan base/base_tests 'Sfs*:JobQueueThread*'
 tsan extcomp/ergl/comps/ergl/code/ergl_tests 'ErglThreads*'
 tsan extcomp/gui/core/guicore_tests 'ImageCache*'
-tsan mapview/mapview_tests 'DrawingThreads*'
+tsan mapview/mapview_tests 'DrawingThreads*:SchematicDrawerThreads*'
 tsan navilib/navilib_tests 'Guidance*:RoutingOnTown*:TmcManagerThreads*:MapControlThreads*'
 tsan poi/poi_tests 'AddressSearch*:PoiAlongRoute*:PoiCategoryTable*:PoiWarner*:PoiOvermapData*'
 tsan positioning/positioning_tests 'GpsManagerTest*:GpsPortsTest*'

@@ -97,10 +97,16 @@ public:
     virtual void OnDestinationReached() = 0;
 };
 
+class SchematicViewDrawerImpl;
+class JunctionViewDrawerImpl;
+
+// The view drawers; the callers above reach the whole drawer (empty for a drawer of another
+// kind).
 class ICoreSchematicViewDrawer {
 public:
     virtual ~ICoreSchematicViewDrawer() = default;
     virtual void ReleaseData() = 0;
+    virtual SchematicViewDrawerImpl* GetDrawer() { return nullptr; }
 };
 
 class ICoreJunctionViewDrawer {
@@ -108,6 +114,7 @@ public:
     virtual ~ICoreJunctionViewDrawer() = default;
     virtual void ReleasePictures() = 0;
     virtual void Reload() = 0;
+    virtual JunctionViewDrawerImpl* GetDrawer() { return nullptr; }
 };
 
 // The storages, route manager and target are made on every request; the core only hands
@@ -131,6 +138,7 @@ struct CoreFactories {
     std::function<six::RefCntPtr<ICorePoiWarner>(const CoreContext&)> createPoiWarner;
     // Empty: the trip logbook of this folder.
     std::function<six::RefCntPtr<ICoreLogFacility>(const CoreContext&)> createLogFacility;
+    // Empty: the map view's drawers, fed by the onboard server's advice list.
     std::function<six::RefCntPtr<ICoreSchematicViewDrawer>(const CoreContext&)> createSchematicViewDrawer;
     std::function<six::RefCntPtr<ICoreJunctionViewDrawer>(const CoreContext&)> createJunctionViewDrawer;
     // file path and archive path.

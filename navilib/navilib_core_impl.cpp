@@ -9,6 +9,7 @@
 #include "base/system.h"
 #include "navilib/core_log_facility.h"
 #include "navilib/core_poi_warner.h"
+#include "navilib/core_view_drawers.h"
 #include "navilib/map_control_impl.h"
 #include "navilib/navilib_factories.h"
 #include "navilib/routing_impl.h"
@@ -390,8 +391,10 @@ six::RefCntPtr<ICoreSchematicViewDrawer> NaviLibCoreImpl::GetSchematicViewDrawer
 {
     bool created = false;
     return GetOrCreate(schematicDrawer_, true, "Created SchematicViewDrawer\n", created, [this] {
-        return factories_.createSchematicViewDrawer ? factories_.createSchematicViewDrawer(context_)
-                                                    : six::RefCntPtr<ICoreSchematicViewDrawer>();
+        if (factories_.createSchematicViewDrawer)
+            return factories_.createSchematicViewDrawer(context_);
+        return six::RefCntPtr<ICoreSchematicViewDrawer>(new (std::nothrow)
+                                                            CoreSchematicViewDrawer(context_, GetOnboardServer()));
     });
 }
 
@@ -399,8 +402,17 @@ six::RefCntPtr<ICoreJunctionViewDrawer> NaviLibCoreImpl::GetJunctionViewDrawer()
 {
     bool created = false;
     return GetOrCreate(junctionDrawer_, true, "Created JunctionViewDrawer\n", created, [this] {
-        return factories_.createJunctionViewDrawer ? factories_.createJunctionViewDrawer(context_)
-                                                   : six::RefCntPtr<ICoreJunctionViewDrawer>();
+        if (factories_.createJunctionViewDrawer)
+            return factories_.createJunctionViewDrawer(context_);
+        // The drawer takes the folder part of the path: the current map's folder.
+        std::weak_ptr<MapFunctionality> maps = maps_;
+        auto mapPath = [maps]() -> std::wstring {
+            const std::shared_ptr<MapFunctionality> held = maps.lock();
+            const std::wstring folder = held ? held->GetCurrentMapFolder() : std::wstring();
+            return folder.empty() ? folder : folder + L"\\";
+        };
+        return six::RefCntPtr<ICoreJunctionViewDrawer>(new (std::nothrow) CoreJunctionViewDrawer(
+            context_, GetOnboardServer(), std::move(mapPath)));
     });
 }
 

@@ -24,6 +24,7 @@
 #include "navilib/core_components.h"
 #include "navilib/road_attributes.h"
 #include "navilib/route_description.h"
+#include "navilib/route_calculation_drawer.h"
 #include "navilib/route_manager.h"
 #include "navilib/routing_preferences.h"
 #include "routing/route_planner.h"
@@ -40,19 +41,6 @@ class IOnboardServer;
 using AdviceShape = SimRouteData;
 using AdviceShapeHolder = SimRouteDataHolder;
 using RouteManagerPtr = std::shared_ptr<IRouteManager>;
-
-// The progress display of a calculation (the map view's route calculation drawer): the leg
-// count, the current leg (from 1), the leg's endpoints (either may be empty) and the progress
-// of the current leg in per cent.
-class IRouteCalculationDrawer : public RouteProgressListener {
-public:
-    virtual void SetLegCount(int32_t legs) = 0;
-    virtual void SetCurrentLeg(int32_t leg) = 0;
-    virtual void SetLegEndpoints(const TargetPtr& start, const TargetPtr& end) = 0;
-    virtual void SetProgress(int32_t percent) = 0;
-    bool IsCancelled() override { return false; }
-    void OnProgress(int32_t percent) override { SetProgress(percent); }
-};
 
 // What the component asks of the speech output. Empty in RoutingImpl's construction: the
 // core's AppFunctionality.

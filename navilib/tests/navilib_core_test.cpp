@@ -207,7 +207,7 @@ TEST_F(CoreOnTown, OpensGetsEachComponentClosesAndReopens) {
         auto warner = c.GetPOIWarner(true);
         ASSERT_TRUE(warner);
         EXPECT_EQ(As<FakeWarner>(warner).mapControl.Get(), control.Get());
-        EXPECT_FALSE(c.GetSchematicViewDrawer()); // no factory: absent
+        EXPECT_TRUE(c.GetSchematicViewDrawer()); // no factory: the map view's drawer
         EXPECT_EQ(c.GetGPSManager().Get(), static_cast<IGPSManager*>(c.GetGPSManager(false).Get()));
         EXPECT_EQ(counters.mapControls, round + 1);
         EXPECT_EQ(counters.routings, round + 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -632,3 +633,38 @@ TEST_F(RoutingOnTown, TheCoresRoutingGetterMakesTheRoutingComponentAndWiresIt)
 }
 
 } // namespace
+
+namespace {
+
+// The application's drawer as Routing drives it: the overall progress it is asked to draw.
+class RecordingCalculationDrawer : public RouteCalculationDrawer {
+public:
+    std::vector<int32_t> drawn;
+
+protected:
+    void DrawProgress(int32_t overall) override { drawn.push_back(overall); }
+};
+
+} // namespace
+
+TEST_F(RoutingOnTown, CancelRequestStopsTheCalculationUntilTheDrawerIsActivatedAgain)
+{
+    RecordingCalculationDrawer drawer;
+    RouteManagerPtr points = Points({0, LastRoad()});
+    drawer.Activate();
+    drawer.RequestCancel();
+    EXPECT_TRUE(drawer.IsCancelled());
+    TargetPtr failed;
+    EXPECT_NE(routing->CalculateRoute(points, &failed, &drawer, false, false), kRouteStatusUsable);
+
+    drawer.Activate();
+    EXPECT_FALSE(drawer.IsCancelled());
+    drawer.drawn.clear();
+    EXPECT_EQ(routing->CalculateRoute(points, &failed, &drawer, false, false), kRouteStatusUsable);
+    ASSERT_FALSE(drawer.drawn.empty());
+    EXPECT_EQ(drawer.drawn.front(), 0);
+    EXPECT_TRUE(std::is_sorted(drawer.drawn.begin(), drawer.drawn.end()));
+    EXPECT_LE(drawer.drawn.back(), 100);
+    EXPECT_GT(drawer.drawn.back(), 0);
+    EXPECT_TRUE(drawer.GetDestination());
+}
