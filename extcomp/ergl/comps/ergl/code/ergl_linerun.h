@@ -151,6 +151,47 @@ struct eRGL_LineRuns {
         }
     }
 
+    // FillRun at count positions from major on, one whole position apart, the run's top and
+    // bottom moving by topStep and bottomStep (wrapping) per position. For the stretch of a
+    // band that no cap crosses and no clip edge cuts: every run lies inside the bitmap, and
+    // one whose bottom lies above its top (a band whose width ran negative) is skipped, as
+    // the clipping would. The anti-aliased runs are addressed once each and fill their
+    // interior without the blend.
+    static void FillRuns(eRGL_Bitmap& bitmap, int32_t major, int32_t count, int32_t top, int32_t topStep,
+                         int32_t bottom, int32_t bottomStep, Pixel colour, int32_t rowMax)
+    {
+        using namespace eRGL_LineDetail;
+        if constexpr (Mode == eRGL_EDGE_ANTIALIAS) {
+            (void)rowMax;
+            const intptr_t pitch = bitmap.pitch;
+            // Bytes to the next position and to the next row of a run.
+            const intptr_t majorStride = XMajor ? static_cast<intptr_t>(sizeof(Pixel)) : pitch;
+            const intptr_t rowStride = XMajor ? pitch : static_cast<intptr_t>(sizeof(Pixel));
+            auto* line = reinterpret_cast<uint8_t*>(Address(bitmap, major, 0));
+            for (; count > 0;
+                 --count, line += majorStride, top = WrapAdd(top, topStep), bottom = WrapAdd(bottom, bottomStep)) {
+                const int32_t first = top >> 16, last = bottom >> 16;
+                if (last <= first)
+                    continue;
+                auto* p = reinterpret_cast<Pixel*>(line + static_cast<intptr_t>(first) * rowStride);
+                Blend(p, colour, 255 - Frac8(top));
+                p = Next(p, pitch);
+                if constexpr (XMajor) {
+                    for (int32_t r = first + 1; r < last; ++r, p = Next(p, pitch))
+                        *p = colour;
+                } else {
+                    p = std::fill_n(p, last - first - 1, colour);
+                }
+                Blend(p, colour, Frac8(bottom));
+            }
+        } else {
+            for (; count > 0; --count, major += eRGL_ONE, top = WrapAdd(top, topStep),
+                              bottom = WrapAdd(bottom, bottomStep))
+                if (top <= bottom)
+                    FillRun(bitmap, major, top, bottom, colour, rowMax);
+        }
+    }
+
     // A run that one cap line may cross; distance and step belong to that cap.
     static void CapRun(eRGL_Bitmap& bitmap, int32_t major, int32_t top, int32_t bottom, int32_t distance,
                        int32_t step, Pixel colour, int32_t rowMax)
