@@ -92,14 +92,16 @@ struct eRGL_RGB565 {
 
     // Each channel widened to 8 bits, c + floor((t - c) w / 256), then truncated: on the
     // field's own bits that is floor((c (256 - w) + t w) / 256), so the three fields, spread
-    // 16 bits apart, share one multiplication per pixel.
+    // 16 bits apart, share one multiplication per pixel. The sum is taken as 256 c + (t - c) w
+    // modulo 2^64: the same number, with one product instead of two.
     // Always inlined: the line walkers call it per pixel, and the call would cost as much as the blend.
     [[gnu::always_inline]] static constexpr Pixel BlendPixel(Pixel d, Pixel s, uint32_t factor)
     {
         // An odd factor is raised by one: 255 gives the full weight 256, an exact copy.
         const uint64_t w = (factor & 0xFF) + (factor & 1);
         const auto spread = [](uint64_t p) { return (p & 0x1F) | ((p & 0x7E0) << 11) | ((p & 0xF800) << 21); };
-        const uint64_t v = (spread(d) * (256 - w) + spread(s) * w) >> 8;
+        const uint64_t c = spread(d);
+        const uint64_t v = ((c << 8) + (spread(s) - c) * w) >> 8;
         return static_cast<Pixel>((v & 0x1F) | ((v >> 11) & 0x7E0) | ((v >> 21) & 0xF800));
     }
     static Pixel Bilinear(Pixel p00, Pixel p01, Pixel p10, Pixel p11, uint32_t fx, uint32_t fy);

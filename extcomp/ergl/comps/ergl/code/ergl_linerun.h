@@ -13,6 +13,7 @@
 
 #include "extcomp/ergl/comps/ergl/code/ergl_bitmap.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_blend.h"
+#include "extcomp/ergl/comps/ergl/code/ergl_edgeblends.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_math.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_polydraw.h"
 
@@ -148,6 +149,50 @@ struct eRGL_LineRuns {
             Blend(p, colour, G[31 - g]);
             if (last + 1 <= rowMax)
                 Blend(Next(p, bitmap.pitch), colour, G[63 - g]);
+        }
+    }
+
+    // FillRun at count positions from major on, one whole position apart, the run's top and
+    // bottom moving by topStep and bottomStep (wrapping) per position. For the stretch of a
+    // band that no cap crosses and no clip edge cuts: every run lies inside the bitmap, and
+    // one whose bottom lies above its top (a band whose width ran negative) is skipped, as
+    // the clipping would. The anti-aliased runs are addressed once each and fill their
+    // interior without the blend.
+    static void FillRuns(eRGL_Bitmap& bitmap, int32_t major, int32_t count, int32_t top, int32_t topStep,
+                         int32_t bottom, int32_t bottomStep, Pixel colour, int32_t rowMax)
+    {
+        using namespace eRGL_LineDetail;
+        if constexpr (Mode == eRGL_EDGE_ANTIALIAS) {
+            (void)rowMax;
+            const intptr_t pitch = bitmap.pitch;
+            // Bytes to the next position and to the next row of a run.
+            const intptr_t majorStride = XMajor ? static_cast<intptr_t>(sizeof(Pixel)) : pitch;
+            const intptr_t rowStride = XMajor ? pitch : static_cast<intptr_t>(sizeof(Pixel));
+            auto* line = reinterpret_cast<uint8_t*>(Address(bitmap, major, 0));
+            // Every pixel of the stretch is written once: the edges may wait for a batch.
+            eRGL_EdgeBlends<Dst> edges(colour);
+            for (; count > 0;
+                 --count, line += majorStride, top = WrapAdd(top, topStep), bottom = WrapAdd(bottom, bottomStep)) {
+                const int32_t first = top >> 16, last = bottom >> 16;
+                if (last <= first)
+                    continue;
+                auto* p = reinterpret_cast<Pixel*>(line + static_cast<intptr_t>(first) * rowStride);
+                edges.Add(p, 255 - Frac8(top));
+                p = Next(p, pitch);
+                if constexpr (XMajor) {
+                    for (int32_t r = first + 1; r < last; ++r, p = Next(p, pitch))
+                        *p = colour;
+                } else {
+                    p = std::fill_n(p, last - first - 1, colour);
+                }
+                edges.Add(p, Frac8(bottom));
+            }
+            edges.Flush();
+        } else {
+            for (; count > 0; --count, major += eRGL_ONE, top = WrapAdd(top, topStep),
+                              bottom = WrapAdd(bottom, bottomStep))
+                if (top <= bottom)
+                    FillRun(bitmap, major, top, bottom, colour, rowMax);
         }
     }
 
@@ -292,6 +337,8 @@ struct eRGL_LineRuns {
         // A stencil lies inside when m - rowMin is in 0..inside (unsigned: below 0 wraps high).
         const int64_t inside = int64_t{rowMax} - kReach - rowMin;
         const intptr_t pitch = bitmap.pitch;
+        // Each step writes pixels of its own: the anti-aliased ones may wait for a batch.
+        eRGL_EdgeBlends<Dst> edges(colour);
         for (; position < end; position += eRGL_ONE, minor += slope) {
             const int32_t m = minor >> 16;
             if (inside < 0 || static_cast<uint64_t>(int64_t{m} - rowMin) > static_cast<uint64_t>(inside)) {
@@ -303,8 +350,8 @@ struct eRGL_LineRuns {
                 *p = colour;
             } else if constexpr (Mode == eRGL_EDGE_ANTIALIAS) {
                 const int32_t a = Frac8(minor);
-                Blend(p, colour, 255 - a);
-                Blend(Next(p, pitch), colour, a);
+                edges.Add(p, 255 - a);
+                edges.Add(Next(p, pitch), a);
             } else {
                 const uint8_t* G = FilterTable;
                 const int32_t f = Frac5(minor);
@@ -316,6 +363,7 @@ struct eRGL_LineRuns {
                 Blend(Next(p, pitch), colour, G[63 - f]);
             }
         }
+        edges.Flush();
     }
 
 private:

@@ -71,6 +71,23 @@ struct Run {
 // Exclusive end of the positions the walk may reach before `end` (exclusive).
 int32_t EndBefore(int32_t end, const eRGL_LineRecord& r) { return std::min(end, Add(r.majorRange[1], eRGL_ONE)); }
 
+// Whole positions from position (whole) up to end (exclusive).
+int64_t Positions(int32_t position, int32_t end) { return (int64_t{end} - position + 0xFFFF) >> 16; }
+
+// Whether the next count runs from the cursor on lie whole inside the minor range, none with
+// its bottom above its top, so that cutting them would change nothing. Top and bottom move
+// linearly: their exact values (the wrapped ones, where those stay inside the range) are
+// checked at both ends of the stretch.
+bool Uncut(const Cursor& c, const eRGL_LineWalk& w, const eRGL_LineRecord& r, int64_t count)
+{
+    const int64_t n = count - 1;
+    const int64_t top0 = c.Top(), bottom0 = c.Bottom();
+    const int64_t topN = top0 + n * (int64_t{w.slope} - w.halfSpanStep);
+    const int64_t bottomN = bottom0 + n * (int64_t{w.slope} + w.halfSpanStep);
+    const int64_t lo = r.minorRange[0], hi = r.minorRange[1];
+    return std::min(top0, topN) >= lo && std::max(bottom0, bottomN) <= hi && top0 <= bottom0 && topN <= bottomN;
+}
+
 template <class Dst, bool XMajor, int Mode>
 struct Walkers {
     using Runs = eRGL_LineRuns<Dst, XMajor, Mode>;
@@ -86,7 +103,13 @@ struct Walkers {
             if (run.Cut(c, r))
                 Runs::CapRun(b, c.position, run.top, run.bottom, Sub(c.distance, eRGL_FixMul(run.offset, r.sin)),
                              r.sin, colour, r.rowMax);
-        for (const int32_t end = EndBefore(w.fullEnd, r); c.position < end; c.Advance(w))
+        const int32_t fullEnd = EndBefore(w.fullEnd, r);
+        if (const int64_t count = Positions(c.position, fullEnd); count > 0 && Uncut(c, w, r, count)) {
+            Runs::FillRuns(b, c.position, static_cast<int32_t>(count), c.Top(), Sub(w.slope, w.halfSpanStep),
+                           c.Bottom(), Add(w.slope, w.halfSpanStep), colour, r.rowMax);
+            c.Advance(w, count);
+        }
+        for (; c.position < fullEnd; c.Advance(w))
             if (run.Cut(c, r))
                 Runs::FillRun(b, c.position, run.top, run.bottom, colour, r.rowMax);
         const int32_t end = EndBefore(w.end, r);

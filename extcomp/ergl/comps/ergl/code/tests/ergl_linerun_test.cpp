@@ -246,4 +246,76 @@ TEST_F(ThinSteps, SameAsTheStencilAtEveryStepOnRgb565) { CompareAll<eRGL_RGB565>
 
 TEST_F(ThinSteps, SameAsTheStencilAtEveryStepOnRgb32) { CompareAll<eRGL_RGB32>(eRGL_FORMAT_RGB32); }
 
+// The runs of a band's uncut stretch against FillRun at every position, on random pixels:
+// random tops and bottoms moving by random steps (the band narrowing below nothing on the
+// way), runs inside one pixel or on whole rows, and stretches along the bitmap's first and
+// last rows and columns.
+class FillRuns : public ErglLines {
+protected:
+    template <class Dst, bool XMajor, int Mode>
+    void Compare(eRGL_PixelFormat format, std::mt19937& random)
+    {
+        using P = typename Dst::Pixel;
+        using Runs = eRGL_LineRuns<Dst, XMajor, Mode>;
+        constexpr int32_t kSize = 48;
+        eRGL_Bitmap* fast = Make(format, kSize, kSize);
+        eRGL_Bitmap* reference = Make(format, kSize, kSize);
+        const size_t bytes = static_cast<size_t>(fast->pitch) * kSize;
+        auto pick = [&random](int32_t lo, int32_t hi) {
+            return std::uniform_int_distribution<int32_t>(lo, hi)(random);
+        };
+        // The filtered writers reach a row beyond a run: the bound keeps that inside.
+        const int32_t rowMax = kSize - 1;
+        const int32_t highest = (kSize - 1) << 16 | 0xFFFF;
+        for (int i = 0; i < 400; ++i) {
+            const int32_t count = pick(1, 30);
+            const int32_t major = pick(0, kSize - count) << 16;
+            int32_t top = pick(0, highest), bottom = pick(0, highest);
+            int32_t topEnd = pick(0, highest), bottomEnd = pick(0, highest);
+            if (i % 4 == 1) { // whole rows, edges of the bitmap
+                const int32_t edges[] = {0, eRGL_ONE, highest & ~0xFFFF, highest};
+                top = edges[pick(0, 1)];
+                bottom = edges[pick(2, 3)];
+                topEnd = edges[pick(0, 3)];
+                bottomEnd = edges[pick(2, 3)];
+            } else if (i % 4 == 2) { // thin runs, often inside one pixel
+                bottom = std::min(highest, top + pick(0, 0x18000));
+                bottomEnd = std::min(highest, topEnd + pick(0, 0x18000));
+            }
+            const int32_t topStep = count > 1 ? (topEnd - top) / (count - 1) : pick(-eRGL_ONE, eRGL_ONE);
+            const int32_t bottomStep = count > 1 ? (bottomEnd - bottom) / (count - 1) : pick(-eRGL_ONE, eRGL_ONE);
+            for (int32_t y = 0; y < kSize; ++y)
+                for (int32_t x = 0; x < kSize; ++x)
+                    At<P>(fast, x, y) = static_cast<P>(random());
+            std::memcpy(reference->pixels, fast->pixels, bytes);
+            const auto colour = static_cast<P>(random());
+            SCOPED_TRACE(testing::Message() << "case " << i << " count " << count << " top " << top << " + "
+                                            << topStep << " bottom " << bottom << " + " << bottomStep);
+            Runs::FillRuns(*fast, major, count, top, topStep, bottom, bottomStep, colour, rowMax);
+            for (int32_t k = 0; k < count; ++k) {
+                const int32_t t = top + k * topStep, b = bottom + k * bottomStep;
+                if (t <= b)
+                    Runs::FillRun(*reference, major + k * eRGL_ONE, t, b, colour, rowMax);
+            }
+            ASSERT_EQ(std::memcmp(fast->pixels, reference->pixels, bytes), 0);
+        }
+    }
+
+    template <class Dst>
+    void CompareAll(eRGL_PixelFormat format)
+    {
+        std::mt19937 random(98);
+        Compare<Dst, true, eRGL_EDGE_HARD>(format, random);
+        Compare<Dst, true, eRGL_EDGE_ANTIALIAS>(format, random);
+        Compare<Dst, true, eRGL_EDGE_FILTERED>(format, random);
+        Compare<Dst, false, eRGL_EDGE_HARD>(format, random);
+        Compare<Dst, false, eRGL_EDGE_ANTIALIAS>(format, random);
+        Compare<Dst, false, eRGL_EDGE_FILTERED>(format, random);
+    }
+};
+
+TEST_F(FillRuns, SameAsTheRunAtEveryPositionOnRgb565) { CompareAll<eRGL_RGB565>(eRGL_FORMAT_RGB565_DEVICE); }
+
+TEST_F(FillRuns, SameAsTheRunAtEveryPositionOnRgb32) { CompareAll<eRGL_RGB32>(eRGL_FORMAT_RGB32); }
+
 } // namespace
