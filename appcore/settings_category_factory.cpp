@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "appcore/map_settings_category.h"
+#include "appcore/poi_settings_category.h"
 #include "appcore/tmc_settings_category.h"
 #include "base/service_slot.h"
 
@@ -16,6 +17,9 @@ six::RefCntPtr<ISettingsCategory> SettingsCategoryFactory::CreateCategory(int32_
         break;
     case 3:
         category = six::RefCntPtr<SettingsCategory>(new RouteSettingsCategory);
+        break;
+    case 4:
+        category = six::RefCntPtr<SettingsCategory>(new PoiSettingsCategory);
         break;
     case 5:
         category = six::RefCntPtr<SettingsCategory>(new TmcSettingsCategory);

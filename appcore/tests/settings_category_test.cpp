@@ -752,7 +752,7 @@ TEST_F(StoreCategories, TheEmptyCategoryIsMadeKeptAndRebuilt)
 TEST_F(StoreCategories, TheFactoryRefreshesOnlyItsOwnCategoriesWithAPage)
 {
     SettingsCategoryFactory factory;
-    for (int32_t kind : {0, 2, 4, 8})
+    for (int32_t kind : {0, 2, 8})
         EXPECT_FALSE(factory.CreateCategory(kind)) << kind;
     six::RefCntPtr<ISettingsCategory> category = factory.CreateCategory(6);
     ASSERT_TRUE(category);

@@ -21,7 +21,15 @@
 #include "base/services/tmc_manager.h"
 #include "extcomp/gui/core/gui_command.h"
 #include "extcomp/gui/core/gui_command_handler.h"
+#include "navilib/core_components.h"
+#include "navilib/map_functionality_impl.h"
+#include "navilib/navilib_core_impl.h"
+#include "navilib/route_manager.h"
+#include "navilib/target.h"
+#include "navilib/tests/town_database.h"
 #include "platform/serial_port.h"
+#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/town_folder.h"
 
 namespace {
 
@@ -95,6 +103,7 @@ struct Commands : ISettingsCommandFactory {
     Log& log;
     CGUICommand* left = nullptr;
     CGUICommand* right = nullptr;
+    CGUICommand* stopFollowUp = nullptr;
     explicit Commands(Log& l) : log(l) {}
     CGUICommand* MakeApplyMapStyleCommand(const std::wstring& style) override
     {
@@ -102,6 +111,7 @@ struct Commands : ISettingsCommandFactory {
     }
     CGUICommand* MakeStopNavigationCommand(CGUICommand* followUp) override
     {
+        stopFollowUp = followUp;
         return new LoggedCommand(log, "stop navigation", followUp);
     }
     CGUICommand* MakeSetJunctionViewSizeCommand(int16_t width, int16_t height) override
@@ -351,6 +361,147 @@ TEST_F(SettingsPagesTest, TheSwitchStepWithoutTheMapPageLeavesTheHandler)
     RunCommands();
     EXPECT_TRUE(log.lines.empty());
     EXPECT_EQ(handler->GetIdleCount() + handler->GetCompletedCount(), 0u);
+}
+
+// The map switch over the generated town opened by a real core, whose routing says whether
+// guidance runs.
+struct GuidanceRouting : ICoreRouting {
+    bool active = false;
+    bool IsGuidanceActive() override { return active; }
+    void StopGuidance() override {}
+    void ForgetRoute() override {}
+};
+
+class MapSwitchOnTown : public SettingsPagesTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        town_ = new mapgen::RoadNetwork(mapgen::MakeTown(3, 400));
+        files_ = new mapgen::MapFiles;
+        std::string error;
+        ASSERT_TRUE(mapgen::BuildTownFiles(*town_, mapgen::WithRouting(), *files_, &error)) << error;
+    }
+    static void TearDownTestSuite()
+    {
+        delete town_;
+        delete files_;
+    }
+    void SetUp() override
+    {
+        SettingsPagesTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(mapgen::WriteMapFolder(*files_, root.Path() / "Town", &error)) << error;
+        LayOutTownDatabaseFolder(root.Path());
+        std::filesystem::create_directories(root.Path() / "Nav");
+        std::ofstream(root.Path() / "Nav" / "NaviLib.ini") << "[DB]\r\nFileName=\\Town\r\n";
+        NaviLibCoreSetup setup;
+        setup.baseFolder = L"\\Nav\\";
+        setup.factories.createVoice = [](int32_t) { return six::RefCntPtr<IVoice>(); };
+        setup.factories.createRouting = [this](const CoreContext&) { return six::RefCntPtr<ICoreRouting>(routing); };
+        InstallNaviLibCore(setup);
+        realCore = GetNaviLibCoreImpl();
+        ASSERT_TRUE(realCore);
+        ASSERT_TRUE(realCore->Open());
+        current = realCore->GetMapFunctionalityImpl()->GetCurrentMapFolder();
+        ASSERT_FALSE(current.empty());
+        views->maps = {current, L"/Maps/B"};
+        std::string path(current.begin(), current.end());
+        Load("<Map><CurrentMap>" + path + "</CurrentMap></Map>");
+        CNavSessionState::Create();
+    }
+    void TearDown() override
+    {
+        CNavSessionState::Release();
+        if (realCore)
+            realCore->Close();
+        realCore.Reset();
+        ReleaseNaviLibCore();
+        SettingsPagesTest::TearDown();
+    }
+    // Chooses map B on the map page and saves it.
+    void SaveAnotherMap()
+    {
+        Select(1);
+        auto* page = dynamic_cast<MapSettingsCategory*>(store->GetCurrentCategory().Get());
+        ASSERT_TRUE(page);
+        CDialogPage options;
+        ASSERT_TRUE(ReadSettingsCategory(*page, options));
+        Choose(options, 0, 1);
+        page->ApplyLive(options);
+        page->TakeOptions(options);
+        EXPECT_TRUE(page->Save());
+    }
+    std::wstring StoredMap()
+    {
+        std::wstring map;
+        store->GetString(kSettingsUser, L"/Settings/Map/CurrentMap", map);
+        return map;
+    }
+
+    static inline mapgen::RoadNetwork* town_ = nullptr;
+    static inline mapgen::MapFiles* files_ = nullptr;
+    six::RefCntPtr<GuidanceRouting> routing{new GuidanceRouting};
+    six::RefCntPtr<NaviLibCoreImpl> realCore;
+    std::wstring current;
+};
+
+TEST_F(MapSwitchOnTown, WhileGuidanceRunsTheSwitchAsksFirst)
+{
+    struct Case {
+        const char* what;
+        bool first; // the button answered
+        std::vector<std::string> log;
+        std::vector<std::wstring> selected;
+    } const cases[] = {
+        {"the first button stops navigation, then switches", true,
+         {"ask 361 icon 3 129/130", "stop navigation", "style ''", "junction size 0x0"}, {L"/Maps/B"}},
+        {"the second button leaves the map", false, {"ask 361 icon 3 129/130"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.lines.clear();
+        views->selected.clear();
+        commands->left = commands->right = nullptr;
+        routing->active = true;
+        SaveAnotherMap();
+        RunCommands();
+        ASSERT_TRUE(commands->left) << "the first button stops navigation";
+        EXPECT_FALSE(commands->right) << "the second only closes the question";
+        EXPECT_TRUE(views->selected.empty()) << "nothing switched before the answer";
+        CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
+        if (c.first) {
+            ASSERT_TRUE(handler->AddCommand(commands->left));
+        } else {
+            // The closed question drops the button's command, which owns its follow-up.
+            handler->RemoveCommand(commands->stopFollowUp);
+            handler->RemoveCommand(commands->left);
+        }
+        RunCommands();
+        EXPECT_EQ(log.lines, c.log);
+        EXPECT_EQ(views->selected, c.selected);
+        EXPECT_EQ(StoredMap(), c.first ? L"/Maps/B" : current);
+        EXPECT_EQ(handler->GetIdleCount() + handler->GetWaitingCount(), 0u) << "every command left the handler";
+        Load("<Map><CurrentMap>" + std::string(current.begin(), current.end()) + "</CurrentMap></Map>");
+    }
+}
+
+TEST_F(MapSwitchOnTown, WithRoutePointsTheSwitchWaitsForItsOwnCommand)
+{
+    std::shared_ptr<IRouteManager> plan = CNavSessionState::Instance()->GetRouteManager();
+    ASSERT_TRUE(plan);
+    const TargetPtr point = ::CreateTarget(realCore->GetContext());
+    ASSERT_TRUE(point->FromText(L"[Stop][0][10]|10.00000,50.00000||10.00000|50.00000"));
+    ASSERT_TRUE(plan->Insert(point, 0));
+    ASSERT_EQ(plan->GetCount(), 1);
+    SaveAnotherMap();
+    CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
+    ASSERT_EQ(handler->GetWaitingCount(), 1u);
+    handler->Process();
+    EXPECT_TRUE(views->selected.empty()) << "the check posted the switch instead of switching";
+    RunCommands();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"style ''", "junction size 0x0"}));
+    EXPECT_EQ(views->selected, std::vector<std::wstring>{L"/Maps/B"});
+    EXPECT_EQ(handler->GetIdleCount() + handler->GetWaitingCount(), 0u);
 }
 
 // --- POI-warner answer ---
