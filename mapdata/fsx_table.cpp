@@ -13,7 +13,7 @@ void FsxIterator::End()
     record_ = nullptr;
     length_ = 0;
     comparator_.Reset();
-    key_.Reset();
+    key_.Clear();
 }
 
 FsxIterator::ReadResult FsxIterator::ReadRecord()
@@ -50,7 +50,8 @@ void FsxIterator::Next()
         result = ReadRecord();
     }
     if (result != ReadResult::Record ||
-        (comparator_ && key_ && CompareKey(*comparator_, key_->data(), key_->size(), record_, length_) != 0))
+        (comparator_ && !key_.IsEmpty() &&
+         CompareKey(*comparator_, key_.GetData(), key_.GetSize(), record_, length_) != 0))
         End();
 }
 
@@ -157,10 +158,8 @@ FsxIterator FsxTable::Find(const uint8_t* key, size_t keyLength, bool prefix) co
         FsxIterator::ReadResult result;
         while ((result = it.ReadRecord()) == FsxIterator::ReadResult::Record) {
             if (CompareKey(*list, key, keyLength, it.record_, it.length_) == 0) {
-                TableKeyBytesPtr copy(new (std::nothrow) TableKeyBytes(key, key + keyLength));
-                if (!copy)
+                if (!it.key_.Assign(key, keyLength))
                     return FsxIterator();
-                it.key_ = copy;
                 it.comparator_ = list;
                 it.lastPage_ = pageCount_;
                 return it;

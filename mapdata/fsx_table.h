@@ -44,7 +44,7 @@ private:
     uint32_t length_ = 0;
     uint32_t lastPage_ = 0;
     KeyComparatorListPtr comparator_;
-    TableKeyBytesPtr key_;
+    TableKeyCopy key_;
 };
 
 class FsxTable {

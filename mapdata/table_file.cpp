@@ -1,5 +1,6 @@
 #include "mapdata/table_file.h"
 
+#include <cstring>
 #include <new>
 
 #include "base/ifile.h"
@@ -183,7 +184,11 @@ bool TableFile::LowerBoundInPage(uint32_t dataPage, const uint8_t* key, size_t k
     // The search chose the page by its directory entry, which is its first record's key: a
     // page that does not begin with it is damage, and its records would be answered as keys
     // they are not.
-    if (CompareKey(*full_, directory_.GetEntry(dataPage - 1), directory_.GetEntrySize(), page, recordSize_) != 0) {
+    // Equal bytes compare equal under every key comparator, so the byte test settles the
+    // usual case and the full compare runs only for entries that differ in their bytes.
+    const uint8_t* entry = directory_.GetEntry(dataPage - 1);
+    const uint32_t entrySize = directory_.GetEntrySize();
+    if (std::memcmp(entry, page, entrySize) != 0 && CompareKey(*full_, entry, entrySize, page, recordSize_) != 0) {
         cursor.ReleasePage();
         return TableFail(kTableErrorDirectory);
     }
@@ -213,11 +218,9 @@ FilteredTableIterator TableFile::Find(const uint8_t* key, size_t keyLength, bool
         if (!LowerBoundInPage(entry + 1, key, keyLength, *list, index, compare, cursor))
             return it;
         if (compare == 0) {
-            TableKeyBytesPtr filter(new (std::nothrow) TableKeyBytes(key, key + keyLength));
-            if (!filter)
+            if (!it.filter_.Assign(key, keyLength))
                 return FilteredTableIterator();
             Position(it, entry * recordsPerPage_ + index, list, std::move(cursor));
-            it.filter_ = filter;
             return it;
         }
     }

@@ -1,5 +1,31 @@
 #include "mapdata/table_iterator.h"
 
+#include <cstring>
+#include <new>
+
+bool TableKeyCopy::Assign(const uint8_t* key, size_t length)
+{
+    Clear();
+    if (length > kInlineBytes) {
+        TableKeyBytesPtr heap(new (std::nothrow) TableKeyBytes(key, key + length));
+        if (!heap)
+            return false;
+        heap_ = std::move(heap);
+    } else if (length > 0) {
+        std::memcpy(inline_, key, length);
+    }
+    size_ = length;
+    set_ = true;
+    return true;
+}
+
+void TableKeyCopy::Clear()
+{
+    heap_.Reset();
+    size_ = 0;
+    set_ = false;
+}
+
 void TableIterator::End()
 {
     cursor_.ReleasePage();
@@ -33,13 +59,13 @@ void FilteredTableIterator::Next()
 {
     TableIterator::Next();
     if (!IsValid()) {
-        filter_.Reset();
+        filter_.Clear();
         return;
     }
-    if (filter_ && comparator_ &&
-        CompareKey(*comparator_, filter_->data(), filter_->size(), record_, recordSize_) != 0) {
+    if (!filter_.IsEmpty() && comparator_ &&
+        CompareKey(*comparator_, filter_.GetData(), filter_.GetSize(), record_, recordSize_) != 0) {
         End();
-        filter_.Reset();
+        filter_.Clear();
     }
 }
 

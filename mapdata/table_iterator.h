@@ -16,6 +16,26 @@ class TableFile;
 using TableKeyBytes = std::vector<uint8_t>;
 using TableKeyBytesPtr = six::RefCntPtr<TableKeyBytes>;
 
+// The searched key as an iterator carries it. The keys of the map's lookup tables are a few
+// numbers or a short text: they sit in the iterator itself, so a search allocates nothing for
+// them; a longer key is shared between the iterator's copies.
+class TableKeyCopy {
+public:
+    // False when out of memory (the copy is then empty).
+    bool Assign(const uint8_t* key, size_t length);
+    void Clear();
+    bool IsEmpty() const { return !set_; }
+    const uint8_t* GetData() const { return size_ <= kInlineBytes ? inline_ : heap_->data(); }
+    size_t GetSize() const { return size_; }
+
+private:
+    static constexpr size_t kInlineBytes = 32;
+    uint8_t inline_[kInlineBytes] = {};
+    size_t size_ = 0;
+    bool set_ = false;
+    TableKeyBytesPtr heap_; // keys longer than kInlineBytes
+};
+
 // Walks a range of record numbers up to the range's last record.
 class TableIterator {
 public:
@@ -52,11 +72,11 @@ protected:
 class FilteredTableIterator : public TableIterator {
 public:
     void Next() override;
-    const TableKeyBytesPtr& GetFilter() const { return filter_; }
+    const TableKeyCopy& GetFilter() const { return filter_; }
 
 protected:
     friend class TableFile;
-    TableKeyBytesPtr filter_;
+    TableKeyCopy filter_;
 };
 
 // A filtered iterator with the fields of the current record by index.

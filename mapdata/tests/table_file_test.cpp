@@ -387,6 +387,47 @@ TEST_F(TableFileTest, TextKeysFoldAndMatchPrefixes)
     EXPECT_TRUE(run("Aa", true).size() == 1);
 }
 
+TEST_F(TableFileTest, IteratorKeepsItsOwnCopyOfShortAndLongKeys)
+{
+    // Keys up to 32 bytes are kept inside the iterator, longer ones apart from it: both must
+    // filter the run alike and survive the caller's key buffer. Names share 28 letters, so a
+    // 32-byte key (id and 28 letters) matches both names and a 33-byte one only the first.
+    const std::string stem(28, 'L');
+    std::vector<Bytes> records = {City(1, "X"), City(3, "X")};
+    for (int i = 0; i < 20; ++i) {
+        records.push_back(City(2, stem + "A"));
+        records.push_back(City(2, stem + "B"));
+    }
+    FsrOptions options;
+    options.pageSize = 550; // 14 records a page: the runs cross pages
+    options.keyFieldCount = 2;
+    TableFile table(cache);
+    ASSERT_TRUE(table.Open(Write(L"LongKeys.fsr", Build(kCityFields, records, options))));
+
+    const struct {
+        size_t keyLength;
+        size_t runLength;
+    } cases[] = {{4, 40}, {32, 40}, {33, 20}, {36, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyLength);
+        Bytes key = City(2, stem + "A");
+        key.resize(c.keyLength);
+        FilteredTableIterator it = table.Find(key.data(), key.size(), false);
+        std::fill(key.begin(), key.end(), uint8_t{0xFF});
+        ASSERT_TRUE(it.IsValid());
+        EXPECT_EQ(it.GetRecordNumber(), 1u);
+        FilteredTableIterator copy = it;
+        size_t run = 0;
+        for (; it.IsValid(); it.Next())
+            ++run;
+        EXPECT_EQ(run, c.runLength);
+        run = 0;
+        for (; copy.IsValid(); copy.Next())
+            ++run;
+        EXPECT_EQ(run, c.runLength);
+    }
+}
+
 TEST_F(TableFileTest, TypedValueLookups)
 {
     // Postal codes keyed by country number and code text.
