@@ -100,8 +100,10 @@ public:
     std::vector<FederalStateEntryPtr> GetStates(uint16_t country, int32_t language);
     CountryEntryPtr GetCountry(uint16_t number, int32_t language);
     FederalStateEntryPtr GetState(uint16_t number, int32_t language);
-    PostalCodeIteratorPtr FindPostalCodes(const std::wstring& text, uint16_t country);
-    FullPostalCodeIteratorPtr FindFullPostalCodes(const std::wstring& text, int16_t country);
+    // With a set: the set receives the characters that can follow the text (cleared first).
+    PostalCodeIteratorPtr FindPostalCodes(const std::wstring& text, uint16_t country, CharSet256* set = nullptr);
+    FullPostalCodeIteratorPtr FindFullPostalCodes(const std::wstring& text, int16_t country,
+                                                  CharSet256* set = nullptr);
     AreaEntryPtr LookupArea(int32_t areaReference);
 
     six::RefCntPtr<AddressDataReader> CreateAddressDataReader();
@@ -150,6 +152,9 @@ public:
     StreetIteratorPtr CollectStreetCharacters(const std::wstring& text, std::set<uint16_t>& chars);
     GroupIteratorPtr CollectGroupCharacters(const std::wstring& text, std::set<uint16_t>& chars);
     StreetIteratorPtr CollectCodeCharacters(const std::wstring& text, std::set<uint16_t>& chars);
+    // The country is the context's code.
+    PostalCodeIteratorPtr CollectPostalCodeCharacters(const std::wstring& text, std::set<uint16_t>& chars);
+    FullPostalCodeIteratorPtr CollectFullPostalCodeCharacters(const std::wstring& text, std::set<uint16_t>& chars);
     void CollectCrossingCharacters(std::vector<CrossingHitPtr>& out, const std::wstring& text, StreetElement& street,
                                    std::set<uint16_t>& chars);
     void CollectGroupCrossingCharacters(std::vector<CrossingHitPtr>& out, const std::wstring& text,
