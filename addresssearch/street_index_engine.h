@@ -30,6 +30,7 @@
 #include "base/services/speech_services.h"
 #include "mapdata/address_entries.h"
 #include "mapdata/address_tables.h"
+#include "mapdata/server_street_index.h"
 #include "mapdata/street_index_engine.h"
 #include "mapdata/table_record_reader.h"
 
@@ -61,7 +62,10 @@ public:
 using StreetIteratorPtr = six::RefCntPtr<StreetResultIterator<StreetElement>>;
 using GroupIteratorPtr = six::RefCntPtr<StreetResultIterator<StreetGroup>>;
 
-class StreetIndexEngine : public IStreetIndexEngine, public IStreetIndex, public ITableRecordReader {
+class StreetIndexEngine : public IStreetIndexEngine,
+                          public IStreetIndex,
+                          public ITableRecordReader,
+                          public Onboard::IServerStreetIndex {
 public:
     static constexpr wchar_t kVersion[] = L"7.1.3";
     // Data sets of this format and later take the candidate-list iterators.
@@ -76,11 +80,11 @@ public:
     StreetIndexEngine(const StreetIndexEngine&) = delete;
     StreetIndexEngine& operator=(const StreetIndexEngine&) = delete;
 
-    bool Open(const std::wstring& path);
-    bool IsOpen();
+    bool Open(const std::wstring& path) override;
+    bool IsOpen() override;
     bool IsAvailable() { return IsOpen(); }
     bool HasGeoStreets();
-    void Close();
+    void Close() override;
     void ResetCache();
     void ClearCache() override { ResetCache(); }
     void GetCapabilities(AddressCapabilities& out) const;

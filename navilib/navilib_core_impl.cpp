@@ -7,6 +7,7 @@
 #include "base/component_error.h"
 #include "base/ini_file.h"
 #include "base/system.h"
+#include "mapdata/map_dataset.h"
 #include "navilib/core_log_facility.h"
 #include "navilib/core_poi_warner.h"
 #include "navilib/navilib_factories.h"
@@ -111,6 +112,16 @@ enum Wire {
 NaviLibCoreImpl::NaviLibCoreImpl(NaviLibCoreSetup setup)
     : factories_(std::move(setup.factories)), serverParts_(std::move(setup.serverParts)), budgetKB_(setup.budgetKB)
 {
+    if (!serverParts_.createStreetIndex) {
+        // The street index over the server's data set; the server keeps that data set alive.
+        serverParts_.createStreetIndex = [this](six::IntfPtr<IRetrievalEngine> engine) {
+            six::RefCntPtr<StreetIndexEngine> index =
+                StreetIndexEngine::CreateStreetIndex(dynamic_cast<MapDataset*>(engine.Get()));
+            MutexGuard guard(fieldLock_);
+            streetIndex_ = index;
+            return six::RefCntPtr<Onboard::IServerStreetIndex>(index);
+        };
+    }
     Init(setup.baseFolder, setup.naviLibIniName, setup.spgpsIniName);
 }
 
@@ -162,6 +173,7 @@ NaviLibCoreImpl::~NaviLibCoreImpl()
         speechOutput_.Reset();
         engine_.Reset();
         server_.Reset();
+        streetIndex_.Reset();
     }
     context_.Reset();
     app_.reset();
@@ -187,6 +199,12 @@ six::IntfPtr<IRetrievalEngine> NaviLibCoreImpl::GetRetrievalEngine()
 {
     MutexGuard guard(fieldLock_);
     return engine_;
+}
+
+six::RefCntPtr<StreetIndexEngine> NaviLibCoreImpl::GetStreetIndex()
+{
+    MutexGuard guard(fieldLock_);
+    return server_ ? streetIndex_ : six::RefCntPtr<StreetIndexEngine>();
 }
 
 std::wstring NaviLibCoreImpl::GetBaseFolder() { return app_->GetProgramFolder(); }
