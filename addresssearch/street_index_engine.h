@@ -27,6 +27,7 @@
 #include "addresssearch/street_query.h"
 #include "base/read_write_lock.h"
 #include "base/ref_cnt_ptr.h"
+#include "mapdata/retrieval_engine.h"
 #include "base/services/speech_services.h"
 #include "mapdata/address_entries.h"
 #include "mapdata/address_tables.h"
@@ -77,6 +78,8 @@ public:
     static six::RefCntPtr<StreetIndexEngine> CreateStreetIndex(MapDataset* dataset);
     explicit StreetIndexEngine(MapDataset* dataset);
     ~StreetIndexEngine() override;
+    // Keeps the data set alive as long as the engine, for owners that may drop it first.
+    void KeepDataset(six::IntfPtr<IRetrievalEngine> engine) { keep_ = std::move(engine); }
     StreetIndexEngine(const StreetIndexEngine&) = delete;
     StreetIndexEngine& operator=(const StreetIndexEngine&) = delete;
 
@@ -194,6 +197,7 @@ private:
     void FilterNumbersOf(std::vector<std::wstring>& out, const std::wstring& text, Street& street, CharSet256& next);
 
     MapDataset* dataset_; // not owned
+    six::IntfPtr<IRetrievalEngine> keep_; // empty unless KeepDataset
     ReadWriteLock lock_;
     TableFileSet tables_;
     AddressCapabilities capabilities_;

@@ -113,10 +113,13 @@ NaviLibCoreImpl::NaviLibCoreImpl(NaviLibCoreSetup setup)
     : factories_(std::move(setup.factories)), serverParts_(std::move(setup.serverParts)), budgetKB_(setup.budgetKB)
 {
     if (!serverParts_.createStreetIndex) {
-        // The street index over the server's data set; the server keeps that data set alive.
+        // The street index over the server's data set.
         serverParts_.createStreetIndex = [this](six::IntfPtr<IRetrievalEngine> engine) {
             six::RefCntPtr<StreetIndexEngine> index =
                 StreetIndexEngine::CreateStreetIndex(dynamic_cast<MapDataset*>(engine.Get()));
+            // Components may keep the index past the server that holds the data set.
+            if (index)
+                index->KeepDataset(engine);
             MutexGuard guard(fieldLock_);
             streetIndex_ = index;
             return six::RefCntPtr<Onboard::IServerStreetIndex>(index);
