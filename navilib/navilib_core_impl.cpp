@@ -107,6 +107,29 @@ enum Wire {
     kTmcFromGuidance,
 };
 
+// The street index as the onboard server opens it. The server fails a map whose street index
+// does not open, yet a map without address files (no "Cities" name index, or a map not of the
+// road kind) is still a map: its index stays closed and every address search answers nothing.
+class ServerStreetIndex final : public Onboard::IServerStreetIndex {
+public:
+    ServerStreetIndex(six::RefCntPtr<StreetIndexEngine> index, MapDataset* dataset)
+        : index_(std::move(index)), dataset_(dataset) {}
+    bool IsOpen() override { return index_->IsOpen(); }
+    bool Open(const std::wstring& mapPath) override
+    {
+        // A map of another kind would only raise the engine's "no street index" error.
+        if (!dataset_->IsRoadMap())
+            return dataset_->IsOpen();
+        // On an open road map the engine fails only for a missing "Cities" name index.
+        return index_->Open(mapPath) || dataset_->IsOpen();
+    }
+    void Close() override { index_->Close(); }
+
+private:
+    six::RefCntPtr<StreetIndexEngine> index_;
+    MapDataset* dataset_; // kept alive by the index
+};
+
 } // namespace
 
 NaviLibCoreImpl::NaviLibCoreImpl(NaviLibCoreSetup setup)
@@ -115,14 +138,19 @@ NaviLibCoreImpl::NaviLibCoreImpl(NaviLibCoreSetup setup)
     if (!serverParts_.createStreetIndex) {
         // The street index over the server's data set.
         serverParts_.createStreetIndex = [this](six::IntfPtr<IRetrievalEngine> engine) {
+            // Only a map data set carries address files; another retrieval engine has none.
+            auto* dataset = dynamic_cast<MapDataset*>(engine.Get());
             six::RefCntPtr<StreetIndexEngine> index =
-                StreetIndexEngine::CreateStreetIndex(dynamic_cast<MapDataset*>(engine.Get()));
+                dataset ? StreetIndexEngine::CreateStreetIndex(dataset) : six::RefCntPtr<StreetIndexEngine>();
+            if (!index)
+                return six::RefCntPtr<Onboard::IServerStreetIndex>();
             // Components may keep the index past the server that holds the data set.
-            if (index)
-                index->KeepDataset(engine);
-            MutexGuard guard(fieldLock_);
-            streetIndex_ = index;
-            return six::RefCntPtr<Onboard::IServerStreetIndex>(index);
+            index->KeepDataset(engine);
+            {
+                MutexGuard guard(fieldLock_);
+                streetIndex_ = index;
+            }
+            return six::RefCntPtr<Onboard::IServerStreetIndex>(new (std::nothrow) ServerStreetIndex(index, dataset));
         };
     }
     Init(setup.baseFolder, setup.naviLibIniName, setup.spgpsIniName);

@@ -693,3 +693,33 @@ TEST_F(CoreOnTown, TheContextsStreetIndexAnswersACitySearchUntilClose) {
     core->Close();
     EXPECT_FALSE(index->IsOpen());
 }
+
+// A map without the address files still opens: its street index stays closed and a city search
+// over it finds nothing.
+TEST_F(CoreOnTown, AMapWithoutAddressFilesOpensWithAStreetIndexThatAnswersNothing) {
+    namespace fs = std::filesystem;
+    size_t removed = 0;
+    for (const auto& entry : fs::directory_iterator(root_ / "Town" / "maps")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("Cities", 0) == 0 || name.rfind("CStreet", 0) == 0)
+            removed += fs::remove(entry.path());
+    }
+    ASSERT_GT(removed, 0u);
+    core = CreateNaviLibCoreImpl(CoreSetup());
+    ASSERT_TRUE(core->Open());
+    EXPECT_TRUE(core->GetMapFunctionalityImpl()->IsMapOpen(nullptr));
+    EXPECT_TRUE(core->GetRetrievalEngine());
+    six::IntfPtr<IComponentContext> context = core->GetContext();
+    six::RefCntPtr<StreetIndexEngine> index;
+    context->GetStreetIndex(index);
+    if (index) {
+        EXPECT_FALSE(index->IsOpen());
+        six::RefCntPtr<AddressDataReader> reader;
+        context->GetAddressReader(reader);
+        const std::string& city = town_->cities[0].name;
+        AddressHitIteratorPtr hits =
+            reader ? reader->FindCities(std::wstring(city.begin(), city.end()), nullptr) : AddressHitIteratorPtr();
+        EXPECT_FALSE(hits && hits->IsValid());
+    }
+    core->Close();
+}
