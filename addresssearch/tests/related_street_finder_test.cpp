@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -287,4 +288,50 @@ TEST_F(TownWithRepresentatives, AClosedPostalCodeTableRaisesAndHoldsNoLock)
     }
     dataset_->Close();
     EXPECT_FALSE(dataset_->IsOpen());
+}
+
+// A city's area lists each of its streets once, with all of the street's roads in that city.
+// Every street with a road inside the city's rectangle is listed; the ring road around the
+// town lies outside every city's rectangle and a street along a city's border lies on its edge,
+// so the area may leave them out.
+TEST_F(TownWithRepresentatives, ACitysAreaListsEachStreetOnceWithAllItsObjects)
+{
+    ASSERT_TRUE(engine_->Open(L"\\Maps\\Town\\Town.lvl"));
+    size_t listed = 0;
+    for (size_t c = 0; c < town_.cities.size(); ++c) {
+        const IntRect& rect = town_.cities[c].rect;
+        auto inside = [&rect](const IntPoint& p) {
+            return p.x > rect.left && p.x < rect.right && p.y > rect.bottom && p.y < rect.top;
+        };
+        std::map<std::wstring, std::set<uint32_t>> roads;
+        std::set<std::wstring> within;
+        for (size_t r = 0; r < town_.roads.size(); ++r) {
+            const mapgen::Road& road = town_.roads[r];
+            if (road.street < 0 || road.city != static_cast<int32_t>(c))
+                continue;
+            const std::wstring name = Wide(town_.streets[road.street].name);
+            roads[name].insert(static_cast<uint32_t>(files_.roadIds[r]));
+            if (std::any_of(road.points.begin(), road.points.end(), inside))
+                within.insert(name);
+        }
+        std::map<std::wstring, std::set<uint32_t>> found;
+        for (const auto& [name, ids] : roads) {
+            for (StreetIteratorPtr it = engine_->FindStreetsOfArea(files_.cityAreaKeys[c], name, nullptr);
+                 it && it->IsValid(); it->Next()) {
+                StreetElementPtr street = it->Current();
+                ASSERT_TRUE(street);
+                if (street->GetName() != name && street->GetPrimaryName() != name)
+                    continue;
+                const std::vector<uint32_t>& objects = street->GetObjectIds();
+                EXPECT_TRUE(found.emplace(name, std::set<uint32_t>(objects.begin(), objects.end())).second)
+                    << "listed twice: " << std::string(name.begin(), name.end());
+                EXPECT_EQ(found[name], ids) << std::string(name.begin(), name.end());
+            }
+        }
+        for (const std::wstring& name : within)
+            EXPECT_TRUE(found.count(name)) << std::string(name.begin(), name.end()) << " in " << town_.cities[c].name;
+        ASSERT_FALSE(within.empty());
+        listed += found.size();
+    }
+    EXPECT_GT(listed, 3u * town_.cities.size());
 }
