@@ -172,7 +172,10 @@ void RelatedStreetFinder::CollectGroup(const StreetObjectRecord& start, const st
             } else if (mode != 0) {
                 if (compareAreas) {
                     AreaSet(other.id, areas);
-                    take = Shares(areas, startAreas);
+                    // Areas tell streets apart only when both objects have some: on a map
+                    // without areas of these levels every set is empty, and rejecting there
+                    // would break each street into single segments.
+                    take = (areas.empty() && startAreas.empty()) || Shares(areas, startAreas);
                 }
                 if (take && compareLabels) {
                     if (!map_->GetObjectLabel(other.id, label))

@@ -7,7 +7,8 @@
 //
 // Area sets hold the areas of levels 2 and 20 of an object's area attribute, without the -1
 // that ends each list: a shared -1 would make every area comparison succeed, so same-named
-// streets of two cities that touch stay apart in modes 1 and 3.
+// streets of two cities that touch stay apart in modes 1 and 3 when their cities lie in
+// different areas. Two empty sets (a map without areas of these levels) do not reject.
 #include <cstdint>
 #include <set>
 #include <string>

@@ -335,3 +335,45 @@ TEST_F(TownWithRepresentatives, ACitysAreaListsEachStreetOnceWithAllItsObjects)
     }
     EXPECT_GT(listed, 3u * town_.cities.size());
 }
+
+// A street that runs on from one city into the next: its roads touch at the border. The town's
+// cities lie in no areas of levels 2 and 20, so only the postal codes (the labels) tell the two
+// cities' streets apart; comparing the empty area sets keeps each city's street whole.
+TEST_F(TownWithRepresentatives, SameNamedStreetsOfTwoCitiesByMode)
+{
+    std::map<int32_t, std::vector<uint32_t>> byCity; // the first street's roads
+    for (size_t r = 0; r < town_.roads.size(); ++r)
+        if (town_.roads[r].street == 0)
+            byCity[town_.roads[r].city].push_back(static_cast<uint32_t>(files_.roadIds[r]));
+    ASSERT_EQ(byCity.size(), 2u);
+    const std::vector<uint32_t>& first = byCity.begin()->second;
+    const std::vector<uint32_t>& second = std::next(byCity.begin())->second;
+    std::vector<uint32_t> both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    std::sort(both.begin(), both.end());
+
+    MapDatasetStreetAccess access(dataset_.Get());
+    std::vector<int32_t> areas;
+    for (int32_t level : {2, 20}) {
+        access.GetAreasOfLevel(areas, access.GetObjectAttribute(first[0]), level);
+        EXPECT_EQ(areas, std::vector<int32_t>{-1}) << level;
+    }
+    struct Case {
+        int32_t mode;
+        bool fromSecond;
+        const std::vector<uint32_t>& group;
+    };
+    const Case cases[] = {
+        {0, false, both},  {0, true, both},    {1, false, both},  {1, true, both},
+        {2, false, first}, {2, true, second},  {3, false, first}, {3, true, second},
+    };
+    const std::wstring name = Wide(town_.streets[0].name);
+    for (const Case& c : cases) {
+        RelatedStreetFinder finder(&access, nullptr, -1);
+        std::vector<uint32_t> ids;
+        ASSERT_TRUE(finder.FindRelated(c.fromSecond ? second.back() : first.front(), name, ids, c.mode));
+        std::vector<uint32_t> expected = c.group;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(ids, expected) << "mode " << c.mode << (c.fromSecond ? " from the second city" : "");
+    }
+}
