@@ -153,6 +153,7 @@ void RouteSearchEngine::SetNetwork(std::shared_ptr<RoutingNetwork> network)
     levels_.reset();
     current_.Reset();
     expandLinks_.Reset();
+    climbLinks_.Reset();
     linkIndexes_.Clear();
     sameRoads_.clear();
     for (RoutingLinkPtr& upper : upperLinks_)
@@ -1212,7 +1213,11 @@ int32_t RouteSearchEngine::ClimbStep(int a, uint32_t level, uint32_t next)
         return kSearchContinue;
     const uint32_t slot = currentEntry_->GetEntrySlot();
     if (slot < kNoSlot) {
-        AdjacentLinkIteratorPtr at = GetAdjacentLinks(*current_, slot, 0);
+        if (climbLinks_)
+            climbLinks_->Restart(*current_, slot, 0);
+        else
+            climbLinks_ = GetAdjacentLinks(*current_, slot, 0);
+        const AdjacentLinkIteratorPtr& at = climbLinks_;
         if (at && at->IsValid() && at->GetJunctionFlag()) {
             int flagged = 0;
             for (AdjacentLinkIteratorPtr all = GetAdjacentLinks(*current_, 0, 0); all && all->IsValid(); all->Next())

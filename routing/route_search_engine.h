@@ -243,6 +243,8 @@ private:
     std::array<RoutingLinkPtr, SearchLevels::kLevels> upperLinks_;
     // The expansion's iterator, restarted at each link instead of made anew.
     AdjacentLinkIteratorPtr expandLinks_;
+    // The level switch's look at the entry slot, likewise restarted.
+    AdjacentLinkIteratorPtr climbLinks_;
     CZoneSwitcher zones_;
     std::unique_ptr<SearchLevels> levels_;
     RouteVector route_;
