@@ -12,6 +12,7 @@
 
 #include "extcomp/ergl/comps/ergl/code/ergl.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
+#include "extcomp/ergl/comps/ergl/code/ergl_stretch.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ void BM_StretchBilinear_Ours(benchmark::State& state)
     Frame<P>& f = Get();
     for (auto _ : state) {
         f.ourDestination->Stretchblit(f.ourSmall, kWidth / 2, kHeight / 2, 0, 0, kWidth, kHeight, 0, 0,
-                                      eRGL_DRAW_FILTERED, 255);
+                                      eRGL_BLIT_BILINEAR, 255);
         benchmark::ClobberMemory();
     }
 }

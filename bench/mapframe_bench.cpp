@@ -4,9 +4,9 @@
 // where the frame placed them (cairo's FreeType text in the same face and size, turned the
 // same way, with the same eight-copy halo and boxes). SideBySide times both with their labels
 // in the same iterations and reports the ratio, SideBySideWithoutLabels both without any
-// label; the other cases show where the frame's time goes: the frame without the special road
-// labels, and the same lines drawn straight through the graphics library without the drawing
-// pass.
+// label; the other cases show where the frame's time goes: the frame without any label, the
+// frame looking its labels up but drawing none, and the same lines drawn straight through the
+// graphics library without the drawing pass.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -27,7 +27,7 @@
 #include "mapstyle/testsupport/flat_view_transform.h"
 #include "mapstyle/label_placer.h"
 #include "mapstyle/map_draw_context.h"
-#include "mapstyle/testsupport/stand_in_map_layer.h"
+#include "mapstyle/screen_map_layer.h"
 #include "platform/file.h"
 #include "platform/text.h"
 #include "platform/text_font.h"
@@ -63,6 +63,38 @@ struct Stroke {
     uint32_t colour = 0; // 0x00BBGGRR
     int32_t borderWidth = 0;
     uint32_t borderColour = 0;
+};
+
+// The frame's layer; with placed off no label reaches the placement (a point label gets no
+// text, as one without a name), so none is drawn.
+class FrameLayer : public ScreenMapLayer {
+public:
+    using ScreenMapLayer::ScreenMapLayer;
+
+    void AddLineLabel(int32_t label, const IntPoint* segment, int32_t count, uint16_t typeId) override
+    {
+        if (placed)
+            ScreenMapLayer::AddLineLabel(label, segment, count, typeId);
+    }
+    bool AddPointLabel(int32_t label, const IntPoint& position, int32_t offset, uint16_t typeId,
+                       const FontItem* font, uint32_t textColour, uint32_t outlineColour,
+                       std::vector<std::wstring>& texts, bool& blocked) override
+    {
+        if (placed)
+            return ScreenMapLayer::AddPointLabel(label, position, offset, typeId, font, textColour, outlineColour,
+                                                 texts, blocked);
+        texts.clear();
+        blocked = false;
+        return false;
+    }
+    void AddRoadLabel(int32_t label, const IntPoint* segment, int32_t count, int32_t labelKind,
+                      uint16_t typeId) override
+    {
+        if (placed)
+            ScreenMapLayer::AddRoadLabel(label, segment, count, labelKind, typeId);
+    }
+
+    bool placed = true;
 };
 
 // The town written once under a device root of its own, the engine over it and the strokes
@@ -109,6 +141,9 @@ public:
     }
     ~Town()
     {
+        for (auto& row : layers_)
+            for (auto& layer : row)
+                layer.Reset();
         engine_.Reset();
         renderer_.reset();
         if (screen_ != nullptr)
@@ -118,13 +153,18 @@ public:
         std::filesystem::remove_all(root_, ec);
     }
 
-    // labels: the special road labels; drawn: any label on the picture at all.
+    // labels: the special road labels looked up, and any label drawn at all; drawn: without it
+    // the labels are looked up but none is drawn. One layer per kind is kept across frames, as
+    // the map view keeps its own, so its style holder and font cache outlive the frame.
     bool Frame(bool labels, bool drawn = true)
     {
-        six::RefCntPtr<StandInMapLayer> layer(new StandInMapLayer(renderer_.get(), view_.get(), screen_, kResolution,
-                                                                  IntRect{0, kHeight, kWidth, 0}));
-        layer->Options().labels = labels;
-        layer->SetLabelsDrawn(drawn);
+        six::RefCntPtr<FrameLayer>& layer = layers_[labels][drawn];
+        if (!layer) {
+            layer = six::RefCntPtr<FrameLayer>(new FrameLayer(renderer_.get(), view_.get(), screen_, kResolution,
+                                                              IntRect{0, kHeight, kWidth, 0}));
+            layer->Options().labels = labels;
+            layer->placed = labels && drawn;
+        }
         const bool done = engine_->Draw(six::IntfPtr<MapLayer>(layer), kResolution, nullptr);
         if (labels && drawn && placed_.empty())
             KeepLabels(*layer);
@@ -162,7 +202,7 @@ public:
 
 private:
     // Where and how the frame's label placement drew each label.
-    void KeepLabels(StandInMapLayer& layer)
+    void KeepLabels(FrameLayer& layer)
     {
         LabelPlacer& placer = layer.Context()->Labels();
         for (const MapLabel& label : placer.Labels()) {
@@ -208,6 +248,7 @@ private:
     std::vector<Stroke> strokes_;
     std::vector<PlacedLabel> placed_;
     uint32_t background_ = 0;
+    six::RefCntPtr<FrameLayer> layers_[2][2]; // by labels, then drawn
 };
 
 // Made on first use and let go before the process's own statics (the painters' shared
@@ -375,7 +416,7 @@ void SideBySide(benchmark::State& state, bool labels)
     double theirs = 0.0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(town.Frame(true, labels));
+        benchmark::DoNotOptimize(town.Frame(labels));
         const auto t1 = Clock::now();
         canvas.Frame(town.Strokes(), town.Background());
         if (labels)

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "extcomp/ergl/comps/ergl/code/ergl_blend.h"
+#include "extcomp/ergl/comps/ergl/code/ergl_stretchrow.h"
 
 namespace {
 
@@ -105,6 +106,27 @@ void WalkSampled(eRGL_Bitmap& destination, const eRGL_StretchSpan& span, Sampler
         [&](D& d, int32_t column, uint32_t fx) { onSample(d, sampler.At(column, fx, fy)); });
 }
 
+// The filtered RGB32 copy, the map's enlarged tiles among them, row by row through the
+// widest loop the processor runs; the rows are those the sampler would take.
+void StretchBilinearRGB32(eRGL_Bitmap& destination, const eRGL_Bitmap& source, const eRGL_StretchSpan& span)
+{
+    const eRGL_BilinearRow row = eRGL_BilinearRowBest();
+    int64_t y = span.startY;
+    for (int32_t r = 0; r < span.rows; ++r, y += span.stepY) {
+        const auto sourceRow = static_cast<int32_t>(y >> 16);
+        const auto* row0 = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(source.pixels) +
+                                                             static_cast<ptrdiff_t>(sourceRow) * source.pitch);
+        const uint32_t* row1 =
+            int64_t{sourceRow} + 1 < int64_t{source.height}
+                ? reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(row0) + source.pitch)
+                : row0;
+        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(destination.pixels) +
+                                              static_cast<ptrdiff_t>(span.y + r) * destination.pitch) +
+                  span.x;
+        row(d, row0, row1, source.width, span.columns, span.startX, span.stepX, static_cast<uint32_t>((y >> 8) & 0xFF));
+    }
+}
+
 } // namespace
 
 bool StretchSetup(const eRGL_Bitmap& source, const eRGL_Bitmap* alphaBitmap, const eRGL_Bitmap& destination,
@@ -187,6 +209,12 @@ void eRGL_StretchPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source, con
     eRGL_WithSourceFormat<Dst>(source.format, [&](auto* type) {
         using Src = std::remove_pointer_t<decltype(type)>;
         using S = typename Src::Pixel;
+        if constexpr (std::is_same_v<Dst, eRGL_RGB32> && std::is_same_v<Src, eRGL_RGB32>) {
+            if (filter && alpha == 255) {
+                StretchBilinearRGB32(destination, source, span);
+                return;
+            }
+        }
         Sampler<Src> sampler(source, filter);
         if (alpha == 255)
             WalkSampled<P>(destination, span, sampler, [](P& d, S s) { d = eRGL_ConvertPixel<Dst, Src>(s); });
