@@ -58,3 +58,17 @@ public:
     virtual ~IFatalExit() = default;
     virtual void FatalExit(int32_t code) = 0;
 };
+
+// The interface commands the plug-in host posts, made by the layers that own them; each is
+// registered with the command handler and not yet posted. Null when it cannot be made.
+class IPluginCommandFactory {
+public:
+    virtual ~IPluginCommandFactory() = default;
+    // Map mode 1 shows the target, 2 the route overview.
+    virtual CGUICommand* MakeMapModeChangeCommand(int32_t mode) = 0;
+    virtual CGUICommand* MakeShowTargetOnMapCommand() = 0;
+    // No follow-up command, flag 0.
+    virtual CGUICommand* MakeStopNavigationCommand() = 0;
+    // Calculates the session's route plan, flag 0.
+    virtual CGUICommand* MakeCalculateRoutePlanCommand() = 0;
+};

@@ -1,0 +1,292 @@
+#include "appcore/plugin_host.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "appcore/plugin_module.h"
+#include "appcore/plugin_records.h"
+#include "platform/file.h"
+#include "platform/shared_module.h"
+#include "platform/tests/temporary_device_root.h"
+#include "platform/text.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(const uint8_t* data, size_t size) { return std::vector<uint8_t>(data, data + size); }
+
+void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void PutDouble(std::vector<uint8_t>& out, size_t at, double value)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &value, 8);
+    for (int i = 0; i < 8; ++i)
+        out[at + i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+void PutUnits(std::vector<uint8_t>& out, size_t at, const std::wstring& text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        out[at + 2 * i] = static_cast<uint8_t>(text[i]);
+        out[at + 2 * i + 1] = static_cast<uint8_t>(text[i] >> 8);
+    }
+}
+
+TEST(PluginRecords, GpsRecordCarriesHeadingFromNorthAndTheFixFlag)
+{
+    struct Case {
+        int32_t heading;
+        int32_t fixClass;
+        uint32_t expectedHeading;
+        uint8_t expectedFix;
+    } cases[] = {{90, 2, 270, 1}, {0, 1, 360, 0}, {359, 3, 1, 0}};
+    for (const Case& c : cases) {
+        PluginGpsValues values;
+        values.speed = 50;
+        values.heading = c.heading;
+        values.status = 7;
+        values.fixClass = c.fixClass;
+        values.longitude = 8.5;
+        values.latitude = 47.25;
+        uint8_t record[QX_GPS_RECORD_SIZE];
+        EncodeGpsRecord(values, record);
+        std::vector<uint8_t> expected(QX_GPS_RECORD_SIZE, 0);
+        PutU32(expected, 0, 50);
+        PutU32(expected, 4, c.expectedHeading);
+        PutU32(expected, 8, 7);
+        expected[12] = c.expectedFix;
+        PutDouble(expected, 16, 8.5);
+        PutDouble(expected, 24, 47.25);
+        EXPECT_EQ(Bytes(record, sizeof record), expected) << "heading " << c.heading;
+    }
+}
+
+TEST(PluginRecords, StoppedGuidanceRecordIsAllZero)
+{
+    uint8_t record[QX_TARGET_RECORD_SIZE];
+    std::memset(record, 0xAB, sizeof record);
+    EncodeNoTarget(record);
+    EXPECT_EQ(Bytes(record, sizeof record), std::vector<uint8_t>(QX_TARGET_RECORD_SIZE, 0));
+}
+
+TEST(PluginRecords, ClickRecordKeepsAtMost500Units)
+{
+    const std::wstring text(600, L'x');
+    uint8_t record[QX_CLICK_RECORD_SIZE];
+    EncodeClickRecord(text, record);
+    std::vector<uint8_t> expected(QX_CLICK_RECORD_SIZE, 0);
+    PutUnits(expected, 4, std::wstring(500, L'x'));
+    EXPECT_EQ(Bytes(record, sizeof record), expected);
+}
+
+TEST(PluginRecords, TextCutDropsAHalfSurrogatePair)
+{
+    uint8_t record[16] = {};
+    std::memset(record, 0xFF, sizeof record);
+    PutRecordText(record, 0, L"ab\U0001F600", 3);
+    std::vector<uint8_t> expected = {'a', 0, 'b', 0, 0, 0};
+    EXPECT_EQ(Bytes(record, 6), expected);
+}
+
+TEST(PluginRecords, CommandTextsWithoutTheirEndStopAtTheirRoom)
+{
+    uint8_t record[QX_CMD_RECORD_SIZE];
+    std::vector<uint8_t> bytes(QX_CMD_RECORD_SIZE, 0);
+    PutU32(bytes, 4, 1);
+    PutDouble(bytes, 16, 8.25);
+    PutDouble(bytes, 24, 47.5);
+    // Every unit of the record set: no text has its 0 unit.
+    for (size_t at = 32; at < QX_CMD_RECORD_SIZE; at += 2)
+        bytes[at] = 'A';
+    std::memcpy(record, bytes.data(), sizeof record);
+    const PluginCommand command = DecodePluginCommand(record);
+    EXPECT_EQ(command.type, 1);
+    EXPECT_EQ(command.longitude, 8.25);
+    EXPECT_EQ(command.latitude, 47.5);
+    EXPECT_EQ(command.postalCode, std::wstring(12, L'A'));
+    EXPECT_EQ(command.city, std::wstring(50, L'A'));
+    EXPECT_EQ(command.street, std::wstring(QX_CMD_TEXT3_UNITS, L'A'));
+}
+
+// The test module copied into the program folder of a fresh device root under the fixed name.
+class PluginModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousProgram_ = plat::GetProgramFolder();
+        std::filesystem::create_directories(root_.Path() / "Prog");
+        plat::SetProgramFolder(L"\\Prog");
+    }
+    void TearDown() override
+    {
+        CPluginModule::Unload();
+        controls_.reset();
+        plat::SetProgramFolder(previousProgram_);
+    }
+    void InstallModule()
+    {
+        std::filesystem::copy_file(PLUGIN_TEST_MODULE, root_.Path() / "Prog" / QX_MODULE_FILE_NAME);
+        controls_ = plat::SharedModule::LoadFromProgramFolder(plat::Utf8ToWide(QX_MODULE_FILE_NAME));
+        ASSERT_TRUE(controls_);
+        Control<void (*)()>("TestModule_Reset")();
+    }
+    template <class Fn>
+    Fn Control(const char* name)
+    {
+        auto fn = reinterpret_cast<Fn>(controls_->Symbol(name));
+        EXPECT_TRUE(fn) << name;
+        return fn;
+    }
+    int Calls(const char* name) { return Control<int (*)(const char*)>("TestModule_Calls")(name); }
+    std::vector<uint8_t> Record(const char* name, int index)
+    {
+        std::vector<uint8_t> out(2048);
+        const int size = Control<int (*)(const char*, int, uint8_t*, int)>("TestModule_Record")(
+            name, index, out.data(), static_cast<int>(out.size()));
+        out.resize(size < 0 ? 0 : static_cast<size_t>(size));
+        return out;
+    }
+    bool WaitIdle() { return Control<int (*)(int)>("TestModule_WaitIdle")(5000) != 0; }
+    void Push(int32_t type)
+    {
+        std::vector<uint8_t> record(QX_CMD_RECORD_SIZE, 0);
+        PutU32(record, 4, static_cast<uint32_t>(type));
+        Control<void (*)(const uint8_t*)>("TestModule_PushCommand")(record.data());
+    }
+
+    TemporaryDeviceRoot root_{"pluginhost"};
+    std::wstring previousProgram_;
+    std::unique_ptr<plat::SharedModule> controls_;
+};
+
+TEST_F(PluginModuleTest, WithoutAModuleTheHostForwardsNothing)
+{
+    std::shared_ptr<CPluginHost> host = std::make_shared<CPluginHost>();
+    EXPECT_FALSE(host->HasModule());
+    EXPECT_FALSE(host->GetRouteManager());
+    host->SetLanguage(3);
+    host->OnSpeaking(true);
+    host->OnVolume(40);
+    host->OnGuidance(false);
+    EXPECT_FALSE(CPluginModule::Get());
+}
+
+TEST_F(PluginModuleTest, ModuleNamesOutsideTheProgramFolderAreRefused)
+{
+    InstallModule();
+    for (const wchar_t* name : {L"..\\Prog\\commod03.so", L"/Prog/commod03.so", L"..", L""})
+        EXPECT_FALSE(plat::SharedModule::LoadFromProgramFolder(name)) << plat::WideToUtf8(name);
+}
+
+TEST_F(PluginModuleTest, ForwardsLanguageSpeechAndVolume)
+{
+    InstallModule();
+    std::shared_ptr<CPluginHost> host = std::make_shared<CPluginHost>();
+    ASSERT_TRUE(host->HasModule());
+    EXPECT_EQ(Calls("QX_Init_V01"), 1);
+    host->SetLanguage(7);
+    host->OnSpeaking(true);
+    host->OnSpeaking(false);
+    host->OnVolume(55);
+    EXPECT_EQ(Record("QX_SetLanguage", 0), (std::vector<uint8_t>{7, 0, 0, 0}));
+    EXPECT_EQ(Calls("QX_SpeakOutStart"), 1);
+    EXPECT_EQ(Calls("QX_SpeakOutStop"), 1);
+    EXPECT_EQ(Record("QX_SetVolume", 0), (std::vector<uint8_t>{55, 0, 0, 0}));
+    host->OnGuidance(false);
+    EXPECT_EQ(Record("QX_NewTarget_V01", 0), std::vector<uint8_t>(QX_TARGET_RECORD_SIZE, 0));
+}
+
+TEST_F(PluginModuleTest, StopEndsTheThreadBlockedInTheCommandHandler)
+{
+    InstallModule();
+    ASSERT_TRUE(CPluginHost::Instance());
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(CPluginHost::Stop());
+    EXPECT_EQ(Calls("QX_Exit_V01"), 1);
+    EXPECT_FALSE(CPluginHost::Instance()) << "no host after the stop";
+    EXPECT_EQ(Control<int (*)()>("TestModule_Waiting")(), 0);
+}
+
+TEST_F(PluginModuleTest, StopWhileACommandIsCarriedOutCarriesNoFurtherCommand)
+{
+    InstallModule();
+    std::shared_ptr<CPluginHost> host = std::make_shared<CPluginHost>();
+    ASSERT_TRUE(WaitIdle());
+    Push(0);
+    Push(6);
+    // Stop as soon as the first command is handed out.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Control<int (*)()>("TestModule_Delivered")() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_TRUE(host->StopCommands());
+    EXPECT_EQ(Calls("QX_Exit_V01"), 1);
+    EXPECT_LE(Control<int (*)()>("TestModule_Delivered")(), 2);
+}
+
+TEST_F(PluginModuleTest, AModuleThatNeverReturnsEndsTheWaitAndStaysLoaded)
+{
+    InstallModule();
+    Control<void (*)(int)>("TestModule_SetHang")(1);
+    std::shared_ptr<CPluginHost> host = std::make_shared<CPluginHost>();
+    ASSERT_TRUE(WaitIdle());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(host->StopCommands(200));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(Calls("QX_Exit_V01"), 1);
+    // Still loaded: the stuck thread leaves once the module lets it go.
+    Control<void (*)(int)>("TestModule_SetHang")(0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Control<int (*)()>("TestModule_Waiting")() != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(Control<int (*)()>("TestModule_Waiting")(), 0);
+}
+
+TEST_F(PluginModuleTest, DestroyingTheHostCallsExitOnce)
+{
+    InstallModule();
+    {
+        std::shared_ptr<CPluginHost> host = std::make_shared<CPluginHost>();
+        ASSERT_TRUE(WaitIdle());
+    }
+    EXPECT_EQ(Calls("QX_Exit_V01"), 1);
+}
+
+TEST_F(PluginModuleTest, AddonListAndCommandAddonThroughTheHeader)
+{
+    InstallModule();
+    const std::vector<uint16_t> text = {'T', 'x', 0};
+    const std::vector<uint16_t> name = {'N', 0};
+    const std::vector<uint16_t> picture = {'p', '.', 'b', 'm', 'p', 0};
+    std::vector<uint16_t> longName(200, 'L');
+    longName.push_back(0);
+    const std::vector<uint16_t> empty = {0};
+    auto add = Control<void (*)(int32_t, const uint16_t*, uint8_t, const uint16_t*, const uint16_t*)>(
+        "TestModule_AddAddon");
+    add(4, text.data(), 1, name.data(), picture.data());
+    add(9, empty.data(), 0, longName.data(), empty.data());
+    std::shared_ptr<CPluginModule> module = CPluginModule::Get();
+    ASSERT_TRUE(module);
+    const std::vector<PluginAddon> addons = module->GetAddons();
+    ASSERT_EQ(addons.size(), 2u);
+    EXPECT_EQ(addons[0].id, 4);
+    EXPECT_EQ(addons[0].text, L"Tx");
+    EXPECT_TRUE(addons[0].flagged);
+    EXPECT_EQ(addons[0].name, L"N");
+    EXPECT_EQ(addons[0].picturePath, L"p.bmp");
+    EXPECT_EQ(addons[1].id, 9);
+    EXPECT_FALSE(addons[1].flagged);
+    EXPECT_EQ(addons[1].name.size(), QX_ADDON_NAME_UNITS - 1u);
+    module->SetCommandPlugin(-1);
+    EXPECT_EQ(Record("QX_SetCommandPlugin", 0), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
+}
+
+} // namespace
