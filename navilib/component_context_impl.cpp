@@ -10,17 +10,9 @@ class ServerSpeechView final : public IOnboardServer {
 public:
     explicit ServerSpeechView(six::RefCntPtr<Onboard::IOnboardServer> server) : server_(std::move(server)) {}
     int32_t GetDefaultLanguage() override { return server_->GetLanguage(); }
-    void SetGuidanceSettings(const speech_services::GuidanceSettings& in) override {
-        GuidanceSettings out;
-        out.purpose = in.requestKind;
-        out.sentenceColumn = in.language;
-        out.distanceColumn = in.distanceVariant;
-        out.pedestrian = in.pedestrian;
-        out.destinationCheck = in.destinationCheck;
-        out.textToSpeech = in.textToSpeech;
-        out.streetNameOptions = static_cast<uint32_t>(in.streetNameOptions);
-        server_->SetGuidanceSettings(out);
-    }
+    // The speech output's record is the server's: every field goes on, the beep flag with
+    // the rest, as the advisor picks its "_FSE" archive by it.
+    void SetGuidanceSettings(const GuidanceSettings& settings) override { server_->SetGuidanceSettings(settings); }
     void SetLanguage(int32_t language) override { server_->SetTmcLanguage(language); }
     // The server's street index keeps no cache of its own to drop.
     void GetStreetIndex(six::RefCntPtr<IStreetIndex>& out) override { out.Reset(); }
