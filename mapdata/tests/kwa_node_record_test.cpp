@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "mapdata/routing_types.h"
 #include "base/component_error.h"
 #include "mapdata/tests/kwa_test_graph.h"
 
