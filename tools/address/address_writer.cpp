@@ -4,6 +4,8 @@
 #include <map>
 #include <numeric>
 
+#include "base/byte_order.h"
+
 namespace addresswriter {
 
 namespace {
@@ -17,8 +19,7 @@ bool Fail(std::string* error, const std::string& why)
 
 void PutLe(Bytes& out, uint32_t value, uint32_t width)
 {
-    for (uint32_t i = 0; i < width; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    byteorder::AppendLE(out, width, value);
 }
 
 uint32_t MaxWidth(const std::vector<uint32_t>& deltas)

@@ -1,13 +1,14 @@
 #include "tools/address/lstreet_writer.h"
 
+#include "base/byte_order.h"
+
 namespace addresswriter {
 
 namespace {
 
 void PutU32(Bytes& out, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    byteorder::AppendLE(out, 4, v);
 }
 
 void SetU32(Bytes& out, size_t at, uint32_t v)

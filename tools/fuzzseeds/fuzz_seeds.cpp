@@ -11,6 +11,7 @@
 #include <tinyxml.h>
 #include <unistd.h>
 
+#include "base/byte_order.h"
 #include "base/geo.h"
 #include "base/settings_manager.h"
 #include "base/xml_path.h"
@@ -824,8 +825,7 @@ bool IsRoutingFile(const std::wstring& name) { return name.rfind(L"kwa\\", 0) ==
 void AppendPart(Bytes& out, const Bytes& part)
 {
     const size_t length = part.size() < 0xFFFF ? part.size() : 0xFFFF;
-    out.push_back(static_cast<uint8_t>(length));
-    out.push_back(static_cast<uint8_t>(length >> 8));
+    byteorder::AppendLE(out, 2, length);
     out.insert(out.end(), part.begin(), part.begin() + static_cast<std::ptrdiff_t>(length));
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "base/byte_order.h"
 #include "mapdata/table_field_list.h"
 #include "platform/text.h"
 #include "tools/mapgen/address_files.h"
@@ -49,14 +50,12 @@ std::wstring Wide(const std::string& text)
 
 void Put32(Bytes& out, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    byteorder::AppendLE(out, 4, v);
 }
 
 void Put16(Bytes& out, uint16_t v)
 {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
+    byteorder::AppendLE(out, 2, v);
 }
 
 Bytes TextZ(const std::string& text)
@@ -671,25 +670,16 @@ private:
         std::vector<Bytes> records;
         for (const AdasSpec& spec : net_.adas) {
             Bytes tail;
-            auto put16 = [&tail](uint32_t v) {
-                tail.push_back(static_cast<uint8_t>(v));
-                tail.push_back(static_cast<uint8_t>(v >> 8));
-            };
-            auto put32 = [&](uint32_t v) {
-                put16(v & 0xFFFF);
-                put16(v >> 16);
-            };
+            auto put16 = [&tail](uint32_t v) { byteorder::AppendLE(tail, 2, v & 0xFFFF); };
+            auto put32 = [&tail](uint32_t v) { byteorder::AppendLE(tail, 4, v); };
             const uint32_t flags = (spec.hasWord ? 1u : 0u) | (spec.texts.empty() ? 0u : 2u) | (spec.signs.empty() ? 0u : 4u);
             put32(flags);
             put32(spec.word);
             if (flags & 2) {
                 Bytes items;
                 for (const auto& [word, text] : spec.texts) {
-                    for (int i = 0; i < 4; ++i)
-                        items.push_back(static_cast<uint8_t>(word >> (8 * i)));
-                    const uint16_t length = static_cast<uint16_t>(text.size() + 1);
-                    items.push_back(static_cast<uint8_t>(length));
-                    items.push_back(static_cast<uint8_t>(length >> 8));
+                    byteorder::AppendLE(items, 4, word);
+                    byteorder::AppendLE(items, 2, static_cast<uint16_t>(text.size() + 1));
                     items.insert(items.end(), text.begin(), text.end());
                     items.insert(items.end(), 3, 0); // the next item starts 8 + length bytes on
                 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <limits>
 
+#include "base/byte_order.h"
 #include "mapdata/object_data.h"
 #include "mapdata/object_index.h"
 #include "mapdata/shape_record.h"
@@ -19,23 +20,17 @@ constexpr uint8_t kInnerKind = 'I';
 
 void Put16(uint8_t* p, uint32_t v)
 {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
+    byteorder::WriteLE16(p, 0, static_cast<uint16_t>(v));
 }
 
 void Put32(uint8_t* p, uint32_t v)
 {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
+    byteorder::WriteLE32(p, 0, v);
 }
 
 void Append24(Bytes& out, uint32_t v)
 {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-    out.push_back(uint8_t(v >> 16));
+    byteorder::AppendLE(out, 3, v & 0xFFFFFF);
 }
 
 bool Fail(std::string* error, const std::string& reason)
