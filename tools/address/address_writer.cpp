@@ -225,8 +225,7 @@ bool IndexTable(const std::vector<std::vector<uint32_t>>& records, uint8_t descr
     out.assign(blocks * kBlockSize, 0);
     const uint32_t head[5] = {3, static_cast<uint32_t>(count), descriptors[0], descriptors[1], descriptors[2]};
     for (int i = 0; i < 5; ++i)
-        for (int b = 0; b < 4; ++b)
-            out[4 * i + b] = static_cast<uint8_t>(head[i] >> (8 * b));
+        byteorder::WriteLE32(out.data(), 4 * static_cast<size_t>(i), head[i]);
     for (size_t r = 0; r < count; ++r) {
         const size_t at = r < perFirst ? kHeader + r * size
                                        : (1 + (r - perFirst) / perBlock) * kBlockSize + (r - perFirst) % perBlock * size;

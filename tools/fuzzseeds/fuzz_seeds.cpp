@@ -551,10 +551,7 @@ std::vector<Seed> GuiPackSeeds()
 // (flags, type, id, name length, name); the version byte first (fuzz_street_file).
 std::vector<Seed> StreetFileSeeds()
 {
-    const auto le32 = [](Bytes& out, uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    };
+    const auto le32 = [](Bytes& out, uint32_t value) { byteorder::AppendLE(out, 4, value); };
     const auto records = [&](Bytes& out, int32_t code) {
         const std::string names[] = {"MAIN STREET", "STATION ROAD"};
         for (uint32_t i = 0; i < 2; ++i) {
@@ -575,8 +572,7 @@ std::vector<Seed> StreetFileSeeds()
         records(chain, codes[c]);
         if (c + 1 < 3) {
             const uint32_t end = static_cast<uint32_t>(chain.size() - 1);
-            for (int i = 0; i < 4; ++i)
-                chain[next + i] = static_cast<uint8_t>(end >> (8 * i));
+            byteorder::WriteLE32(chain.data(), next, end);
         }
     }
     // Version 1: the index's offset, the blocks, then code and offset pairs.
@@ -589,8 +585,7 @@ std::vector<Seed> StreetFileSeeds()
         records(indexed, code);
     }
     const uint32_t start = static_cast<uint32_t>(indexed.size() - 1);
-    for (int i = 0; i < 4; ++i)
-        indexed[1 + i] = static_cast<uint8_t>(start >> (8 * i));
+    byteorder::WriteLE32(indexed.data(), 1, start);
     for (size_t c = 0; c < 3; ++c) {
         le32(indexed, static_cast<uint32_t>(codes[c]));
         le32(indexed, offsets[c]);

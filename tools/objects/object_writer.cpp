@@ -93,14 +93,12 @@ bool EncodeObject(const ObjectSpec& object, uint32_t region, Bytes& out, IntRect
     const uint32_t width = largest <= 0xFF ? 1 : largest <= 0xFFFF ? 2 : 3;
     if (!point) {
         const uint32_t header = uint32_t(units.size()) * 4 + width;
-        out.push_back(uint8_t(header));
-        out.push_back(uint8_t(header >> 8));
+        byteorder::AppendLE(out, 2, header & 0xFFFF);
     }
     Append24(out, uint32_t(x) & 0xFFFFFFu);
     Append24(out, uint32_t(y) & 0xFFFFFFu);
     for (uint32_t v : deltas)
-        for (uint32_t b = 0; b < width; ++b)
-            out.push_back(uint8_t(v >> (8 * b)));
+        byteorder::AppendLE(out, width, v);
     if (out.size() > kObjectDataBlockSize)
         return Fail(error, "an object larger than a data block");
     return true;
