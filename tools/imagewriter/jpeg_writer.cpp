@@ -664,10 +664,13 @@ long FindMarker(const std::vector<uint8_t>& file, int code, int occurrence)
 
 std::vector<uint8_t> Segment(int code, const std::vector<uint8_t>& payload)
 {
-    const size_t length = payload.size() + 2;
-    std::vector<uint8_t> out{0xFF, static_cast<uint8_t>(code), static_cast<uint8_t>(length >> 8),
-                             static_cast<uint8_t>(length)};
-    out.insert(out.end(), payload.begin(), payload.end());
+    // Sized whole at once: a payload inserted behind the four marker bytes makes GCC's
+    // optimiser warn of bounds.
+    std::vector<uint8_t> out(4 + payload.size());
+    out[0] = 0xFF;
+    out[1] = static_cast<uint8_t>(code);
+    byteorder::WriteBE16(out.data(), 2, static_cast<uint16_t>(payload.size() + 2));
+    std::copy(payload.begin(), payload.end(), out.begin() + 4);
     return out;
 }
 

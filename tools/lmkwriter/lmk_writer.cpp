@@ -152,7 +152,9 @@ std::string WriteLandmarksIni(const std::vector<IniEntry>& entries, double thres
     }
     for (size_t i = 0; i < entries.size(); ++i) {
         const IniEntry& e = entries[i];
-        text += "[" + std::to_string(i) + "]\r\n";
+        text += '[';
+        text += std::to_string(i);
+        text += "]\r\n";
         text += "OBJECT_NAME=" + e.objectName + "\r\n";
         text += "ICON_NAME=" + e.iconName + "\r\n";
         text += "OBJECT_POS_X=" + std::to_string(e.x) + "\r\n";

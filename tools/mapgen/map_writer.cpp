@@ -268,8 +268,7 @@ private:
         for (const JunctionViewSpec& v : sorted) {
             Bytes r(MapDatasetTables::kJunctionRecordSize - 4, 0xFF); // slots without a view hold -1
             const auto put = [&r](size_t at, int32_t value) {
-                for (int i = 0; i < 4; ++i)
-                    r[at - 4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+                byteorder::WriteLE32(r.data(), at - 4, static_cast<uint32_t>(value));
             };
             put(4, v.fourthLayer);
             put(8, v.firstLayer);
@@ -525,9 +524,8 @@ private:
             const uint32_t r = static_cast<uint32_t>(e.id - e.id / 128 - 127);
             uint8_t* p = files[width - 1].data() + static_cast<size_t>(r) * (1 + 4 * width);
             p[0] = static_cast<uint8_t>(road.left.scheme | road.right.scheme << 4);
-            for (int n = 0; n < 4; ++n)
-                for (uint32_t b = 0; b < width; ++b)
-                    p[1 + n * width + b] = static_cast<uint8_t>(numbers[n] >> (8 * b));
+            for (uint32_t n = 0; n < 4; ++n)
+                byteorder::WriteLE(p + 1 + n * width, width, numbers[n]);
         }
         Add(L"Hn1Byte.dcr", std::move(files[0]));
         Add(L"Hn2Byte.dcr", std::move(files[1]));
@@ -642,10 +640,7 @@ private:
         std::vector<Bytes> records;
         for (const Signpost& sign : net_.signposts) {
             Bytes tail;
-            auto put32 = [&tail](uint32_t v) {
-                for (int i = 0; i < 4; ++i)
-                    tail.push_back(static_cast<uint8_t>(v >> (8 * i)));
-            };
+            auto put32 = [&tail](uint32_t v) { byteorder::AppendLE(tail, 4, v); };
             if (sign.toRoad >= static_cast<int32_t>(out_.roadIds.size()))
                 return Fail(error_, "signpost: no such target road");
             put32(sign.toRoad >= 0 ? static_cast<uint32_t>(out_.roadIds[static_cast<size_t>(sign.toRoad)]) : sign.number);
@@ -709,8 +704,11 @@ private:
             if (spec.signCodes.empty())
                 continue;
             cookies += std::to_string(out_.roadIds[spec.road]) + "\t";
-            for (size_t i = 0; i < spec.signCodes.size(); ++i)
-                cookies += (i ? "|" : "") + std::to_string(spec.signCodes[i]);
+            for (size_t i = 0; i < spec.signCodes.size(); ++i) {
+                if (i)
+                    cookies += '|';
+                cookies += std::to_string(spec.signCodes[i]);
+            }
             cookies += "\r\n";
         }
         const std::string signs = "101\t1|1\r\n102\t2|0\r\n103\t3|1\r\n";

@@ -64,7 +64,9 @@ std::vector<uint8_t> IniText::Bytes() const
 {
     std::string text;
     for (const Section& s : sections_) {
-        text += "[" + plat::WideToCodePage(s.name) + "]\r\n";
+        text += '[';
+        text += plat::WideToCodePage(s.name);
+        text += "]\r\n";
         for (const std::wstring& line : s.lines)
             text += plat::WideToCodePage(line) + "\r\n";
     }
