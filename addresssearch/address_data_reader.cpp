@@ -5,6 +5,7 @@
 
 #include "addresssearch/address_error.h"
 #include "addresssearch/block_file_reader.h"
+#include "addresssearch/lazy_reader.h"
 
 StreetHit::StreetHit(const NameIndexHit& hit)
     : name_(hit.name), kind_(hit.kind), flag_(hit.flag), special_(hit.special), mask_(hit.highlight)
@@ -155,22 +156,10 @@ AddressDataReader::AddressDataReader(const std::wstring& folder, MapDataset* dat
 
 AddressDataReader::~AddressDataReader() = default;
 
-template <class T, class... Args> static bool Create(std::unique_ptr<T>& object, Args&&... args)
-{
-    if (object)
-        return true;
-    object.reset(new (std::nothrow) T(std::forward<Args>(args)...));
-    if (!object) {
-        RaiseAddressError(kAddressErrorAllocation);
-        return false;
-    }
-    return true;
-}
-
 bool AddressDataReader::Prepare(uint32_t needs)
 {
     if (needs & kNeedAreaTable) {
-        if (!Create(areaTable_))
+        if (!CreateOnce(areaTable_))
             return false;
         if (!areaTableLoaded_) {
             if (!areaTable_->Load(folder_ + L"AreaRecsFull.bin"))
@@ -179,47 +168,37 @@ bool AddressDataReader::Prepare(uint32_t needs)
         }
     }
     if (needs & kNeedCities) {
-        if (!Create(cities_))
+        if (!CreateOnce(cities_))
             return false;
         if (!cities_->IsLoaded() && !cities_->Load(folder_ + L"Cities"))
             return false;
     }
     if (needs & kNeedStreets) {
-        if (!Create(streets_))
+        if (!CreateOnce(streets_))
             return false;
         if (!streets_->IsLoaded() && !streets_->Load(folder_ + L"CStreets"))
             return false;
     }
     if (needs & kNeedIndexTable) {
-        if (!Create(indexTable_))
-            return false;
-        if (!indexTable_->IsOpen() && !indexTable_->Open(folder_ + L"CStreets"))
+        if (!CreateAndOpen(indexTable_, folder_ + L"CStreets"))
             return false;
     }
     if (needs & kNeedAreas) {
-        if (!Create(areas_, areaTable_.get()))
-            return false;
-        if (!areas_->IsOpen() && !areas_->Open(folder_ + L"CStreetAreas.lst"))
+        if (!CreateAndOpen(areas_, folder_ + L"CStreetAreas.lst", areaTable_.get()))
             return false;
     }
     if (needs & kNeedCross) {
-        if (!Create(cross_))
-            return false;
-        if (!cross_->IsOpen() && !cross_->Open(folder_ + L"CStreetCross.lst"))
+        if (!CreateAndOpen(cross_, folder_ + L"CStreetCross.lst"))
             return false;
     }
     if (needs & kNeedCrossReps) {
-        if (dataset_ && !Create(areaSource_, dataset_))
+        if (dataset_ && !CreateOnce(areaSource_, dataset_))
             return false;
-        if (!Create(crossReps_, areaSource_.get(), areaTable_.get()))
-            return false;
-        if (!crossReps_->IsOpen() && !crossReps_->Open(folder_ + L"CStreetCrossReps.bin"))
+        if (!CreateAndOpen(crossReps_, folder_ + L"CStreetCrossReps.bin", areaSource_.get(), areaTable_.get()))
             return false;
     }
     if (needs & kNeedNumbers) {
-        if (!Create(numbers_, areaTable_.get()))
-            return false;
-        if (!numbers_->IsOpen() && !numbers_->Open(folder_ + L"CStreetHN.bin"))
+        if (!CreateAndOpen(numbers_, folder_ + L"CStreetHN.bin", areaTable_.get()))
             return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include "addresssearch/block_file_reader.h"
 #include "addresssearch/house_number_ranges.h"
 #include "addresssearch/index_table_reader.h"
+#include "addresssearch/lazy_reader.h"
 #include "addresssearch/lstreet_file.h"
 #include "addresssearch/street_cross_files.h"
 #include "addresssearch/street_group.h"
@@ -30,18 +31,6 @@ private:
 };
 
 namespace {
-template <class T, class... Args> bool Create(std::unique_ptr<T>& object, Args&&... args)
-{
-    if (object)
-        return true;
-    object.reset(new (std::nothrow) T(std::forward<Args>(args)...));
-    if (!object) {
-        RaiseAddressError(kAddressErrorAllocation);
-        return false;
-    }
-    return true;
-}
-
 
 // A city reference with bit 0 set names a map object and has no street data.
 bool HasStreetData(const CityHit& city) { return (*city.GetReference() & 1u) == 0; }
@@ -81,41 +70,29 @@ AddressDetailReader::~AddressDetailReader() = default;
 bool AddressDetailReader::Prepare(uint32_t needs)
 {
     if (needs & kNeedIndex) {
-        if (!Create(indexTable_))
-            return false;
-        if (!indexTable_->IsOpen() && !indexTable_->Open(folder_ + L"CStreets"))
+        if (!CreateAndOpen(indexTable_, folder_ + L"CStreets"))
             return false;
     }
     if (needs & kNeedAreas) {
-        if (!Create(areas_))
-            return false;
-        if (!areas_->IsOpen() && !areas_->Open(folder_ + L"CStreetAreas.lst"))
+        if (!CreateAndOpen(areas_, folder_ + L"CStreetAreas.lst"))
             return false;
     }
     if (needs & kNeedAreaReps) {
-        if (!Create(areaReps_))
-            return false;
-        if (!areaReps_->IsOpen() && !areaReps_->Open(folder_ + L"CStreetAreaReps.bin"))
+        if (!CreateAndOpen(areaReps_, folder_ + L"CStreetAreaReps.bin"))
             return false;
     }
     if (needs & kNeedCross) {
-        if (!Create(cross_))
-            return false;
-        if (!cross_->IsOpen() && !cross_->Open(folder_ + L"CStreetCross.lst"))
+        if (!CreateAndOpen(cross_, folder_ + L"CStreetCross.lst"))
             return false;
     }
     if (needs & kNeedCrossReps) {
-        if (!Create(areaSource_, map_))
+        if (!CreateOnce(areaSource_, map_))
             return false;
-        if (!Create(crossReps_, areaSource_.get(), nullptr))
-            return false;
-        if (!crossReps_->IsOpen() && !crossReps_->Open(folder_ + L"CStreetCrossReps.bin"))
+        if (!CreateAndOpen(crossReps_, folder_ + L"CStreetCrossReps.bin", areaSource_.get(), nullptr))
             return false;
     }
     if (needs & kNeedNumbers) {
-        if (!Create(numbers_, nullptr))
-            return false;
-        if (!numbers_->IsOpen() && !numbers_->Open(folder_ + L"CStreetHN.bin"))
+        if (!CreateAndOpen(numbers_, folder_ + L"CStreetHN.bin", nullptr))
             return false;
     }
     return true;

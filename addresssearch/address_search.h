@@ -146,6 +146,10 @@ public:
     void Resume();
     void Stop(bool wait);
     bool TakePending();
+    // Threads inside a wait now on the run event (the worker held by a pause) and on the idle
+    // event (callers of Stop(true)), so that a test can wait for either instead of sleeping.
+    uint32_t RunWaiters() const { return runEvent_->WaiterCount(); }
+    uint32_t IdleWaiters() const { return idleEvent_->WaiterCount(); }
 
     // How long Stop(true) waits for the running search to end.
     static constexpr uint32_t kStopWaitMs = 30000;
@@ -182,6 +186,9 @@ public:
     void SetNextCharacterEvent(const NextCharacterOptions& options) override;
     void* GetBaseObject() override { return &baseObject_; }
     virtual bool StopCurrentSearch(bool wait);
+
+    // The worker thread's waits, for tests.
+    const AddressSearchWorker& Worker() const { return worker_; }
 
     // Kept as a clone; called once by the core right after construction.
     void SetContext(const six::IntfPtr<IComponentContext>& context);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "base/byte_order.h"
 #include "base/csfs_file.h"
 #include "base/win32_file.h"
 #include "mapdata/char_tables.h"
@@ -53,7 +54,6 @@ void AppendEntry(CandidateList& list, const NeighbourArea* area, uint16_t typeCo
 
 bool ReadBytes(IFile& file, void* buffer, uint32_t count) { return file.Read(buffer, count) == count; }
 
-uint32_t Le32(const uint8_t* b) { return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24; }
 } // namespace
 
 int32_t EstimateCount(const StreetQuery& criteria)
@@ -318,7 +318,7 @@ bool LoadAreaBlock(const StreetFileIndex& index, int32_t areaCode, CandidateList
     uint8_t word[4];
     if (file->Seek(static_cast<int32_t>(found->second), 0) != found->second || !ReadBytes(*file, word, 4))
         return false;
-    const uint32_t count = Le32(word);
+    const uint32_t count = byteorder::ReadLE32(word);
     uint32_t position = found->second + 4;
     if (index.version0) {
         if (!ReadBytes(*file, word, 4))
@@ -336,8 +336,8 @@ bool LoadAreaBlock(const StreetFileIndex& index, int32_t areaCode, CandidateList
         char name[512] = {};
         if (!ReadBytes(*file, head, 9) || (head[8] != 0 && !ReadBytes(*file, name, head[8])))
             return false;
-        const uint16_t flags = static_cast<uint16_t>(head[0] | head[1] << 8);
-        const uint16_t type = static_cast<uint16_t>(head[2] | head[3] << 8);
+        const uint16_t flags = byteorder::ReadLE16(head);
+        const uint16_t type = byteorder::ReadLE16(head, 2);
         if (flags >= 256 || !TypeCodeInFilter(criteria, type))
             continue;
         const char* copy = list.Pool().Append(name);
@@ -345,7 +345,7 @@ bool LoadAreaBlock(const StreetFileIndex& index, int32_t areaCode, CandidateList
             continue;
         CandidateEntry e;
         e.name = copy;
-        e.id = Le32(head + 4);
+        e.id = byteorder::ReadLE32(head + 4);
         e.typeCode = type;
         e.flags = static_cast<uint16_t>(((flags & 1) ? 0x10 : 0) | ((flags & 2) ? 0x20 : 0) |
                                         ((flags & 4) ? 0x40 : 0) | ((flags & 8) ? 0x80 : 0) | ((flags >> 4) & 0x0F) |

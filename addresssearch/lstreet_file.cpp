@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "addresssearch/address_error.h"
 #include "base/component_error.h"
 #include "base/ini_file.h"
 
@@ -30,7 +31,7 @@ bool LStreetFile::CheckVersion(const std::wstring& mapInfoPath, bool archive)
     const int32_t version = archive ? IniGetIntEx(L"FileVersions", L"LStreetVersion", mapInfoPath, 0, true)
                                     : IniGetInt(L"FileVersions", L"LStreetVersion", mapInfoPath, 0);
     if (version != 0) {
-        RaiseWarning(13);
+        RaiseWarning(kAddressErrorLStreetVersion);
         return false;
     }
     return true;
@@ -42,13 +43,13 @@ bool LStreetFile::Open(const std::wstring& path)
     // A reopened file may be another map's: no directory of the old one survives.
     Reset();
     if (!file_.Open(path, 0, 1, 2, 2)) {
-        RaiseWarning(12);
+        RaiseWarning(kAddressErrorNoLStreet);
         return false;
     }
     size_ = file_.GetSize();
     uint32_t k = 0;
     if (size_ == 0 || !ReadWord(0, k)) {
-        RaiseWarning(12);
+        RaiseWarning(kAddressErrorNoLStreet);
         Close();
         return false;
     }

@@ -6,6 +6,7 @@
 
 #include "addresssearch/address_error.h"
 #include "addresssearch/prefix_compare.h"
+#include "base/byte_order.h"
 #include "base/csfs_file.h"
 #include "base/win32_file.h"
 
@@ -15,11 +16,6 @@ constexpr int32_t kErrorAlreadyLoaded = 21;
 constexpr int32_t kErrorTrie = 20;
 
 uint32_t CeilDiv(uint32_t a, uint32_t b) { return b == 0 ? 0 : a / b + (a % b != 0); }
-
-uint32_t Word(const uint8_t* bytes)
-{
-    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
-}
 
 bool SetHas(const uint32_t* set, uint32_t c) { return (set[c >> 5] >> (c & 31)) & 1u; }
 
@@ -261,7 +257,7 @@ uint32_t ReadBlockName(const uint8_t* block, uint32_t size, uint32_t position, c
     if (length == 0) {
         if (start + 4 > size)
             return size;
-        length = Word(block + start);
+        length = byteorder::ReadLE32(block + start);
         start += 4;
     }
     // A stored length running past the block would read beyond the buffer.
@@ -331,7 +327,7 @@ template <class File> bool NameIndex::LoadWith(const std::wstring& basePath)
         return Fail(kAddressErrorFile);
     uint32_t header[kNameIndexHeaderBytes / 4];
     for (uint32_t i = 0; i < kNameIndexHeaderBytes / 4; ++i)
-        header[i] = Word(raw + 4 * i);
+        header[i] = byteorder::ReadLE32(raw + 4 * i);
     const uint32_t at = header[1];
     if (at >= kNameIndexHeaderBytes / 4 || !params_.Decode(header + at, kNameIndexHeaderBytes / 4 - at))
         return Fail(kAddressErrorAllocation);
@@ -380,7 +376,7 @@ bool NameIndex::ReadWords(uint32_t index, uint32_t count, std::vector<uint32_t>&
         const uint32_t w = index + i;
         if (!ReadPage(w / pw))
             return false;
-        out.push_back(Word(page_.data() + 4 * (w % pw)));
+        out.push_back(byteorder::ReadLE32(page_.data() + 4 * (w % pw)));
     }
     return true;
 }
@@ -400,13 +396,13 @@ bool NameIndex::LoadTables(const uint32_t* header)
         if (!ReadPage(header[4] / pw))
             return false;
         const uint32_t at = header[4] % pw;
-        const uint32_t count = Word(page_.data() + 4 * at);
+        const uint32_t count = byteorder::ReadLE32(page_.data() + 4 * at);
         // The table lies in one page.
         if (count == 0 || uint64_t{at} + 1 + uint64_t{count} * 5 > pw)
             return Fail(kAddressErrorAllocation);
         for (uint32_t g = 0; g < count; ++g) {
             const uint8_t* r = page_.data() + 4 * (at + 1 + 5 * g);
-            NameIndexGroup group{Word(r), Word(r + 4), Word(r + 8), Word(r + 12), Word(r + 16), 0};
+            NameIndexGroup group{byteorder::ReadLE32(r), byteorder::ReadLE32(r + 4), byteorder::ReadLE32(r + 8), byteorder::ReadLE32(r + 12), byteorder::ReadLE32(r + 16), 0};
             if (group.end < group.first || group.end > p.recordCount || group.first % p.blockRecords != 0 ||
                 group.specialEnd < group.specialStart || group.specialEnd > p.specialLength ||
                 (g > 0 && group.first < p.groups.back().end))
@@ -443,7 +439,7 @@ bool NameIndex::LoadTables(const uint32_t* header)
         std::vector<uint32_t> words;
         const uint32_t at = header[5] % pw;
         for (uint32_t i = at; i < pw; ++i)
-            words.push_back(Word(page_.data() + 4 * i));
+            words.push_back(byteorder::ReadLE32(page_.data() + 4 * i));
         if (!codes_.Load(words.data(), static_cast<uint32_t>(words.size())))
             return Fail(kAddressErrorAllocation);
     }
@@ -452,12 +448,12 @@ bool NameIndex::LoadTables(const uint32_t* header)
         if (!ReadPage(header[7] / pw))
             return false;
         const uint32_t at = header[7] % pw;
-        const uint32_t count = Word(page_.data() + 4 * at);
+        const uint32_t count = byteorder::ReadLE32(page_.data() + 4 * at);
         if (count > kNameIndexMaxTrigrams || uint64_t{at} + 1 + count > pw ||
             uint64_t{codes_.trigramBase} + count > kNoBitmap)
             return Fail(kAddressErrorAllocation);
         for (uint32_t i = 0; i < count; ++i)
-            codes_.trigramKeys.push_back(Word(page_.data() + 4 * (at + 1 + i)));
+            codes_.trigramKeys.push_back(byteorder::ReadLE32(page_.data() + 4 * (at + 1 + i)));
     }
     std::vector<uint32_t> words;
     if (!ReadWords(header[8], codes_.Total(), words))
@@ -637,7 +633,7 @@ bool NameIndex::ReadBitmap(uint32_t number, std::vector<uint32_t>& out)
         if (!ReadPage(bitmapArea_ / pw + page))
             return false;
         for (uint32_t i = 0; i < length; ++i)
-            out[part * pw + i] = Word(page_.data() + 4 * (word + i));
+            out[part * pw + i] = byteorder::ReadLE32(page_.data() + 4 * (word + i));
     }
     return true;
 }
@@ -1010,7 +1006,7 @@ bool NameIndex::RecordPasses(uint32_t r, int32_t cls) const
     const uint8_t* b = block_;
     const uint32_t bit = 1u << r;
     if (params_.bitmapMode != 0) {
-        auto has = [&](uint16_t n) { return n < params_.bitmapCount && (Word(b + 4 * n) & bit); };
+        auto has = [&](uint16_t n) { return n < params_.bitmapCount && (byteorder::ReadLE32(b + 4 * n) & bit); };
         for (const auto& list : attributeLists_) {
             if (list.empty())
                 continue;
@@ -1029,7 +1025,7 @@ bool NameIndex::RecordPasses(uint32_t r, int32_t cls) const
         }
         return true;
     }
-    const uint32_t flags = Word(b + params_.blockRecords * 3);
+    const uint32_t flags = byteorder::ReadLE32(b + params_.blockRecords * 3);
     const uint8_t kind = b[3 * r], region = b[3 * r + 1], subregion = b[3 * r + 2];
     return (used_.set3.Test(kind) || (used_.acceptZero && (flags & bit))) && used_.set1.Test(region) &&
            used_.set2.Test(subregion);
@@ -1122,7 +1118,7 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
                     if (n < 0)
                         continue;
                     const uint16_t ph = codes_.Remap(static_cast<uint32_t>(n));
-                    if (ph < params_.bitmapCount && (Word(b + 4 * ph) & bit))
+                    if (ph < params_.bitmapCount && (byteorder::ReadLE32(b + 4 * ph) & bit))
                         return static_cast<uint8_t>(c);
                 }
                 return 0;
@@ -1131,12 +1127,12 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
             hit.region = first(1);
             hit.subregion = first(2);
             const uint16_t zero = codes_.Remap(0);
-            hit.flag = zero < params_.bitmapCount && (Word(b + 4 * zero) & bit) ? 1 : 0;
+            hit.flag = zero < params_.bitmapCount && (byteorder::ReadLE32(b + 4 * zero) & bit) ? 1 : 0;
         } else {
             hit.kind = b[3 * r];
             hit.region = b[3 * r + 1];
             hit.subregion = b[3 * r + 2];
-            hit.flag = (Word(b + R * 3) & bit) ? 1 : 0;
+            hit.flag = (byteorder::ReadLE32(b + R * 3) & bit) ? 1 : 0;
         }
         const int32_t s = hasSpecial_ ? SpecialIndex(block * R + r) : -1;
         hit.special = s >= 0 ? 1 : 0;
@@ -1155,7 +1151,7 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
         ++pendingHits_;
     }
     for (uint32_t h = 0; h < hits; ++h)
-        ring_[hitSlots[h]].reference = Word(block_ + references + 4 * hitRecords[h]);
+        ring_[hitSlots[h]].reference = byteorder::ReadLE32(block_ + references + 4 * hitRecords[h]);
     return true;
 }
 

@@ -6,13 +6,9 @@
 #include <new>
 
 #include "addresssearch/name_matcher.h"
+#include "base/byte_order.h"
 
 namespace {
-
-uint32_t Word(const uint8_t* b)
-{
-    return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
-}
 
 constexpr uint32_t kTrieHeader = 14;
 constexpr uint32_t kDirectoryEntry = 24;
@@ -103,7 +99,7 @@ uint64_t PrefixTrie::Decode(uint64_t position, PrefixTrieNode& node, const Prefi
             if (Bit(position++))
                 bytes[i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
         }
-        node.childrenOffset_ = Word(bytes);
+        node.childrenOffset_ = byteorder::ReadLE32(bytes);
         const uint32_t f = FollowerCount(*alphabet_, node.character_);
         node.nextLetters_.assign(f, false);
         for (uint32_t j = 0; j < f; ++j)
@@ -185,7 +181,7 @@ bool PrefixTrieFile::Open(IFile* file)
     uint32_t count = 0;
     std::vector<uint8_t> raw;
     if (ok) {
-        count = Word(head.data() + 6);
+        count = byteorder::ReadLE32(head.data() + 6);
         // The directory must lie inside the file.
         if (uint64_t{count} * kDirectoryEntry > file_->GetSize() ||
             !ReadAt(kTrieHeader, count * kDirectoryEntry, raw)) {
@@ -202,7 +198,7 @@ bool PrefixTrieFile::Open(IFile* file)
     std::vector<std::pair<uint32_t, uint32_t>> pairs;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* e = raw.data() + i * kDirectoryEntry;
-        TrieDirectoryEntry entry{Word(e), Word(e + 4), Word(e + 8), Word(e + 12), Word(e + 16), Word(e + 20)};
+        TrieDirectoryEntry entry{byteorder::ReadLE32(e), byteorder::ReadLE32(e + 4), byteorder::ReadLE32(e + 8), byteorder::ReadLE32(e + 12), byteorder::ReadLE32(e + 16), byteorder::ReadLE32(e + 20)};
         directory_.push_back(entry);
         pairs.emplace_back(entry.alphabetId, entry.alphabetLength);
     }
@@ -253,7 +249,7 @@ PrefixTriePtr PrefixTrieFile::GetTrie(uint32_t index)
             return PrefixTriePtr();
         }
         if (block.length > 0) {
-            const uint32_t count = raw.size() >= 4 ? Word(raw.data()) : 0;
+            const uint32_t count = raw.size() >= 4 ? byteorder::ReadLE32(raw.data()) : 0;
             const uint64_t size = 1 + (uint64_t{count} + 7) / 8;
             // The letters must fit the block.
             if (raw.size() < 4 || count > 256 || 4 + size * count > raw.size()) {
@@ -273,7 +269,7 @@ PrefixTriePtr PrefixTrieFile::GetTrie(uint32_t index)
         error_ = kTrieNotMade;
         return PrefixTriePtr();
     }
-    const uint32_t count = Word(raw.data());
+    const uint32_t count = byteorder::ReadLE32(raw.data());
     if (uint64_t{entry.categoryLength} < 4 * (uint64_t{count} + 1) || count == 0) {
         error_ = kTrieNotMade;
         return PrefixTriePtr();

@@ -153,7 +153,7 @@ six::RefCntPtr<StreetIndexEngine> StreetIndexEngine::CreateStreetIndex(MapDatase
 
 StreetIndexEngine::StreetIndexEngine(MapDataset* dataset) : dataset_(dataset), tables_(CacheOf(dataset))
 {
-    Raise(0, kSeverityInformation);
+    Raise(kAddressErrorNone, kSeverityInformation);
 }
 
 StreetIndexEngine::~StreetIndexEngine()
@@ -198,15 +198,15 @@ bool StreetIndexEngine::Open(const std::wstring& path)
 {
     WriteLockGuard guard(lock_);
     if (!dataset_) {
-        Raise(3, kSeverityError);
+        Raise(kAddressErrorNoStreetIndex, kSeverityError);
         return false;
     }
     if (!dataset_->IsOpen()) {
-        Raise(2, kSeverityError);
+        Raise(kAddressErrorEngineNotOpen, kSeverityError);
         return false;
     }
     if (!dataset_->IsRoadMap()) {
-        Raise(3, kSeverityError);
+        Raise(kAddressErrorNoStreetIndex, kSeverityError);
         return false;
     }
     // Also after a failed Open, whose tables and street file index are still loaded.
@@ -245,7 +245,7 @@ bool StreetIndexEngine::Open(const std::wstring& path)
     streetFileVersion_ = archive_ ? IniGetIntEx(L"FileVersions", L"ExStreetsVersion", mapInfo, 0, true)
                                   : IniGetInt(L"FileVersions", L"ExStreetsVersion", mapInfo, 0);
     if (streetFileVersion_ > 1)
-        Raise(11, kSeverityWarning);
+        Raise(kAddressErrorExStreetVersion, kSeverityWarning);
     else
         ReadStreetFile(archive_);
     lstreetUsable_ = LStreetFile::CheckVersion(mapInfo, archive_);
@@ -262,7 +262,7 @@ void StreetIndexEngine::ReadStreetFile(bool archive)
     if (!file->Open(index_.path, 0, 1, 2, 2)) {
         file = std::make_unique<CSfsFile>();
         if (!archive || !file->Open(index_.path, 0, 1, 2, 2)) {
-            Raise(10, kSeverityWarning);
+            Raise(kAddressErrorNoExStreet, kSeverityWarning);
             return;
         }
         index_.archive = true;

@@ -16,7 +16,7 @@
 //   street of the map .......... MapObject (mapdata/map_object.h)
 //   map signpost ............... SignpostInfo (mapdata/signposts.h); the advice's own
 //                                signpost record is AdviceSignpost (advisor/advice.h)
-//   guidance settings .......... GuidanceSettings (routing/route_result.h):
+//   guidance settings .......... GuidanceSettings (base/guidance_settings.h):
 //     request kind = purpose, language number = sentenceColumn,
 //     distance variant = distanceColumn, beep flag = fseVariant, pedestrian flag = pedestrian,
 //     text-to-speech flag = low byte of textToSpeech

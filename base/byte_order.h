@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <type_traits>
+#include <vector>
 
 namespace byteorder {
 
@@ -58,6 +59,21 @@ inline void WriteLE64(uint8_t* data, size_t offset, uint64_t value) { WriteLE(da
 inline void WriteBE16(uint8_t* data, size_t offset, uint16_t value) { WriteBE(data + offset, 2, value); }
 inline void WriteBE32(uint8_t* data, size_t offset, uint32_t value) { WriteBE(data + offset, 4, value); }
 inline void WriteBE64(uint8_t* data, size_t offset, uint64_t value) { WriteBE(data + offset, 8, value); }
+
+// Fields added at the end, for writers that build a file front to back.
+inline void AppendLE(std::vector<uint8_t>& out, size_t width, uint64_t value)
+{
+    const size_t at = out.size();
+    out.resize(at + width);
+    WriteLE(out.data() + at, width, value);
+}
+
+inline void AppendBE(std::vector<uint8_t>& out, size_t width, uint64_t value)
+{
+    const size_t at = out.size();
+    out.resize(at + width);
+    WriteBE(out.data() + at, width, value);
+}
 
 // Whether a field of width bytes at offset lies inside a buffer of size bytes (no overflow).
 inline bool Fits(size_t size, size_t offset, size_t width) { return offset <= size && width <= size - offset; }

@@ -550,12 +550,8 @@ bool ReadMember(MemberHandle& m, uint32_t& position, uint8_t* out, uint32_t leng
         return false;
     }
     const SfsDirEntry& entry = m.mount->directory[m.entry];
-    uint32_t n = position < entry.size ? std::min(length, entry.size - position) : 0;
-    const uint64_t s = entry.streamOffset + position;
-    uint64_t b = s / kSfsBlockSize;
-    uint32_t o = static_cast<uint32_t>(s % kSfsBlockSize);
-    while (n > 0) {
-        const uint32_t chunk = std::min(kSfsBlockSize - o, n);
+    const uint32_t n = position < entry.size ? std::min(length, entry.size - position) : 0;
+    return SfsWalkBlocks(entry.streamOffset + position, n, [&](uint64_t b, uint32_t o, uint32_t chunk) {
         if (!SFS_Zip_Decode(*m.mount, b, o, chunk, out)) {
             SFS_SetError(SFS_ERR_Read);
             return false;
@@ -564,11 +560,8 @@ bool ReadMember(MemberHandle& m, uint32_t& position, uint8_t* out, uint32_t leng
         position += chunk;
         if (bytesRead)
             *bytesRead += chunk;
-        n -= chunk;
-        ++b;
-        o = 0;
-    }
-    return true;
+        return true;
+    });
 }
 
 } // namespace
@@ -651,21 +644,20 @@ bool SFS_Write(SfsHandle handle, const void* buffer, uint32_t length, uint32_t* 
     }
     SfsMount& mount = *m.mount;
     const SfsDirEntry& entry = mount.directory[m.entry];
-    uint32_t n = m.position < entry.size ? std::min(length, entry.size - m.position) : 0;
+    const uint32_t n = m.position < entry.size ? std::min(length, entry.size - m.position) : 0;
     if (n == 0)
         return true;
     // The full 64-bit stream position: a member beyond 4 GB of stream is written where it lies.
     const uint64_t s = entry.streamOffset + m.position;
-    uint64_t b = s / kSfsBlockSize;
-    uint32_t o = static_cast<uint32_t>(s % kSfsBlockSize);
     // Whole blocks go back to the file as stored data: every block touched must be stored
     // and clear of the archive's tables, or the write would overwrite what follows it.
-    for (uint64_t k = b; k <= (s + n - 1) / kSfsBlockSize; ++k) {
-        if (k >= mount.BlockCount() || mount.blockIndex[k + 1] - mount.blockIndex[k] != kSfsBlockSize ||
-            mount.OverlapsTables(mount.blockIndex[k])) {
-            SFS_SetError(SFS_ERR_Write);
-            return false;
-        }
+    const bool storedBlocks = SfsWalkBlocks(s, n, [&mount](uint64_t k, uint32_t, uint32_t) {
+        return k < mount.BlockCount() && mount.blockIndex[k + 1] - mount.blockIndex[k] == kSfsBlockSize &&
+               !mount.OverlapsTables(mount.blockIndex[k]);
+    });
+    if (!storedBlocks) {
+        SFS_SetError(SFS_ERR_Write);
+        return false;
     }
     SfsCache& cache = SfsLower().cache;
     // One writer of this archive at a time, so that two writes into one block both last.
@@ -675,8 +667,7 @@ bool SFS_Write(SfsHandle handle, const void* buffer, uint32_t length, uint32_t* 
         SFS_SetError(SFS_ERR_SmallMem);
         return false;
     }
-    while (n > 0) {
-        const uint32_t chunk = std::min(kSfsBlockSize - o, n);
+    return SfsWalkBlocks(s, n, [&](uint64_t b, uint32_t o, uint32_t chunk) {
         const int64_t key = static_cast<int64_t>(b);
         if (chunk < kSfsBlockSize && !SFS_Zip_Decode(mount, b, 0, kSfsBlockSize, data.get())) {
             SFS_SetError(SFS_ERR_Write);
@@ -697,11 +688,8 @@ bool SFS_Write(SfsHandle handle, const void* buffer, uint32_t length, uint32_t* 
         m.position += chunk;
         if (bytesWritten)
             *bytesWritten += chunk;
-        n -= chunk;
-        ++b;
-        o = 0;
-    }
-    return true;
+        return true;
+    });
 }
 
 uint32_t SFS_SetFilePointer(SfsHandle handle, int32_t offset, uint32_t origin)

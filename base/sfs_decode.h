@@ -7,6 +7,24 @@
 
 constexpr uint32_t kSfsBlockSize = 32768;
 
+// The blocks of the data stream that count bytes from stream offset start lie in, in order:
+// step(block, offset in the block, bytes in the block) for each, until one returns false.
+// Reading and writing a member both walk its bytes so.
+template <class Step> bool SfsWalkBlocks(uint64_t start, uint32_t count, Step step)
+{
+    uint64_t block = start / kSfsBlockSize;
+    uint32_t offset = static_cast<uint32_t>(start % kSfsBlockSize);
+    while (count > 0) {
+        const uint32_t chunk = count < kSfsBlockSize - offset ? count : kSfsBlockSize - offset;
+        if (!step(block, offset, chunk))
+            return false;
+        count -= chunk;
+        ++block;
+        offset = 0;
+    }
+    return true;
+}
+
 // Hash 1 and hash 2 of an 8-bit name (already upper-cased and in the code page) up to its
 // terminating zero; both 0 for a null name.
 void SFS_HashName(const char* name, uint32_t& hash1, uint32_t& hash2);

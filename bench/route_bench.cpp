@@ -81,7 +81,9 @@ struct Town {
 
     void BuildGraph(KwaDataset& data)
     {
-        graph = Graph(net->GetLinkCount(0));
+        // Vertices added in place: assigning a whole new graph makes GCC warn inside Boost's copy.
+        for (auto i = net->GetLinkCount(0); i > 0; --i)
+            boost::add_vertex(graph);
         GeoRect rect = data.GetLevelRect(0);
         InflateRect(rect, {1.0f, 1.0f});
         for (auto nodes = data.GetNodesInArea(rect, 0); nodes && nodes->IsValid(); nodes->Next()) {

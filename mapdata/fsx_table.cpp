@@ -115,9 +115,7 @@ bool FsxTable::ReadHeader(IFile& file)
         return false;
     if (recordCount_ > 0 && pageCount_ > 0 && !CheckDirectoryEntrySize(*fields_, entrySize, pageSize_))
         return false;
-    full_ = BuildKeyComparators(*fields_, collation_, false);
-    prefix_ = BuildKeyComparators(*fields_, collation_, true);
-    if (!full_ || !prefix_)
+    if (!BuildTableComparators(*fields_, collation_, full_, prefix_))
         return TableFail(kTableErrorNoMemory);
     if (recordCount_ == 0)
         return true;

@@ -14,6 +14,7 @@ namespace {
 
 constexpr const wchar_t* kFileNames[3] = {L"Hn1Byte.dcr", L"Hn2Byte.dcr", L"Hn3Byte.dcr"};
 constexpr uint32_t kShareReadIndex = 1;
+constexpr uint32_t kLastScheme = 15;
 
 // A schemes byte, then four numbers 1, 2 or 3 bytes wide: records of 5, 9 and 13 bytes.
 constexpr uint32_t RecordSize(uint32_t width)
@@ -225,6 +226,13 @@ bool FindHouseNumbersInTable(const TableFile& table, int32_t objectId, HouseNumb
         query.combinedScheme = 0;
         query.leftScheme = ReadLE(r + 6, 2);
         query.rightScheme = ReadLE(r + 8, 2);
+        // Schemes run from 0 to 15 (the compact files hold them in four bits): a wider value in
+        // the 16-bit field is a damaged record, answered as the compact files' damage is.
+        if (query.leftScheme > kLastScheme || query.rightScheme > kLastScheme) {
+            query.Reset();
+            RaiseMapDataError(kMapErrorHouseNumbersMissing, kSeverityWarning, L"", __LINE__);
+            return false;
+        }
         const bool keepAll = query.leftScheme > 9 || query.rightScheme > 9;
         query.positionMode = keepAll ? 1 : 0;
         Append(query.leftNumbers, ReadLE(r + 10, 4), r[18], keepAll);

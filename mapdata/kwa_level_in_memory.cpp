@@ -7,6 +7,7 @@
 
 #include "base/component_error.h"
 #include "mapdata/kwa_page.h"
+#include "mapdata/routing_types.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "mapdata/kwa_node_record.h"
 
 #include "base/component_error.h"
+#include "mapdata/routing_types.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/component_error.h"
+#include "mapdata/routing_types.h"
 
 namespace {
 

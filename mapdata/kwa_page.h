@@ -14,9 +14,6 @@ constexpr uint32_t kKwaTurnBansBit = 1u << 29;
 constexpr uint32_t kKwaUpperNodeBit = 1u << 30;
 constexpr uint32_t kKwaExtensionBit = 1u << 31;
 
-// Component error code of damaged routing pages and records (component 13, severity 2).
-constexpr int32_t kKwaErrorDamagedData = 36;
-
 // Page 0xFFFF: no position.
 constexpr uint32_t kKwaNoPosition = 0xFFFFFFFFu;
 
@@ -42,7 +39,7 @@ uint32_t KwaNodeRecordSize(const uint8_t* record, uint32_t available, bool compa
 // Rewrites a stored page in place into the working layout. fileOffset is the page's offset
 // in its file (page number × page size). On success lastIdMinusOne gets the id of the last
 // record minus 1. A page whose records do not fit it is left as it was and raises
-// kKwaErrorDamagedData.
+// kKwaErrorDamagedData (mapdata/routing_types.h).
 bool ExpandKwaPage(uint8_t* page, uint32_t fileOffset, uint32_t pageSize, uint32_t* lastIdMinusOne = nullptr);
 
 // Position of the record that follows the working record at position (available = bytes

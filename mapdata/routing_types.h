@@ -21,6 +21,7 @@ enum RoutingDataErrorCode : int32_t {
     kRoutingErrorProject = 16,    // a project set (KWAImport/Project not empty)
     kRoutingErrorLevelCount = 34, // "Maps" 0 or above 4
     kRoutingErrorArchive = 35,    // the ".map" archive cannot be mounted or listed
+    kKwaErrorDamagedData = 36,    // a routing page or record that does not fit its page (severity 2)
 };
 
 // Route calculator component error with the code and severity; no text, no source position.

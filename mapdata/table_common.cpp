@@ -31,6 +31,14 @@ bool ReadTableFields(const uint8_t* codes, uint32_t count, uint32_t keyFields, T
     return true;
 }
 
+bool BuildTableComparators(const TableFieldList& fields, uint32_t collation, KeyComparatorListPtr& full,
+                           KeyComparatorListPtr& prefix)
+{
+    full = BuildKeyComparators(fields, collation, false);
+    prefix = BuildKeyComparators(fields, collation, true);
+    return full && prefix;
+}
+
 bool CheckDirectoryEntrySize(const TableFieldList& fields, uint32_t entrySize, uint32_t limit)
 {
     if (entrySize == 0 || entrySize > limit)

@@ -6,24 +6,27 @@
 #include <functional>
 #include <string>
 
+#include "base/byte_order.h"
 #include "base/component_error.h"
+#include "mapdata/key_comparator.h"
 #include "mapdata/map_file_cache.h"
 #include "mapdata/table_field_list.h"
 
 class IFile;
 
-inline uint16_t TableRead16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-inline uint32_t TableRead32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
+inline uint16_t TableRead16(const uint8_t* p) { return byteorder::ReadLE16(p); }
+inline uint32_t TableRead32(const uint8_t* p) { return byteorder::ReadLE32(p); }
 
 // Raises the table error (component 2) and returns false.
 bool TableFail(int32_t code, int32_t severity = kSeverityError);
 
 // The field list from count 16-bit type codes; error 2 for an unknown code, 9000 for no memory.
 bool ReadTableFields(const uint8_t* codes, uint32_t count, uint32_t keyFields, TableFieldListPtr& fields);
+
+// The comparators of whole keys and of key prefixes in the collation; false when either
+// cannot be had (the caller raises 9000).
+bool BuildTableComparators(const TableFieldList& fields, uint32_t collation, KeyComparatorListPtr& full,
+                           KeyComparatorListPtr& prefix);
 
 // Directory entries hold the leading key bytes of a record: none, or more than limit, could
 // not be searched, and a key number they cut could not be compared. Raises error 2.

@@ -72,10 +72,9 @@ bool TableFile::ReadHeader(IFile& file)
         return TableFail(kTableErrorHeader);
     if (recordCount_ > 0 && keyFields > 0 && !CheckDirectoryEntrySize(*fields_, keySize, recordSize_))
         return false;
-    full_ = BuildKeyComparators(*fields_, kTableFileCollation, false);
-    prefix_ = BuildKeyComparators(*fields_, kTableFileCollation, true);
+    const bool keys = BuildTableComparators(*fields_, kTableFileCollation, full_, prefix_);
     contains_ = BuildContainsComparators(*fields_);
-    if (!full_ || !prefix_ || !contains_)
+    if (!keys || !contains_)
         return TableFail(kTableErrorNoMemory);
 
     recordsPerPage_ = pageSize_ / recordSize_;

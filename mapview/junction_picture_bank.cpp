@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/byte_order.h"
 #include "base/csfs_file.h"
 #include "base/memory_file.h"
 #include "extcomp/ergl/comps/erimg/code/erimg.h"
@@ -11,11 +12,6 @@ namespace {
 constexpr uint32_t kHeaderSize = 12;
 constexpr uint32_t kEntrySize = 12;
 constexpr uint32_t kVersion = 1;
-
-uint32_t Get32(const uint8_t* p)
-{
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
 
 bool ReadAt(CSfsFile& file, uint32_t offset, void* buffer, uint32_t count)
 {
@@ -49,9 +45,9 @@ bool JunctionPictureBank::Open(const std::wstring& path)
     const uint32_t size = file->GetSize();
     uint8_t header[kHeaderSize];
     if (size < kHeaderSize || !ReadAt(*file, 0, header, kHeaderSize) || header[0] != 'J' || header[1] != 'C' ||
-        header[2] != 'T' || header[3] != 'B' || Get32(header + 4) != kVersion)
+        header[2] != 'T' || header[3] != 'B' || byteorder::ReadLE32(header + 4) != kVersion)
         return false;
-    const uint32_t count = Get32(header + 8);
+    const uint32_t count = byteorder::ReadLE32(header + 8);
     // The index must fit the file before anything is allocated for it.
     if (count > (size - kHeaderSize) / kEntrySize)
         return false;
@@ -62,7 +58,7 @@ bool JunctionPictureBank::Open(const std::wstring& path)
     index.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* p = raw.data() + static_cast<size_t>(i) * kEntrySize;
-        const Entry e{static_cast<int32_t>(Get32(p)), Get32(p + 4), Get32(p + 8)};
+        const Entry e{static_cast<int32_t>(byteorder::ReadLE32(p)), byteorder::ReadLE32(p + 4), byteorder::ReadLE32(p + 8)};
         if (e.length == 0 || uint64_t{e.offset} + e.length > size || (!index.empty() && e.id <= index.back().id))
             return false;
         index.push_back(e);

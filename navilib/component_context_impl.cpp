@@ -12,17 +12,9 @@ public:
     ServerSpeechView(six::RefCntPtr<Onboard::IOnboardServer> server, six::RefCntPtr<StreetIndexEngine> index)
         : server_(std::move(server)), index_(std::move(index)) {}
     int32_t GetDefaultLanguage() override { return server_->GetLanguage(); }
-    void SetGuidanceSettings(const speech_services::GuidanceSettings& in) override {
-        GuidanceSettings out;
-        out.purpose = in.requestKind;
-        out.sentenceColumn = in.language;
-        out.distanceColumn = in.distanceVariant;
-        out.pedestrian = in.pedestrian;
-        out.destinationCheck = in.destinationCheck;
-        out.textToSpeech = in.textToSpeech;
-        out.streetNameOptions = static_cast<uint32_t>(in.streetNameOptions);
-        server_->SetGuidanceSettings(out);
-    }
+    // The speech output's record is the server's: every field goes on, the beep flag with
+    // the rest, as the advisor picks its "_FSE" archive by it.
+    void SetGuidanceSettings(const GuidanceSettings& settings) override { server_->SetGuidanceSettings(settings); }
     void SetLanguage(int32_t language) override { server_->SetTmcLanguage(language); }
     void GetStreetIndex(six::RefCntPtr<IStreetIndex>& out) override { out = index_; }
 

@@ -77,12 +77,12 @@ std::wstring AdvisorArchivePath(const std::wstring& programFolder)
     return out + L"ConfigFiles\\Advisor.SFS";
 }
 
-GuidanceSettings RouteDescriptionSettings(const speech_services::GuidanceSettings& speech, int32_t vehicleType,
+GuidanceSettings RouteDescriptionSettings(const GuidanceSettings& speech, int32_t vehicleType,
                                           bool miles)
 {
     GuidanceSettings out;
     out.purpose = kRouteDescriptionPurpose;
-    out.sentenceColumn = speech.language;
+    out.sentenceColumn = speech.sentenceColumn;
     int32_t column = 0;
     if (vehicleType == kVehicleNine)
         column = 2;
@@ -125,7 +125,7 @@ RouteDescriptionPtr GetRouteDescription(const six::IntfPtr<IComponentContext>& c
     RouteDescriptionSources sources;
     context->GetRetrievalEngine(sources.engine);
     sources.createAdvisor = createAdvisor;
-    speech_services::GuidanceSettings spoken;
+    GuidanceSettings spoken;
     bool miles = false;
     std::wstring folder;
     if (speech) {

@@ -13,9 +13,10 @@ namespace plat {
 namespace {
 
 struct Queue {
-    std::mutex mutex; // guards messages
+    std::mutex mutex; // guards messages and waiting
     std::condition_variable posted;
     std::deque<ThreadMessage> messages;
+    uint32_t waiting = 0; // fetches inside a wait
 };
 
 struct Registry {
@@ -109,11 +110,32 @@ bool GetThreadMessage(ThreadMessage& out, uint32_t first, uint32_t last, uint32_
     for (;;) {
         if (take())
             return true;
+        if (milliseconds == 0)
+            return false;
+        ++queue.waiting;
+        const bool timedOut = milliseconds != kInfinite &&
+                              queue.posted.wait_until(lock, deadline) == std::cv_status::timeout;
         if (milliseconds == kInfinite)
             queue.posted.wait(lock);
-        else if (milliseconds == 0 || queue.posted.wait_until(lock, deadline) == std::cv_status::timeout)
+        --queue.waiting;
+        if (timedOut)
             return take(); // a post may have come with the time-out
     }
+}
+
+uint32_t ThreadMessageWaiters(uint32_t threadId)
+{
+    std::shared_ptr<Queue> queue;
+    {
+        Registry& registry = Queues();
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        auto found = registry.byThread.find(threadId);
+        if (found == registry.byThread.end())
+            return 0;
+        queue = found->second;
+    }
+    std::lock_guard<std::mutex> lock(queue->mutex);
+    return queue->waiting;
 }
 
 } // namespace plat

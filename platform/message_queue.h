@@ -22,5 +22,8 @@ bool PostThreadMessage(uint32_t threadId, uint32_t message, uintptr_t wParam = 0
 // The oldest message numbered first..last (both 0: any), removed from the calling thread's
 // queue (created when missing); waits up to the time-out for one. False on time-out.
 bool GetThreadMessage(ThreadMessage& out, uint32_t first, uint32_t last, uint32_t milliseconds = kInfinite);
+// Fetches of the thread's queue waiting for a message now (0 without a queue). A post made
+// once a test sees its fetch counted here wakes that fetch, whatever the timing.
+uint32_t ThreadMessageWaiters(uint32_t threadId);
 
 } // namespace plat

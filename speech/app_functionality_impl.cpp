@@ -106,7 +106,7 @@ void AppFunctionalityImpl::Speak(const wchar_t* text, bool abortFirst, bool noBe
     six::RefCntPtr<IVoice> voice = FetchVoice();
     if (!Ready(voice))
         return;
-    std::wstring spoken = guidance_.beep && !noBeep ? L"[Beep]" + std::wstring(text) : std::wstring(text);
+    std::wstring spoken = guidance_.fseVariant && !noBeep ? L"[Beep]" + std::wstring(text) : std::wstring(text);
     spoken += L"[EOF]";
     if (muted_ && !force)
         return;
@@ -152,7 +152,7 @@ void AppFunctionalityImpl::PlaySoundFile(const wchar_t* soundName, const std::ws
     six::RefCntPtr<IVoice> voice = FetchVoice();
     if (!Ready(voice) || muted_)
         return;
-    if (guidance_.beep)
+    if (guidance_.fseVariant)
         voice->Speak(L"[Beep][EOF]");
     if (!archivePath.empty())
         voice->PlayArchiveFile(archivePath, soundName);
@@ -284,7 +284,7 @@ std::wstring AppFunctionalityImpl::GetVoiceLanguage()
     return voiceLanguage_;
 }
 
-speech_services::GuidanceSettings AppFunctionalityImpl::GetGuidanceSettings()
+GuidanceSettings AppFunctionalityImpl::GetGuidanceSettings()
 {
     MutexGuard guard(lock_);
     return guidance_;
@@ -336,7 +336,7 @@ void AppFunctionalityImpl::SetLanguageSettings(const LanguageSettings& settings)
     languageSettings_.mapLanguageId = mapLanguage;
 
     std::wstring name;
-    guidance_.language = GetVoiceLanguageName(settings.languageId, name);
+    guidance_.sentenceColumn = GetVoiceLanguageName(settings.languageId, name);
     guidance_.textToSpeech = settings.speechOutputType == 1 ? 1 : 0;
     guidance_.streetNameOptions = settings.streetNameOptionsLow + 4 * settings.streetNameOptionsHigh;
     if (!settings.voiceName.empty())
@@ -391,43 +391,43 @@ int32_t AppFunctionalityImpl::GetLanguage()
 void AppFunctionalityImpl::SetDistanceUnit(int32_t unit)
 {
     MutexGuard guard(lock_);
-    guidance_.distanceVariant = unit == 1 ? 1 : 0;
+    guidance_.distanceColumn = unit == 1 ? 1 : 0;
     PushGuidanceSettings();
 }
 
 int32_t AppFunctionalityImpl::GetDistanceUnit()
 {
     MutexGuard guard(lock_);
-    const int32_t v = guidance_.distanceVariant;
+    const int32_t v = guidance_.distanceColumn;
     return v == 1 || v == 3 || v == 5 ? 1 : 0;
 }
 
 void AppFunctionalityImpl::SetAnnouncementBeep(bool on)
 {
     MutexGuard guard(lock_);
-    guidance_.beep = on ? 1 : 0;
+    guidance_.fseVariant = on ? 1 : 0;
     PushGuidanceSettings();
 }
 
 bool AppFunctionalityImpl::GetAnnouncementBeep()
 {
     MutexGuard guard(lock_);
-    return guidance_.beep != 0;
+    return guidance_.fseVariant != 0;
 }
 
 void AppFunctionalityImpl::SetTravelProfile(int32_t profile)
 {
     MutexGuard guard(lock_);
-    const int32_t v = guidance_.distanceVariant;
+    const int32_t v = guidance_.distanceColumn;
     const bool metric = v == 0 || v == 2 || v == 4;
     guidance_.pedestrian = 0;
     if (profile == 9) {
-        guidance_.distanceVariant = metric ? 2 : 3;
+        guidance_.distanceColumn = metric ? 2 : 3;
     } else if (profile == 12) {
         guidance_.pedestrian = 1;
-        guidance_.distanceVariant = metric ? 4 : 5;
+        guidance_.distanceColumn = metric ? 4 : 5;
     } else {
-        guidance_.distanceVariant = metric ? 0 : 1;
+        guidance_.distanceColumn = metric ? 0 : 1;
     }
     PushGuidanceSettings();
 }

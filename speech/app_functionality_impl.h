@@ -59,7 +59,7 @@ public:
     // The voice language name and the language code of a language number.
     static int32_t GetVoiceLanguageName(int32_t languageId, std::wstring& name);
 
-    speech_services::GuidanceSettings GetGuidanceSettings();
+    GuidanceSettings GetGuidanceSettings();
     std::wstring GetSoundFolder();
     std::wstring GetVoiceLanguage();
 
@@ -77,7 +77,7 @@ private:
 
     CountedMutex lock_; // guards every field below
     bool voiceReady_ = false;
-    speech_services::GuidanceSettings guidance_;
+    GuidanceSettings guidance_;
     int32_t baseVolume_ = -1;
     SpeedVolumeTable speedVolumeTable_;
     bool speedDependentVolume_ = false;

@@ -5,27 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/guidance_settings.h"
 #include "base/ref_cnt_ptr.h"
-
-// The routing's settings record of the same name lies above base; this one, as the speech output
-// hands it on, keeps to a namespace of its own so the two never meet in one program.
-namespace speech_services {
-
-// The settings the advisor composes sentences with; all zero at first, copied whole.
-struct GuidanceSettings {
-    int32_t requestKind = 0;
-    int32_t language = 0;          // language code of the voice
-    int32_t distanceVariant = 0;   // 0/1 metric/imperial; 2/3 travel profile 9; 4/5 profile 12
-    uint8_t beep = 0;              // "[Beep]" goes before spoken texts
-    uint8_t pedestrian = 0;        // travel profile 12
-    int32_t destinationCheck = 0;
-    uint8_t textToSpeech = 0;      // the current voice is the text-to-speech voice
-    int32_t streetNameOptions = 0; // 1 signposts, 2 only in the voice's language, 4 street names, 8 likewise
-
-    bool operator==(const GuidanceSettings&) const = default;
-};
-
-} // namespace speech_services
 
 class IStreetIndex {
 public:
@@ -39,7 +20,7 @@ public:
     virtual ~IOnboardServer() = default;
     virtual int32_t GetDefaultLanguage() = 0;
     // Hands a copy to the advice service, when there is one.
-    virtual void SetGuidanceSettings(const speech_services::GuidanceSettings& settings) = 0;
+    virtual void SetGuidanceSettings(const GuidanceSettings& settings) = 0;
     // The language of map names and traffic texts.
     virtual void SetLanguage(int32_t language) = 0;
     // Empty when there is none.

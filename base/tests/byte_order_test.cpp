@@ -47,6 +47,16 @@ TEST(ByteOrder, WritesWhatItReads)
     EXPECT_EQ(ReadBE16(wide, 6), 0xA1B2u);
 }
 
+// Appended fields keep what was there and take only their own width of the value.
+TEST(ByteOrder, AppendsBehindWhatIsThere)
+{
+    std::vector<uint8_t> out{0xAA};
+    AppendLE(out, 3, 0xFF030201u);
+    AppendBE(out, 2, 0xFF0102u);
+    AppendLE(out, 0, 0x55);
+    EXPECT_EQ(out, (std::vector<uint8_t>{0xAA, 0x01, 0x02, 0x03, 0x01, 0x02}));
+}
+
 TEST(ByteOrder, CheckedFormsRefuseFieldsOutsideTheBuffer)
 {
     const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5};

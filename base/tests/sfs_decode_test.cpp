@@ -148,3 +148,42 @@ TEST(SfsLzss, WriterEncodingRoundTrips)
 }
 
 } // namespace
+
+namespace {
+
+// A member's bytes from a stream offset: the part of the first block from the offset, whole
+// blocks, the part of the last; a false step stops the walk.
+TEST(SfsWalkBlocks, SplitsAtBlockBoundariesAndStopsWhenAStepFails)
+{
+    struct Step {
+        uint64_t block;
+        uint32_t offset, bytes;
+        bool operator==(const Step&) const = default;
+    };
+    struct Case {
+        uint64_t start;
+        uint32_t count;
+        std::vector<Step> steps;
+    } cases[] = {
+        {0, 0, {}},
+        {100, 50, {{0, 100, 50}}},
+        {32760, 8, {{0, 32760, 8}}},
+        {32760, 9, {{0, 32760, 8}, {1, 0, 1}}},
+        {32768 * 3 - 10, 32768 + 20, {{2, 32758, 10}, {3, 0, 32768}, {4, 0, 10}}},
+        {(uint64_t{1} << 32) + 5, 10, {{(uint64_t{1} << 32) / 32768, 5, 10}}}, // past 4 GB of stream
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        std::vector<Step> seen;
+        EXPECT_TRUE(SfsWalkBlocks(c.start, c.count, [&](uint64_t b, uint32_t o, uint32_t n) {
+            seen.push_back({b, o, n});
+            return true;
+        }));
+        EXPECT_EQ(seen, c.steps);
+    }
+    int steps = 0;
+    EXPECT_FALSE(SfsWalkBlocks(0, 3 * 32768, [&](uint64_t, uint32_t, uint32_t) { return ++steps < 2; }));
+    EXPECT_EQ(steps, 2);
+}
+
+} // namespace

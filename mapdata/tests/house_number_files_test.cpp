@@ -337,4 +337,34 @@ TEST_F(HouseNumberTableTest, RecordsOfAnObjectAndTheirSpanCheck)
     }
 }
 
+// A scheme outside 0 to 15 is damage, answered as missing numbers like the compact files'
+// damage. A first number above the last is a descending range, no damage.
+TEST_F(HouseNumberTableTest, SchemeOutsideItsRangeIsDamageADescendingRangeIsNot)
+{
+    OpenTable({
+        {200, 16, 1, 2, 4}, {200, 1, 1, 6, 8},   // left scheme past 15
+        {300, 1, 0xFFFF, 2, 4},                  // right scheme past 15
+        {400, 15, 15, 2, 4},                     // the last scheme there is
+        {500, 2, 2, 20, 9}, {500, 2, 2, 10, 1},  // descending
+    });
+    struct Case {
+        int32_t id;
+        bool found;
+        Numbers left;
+    } cases[] = {
+        {200, false, {}},
+        {300, false, {}},
+        {400, true, {{2, 0}}},
+        {500, true, {{20, 0}, {10, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ClearComponentError();
+        HouseNumberQuery query;
+        EXPECT_EQ(FindHouseNumbersInTable(table, c.id, query, 200), c.found);
+        EXPECT_EQ(query.leftNumbers, c.left);
+        EXPECT_EQ(LastErrorCode(), c.found ? 0 : kMapErrorHouseNumbersMissing);
+    }
+}
+
 } // namespace

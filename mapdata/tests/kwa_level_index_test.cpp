@@ -6,6 +6,7 @@
 
 #include "base/component_error.h"
 #include "mapdata/kwa_page.h"
+#include "mapdata/routing_types.h"
 #include "mapdata/tests/kwa_test_support.h"
 #include "tools/kwa/kwa_level_writer.h"
 

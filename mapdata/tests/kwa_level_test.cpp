@@ -9,6 +9,7 @@
 #include "base/component_error.h"
 #include "mapdata/kwa_level_in_memory.h"
 #include "mapdata/kwa_page.h"
+#include "mapdata/routing_types.h"
 #include "mapdata/tests/kwa_level_fixture.h"
 
 namespace {

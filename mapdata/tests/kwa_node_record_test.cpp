@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "mapdata/routing_types.h"
 #include "base/component_error.h"
 #include "mapdata/tests/kwa_test_graph.h"
 
@@ -95,8 +97,10 @@ TEST(KwaNodeRecord, PartsOutsideThePageAreRefused)
     };
     // One link (8 bytes) and its id, then what the header announces.
     auto record = [](uint8_t flags, std::vector<uint8_t> tail) {
-        std::vector<uint8_t> r = {1, 0, 0, flags, 0, 0, 0, 0, 0, 0, 0, 0};
-        r.insert(r.end(), tail.begin(), tail.end());
+        std::vector<uint8_t> r(12 + tail.size(), 0);
+        r[0] = 1;
+        r[3] = flags;
+        std::copy(tail.begin(), tail.end(), r.begin() + 12);
         return r;
     };
     const Case cases[] = {

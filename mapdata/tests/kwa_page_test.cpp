@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "mapdata/routing_types.h"
 #include "base/component_error.h"
 #include "tools/kwa/kwa_writer.h"
 

@@ -1,6 +1,8 @@
 #include "mapdata/lane_connectivity.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,7 +10,8 @@ namespace {
 
 std::vector<uint8_t> Record(int16_t fromLanes, int16_t toLanes, const std::string& text, bool terminate = true)
 {
-    std::vector<uint8_t> r(26, 0);
+    // Sized whole at once: inserting behind a fixed head makes GCC's optimiser warn of bounds.
+    std::vector<uint8_t> r(26 + text.size() + (terminate ? 1 : 0), 0);
     const auto put = [&r](size_t at, uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i)
             r[at + i] = static_cast<uint8_t>(v >> (8 * i));
@@ -20,9 +23,7 @@ std::vector<uint8_t> Record(int16_t fromLanes, int16_t toLanes, const std::strin
     put(12, static_cast<uint16_t>(toLanes), 2);
     put(14, 0xFFFF, 2);
     put(16, 0x0203, 2);
-    r.insert(r.end(), text.begin(), text.end());
-    if (terminate)
-        r.push_back(0);
+    std::copy(text.begin(), text.end(), r.begin() + 26); // the terminator stays 0
     return r;
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -22,13 +23,12 @@ Bytes Fsr(const std::vector<uint32_t>& types, std::vector<Bytes> records, tablew
 
 Bytes Lane(int32_t from, int32_t to, const std::string& text)
 {
-    Bytes tail(22, 0);
+    Bytes tail(22 + text.size() + 1, 0); // sized whole: the text and its terminator behind 22 bytes
     for (int i = 0; i < 4; ++i)
         tail[i] = static_cast<uint8_t>(to >> (8 * i));
     tail[6] = 2; // lanes from
     tail[8] = 3; // lanes to
-    tail.insert(tail.end(), text.begin(), text.end());
-    tail.push_back(0);
+    std::copy(text.begin(), text.end(), tail.begin() + 22);
     return RecordBuilder({kFieldInt32}).Int(from).Tail(tail).Build();
 }
 

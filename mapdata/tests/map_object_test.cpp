@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "mapdata/map_dataset.h"
@@ -109,9 +110,10 @@ TEST_F(MapObjectTest, TimeZoneOfTheStateRefinedByTheCity)
     while (town.roads[inCity0].city != 0)
         ++inCity0;
     auto zone = [](int32_t key, uint8_t refine, const std::string& name) {
-        tablewriter::Bytes tail = {4, refine};
-        tail.insert(tail.end(), name.begin(), name.end());
-        tail.push_back(0);
+        tablewriter::Bytes tail(2 + name.size() + 1, 0); // sized whole, the terminator stays 0
+        tail[0] = 4;
+        tail[1] = refine;
+        std::copy(name.begin(), name.end(), tail.begin() + 2);
         return tablewriter::RecordBuilder({kFieldInt32}).Int(key).Tail(tail).Build();
     };
     for (const uint8_t refine : {0, 1}) {

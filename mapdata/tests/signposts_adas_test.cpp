@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/component_error.h"
 #include "mapdata/adas.h"
 #include "mapdata/map_dataset.h"
@@ -253,8 +255,8 @@ TEST(AdasRecordTest, WordBitsAroundBit19)
 TEST(AdasRecordTest, DamagedLengthsAreRefused)
 {
     auto record = [](const Bytes& tail) {
-        Bytes b(4, 0);
-        b.insert(b.end(), tail.begin(), tail.end());
+        Bytes b(4 + tail.size(), 0);
+        std::copy(tail.begin(), tail.end(), b.begin() + 4);
         return b;
     };
     Bytes negativeText = record(AdasTail(2, 0, {{1, "abc"}}, {}, -8));

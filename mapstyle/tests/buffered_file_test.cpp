@@ -1,6 +1,5 @@
 #include "mapstyle/buffered_file.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -8,6 +7,7 @@
 
 #include "mapstyle/file_region.h"
 #include "platform/file.h"
+#include "platform/tests/temporary_device_root.h"
 
 namespace {
 
@@ -23,25 +23,14 @@ Bytes Pattern(size_t size)
 
 class StyleFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "stylefile.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        plat::SetDeviceRoot(root);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
     void Put(const std::wstring& name, const Bytes& bytes)
     {
         auto file = plat::File::Open(name, plat::Access::Write, plat::Disposition::CreateAlways);
         ASSERT_TRUE(file);
         ASSERT_EQ(file->Write(bytes.data(), bytes.size()), static_cast<int64_t>(bytes.size()));
     }
-    std::filesystem::path root;
+    TemporaryDeviceRoot deviceRoot{"stylefile"};
+    const std::filesystem::path root = deviceRoot.Path();
 };
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "navilib/core_poi_warner.h"
 #include "navilib/navilib_core_impl.h"
 #include "navilib/navilib_factories.h"
+#include "navilib/tests/fake_advisor.h"
+#include "navilib/tests/matched_position.h"
 #include "navilib/tests/town_database.h"
 #include "poi/poi_category_table.h"
 #include "routing/position_info.h"
@@ -657,6 +659,52 @@ TEST_F(CoreOnTown, TheCoresPoiWarnerIsWiredAndReachesRoutingAndTheTmcManagerWith
     EXPECT_GT(As<FakeRouting>(routing).guidanceAsked.load(), 0);
     EXPECT_GT(As<FakeTmc>(tmc).rectQueries.load(), 0);
     warner.Reset();
+    core->Close();
+}
+
+// The speech output's beep setting travels in the guidance settings to the onboard server,
+// whose advice service builds the route's advisor over the "_FSE" archive by it.
+TEST_F(CoreOnTown, TheAnnouncementBeepPicksTheFseAdvisorArchive) {
+    FakeAdvisorSwitch fake;
+    const Onboard::AdvisorFactory fakeFactory = MakeFakeAdvisorFactory(&fake);
+    std::vector<std::wstring> archives;
+    std::vector<GuidanceSettings> built;
+    NaviLibCoreSetup setup = CoreSetup();
+    setup.serverParts.createAdvisor = [&](const six::IntfPtr<IRetrievalEngine>& engine, const RouteResult& route,
+                                          const std::wstring& archive, GuidanceSettings settings) {
+        archives.push_back(archive);
+        built.push_back(settings);
+        return fakeFactory(engine, route, archive, settings);
+    };
+    core = CreateNaviLibCoreImpl(std::move(setup));
+    ASSERT_TRUE(core->Open());
+    auto server = core->GetOnboardServer();
+    ASSERT_TRUE(server);
+    RoutePlannerPtr planner;
+    server->GetRoutePlanner(planner);
+    ASSERT_TRUE(planner);
+    std::vector<GeoPoint> first, last;
+    for (const IntPoint& p : town_->roads.front().points)
+        first.push_back(MicroDegreesToDegrees(p));
+    for (const IntPoint& p : town_->roads.back().points)
+        last.push_back(MicroDegreesToDegrees(p));
+    const auto calculate = [&] {
+        RouteResult route;
+        server->CalculateRoute(route, OnShape(first, 0, 0.5f, files_->roadIds.front()),
+                               planner->ProjectPointOnLink(last[last.size() / 2], files_->roadIds.back()), 0, nullptr,
+                               0, 1, 0);
+    };
+
+    core->GetAppFunctionalityImpl()->SetAnnouncementBeep(false);
+    calculate();
+    core->GetAppFunctionalityImpl()->SetAnnouncementBeep(true);
+    calculate();
+    ASSERT_EQ(archives.size(), 2u);
+    const std::wstring plain = archives[0];
+    ASSERT_GT(plain.size(), 4u);
+    EXPECT_EQ(built[0].fseVariant, 0);
+    EXPECT_EQ(built[1].fseVariant, 1);
+    EXPECT_EQ(archives[1], plain.substr(0, plain.size() - 4) + L"_FSE" + plain.substr(plain.size() - 4));
     core->Close();
 }
 

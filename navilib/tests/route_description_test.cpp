@@ -62,8 +62,8 @@ protected:
         context = six::IntfPtr<IComponentContext>(six::RefCntPtr<MapContext>(new MapContext(true, Engine())));
         sources.engine = Engine();
         sources.advisorArchive = L"\\ConfigFiles\\Advisor.SFS";
-        speech_services::GuidanceSettings english;
-        english.language = 1;
+        GuidanceSettings english;
+        english.sentenceColumn = 1;
         english.textToSpeech = 1;
         sources.settings = RouteDescriptionSettings(english, 1, false);
     }
@@ -153,8 +153,8 @@ TEST(RouteDescriptionText, TheTextIsCutAtTheLastDestinationSign)
 
 TEST(RouteDescriptionText, TheSettingsFollowTheVehicleTypeAndTheUnits)
 {
-    speech_services::GuidanceSettings speech;
-    speech.language = 4;
+    GuidanceSettings speech;
+    speech.sentenceColumn = 4;
     speech.textToSpeech = 1;
     struct Case {
         int32_t vehicle;

@@ -56,7 +56,8 @@ TEST(MessageQueue, FetchingARangeLeavesTheOthersInOrderAndTimesOut)
 
     // A post from another thread wakes a waiting fetch.
     std::thread poster([self] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (plat::ThreadMessageWaiters(self) == 0)
+            std::this_thread::yield();
         plat::PostThreadMessage(self, 0x468);
     });
     EXPECT_TRUE(plat::GetThreadMessage(message, 0x465, 0x468, 5000));

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/file.h"
 #include "platform/registry.h"
+#include "platform/tests/temporary_device_root.h"
 
 namespace fs = std::filesystem;
 
@@ -13,19 +13,8 @@ namespace {
 
 class Registry : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "regroot.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        previous_ = plat::GetDeviceRoot();
-        plat::SetDeviceRoot(root_);
-    }
-    void TearDown() override {
-        plat::SetDeviceRoot(previous_);
-        fs::remove_all(root_);
-    }
-    fs::path root_;
-    fs::path previous_;
+    TemporaryDeviceRoot deviceRoot_{"regroot"};
+    const fs::path root_ = deviceRoot_.Path();
 };
 
 TEST_F(Registry, MissingFileKeyOrValueReadsNothing) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tests/temporary_host_folder.h"
 #include "tools/wavewriter/wave_image.h"
 
 namespace {
@@ -90,9 +91,8 @@ TEST(WaveImageCheck, ReadsPlayableImagesAndRefusesDamagedOnes)
 
 TEST(MemorySound, PlaysTheImageUnderTheWholeOutputVolumeAndBeeps)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("memsound." + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    auto sink = std::make_shared<plat::WavFileSink>(folder);
+    const TemporaryHostFolder folder("memsound");
+    auto sink = std::make_shared<plat::WavFileSink>(folder.Path());
     plat::SetWaveSink(sink);
     plat::WaveOutSetVolume(0, 0x80008000u);
 
@@ -119,8 +119,6 @@ TEST(MemorySound, PlaysTheImageUnderTheWholeOutputVolumeAndBeeps)
     EXPECT_GT(*std::max_element(beepSamples.begin(), beepSamples.end()), 1000);
 
     plat::SetWaveSink(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
 }
 
 } // namespace

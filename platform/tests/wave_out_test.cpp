@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/sound.h"
+#include "platform/tests/temporary_host_folder.h"
 #include "tools/wavewriter/wave_image.h"
 
 namespace {
@@ -31,20 +32,15 @@ class WaveOut : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder = std::filesystem::temp_directory_path() /
-                 ("waveout." + std::to_string(::getpid()) + "." +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
         WaveOutSetVolume(0, 0xFFFFFFFFu);
     }
     void TearDown() override
     {
         SetWaveSink(nullptr);
         WaveOutSetVolume(0, 0xFFFFFFFFu);
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
-    std::filesystem::path folder;
+    const TemporaryHostFolder host{"waveout"};
+    const std::filesystem::path folder = host.Path();
 };
 
 TEST_F(WaveOut, WavFileSinkRecordsEachStreamAndSignalsOpenDoneAndClose)

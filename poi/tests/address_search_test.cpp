@@ -12,6 +12,7 @@
 
 #include "base/service_slot.h"
 #include "base/tests/fake_component_context.h"
+#include "base/tests/wait_until.h"
 #include "poi/address_search_list.h"
 #include "poi/result_list.h"
 #include "platform/sync.h"
@@ -271,7 +272,8 @@ TEST(AddressSearchTest, PauseRightAfterStartHoldsTheNewSearch) {
         const std::wstring tag = L"r" + std::to_wstring(round);
         ASSERT_TRUE(search.StartSearch(MakeList(tag, 2), false));
         search.PauseSearch();
-        std::this_thread::sleep_for(20ms); // the thread reaches its wait while paused
+        // The thread reaches its wait while paused (unless it finished first).
+        WaitUntil([&] { return search.Worker().RunWaiters() != 0 || recorder.Count("F") > size_t(round); }, 5s);
         search.ContinueSearch();
         ASSERT_TRUE(recorder.WaitFor("F", round + 1));
         std::string last = "R:r" + std::to_string(round) + ".2@2";
@@ -332,7 +334,7 @@ TEST(AddressSearchTest, StopDoesNotWaitOutAFetch) {
     const bool returned = stop.wait_for(5s) == std::future_status::ready;
     EXPECT_TRUE(returned);
     std::future<bool> waitingStop = std::async(std::launch::async, [&] { return search.StopSearch(true); });
-    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(WaitUntil([&] { return search.Worker().IdleWaiters() != 0; }));
     control->gate->Set();
     EXPECT_EQ(waitingStop.wait_for(5s), std::future_status::ready);
     EXPECT_TRUE(recorder.WaitFor("F"));

@@ -9,6 +9,7 @@
 
 #include "mapdata/tests/kwa_dataset_fixture.h"
 #include "platform/clock.h"
+#include "platform/tests/temporary_device_root.h"
 #include "routing/route_search_engine.h"
 
 namespace {
@@ -360,23 +361,22 @@ protected:
     {
         town_ = new mapgen::RoadNetwork(mapgen::MakeTown(5, 30000));
         files_ = new mapgen::MapFiles;
-        root_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                          ("largetown." + std::to_string(std::random_device{}())));
+        // The suite's device root, from its first test to its last.
+        deviceRoot_ = new TemporaryDeviceRoot("largetown");
         std::string error;
-        ASSERT_TRUE(mapgen::WriteTownFolder(*town_, mapgen::WithRouting(), *root_ / "Town", *files_, &error)) << error;
+        ASSERT_TRUE(mapgen::WriteTownFolder(*town_, mapgen::WithRouting(), deviceRoot_->Path() / "Town", *files_,
+                                            &error))
+            << error;
     }
     static void TearDownTestSuite()
     {
-        std::error_code ec;
-        std::filesystem::remove_all(*root_, ec);
-        delete root_;
+        delete deviceRoot_;
+        deviceRoot_ = nullptr;
         delete town_;
         delete files_;
     }
     void SetUp() override
     {
-        previousRoot_ = plat::GetDeviceRoot();
-        plat::SetDeviceRoot(*root_);
         links_ = std::make_shared<TownLinks>();
         for (size_t r = 0; r < town_->roads.size(); ++r)
             links_->roads[uint32_t(files_->roadIds[r])] = &town_->roads[r];
@@ -388,8 +388,6 @@ protected:
         engine->SetNetwork(net);
         engine->GetCostModel().weightMode = 0;
     }
-    void TearDown() override { plat::SetDeviceRoot(previousRoot_); }
-
     RoutePoint Junction(size_t road, bool last) const
     {
         const auto& points = town_->roads[road].points;
@@ -433,8 +431,7 @@ protected:
 
     static inline mapgen::RoadNetwork* town_ = nullptr;
     static inline mapgen::MapFiles* files_ = nullptr;
-    static inline std::filesystem::path* root_ = nullptr;
-    std::filesystem::path previousRoot_;
+    static inline TemporaryDeviceRoot* deviceRoot_ = nullptr;
     std::shared_ptr<TownLinks> links_;
     std::shared_ptr<RoutingNetwork> net;
     RouteSearchEnginePtr engine;

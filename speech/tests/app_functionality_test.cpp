@@ -80,11 +80,11 @@ struct FakeStreetIndex : IStreetIndex {
 
 struct FakeServer : IOnboardServer {
     int32_t defaultLanguage = 3;
-    std::vector<speech_services::GuidanceSettings> pushed;
+    std::vector<GuidanceSettings> pushed;
     std::vector<int32_t> languages;
     six::RefCntPtr<FakeStreetIndex> index{new FakeStreetIndex};
     int32_t GetDefaultLanguage() override { return defaultLanguage; }
-    void SetGuidanceSettings(const speech_services::GuidanceSettings& s) override { pushed.push_back(s); }
+    void SetGuidanceSettings(const GuidanceSettings& s) override { pushed.push_back(s); }
     void SetLanguage(int32_t l) override { languages.push_back(l); }
     void GetStreetIndex(six::RefCntPtr<IStreetIndex>& out) override { out = index; }
 };
@@ -328,8 +328,8 @@ TEST_F(AppFunctionalityTest, LanguageSettingsChooseVoiceAndTellTheOtherComponent
         speech->SetLanguageSettings(s);
         EXPECT_EQ(Voice().inits.back(), c.voiceLanguage) << c.languageId;
         EXPECT_EQ(core->outputTypes.back(), c.type);
-        const speech_services::GuidanceSettings g = core->server->pushed.back();
-        EXPECT_EQ(g.language, c.code) << c.languageId;
+        const GuidanceSettings g = core->server->pushed.back();
+        EXPECT_EQ(g.sentenceColumn, c.code) << c.languageId;
         EXPECT_EQ(g.textToSpeech, c.type == 1 ? 1 : 0);
         EXPECT_EQ(g.streetNameOptions, 9);
         EXPECT_EQ(core->server->languages, std::vector<int32_t>{c.mapLanguage}) << c.languageId;
@@ -356,21 +356,21 @@ TEST_F(AppFunctionalityTest, DistanceUnitTravelProfileAndBeepArePushed)
     const size_t before = core->server->pushed.size();
     speech->SetDistanceUnit(1);
     speech->SetTravelProfile(12);
-    speech_services::GuidanceSettings g = core->server->pushed.back();
-    EXPECT_EQ(g.distanceVariant, 5);
+    GuidanceSettings g = core->server->pushed.back();
+    EXPECT_EQ(g.distanceColumn, 5);
     EXPECT_EQ(g.pedestrian, 1);
     EXPECT_EQ(speech->GetDistanceUnit(), 1);
     speech->SetDistanceUnit(0);
     g = core->server->pushed.back();
-    EXPECT_EQ(g.distanceVariant, 0);
+    EXPECT_EQ(g.distanceColumn, 0);
     EXPECT_EQ(g.pedestrian, 1); // stays until the next travel profile
     speech->SetTravelProfile(9);
-    EXPECT_EQ(core->server->pushed.back().distanceVariant, 2);
+    EXPECT_EQ(core->server->pushed.back().distanceColumn, 2);
     EXPECT_EQ(core->server->pushed.back().pedestrian, 0);
     speech->SetTravelProfile(1);
-    EXPECT_EQ(core->server->pushed.back().distanceVariant, 0);
+    EXPECT_EQ(core->server->pushed.back().distanceColumn, 0);
     speech->SetAnnouncementBeep(true);
-    EXPECT_EQ(core->server->pushed.back().beep, 1);
+    EXPECT_EQ(core->server->pushed.back().fseVariant, 1);
     EXPECT_EQ(core->server->pushed.size(), before + 6);
 
     core->open = false; // stored, not pushed

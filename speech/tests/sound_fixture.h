@@ -17,6 +17,7 @@
 #include "base/listener_list.h"
 #include "base/tests/sfs_test_fixture.h"
 #include "platform/sound.h"
+#include "platform/tests/temporary_host_folder.h"
 #include "tools/wavewriter/wave_image.h"
 #include "platform/wave_out.h"
 #include "tools/sfs/sfs_writer.h"
@@ -46,19 +47,15 @@ inline std::vector<uint8_t> EncodeOgg(const std::vector<uint8_t>& wave, const st
     auto found = cache.find({wave, options});
     if (found != cache.end())
         return found->second;
-    const auto folder = std::filesystem::temp_directory_path();
-    const std::string stem = "oggenc." + std::to_string(::getpid()) + "." + std::to_string(cache.size());
-    const auto in = folder / (stem + ".wav");
-    const auto out = folder / (stem + ".ogg");
+    const TemporaryHostFolder folder("oggenc");
+    const auto in = folder.Path() / "in.wav";
+    const auto out = folder.Path() / "out.ogg";
     std::vector<uint8_t> ogg;
     if (wavetest::WriteHostFile(in, wave)) {
         const std::string command = "oggenc -Q " + options + " -o '" + out.string() + "' '" + in.string() + "'";
         if (std::system(command.c_str()) == 0)
             ogg = wavetest::ReadHostFile(out);
     }
-    std::error_code ec;
-    std::filesystem::remove(in, ec);
-    std::filesystem::remove(out, ec);
     cache[{wave, options}] = ogg;
     return ogg;
 }

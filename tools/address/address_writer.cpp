@@ -4,6 +4,8 @@
 #include <map>
 #include <numeric>
 
+#include "base/byte_order.h"
+
 namespace addresswriter {
 
 namespace {
@@ -17,8 +19,7 @@ bool Fail(std::string* error, const std::string& why)
 
 void PutLe(Bytes& out, uint32_t value, uint32_t width)
 {
-    for (uint32_t i = 0; i < width; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    byteorder::AppendLE(out, width, value);
 }
 
 uint32_t MaxWidth(const std::vector<uint32_t>& deltas)
@@ -224,8 +225,7 @@ bool IndexTable(const std::vector<std::vector<uint32_t>>& records, uint8_t descr
     out.assign(blocks * kBlockSize, 0);
     const uint32_t head[5] = {3, static_cast<uint32_t>(count), descriptors[0], descriptors[1], descriptors[2]};
     for (int i = 0; i < 5; ++i)
-        for (int b = 0; b < 4; ++b)
-            out[4 * i + b] = static_cast<uint8_t>(head[i] >> (8 * b));
+        byteorder::WriteLE32(out.data(), 4 * static_cast<size_t>(i), head[i]);
     for (size_t r = 0; r < count; ++r) {
         const size_t at = r < perFirst ? kHeader + r * size
                                        : (1 + (r - perFirst) / perBlock) * kBlockSize + (r - perFirst) % perBlock * size;

@@ -1,19 +1,19 @@
 #include "tools/address/lstreet_writer.h"
 
+#include "base/byte_order.h"
+
 namespace addresswriter {
 
 namespace {
 
 void PutU32(Bytes& out, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    byteorder::AppendLE(out, 4, v);
 }
 
 void SetU32(Bytes& out, size_t at, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    byteorder::WriteLE32(out.data(), at, v);
 }
 
 } // namespace

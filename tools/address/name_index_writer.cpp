@@ -7,6 +7,7 @@
 
 #include "addresssearch/name_index.h"
 #include "addresssearch/prefix_compare.h"
+#include "base/byte_order.h"
 #include "mapdata/char_tables.h"
 
 namespace addresswriter {
@@ -26,8 +27,7 @@ bool Refuse(std::string* error, const std::string& text)
 
 void PutWord(Bytes& out, uint32_t w)
 {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(w >> (8 * i)));
+    byteorder::AppendLE(out, 4, w);
 }
 
 void PutSet(std::vector<uint32_t>& words, const Set256& set)

@@ -9,6 +9,8 @@
 
 #include <tinyxml.h>
 
+#include "base/byte_order.h"
+
 namespace dialogc {
 
 namespace {
@@ -108,7 +110,7 @@ private:
 
     void Put(uint32_t v, int n)
     {
-        for (int i = 0; i < n; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        byteorder::AppendLE(bytes, static_cast<size_t>(n), v);
     }
 
     const ClassRecord* ClassOf(const TiXmlElement* e) { return e ? m_schema.Find(e->ValueStr()) : nullptr; }

@@ -11,6 +11,7 @@
 #include <tinyxml.h>
 #include <unistd.h>
 
+#include "base/byte_order.h"
 #include "base/geo.h"
 #include "base/settings_manager.h"
 #include "base/xml_path.h"
@@ -552,10 +553,7 @@ std::vector<Seed> GuiPackSeeds()
 // (flags, type, id, name length, name); the version byte first (fuzz_street_file).
 std::vector<Seed> StreetFileSeeds()
 {
-    const auto le32 = [](Bytes& out, uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    };
+    const auto le32 = [](Bytes& out, uint32_t value) { byteorder::AppendLE(out, 4, value); };
     const auto records = [&](Bytes& out, int32_t code) {
         const std::string names[] = {"MAIN STREET", "STATION ROAD"};
         for (uint32_t i = 0; i < 2; ++i) {
@@ -576,8 +574,7 @@ std::vector<Seed> StreetFileSeeds()
         records(chain, codes[c]);
         if (c + 1 < 3) {
             const uint32_t end = static_cast<uint32_t>(chain.size() - 1);
-            for (int i = 0; i < 4; ++i)
-                chain[next + i] = static_cast<uint8_t>(end >> (8 * i));
+            byteorder::WriteLE32(chain.data(), next, end);
         }
     }
     // Version 1: the index's offset, the blocks, then code and offset pairs.
@@ -590,8 +587,7 @@ std::vector<Seed> StreetFileSeeds()
         records(indexed, code);
     }
     const uint32_t start = static_cast<uint32_t>(indexed.size() - 1);
-    for (int i = 0; i < 4; ++i)
-        indexed[1 + i] = static_cast<uint8_t>(start >> (8 * i));
+    byteorder::WriteLE32(indexed.data(), 1, start);
     for (size_t c = 0; c < 3; ++c) {
         le32(indexed, static_cast<uint32_t>(codes[c]));
         le32(indexed, offsets[c]);
@@ -860,8 +856,7 @@ bool IsRoutingFile(const std::wstring& name) { return name.rfind(L"kwa\\", 0) ==
 void AppendPart(Bytes& out, const Bytes& part)
 {
     const size_t length = part.size() < 0xFFFF ? part.size() : 0xFFFF;
-    out.push_back(static_cast<uint8_t>(length));
-    out.push_back(static_cast<uint8_t>(length >> 8));
+    byteorder::AppendLE(out, 2, length);
     out.insert(out.end(), part.begin(), part.begin() + static_cast<std::ptrdiff_t>(length));
 }
 

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <optional>
 
+#include "base/byte_order.h"
+
 namespace guipack {
 
 namespace {
@@ -31,14 +33,12 @@ std::optional<std::string> ToLatin1(const std::string& utf8)
 
 void Put32(std::vector<uint8_t>& bytes, uint32_t offset, uint32_t value)
 {
-    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    byteorder::WriteLE32(bytes.data(), offset, value);
 }
 
 uint32_t Get32(const std::vector<uint8_t>& bytes, uint32_t offset)
 {
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | bytes[offset + i];
-    return value;
+    return byteorder::ReadLE32(bytes.data(), offset);
 }
 
 Pack Build(const std::vector<Member>& members)

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
+
 namespace {
 void PngWrite(png_structp png, png_bytep data, size_t length)
 {
@@ -111,14 +113,12 @@ ColorMapObject* MakeMap(const std::vector<uint8_t>& colours)
 
 void PutLe16(std::vector<uint8_t>& out, uint32_t v)
 {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
+    byteorder::AppendLE(out, 2, v & 0xFFFF);
 }
 
 void PutLe32(std::vector<uint8_t>& out, uint32_t v)
 {
-    PutLe16(out, v & 0xFFFF);
-    PutLe16(out, v >> 16);
+    byteorder::AppendLE(out, 4, v);
 }
 } // namespace
 

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "base/byte_order.h"
+
 namespace {
 constexpr uint8_t kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
                                  12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
@@ -173,11 +175,7 @@ private:
     void FlushEndOfBand();
     int DcTable(int component) const { return component == 0 ? 0 : 1; }
     int AcTable(int component) const { return 4 + (component == 0 ? 0 : 1); }
-    void Word(int value)
-    {
-        out_.push_back(static_cast<uint8_t>(value >> 8));
-        out_.push_back(static_cast<uint8_t>(value));
-    }
+    void Word(int value) { byteorder::AppendBE(out_, 2, static_cast<uint16_t>(value)); }
 
     const JpegPicture& picture_;
     const JpegEncoding& encoding_;
@@ -666,10 +664,13 @@ long FindMarker(const std::vector<uint8_t>& file, int code, int occurrence)
 
 std::vector<uint8_t> Segment(int code, const std::vector<uint8_t>& payload)
 {
-    const size_t length = payload.size() + 2;
-    std::vector<uint8_t> out{0xFF, static_cast<uint8_t>(code), static_cast<uint8_t>(length >> 8),
-                             static_cast<uint8_t>(length)};
-    out.insert(out.end(), payload.begin(), payload.end());
+    // Sized whole at once: a payload inserted behind the four marker bytes makes GCC's
+    // optimiser warn of bounds.
+    std::vector<uint8_t> out(4 + payload.size());
+    out[0] = 0xFF;
+    out[1] = static_cast<uint8_t>(code);
+    byteorder::WriteBE16(out.data(), 2, static_cast<uint16_t>(payload.size() + 2));
+    std::copy(payload.begin(), payload.end(), out.begin() + 4);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include "base/byte_order.h"
 #include "tools/sfs/sfs_writer.h"
 
 namespace jctwriter {
@@ -10,8 +11,7 @@ namespace {
 
 void Put32(std::vector<uint8_t>& out, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    byteorder::AppendLE(out, 4, v);
 }
 
 void AppendBytes(png_structp png, png_bytep data, png_size_t length)

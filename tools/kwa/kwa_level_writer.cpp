@@ -4,6 +4,7 @@
 #include <bit>
 #include <fstream>
 
+#include "base/byte_order.h"
 #include "mapdata/kwa_page.h"
 
 namespace kwawriter {
@@ -52,10 +53,8 @@ void Split(const std::vector<PlacedNode>& nodes, std::vector<uint32_t> ids, cons
 std::vector<uint8_t> EncodeIndex(const std::vector<uint16_t>& values)
 {
     std::vector<uint8_t> out;
-    for (uint16_t v : values) {
-        out.push_back(uint8_t(v));
-        out.push_back(uint8_t(v >> 8));
-    }
+    for (uint16_t v : values)
+        byteorder::AppendLE(out, 2, v);
     return out;
 }
 

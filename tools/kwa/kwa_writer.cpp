@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "mapdata/kwa_page.h"
 
 namespace kwawriter {
@@ -16,14 +17,12 @@ bool Fail(std::string* error, const std::string& reason)
 
 void Put16(std::vector<uint8_t>& out, uint16_t v)
 {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
+    byteorder::AppendLE(out, 2, v);
 }
 
 void Put32(std::vector<uint8_t>& out, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(v >> (8 * i)));
+    byteorder::AppendLE(out, 4, v);
 }
 
 bool EncodeSequenceList(const std::vector<SequenceItem>& items, std::vector<uint8_t>& out, std::string* error)

@@ -4,20 +4,20 @@
 #include <cstring>
 #include <fstream>
 
+#include "base/byte_order.h"
+
 namespace lmk {
 
 namespace {
 
 void Put16(std::vector<uint8_t>& out, uint32_t v)
 {
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
+    byteorder::AppendBE(out, 2, v & 0xFFFF);
 }
 
 void Put32(std::vector<uint8_t>& out, uint32_t v)
 {
-    Put16(out, v >> 16);
-    Put16(out, v & 0xFFFF);
+    byteorder::AppendBE(out, 4, v);
 }
 
 void PutFloat(std::vector<uint8_t>& out, float f)
@@ -29,14 +29,12 @@ void PutFloat(std::vector<uint8_t>& out, float f)
 
 void PutLe16(std::vector<uint8_t>& out, uint32_t v)
 {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
+    byteorder::AppendLE(out, 2, v & 0xFFFF);
 }
 
 void PutLe32(std::vector<uint8_t>& out, uint32_t v)
 {
-    PutLe16(out, v & 0xFFFF);
-    PutLe16(out, v >> 16);
+    byteorder::AppendLE(out, 4, v);
 }
 
 } // namespace
@@ -154,7 +152,9 @@ std::string WriteLandmarksIni(const std::vector<IniEntry>& entries, double thres
     }
     for (size_t i = 0; i < entries.size(); ++i) {
         const IniEntry& e = entries[i];
-        text += "[" + std::to_string(i) + "]\r\n";
+        text += '[';
+        text += std::to_string(i);
+        text += "]\r\n";
         text += "OBJECT_NAME=" + e.objectName + "\r\n";
         text += "ICON_NAME=" + e.iconName + "\r\n";
         text += "OBJECT_POS_X=" + std::to_string(e.x) + "\r\n";

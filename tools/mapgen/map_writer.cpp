@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "base/byte_order.h"
 #include "mapdata/table_field_list.h"
 #include "platform/text.h"
 #include "tools/mapgen/address_files.h"
@@ -49,14 +50,12 @@ std::wstring Wide(const std::string& text)
 
 void Put32(Bytes& out, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    byteorder::AppendLE(out, 4, v);
 }
 
 void Put16(Bytes& out, uint16_t v)
 {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
+    byteorder::AppendLE(out, 2, v);
 }
 
 Bytes TextZ(const std::string& text)
@@ -269,8 +268,7 @@ private:
         for (const JunctionViewSpec& v : sorted) {
             Bytes r(MapDatasetTables::kJunctionRecordSize - 4, 0xFF); // slots without a view hold -1
             const auto put = [&r](size_t at, int32_t value) {
-                for (int i = 0; i < 4; ++i)
-                    r[at - 4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+                byteorder::WriteLE32(r.data(), at - 4, static_cast<uint32_t>(value));
             };
             put(4, v.fourthLayer);
             put(8, v.firstLayer);
@@ -526,9 +524,8 @@ private:
             const uint32_t r = static_cast<uint32_t>(e.id - e.id / 128 - 127);
             uint8_t* p = files[width - 1].data() + static_cast<size_t>(r) * (1 + 4 * width);
             p[0] = static_cast<uint8_t>(road.left.scheme | road.right.scheme << 4);
-            for (int n = 0; n < 4; ++n)
-                for (uint32_t b = 0; b < width; ++b)
-                    p[1 + n * width + b] = static_cast<uint8_t>(numbers[n] >> (8 * b));
+            for (uint32_t n = 0; n < 4; ++n)
+                byteorder::WriteLE(p + 1 + n * width, width, numbers[n]);
         }
         Add(L"Hn1Byte.dcr", std::move(files[0]));
         Add(L"Hn2Byte.dcr", std::move(files[1]));
@@ -643,10 +640,7 @@ private:
         std::vector<Bytes> records;
         for (const Signpost& sign : net_.signposts) {
             Bytes tail;
-            auto put32 = [&tail](uint32_t v) {
-                for (int i = 0; i < 4; ++i)
-                    tail.push_back(static_cast<uint8_t>(v >> (8 * i)));
-            };
+            auto put32 = [&tail](uint32_t v) { byteorder::AppendLE(tail, 4, v); };
             if (sign.toRoad >= static_cast<int32_t>(out_.roadIds.size()))
                 return Fail(error_, "signpost: no such target road");
             put32(sign.toRoad >= 0 ? static_cast<uint32_t>(out_.roadIds[static_cast<size_t>(sign.toRoad)]) : sign.number);
@@ -671,25 +665,16 @@ private:
         std::vector<Bytes> records;
         for (const AdasSpec& spec : net_.adas) {
             Bytes tail;
-            auto put16 = [&tail](uint32_t v) {
-                tail.push_back(static_cast<uint8_t>(v));
-                tail.push_back(static_cast<uint8_t>(v >> 8));
-            };
-            auto put32 = [&](uint32_t v) {
-                put16(v & 0xFFFF);
-                put16(v >> 16);
-            };
+            auto put16 = [&tail](uint32_t v) { byteorder::AppendLE(tail, 2, v & 0xFFFF); };
+            auto put32 = [&tail](uint32_t v) { byteorder::AppendLE(tail, 4, v); };
             const uint32_t flags = (spec.hasWord ? 1u : 0u) | (spec.texts.empty() ? 0u : 2u) | (spec.signs.empty() ? 0u : 4u);
             put32(flags);
             put32(spec.word);
             if (flags & 2) {
                 Bytes items;
                 for (const auto& [word, text] : spec.texts) {
-                    for (int i = 0; i < 4; ++i)
-                        items.push_back(static_cast<uint8_t>(word >> (8 * i)));
-                    const uint16_t length = static_cast<uint16_t>(text.size() + 1);
-                    items.push_back(static_cast<uint8_t>(length));
-                    items.push_back(static_cast<uint8_t>(length >> 8));
+                    byteorder::AppendLE(items, 4, word);
+                    byteorder::AppendLE(items, 2, static_cast<uint16_t>(text.size() + 1));
                     items.insert(items.end(), text.begin(), text.end());
                     items.insert(items.end(), 3, 0); // the next item starts 8 + length bytes on
                 }
@@ -719,8 +704,11 @@ private:
             if (spec.signCodes.empty())
                 continue;
             cookies += std::to_string(out_.roadIds[spec.road]) + "\t";
-            for (size_t i = 0; i < spec.signCodes.size(); ++i)
-                cookies += (i ? "|" : "") + std::to_string(spec.signCodes[i]);
+            for (size_t i = 0; i < spec.signCodes.size(); ++i) {
+                if (i)
+                    cookies += '|';
+                cookies += std::to_string(spec.signCodes[i]);
+            }
             cookies += "\r\n";
         }
         const std::string signs = "101\t1|1\r\n102\t2|0\r\n103\t3|1\r\n";

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "base/byte_order.h"
 #include "mapdata/table_field_list.h"
 #include "tools/kwa/kwa_level_writer.h"
 #include "tools/mapgen/zone_gen.h"
@@ -367,9 +368,7 @@ bool BuildRoutingFiles(const RoadNetwork& network, const std::vector<int32_t>& r
             const uint32_t packed = files[0].level.positions[files[0].place[ends[e]]];
             // page in the high half here
             const uint32_t word = (packed >> 16) | (packed << 16);
-            uint8_t* at = c2kwa.data() + size_t(id) * 8 + 4 * e;
-            for (int b = 0; b < 4; ++b)
-                at[b] = uint8_t(word >> (8 * b));
+            byteorder::WriteLE32(c2kwa.data(), size_t(id) * 8 + 4 * static_cast<size_t>(e), word);
         }
     }
     setFiles.emplace_back(L"C2KWA.dat", std::move(c2kwa));

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/byte_order.h"
+
 namespace mapgen {
 
 void ZoneSet::AddElement(uint32_t zone, uint32_t element)
@@ -37,8 +39,11 @@ std::string ZoneDefinitionText(const ZoneSet& zones)
     text += "S:\n" + std::to_string(zones.switches.size()) + "\n";
     for (const ZoneSwitchLine& s : zones.switches) {
         text += std::to_string(s.from) + " " + std::to_string(s.to) + " ";
-        for (size_t k = 0; k < s.zones.size(); ++k)
-            text += (k ? "," : "") + std::to_string(s.zones[k]);
+        for (size_t k = 0; k < s.zones.size(); ++k) {
+            if (k)
+                text += ',';
+            text += std::to_string(s.zones[k]);
+        }
         text += "\n";
     }
     return text;
@@ -47,10 +52,7 @@ std::string ZoneDefinitionText(const ZoneSet& zones)
 Bytes ZoneRelationBytes(const ZoneSet& zones)
 {
     Bytes out;
-    const auto put32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(uint8_t(v >> (8 * i)));
-    };
+    const auto put32 = [&](uint32_t v) { byteorder::AppendLE(out, 4, v); };
     const uint32_t n = zones.Count();
     put32(zones.rowBytes);
     put32(n);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "base/byte_order.h"
 #include "platform/text.h"
 
 namespace mapmeta {
@@ -11,20 +12,17 @@ namespace {
 
 void Put16(std::vector<uint8_t>& out, size_t at, uint32_t v)
 {
-    out[at] = static_cast<uint8_t>(v);
-    out[at + 1] = static_cast<uint8_t>(v >> 8);
+    byteorder::WriteLE16(out.data(), at, static_cast<uint16_t>(v));
 }
 
 void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    byteorder::WriteLE32(out.data(), at, v);
 }
 
 void Append32(std::vector<uint8_t>& out, uint32_t v)
 {
-    out.resize(out.size() + 4);
-    Put32(out, out.size() - 4, v);
+    byteorder::AppendLE(out, 4, v);
 }
 
 } // namespace
@@ -66,7 +64,9 @@ std::vector<uint8_t> IniText::Bytes() const
 {
     std::string text;
     for (const Section& s : sections_) {
-        text += "[" + plat::WideToCodePage(s.name) + "]\r\n";
+        text += '[';
+        text += plat::WideToCodePage(s.name);
+        text += "]\r\n";
         for (const std::wstring& line : s.lines)
             text += plat::WideToCodePage(line) + "\r\n";
     }

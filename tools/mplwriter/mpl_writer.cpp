@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "base/byte_order.h"
 #include "platform/text.h"
 
 namespace mplwriter {
@@ -10,14 +11,12 @@ namespace {
 
 void Put16(Bytes& out, uint16_t v)
 {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
+    byteorder::AppendLE(out, 2, v);
 }
 
 void Put32(Bytes& out, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    byteorder::AppendLE(out, 4, v);
 }
 
 void PutF32(Bytes& out, float v)

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <limits>
 
+#include "base/byte_order.h"
 #include "mapdata/object_data.h"
 #include "mapdata/object_index.h"
 #include "mapdata/shape_record.h"
@@ -19,23 +20,17 @@ constexpr uint8_t kInnerKind = 'I';
 
 void Put16(uint8_t* p, uint32_t v)
 {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
+    byteorder::WriteLE16(p, 0, static_cast<uint16_t>(v));
 }
 
 void Put32(uint8_t* p, uint32_t v)
 {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
+    byteorder::WriteLE32(p, 0, v);
 }
 
 void Append24(Bytes& out, uint32_t v)
 {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-    out.push_back(uint8_t(v >> 16));
+    byteorder::AppendLE(out, 3, v & 0xFFFFFF);
 }
 
 bool Fail(std::string* error, const std::string& reason)
@@ -98,14 +93,12 @@ bool EncodeObject(const ObjectSpec& object, uint32_t region, Bytes& out, IntRect
     const uint32_t width = largest <= 0xFF ? 1 : largest <= 0xFFFF ? 2 : 3;
     if (!point) {
         const uint32_t header = uint32_t(units.size()) * 4 + width;
-        out.push_back(uint8_t(header));
-        out.push_back(uint8_t(header >> 8));
+        byteorder::AppendLE(out, 2, header & 0xFFFF);
     }
     Append24(out, uint32_t(x) & 0xFFFFFFu);
     Append24(out, uint32_t(y) & 0xFFFFFFu);
     for (uint32_t v : deltas)
-        for (uint32_t b = 0; b < width; ++b)
-            out.push_back(uint8_t(v >> (8 * b)));
+        byteorder::AppendLE(out, width, v);
     if (out.size() > kObjectDataBlockSize)
         return Fail(error, "an object larger than a data block");
     return true;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "base/byte_order.h"
 #include "tools/mapmeta/map_meta_writer.h"
 
 namespace ovmwriter {
@@ -11,14 +12,12 @@ namespace {
 
 void Put32(Bytes& out, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    byteorder::AppendLE(out, 4, v);
 }
 
 void Put16(Bytes& out, int16_t v)
 {
-    out.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v)));
-    out.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
+    byteorder::AppendLE(out, 2, static_cast<uint16_t>(v));
 }
 
 size_t MaxVertices(const Node& node)
@@ -71,8 +70,7 @@ Bytes BuildOverviewFile(const OverviewFile& file)
         while (out.size() % 8 != 0)
             out.push_back(0);
         const auto offset = static_cast<uint32_t>(out.size());
-        for (int b = 0; b < 4; ++b)
-            out[offsetsAt + 4 * i + static_cast<size_t>(b)] = static_cast<uint8_t>(offset >> (8 * b));
+        byteorder::WriteLE32(out.data(), offsetsAt + 4 * i, offset);
         PutNode(out, file.cells[i]);
     }
     return out;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <zlib.h>
 
+#include "base/byte_order.h"
 #include "base/sfs_decode.h"
 #include "base/sfs_format.h"
 #include "platform/text.h"
@@ -19,18 +20,15 @@ constexpr size_t kLzssMaxMatch = 18;
 
 void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v)
 {
-    b[at] = static_cast<uint8_t>(v);
-    b[at + 1] = static_cast<uint8_t>(v >> 8);
+    byteorder::WriteLE16(b.data(), at, static_cast<uint16_t>(v));
 }
 void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    byteorder::WriteLE32(b.data(), at, v);
 }
 void Put64(std::vector<uint8_t>& b, size_t at, uint64_t v)
 {
-    for (int i = 0; i < 8; ++i)
-        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    byteorder::WriteLE64(b.data(), at, v);
 }
 uint32_t Get32(const std::vector<uint8_t>& b, size_t at)
 {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "base/byte_order.h"
 #include "mapdata/collation_tables.h"
 #include "mapdata/fsx_table.h"
 #include "mapdata/key_comparator.h"
@@ -19,20 +20,17 @@ namespace {
 
 void Put16(uint8_t* p, uint32_t v)
 {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
+    byteorder::WriteLE16(p, 0, static_cast<uint16_t>(v));
 }
 
 void Put32(uint8_t* p, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
+    byteorder::WriteLE32(p, 0, v);
 }
 
 void PutLE(uint8_t* p, uint64_t v, uint32_t width)
 {
-    for (uint32_t i = 0; i < width; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
+    byteorder::WriteLE(p, width, v);
 }
 
 bool Error(std::string* error, std::string text)

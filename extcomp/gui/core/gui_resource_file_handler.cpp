@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/byte_order.h"
 #include "base/disk_file.h"
 #include "base/memory_file.h"
 #include "extcomp/gui/core/gui_trace.h"
@@ -14,11 +15,6 @@ CGUIResourceFileHandler* g_instance = nullptr;
 
 constexpr uint32_t kHeaderSize = 16;
 constexpr uint32_t kSmallestEntry = 12; // a name field of 4 bytes, size and offset
-
-uint32_t Get32(const uint8_t* p)
-{
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
 
 void Report(const CTextString& text)
 {
@@ -132,11 +128,11 @@ void CGUIResourceFileHandler::SetResourceData(const uint8_t* image, uint32_t siz
     m_state = kPackInMemory;
     const CTextString readError = CTextString(kWhere) + "Resource data in memory read error.\n";
     if (!image || size < kHeaderSize) throw CGUITrace::ReportError("ERROR: ", readError);
-    const uint32_t version = Get32(image);
+    const uint32_t version = byteorder::ReadLE32(image);
     if (version != kHandlerVersion)
         throw CGUITrace::ReportError("ERROR: ", CTextString(kWhere) + "HandlerVersion (" + Number(kHandlerVersion) +
                                                     ") != ResourceFileVersion (" + Number(version) + ").\n");
-    const uint32_t directorySize = Get32(image + 4);
+    const uint32_t directorySize = byteorder::ReadLE32(image + 4);
     if (directorySize < kHeaderSize || directorySize > size || !BuildDirectory(image, directorySize, size))
         throw CGUITrace::ReportError("ERROR: ", readError);
     m_packImage = image;
@@ -144,7 +140,7 @@ void CGUIResourceFileHandler::SetResourceData(const uint8_t* image, uint32_t siz
 
 bool CGUIResourceFileHandler::BuildDirectory(const uint8_t* data, uint32_t loadedSize, uint64_t packSize)
 {
-    const uint32_t count = Get32(data + 8);
+    const uint32_t count = byteorder::ReadLE32(data + 8);
     if (count > (loadedSize - kHeaderSize) / kSmallestEntry) return false;
     std::vector<DirectoryEntry> directory;
     directory.reserve(count);
@@ -155,8 +151,8 @@ bool CGUIResourceFileHandler::BuildDirectory(const uint8_t* data, uint32_t loade
         const auto length = static_cast<uint32_t>(static_cast<const uint8_t*>(end) - (data + position));
         const uint64_t sizeField = uint64_t{position} + 4 * (length / 4) + 4;
         if (sizeField + 8 > loadedSize) return false;
-        const uint32_t size = Get32(data + sizeField);
-        const uint32_t offset = Get32(data + sizeField + 4);
+        const uint32_t size = byteorder::ReadLE32(data + sizeField);
+        const uint32_t offset = byteorder::ReadLE32(data + sizeField + 4);
         if (uint64_t{offset} + size > packSize) return false;
         DirectoryEntry entry{CTextString(reinterpret_cast<const char*>(data + position), 0, CTextString::kLatin1), size,
                              offset};

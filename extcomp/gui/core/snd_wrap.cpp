@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/byte_order.h"
 #include "base/file_base.h"
 #include "extcomp/gui/core/gui_resource_file_handler.h"
 #include "extcomp/gui/core/gui_trace.h"
@@ -17,9 +18,6 @@ CGUIException InvalidId(const char* operation, int32_t id)
 {
     return Report(CTextString("CSndWrapWin::") + operation + ": Invalid sound ID " + CTextString(id) + ".\n");
 }
-
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) { return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) | (uint32_t{p[3]} << 24); }
 
 } // namespace
 
@@ -122,12 +120,12 @@ void CSndWrapWin::LoadSnd(const CTextString& name, int32_t id, uint32_t deviceId
         failed = true;
     }
     plat::WaveFormat format;
-    format.formatTag = Le16(header + 20);
-    format.channels = Le16(header + 22);
-    format.samplesPerSec = Le32(header + 24);
-    format.avgBytesPerSec = Le32(header + 28);
-    format.blockAlign = Le16(header + 32);
-    format.bitsPerSample = Le16(header + 34);
+    format.formatTag = byteorder::ReadLE16(header + 20);
+    format.channels = byteorder::ReadLE16(header + 22);
+    format.samplesPerSec = byteorder::ReadLE32(header + 24);
+    format.avgBytesPerSec = byteorder::ReadLE32(header + 28);
+    format.blockAlign = byteorder::ReadLE16(header + 32);
+    format.bitsPerSample = byteorder::ReadLE16(header + 34);
     format.extraSize = 0;
     if (!failed && format.formatTag != plat::kWaveFormatPcm) {
         Report("CSndWrapWin::LoadSnd: Invalid wave format " + CTextString(uint32_t{format.formatTag}) + ".\n");

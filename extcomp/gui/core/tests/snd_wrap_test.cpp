@@ -13,6 +13,7 @@
 #include "extcomp/gui/core/gui_resource_file_handler.h"
 #include "extcomp/gui/core/tests/trace_recorder.h"
 #include "tools/wavewriter/wave_image.h"
+#include "platform/tests/temporary_host_folder.h"
 #include "platform/wave_out.h"
 #include "tools/guipack/guipack_writer.h"
 
@@ -52,10 +53,6 @@ class SndWrapTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder = std::filesystem::temp_directory_path() /
-                 ("sndwrap." + std::to_string(::getpid()) + "." +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
         wavSink = std::make_shared<plat::WavFileSink>(folder);
         plat::SetWaveSink(wavSink);
 
@@ -91,11 +88,10 @@ protected:
         snd.DeInit();
         CGUIResourceFileHandler::DeleteInstance();
         plat::SetWaveSink(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 
-    std::filesystem::path folder;
+    const TemporaryHostFolder host{"sndwrap"};
+    const std::filesystem::path folder = host.Path();
     std::shared_ptr<plat::WavFileSink> wavSink;
     guipack::Pack pack;
     CSndWrapWin snd;

@@ -3,18 +3,12 @@
 #include <memory>
 #include <new>
 
+#include "base/byte_order.h"
 #include "base/file_base.h"
 
 namespace {
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
-
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-uint32_t Le32(const uint8_t* p)
-{
-    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
 
 bool SeekTo(CFileBase* stream, uint64_t position)
 {
@@ -34,18 +28,18 @@ bool eRImg_BmpDecoder::Open(CFileBase* stream)
     if (stream->Read(fileHeader_, kFileHeaderSize) != kFileHeaderSize || fileHeader_[0] != 'B' ||
         fileHeader_[1] != 'M' || stream->Read(info, kInfoHeaderSize) != kInfoHeaderSize)
         return false;
-    dataOffset_ = Le32(fileHeader_ + 10);
-    headerSize_ = Le32(info);
-    width_ = static_cast<int32_t>(Le32(info + 4));
-    height_ = static_cast<int32_t>(Le32(info + 8));
-    planes_ = Le16(info + 12);
-    bitCount_ = Le16(info + 14);
-    compression_ = Le32(info + 16);
-    imageSize_ = Le32(info + 20);
-    resolutionX_ = Le32(info + 24);
-    resolutionY_ = Le32(info + 28);
-    coloursUsed_ = Le32(info + 32);
-    coloursImportant_ = Le32(info + 36);
+    dataOffset_ = byteorder::ReadLE32(fileHeader_ + 10);
+    headerSize_ = byteorder::ReadLE32(info);
+    width_ = static_cast<int32_t>(byteorder::ReadLE32(info + 4));
+    height_ = static_cast<int32_t>(byteorder::ReadLE32(info + 8));
+    planes_ = byteorder::ReadLE16(info + 12);
+    bitCount_ = byteorder::ReadLE16(info + 14);
+    compression_ = byteorder::ReadLE32(info + 16);
+    imageSize_ = byteorder::ReadLE32(info + 20);
+    resolutionX_ = byteorder::ReadLE32(info + 24);
+    resolutionY_ = byteorder::ReadLE32(info + 28);
+    coloursUsed_ = byteorder::ReadLE32(info + 32);
+    coloursImportant_ = byteorder::ReadLE32(info + 36);
     if (compression_ != 0 || planes_ != 1 || (bitCount_ != 8 && bitCount_ != 24 && bitCount_ != 32))
         return false;
     // Smaller (older) headers put other fields here; a size that cannot be negated or is

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -215,8 +216,8 @@ TEST_F(JpegTest, SkipsSegmentsAndLeadingGarbage)
         file.insert(file.end(), plain.begin(), plain.end());
         EXPECT_EQ(DecodeJpeg(file).pixels, reference.pixels) << garbage;
     }
-    std::vector<uint8_t> late(512, 'x');
-    late.insert(late.end(), plain.begin(), plain.end());
+    std::vector<uint8_t> late(512 + plain.size(), 'x');
+    std::copy(plain.begin(), plain.end(), late.begin() + 512);
     EXPECT_EQ(DecodeJpeg(late).error, eRImg_JPEG_NO_IMAGE);
 }
 
