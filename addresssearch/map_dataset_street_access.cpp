@@ -9,9 +9,11 @@
 
 #include "base/read_write_lock.h"
 #include "mapdata/address_tables.h"
+#include "mapdata/area_index.h"
 #include "mapdata/map_dataset.h"
 #include "mapdata/map_drawer_impl.h"
 #include "mapdata/map_object_names.h"
+#include "mapdata/object_retrieval.h"
 #include "mapdata/result_set.h"
 
 namespace {
@@ -24,6 +26,7 @@ StreetObjectRecord RecordOf(const ShapeRecord& shape)
         r.nameRef = shape.attributes->link;
         r.flags = shape.attributes->flags;
         r.typeLetter = static_cast<char>(shape.attributes->typeLetter);
+        r.group = shape.attributes->attribute;
     }
     r.rect = shape.rect;
     return r;
@@ -229,7 +232,38 @@ bool MapDatasetStreetAccess::GetObjectInfo(uint32_t id, MapObjectInfo& out)
     out.class1 = record.typeCode;
     out.class2 = static_cast<uint8_t>(record.typeLetter);
     out.rect = record.rect;
-    out.attributeWord = record.flags;
+    // The map object's attribute word, whose bit 26 is the representative's flag bit 14.
+    out.attributeWord = MakeAttributeWord(record.flags);
+    return true;
+}
+
+bool MapDatasetStreetAccess::GetObjectLabel(uint32_t id, std::wstring& out)
+{
+    out.clear();
+    if (!Open())
+        return false;
+    ReadLockGuard guard(dataset_->GetLock());
+    if (!dataset_->GetObjectPostalCode(static_cast<int32_t>(id), out) || out.empty()) {
+        out.clear();
+        return false;
+    }
+    if (out.size() > 16)
+        out.resize(16);
+    return true;
+}
+
+bool MapDatasetStreetAccess::ReadAreaRecord(int32_t table, uint32_t record, uint32_t& object, GeoRect& rect)
+{
+    if (!Open() || table < 0 || table > 1 || record > 0x3FFFFFFFu)
+        return false;
+    const uint32_t key = record << 2 | static_cast<uint32_t>(table) << 1;
+    ReadLockGuard guard(dataset_->GetLock());
+    const AreaTree& tree = dataset_->GetTables().GetAreaIndex().GetFirstTree();
+    AreaRecord area;
+    if (!tree.IsOpen() || !tree.ReadRecord(key >> 1, area))
+        return false;
+    object = area.objectId;
+    rect = area.rect;
     return true;
 }
 

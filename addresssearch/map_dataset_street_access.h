@@ -1,8 +1,8 @@
 #pragma once
 // The street searches' questions answered by an open map data set. Its neighbouring areas
 // are the overmaps of its drawer, each with the first table of its own address tables as its
-// code table. What the data set does not offer yet (object labels, the area tables' records,
-// object texts) answers as absent.
+// code table. An object's label is its postal code; the two area tables are the data set's
+// two area trees. Object texts answer as absent.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -31,7 +31,8 @@ public:
     bool GetNameOfRef(int32_t nameRef, std::wstring& out) override;
     bool GetObjectNames(uint32_t id, std::vector<ObjectName>& out) override;
     int32_t GetObjectAttribute(uint32_t id) override;
-    bool GetObjectLabel(uint32_t, std::wstring&) override { return false; }
+    // The object's postal code, at most 16 characters.
+    bool GetObjectLabel(uint32_t id, std::wstring& out) override;
     void GetAreasOfLevel(std::vector<int32_t>& out, int32_t area, int32_t level) override;
     uint32_t GetOwningArea(const StreetObjectRecord& record) override;
     std::wstring GetTypeName(uint16_t typeCode) override;
@@ -45,7 +46,10 @@ public:
     // A street element over the overmap's own data set; its key and object numbers carry the
     // overmap's index (bit 27 and bits 28-31).
     StreetElementPtr MakeAreaElement(const NeighbourArea& area, uint32_t id) override;
-    bool ReadAreaRecord(int32_t, uint32_t, uint32_t&, GeoRect&) override { return false; }
+    // The town's city references are first-tree area keys (even): the reader's table bit and
+    // record number are that key's bits 1 and 2-31, so the record is the first tree's at the
+    // key's offset (key shifted right by one), whatever the table bit.
+    bool ReadAreaRecord(int32_t table, uint32_t record, uint32_t& object, GeoRect& rect) override;
 
     bool GetShape(uint32_t id, std::vector<IntPoint>& points, uint16_t& type) override
     {

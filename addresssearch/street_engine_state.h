@@ -25,7 +25,8 @@ struct StreetObjectRecord {
     int32_t nameRef = -1;
     uint32_t flags = 0xFFFFFFFFu; // bit 14: the object that represents a street
     char typeLetter = 0;
-    IntRect rect; // micro-degrees
+    uint8_t group = 0; // the record's byte before its type letter
+    IntRect rect;      // micro-degrees
 };
 
 struct ObjectName {

@@ -10,7 +10,9 @@
 #include "addresssearch/map_street_element.h"
 #include "addresssearch/name_matcher_set.h"
 #include "addresssearch/object_name_digests.h"
+#include "addresssearch/related_street_finder.h"
 #include "addresssearch/table_code_table.h"
+#include "addresssearch/table_next_characters.h"
 #include "base/component_error.h"
 #include "base/csfs_file.h"
 #include "base/ini_file.h"
@@ -73,9 +75,11 @@ public:
     const ICodeTable* GetCodeTable() override { return codesOpen_ ? &codes_ : nullptr; }
     CandidateList& GetCandidateList() override { return list; }
     void ClearCandidates(CandidateList& l) override { l.Clear(); }
-    std::unique_ptr<IRelatedStreetFinder> MakeRelatedStreetFinder(std::set<uint32_t>*, int32_t) override
+    std::unique_ptr<IRelatedStreetFinder> MakeRelatedStreetFinder(std::set<uint32_t>* seen, int32_t areaObject) override
     {
-        return nullptr;
+        if (!engine_->dataset_)
+            return nullptr;
+        return std::make_unique<RelatedStreetFinder>(&map_, seen, areaObject);
     }
     ObjectNameDigests* GetNameDigests() override { return &digests_; }
 
@@ -373,16 +377,26 @@ FederalStateEntryPtr StreetIndexEngine::GetState(uint16_t number, int32_t langua
     return dataset_ ? GetFederalState(*dataset_, number, language) : FederalStateEntryPtr();
 }
 
-PostalCodeIteratorPtr StreetIndexEngine::FindPostalCodes(const std::wstring& text, uint16_t country)
+PostalCodeIteratorPtr StreetIndexEngine::FindPostalCodes(const std::wstring& text, uint16_t country, CharSet256* set)
 {
     ReadLockGuard guard(lock_);
-    return tables_.FindPostalCodes(text, country);
+    if (!set)
+        return tables_.FindPostalCodes(text, country);
+    set->Clear();
+    Context().relatedMode = 0;
+    return dataset_ ? NextCharactersFromTable(*dataset_, tables_, country, text, *set) : PostalCodeIteratorPtr();
 }
 
-FullPostalCodeIteratorPtr StreetIndexEngine::FindFullPostalCodes(const std::wstring& text, int16_t country)
+FullPostalCodeIteratorPtr StreetIndexEngine::FindFullPostalCodes(const std::wstring& text, int16_t country,
+                                                                 CharSet256* set)
 {
     ReadLockGuard guard(lock_);
-    return tables_.FindFullPostalCodes(text, country);
+    if (!set)
+        return tables_.FindFullPostalCodes(text, country);
+    set->Clear();
+    Context().relatedMode = 0;
+    return dataset_ ? NextFullCharactersFromTable(*dataset_, tables_, country, text, *set)
+                    : FullPostalCodeIteratorPtr();
 }
 
 AreaEntryPtr StreetIndexEngine::LookupArea(int32_t areaReference)
@@ -914,6 +928,26 @@ StreetIteratorPtr StreetIndexEngine::CollectCodeCharacters(const std::wstring& t
     chars.clear();
     CharSet256 next;
     StreetIteratorPtr it = FindStreetsOfCode(text, static_cast<uint16_t>(GetNextCharacterContext().code), &next);
+    CopyChars(next, chars);
+    return it;
+}
+
+PostalCodeIteratorPtr StreetIndexEngine::CollectPostalCodeCharacters(const std::wstring& text, std::set<uint16_t>& chars)
+{
+    chars.clear();
+    CharSet256 next;
+    PostalCodeIteratorPtr it = FindPostalCodes(text, static_cast<uint16_t>(GetNextCharacterContext().code), &next);
+    CopyChars(next, chars);
+    return it;
+}
+
+FullPostalCodeIteratorPtr StreetIndexEngine::CollectFullPostalCodeCharacters(const std::wstring& text,
+                                                                             std::set<uint16_t>& chars)
+{
+    chars.clear();
+    CharSet256 next;
+    FullPostalCodeIteratorPtr it =
+        FindFullPostalCodes(text, static_cast<int16_t>(GetNextCharacterContext().code), &next);
     CopyChars(next, chars);
     return it;
 }

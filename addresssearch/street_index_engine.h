@@ -27,9 +27,11 @@
 #include "addresssearch/street_query.h"
 #include "base/read_write_lock.h"
 #include "base/ref_cnt_ptr.h"
+#include "mapdata/retrieval_engine.h"
 #include "base/services/speech_services.h"
 #include "mapdata/address_entries.h"
 #include "mapdata/address_tables.h"
+#include "mapdata/server_street_index.h"
 #include "mapdata/street_index_engine.h"
 #include "mapdata/table_record_reader.h"
 
@@ -61,7 +63,10 @@ public:
 using StreetIteratorPtr = six::RefCntPtr<StreetResultIterator<StreetElement>>;
 using GroupIteratorPtr = six::RefCntPtr<StreetResultIterator<StreetGroup>>;
 
-class StreetIndexEngine : public IStreetIndexEngine, public IStreetIndex, public ITableRecordReader {
+class StreetIndexEngine : public IStreetIndexEngine,
+                          public IStreetIndex,
+                          public ITableRecordReader,
+                          public Onboard::IServerStreetIndex {
 public:
     static constexpr wchar_t kVersion[] = L"7.1.3";
     // Data sets of this format and later take the candidate-list iterators.
@@ -73,14 +78,16 @@ public:
     static six::RefCntPtr<StreetIndexEngine> CreateStreetIndex(MapDataset* dataset);
     explicit StreetIndexEngine(MapDataset* dataset);
     ~StreetIndexEngine() override;
+    // Keeps the data set alive as long as the engine, for owners that may drop it first.
+    void KeepDataset(six::IntfPtr<IRetrievalEngine> engine) { keep_ = std::move(engine); }
     StreetIndexEngine(const StreetIndexEngine&) = delete;
     StreetIndexEngine& operator=(const StreetIndexEngine&) = delete;
 
-    bool Open(const std::wstring& path);
-    bool IsOpen();
+    bool Open(const std::wstring& path) override;
+    bool IsOpen() override;
     bool IsAvailable() { return IsOpen(); }
     bool HasGeoStreets();
-    void Close();
+    void Close() override;
     void ResetCache();
     void ClearCache() override { ResetCache(); }
     void GetCapabilities(AddressCapabilities& out) const;
@@ -100,8 +107,10 @@ public:
     std::vector<FederalStateEntryPtr> GetStates(uint16_t country, int32_t language);
     CountryEntryPtr GetCountry(uint16_t number, int32_t language);
     FederalStateEntryPtr GetState(uint16_t number, int32_t language);
-    PostalCodeIteratorPtr FindPostalCodes(const std::wstring& text, uint16_t country);
-    FullPostalCodeIteratorPtr FindFullPostalCodes(const std::wstring& text, int16_t country);
+    // With a set: the set receives the characters that can follow the text (cleared first).
+    PostalCodeIteratorPtr FindPostalCodes(const std::wstring& text, uint16_t country, CharSet256* set = nullptr);
+    FullPostalCodeIteratorPtr FindFullPostalCodes(const std::wstring& text, int16_t country,
+                                                  CharSet256* set = nullptr);
     AreaEntryPtr LookupArea(int32_t areaReference);
 
     six::RefCntPtr<AddressDataReader> CreateAddressDataReader();
@@ -150,6 +159,9 @@ public:
     StreetIteratorPtr CollectStreetCharacters(const std::wstring& text, std::set<uint16_t>& chars);
     GroupIteratorPtr CollectGroupCharacters(const std::wstring& text, std::set<uint16_t>& chars);
     StreetIteratorPtr CollectCodeCharacters(const std::wstring& text, std::set<uint16_t>& chars);
+    // The country is the context's code.
+    PostalCodeIteratorPtr CollectPostalCodeCharacters(const std::wstring& text, std::set<uint16_t>& chars);
+    FullPostalCodeIteratorPtr CollectFullPostalCodeCharacters(const std::wstring& text, std::set<uint16_t>& chars);
     void CollectCrossingCharacters(std::vector<CrossingHitPtr>& out, const std::wstring& text, StreetElement& street,
                                    std::set<uint16_t>& chars);
     void CollectGroupCrossingCharacters(std::vector<CrossingHitPtr>& out, const std::wstring& text,
@@ -185,6 +197,7 @@ private:
     void FilterNumbersOf(std::vector<std::wstring>& out, const std::wstring& text, Street& street, CharSet256& next);
 
     MapDataset* dataset_; // not owned
+    six::IntfPtr<IRetrievalEngine> keep_; // empty unless KeepDataset
     ReadWriteLock lock_;
     TableFileSet tables_;
     AddressCapabilities capabilities_;

@@ -50,3 +50,11 @@ public:
     virtual CGUICommand* MakeMessageBox(int32_t messageTextId, int32_t iconKind, int32_t leftLabelId,
                                         CGUICommand* leftCommand, int32_t rightLabelId, CGUICommand* rightCommand) = 0;
 };
+
+// The main object's end of the application: shows the stop message of the code and ends the
+// application or resets the device as the exit behaviour setting says.
+class IFatalExit {
+public:
+    virtual ~IFatalExit() = default;
+    virtual void FatalExit(int32_t code) = 0;
+};

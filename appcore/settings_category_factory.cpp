@@ -4,16 +4,19 @@
 
 #include "appcore/map_settings_category.h"
 #include "appcore/poi_settings_category.h"
+#include "appcore/settings_applier.h"
 #include "appcore/tmc_settings_category.h"
 #include "base/service_slot.h"
 
 six::RefCntPtr<ISettingsCategory> SettingsCategoryFactory::CreateCategory(int32_t kind)
 {
-    // Type 2, the general page, is not built yet.
     six::RefCntPtr<SettingsCategory> category;
     switch (kind) {
     case 1:
         category = six::RefCntPtr<SettingsCategory>(new MapSettingsCategory);
+        break;
+    case 2:
+        category = six::RefCntPtr<SettingsCategory>(new CSettingsApplier);
         break;
     case 3:
         category = six::RefCntPtr<SettingsCategory>(new RouteSettingsCategory);

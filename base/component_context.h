@@ -11,8 +11,8 @@ class IRetrievalEngine;
 class StreetIndexEngine;
 class IRoutePlanner;
 class IMapDrawer;
-class IAddressReader;
-class IAddressDecoder;
+class AddressDataReader;
+class AddressDetailReader;
 class IAppFunctionality;
 class IMapFunctionality;
 class ITunerDriver;
@@ -40,9 +40,10 @@ public:
     virtual void GetStreetIndex(six::RefCntPtr<StreetIndexEngine>& out) { out.Reset(); }
     virtual void GetRoutePlanner(six::RefCntPtr<IRoutePlanner>& out) { out.Reset(); }
     virtual void GetMapDrawer(six::IntfPtr<IMapDrawer>& out) { out.Reset(); }
-    // Cached after the first successful request.
-    virtual void GetAddressReader(six::RefCntPtr<IAddressReader>& out) { out.Reset(); }
-    virtual void GetAddressDecoder(six::RefCntPtr<IAddressDecoder>& out) { out.Reset(); }
+    // The street index's address reader and decoder, cached after the first successful
+    // request until ReleaseCache.
+    virtual void GetAddressReader(six::RefCntPtr<AddressDataReader>& out) { out.Reset(); }
+    virtual void GetAddressDecoder(six::RefCntPtr<AddressDetailReader>& out) { out.Reset(); }
     virtual std::shared_ptr<IAppFunctionality> GetAppFunctionality() { return nullptr; }
     virtual std::shared_ptr<IMapFunctionality> GetMapFunctionality() { return nullptr; }
     // create: make the tuner driver when there is none yet.

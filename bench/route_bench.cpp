@@ -32,6 +32,7 @@ struct Pair {
     RoutePoint destination;
     uint32_t from = 0; // vertex of the start junction
     uint32_t to = 0;   // vertex of the destination junction
+    double optimum = 0; // Boost's cost from `from` to `to`, found once when the pair is made
 };
 
 // The benchmark's links report no attribute bits.
@@ -138,6 +139,7 @@ struct Town {
             if (!Ends(pick(random), p.start, unusedPoint, p.from, unused) ||
                 !Ends(pick(random), unusedPoint, p.destination, unused, p.to) || p.start == p.destination)
                 continue;
+            p.optimum = Optimum(p);
             pairs.push_back(p);
         }
     }
@@ -178,14 +180,11 @@ void BM_RouteSearchEngine(benchmark::State& state)
             continue;
         benchmark::DoNotOptimize(engine->GetRoute(0, 1, 1).items.size());
         const double length = engine->GetLength();
-        state.PauseTiming();
-        const double optimum = town.Optimum(p);
-        if (optimum > 0) {
-            ratio += length / optimum;
+        if (p.optimum > 0) {
+            ratio += length / p.optimum;
             ++found;
             climbed += engine->GetLevelCount() > 0 ? 1 : 0;
         }
-        state.ResumeTiming();
     }
     state.counters["ratio"] = found ? ratio / double(found) : 0.0;
     state.counters["found"] = double(found);

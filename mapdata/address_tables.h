@@ -119,6 +119,8 @@ public:
     FullPostalCodeIteratorPtr FindFullPostalCodes(const std::wstring& prefix, int16_t country);
 
     int32_t GetPostalCodeLayout() const { return postalCodeLayout_; }
+    bool HasPostalCodes() const { return postalCodeLayout_ != kNoLayout; }
+    bool HasFullPostalCodes() const { return fullPostalCodes_.IsOpen(); }
     bool HasGeographicStreets() const { return geographicStreets_; }
     const TableFile& GetGlobalPois() const { return globalPois_; }
     // The first global POI record under the key, decoded by the street index's reader; false

@@ -88,6 +88,34 @@ constexpr CharTable MakeBaseLetters()
     return t;
 }
 
+// Case and separators folded, accents kept: the postal code tables' names compare this way.
+constexpr CharTable MakePlainFold()
+{
+    CharTable t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = static_cast<uint8_t>(c);
+    auto blank = [&](int first, int last) {
+        for (int c = first; c <= last; ++c)
+            t[c] = ' ';
+    };
+    blank(0x20, 0x2F);
+    blank(0x3A, 0x3F);
+    blank(0x7B, 0xBF);
+    for (int c : {0xD7, 0xDE, 0xF7, 0xFE})
+        t[c] = ' ';
+    for (int c = 0x61; c <= 0x7A; ++c)
+        t[c] = static_cast<uint8_t>(c - 0x20);
+    t[0xC3] = 0xC2;
+    for (int c = 0xE0; c <= 0xE2; ++c)
+        t[c] = static_cast<uint8_t>(c - 0x20);
+    t[0xE3] = 0xC2;
+    for (int c = 0xE4; c <= 0xF6; ++c)
+        t[c] = static_cast<uint8_t>(c - 0x20);
+    for (int c = 0xF8; c <= 0xFD; ++c)
+        t[c] = static_cast<uint8_t>(c - 0x20);
+    return t;
+}
+
 std::once_flag g_initOnce;
 
 void BuildDerivedTables()
@@ -212,6 +240,7 @@ void Expand(std::vector<std::string>& out, std::string& pattern, std::string_vie
 constinit const CharTable SeparatorTable = MakeSeparators();
 constinit const CharTable UpperCaseTable = MakeUpperCase();
 constinit const CharTable BaseLetterTable = MakeBaseLetters();
+constinit const CharTable PlainFoldTable = MakePlainFold();
 
 CharTable LowerCaseTable{};
 CharTable CharClassTable{};

@@ -16,6 +16,8 @@ using CharTable = std::array<uint8_t, 256>;
 extern const CharTable SeparatorTable;  // separators map to the space, all else to itself
 extern const CharTable UpperCaseTable;  // Windows-1252 upper case; 223 has none
 extern const CharTable BaseLetterTable; // the letter without its diacritic
+// Upper case and separators to the space, accents kept (0xE3 and 0xC3 fold to 0xC2).
+extern const CharTable PlainFoldTable;
 
 // Derived tables, valid after the first InitCharTables.
 extern CharTable LowerCaseTable;

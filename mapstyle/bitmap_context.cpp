@@ -63,6 +63,8 @@ public:
             return false;
         }
         bitmap_ = surface_->GetScreen();
+        info_.reserve(kBitfieldsInfoSize);
+        AppendBitfieldsInfo(info_, rounded, -height);
         width_ = rounded;
         height_ = height;
         rect_ = {0, 0, width, height};
@@ -143,6 +145,7 @@ public:
             if (instance_ != nullptr || tookUser_)
                 eRGL_ReleaseInstance();
             delete[] pixels_;
+            info_.clear();
         }
         surface_ = nullptr;
         bitmap_ = nullptr;
@@ -159,9 +162,45 @@ public:
         return true;
     }
 
+    bool Blit(IBitmapContext* source, int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight,
+              int32_t x, int32_t y, int32_t width, int32_t height, float transparency) override
+    {
+        if (source == nullptr || kind_ == 0 || source->GetFlags() == 0)
+            return false;
+        // Without GDI every context that is not empty holds the library part.
+        eRGL_Bitmap* from = source->GetBitmap();
+        if ((kind_ & kKindGraphics) == 0 || (source->GetFlags() & kKindGraphics) == 0 || bitmap_ == nullptr ||
+            from == nullptr)
+            return false;
+        const auto alpha =
+            static_cast<uint8_t>(transparency == 0.0f ? 255 : static_cast<int32_t>(255.0 - transparency * 245.0));
+        // A drawer that holds this picture locked (a canvas copying a picture onto itself)
+        // keeps its lock: a second lock is refused and our unlock would end the drawer's.
+        const bool lock = !bitmap_->locked;
+        if (lock && bitmap_->Lock() == nullptr)
+            return false;
+        const bool stretch = sourceWidth != width || sourceHeight != height;
+        if (eRGL_Bitmap* mask = source->GetAlphaMask()) {
+            if (stretch)
+                bitmap_->StretchblitAlpha(from, mask, sourceWidth, sourceHeight, sourceX, sourceY, width, height, x,
+                                          y, 0, alpha);
+            else
+                bitmap_->BlitAlpha(from, mask, width, height, sourceX, sourceY, x, y, 0, alpha);
+        } else if (stretch) {
+            bitmap_->Stretchblit(from, sourceWidth, sourceHeight, sourceX, sourceY, width, height, x, y, 0, 255);
+        } else {
+            bitmap_->Blit(from, width, height, sourceX, sourceY, x, y, 0, 255);
+        }
+        if (lock)
+            bitmap_->Unlock(0, 0, width_ - 1, height_ - 1);
+        return true;
+    }
+
     eRGL_Screen* GetSurface() override { return surface_; }
     eRGL_Bitmap* GetBitmap() override { return bitmap_; }
     eRGL_Bitmap* GetAlphaMask() override { return mask_; }
+    const uint8_t* GetBitmapInfo() override { return info_.empty() ? nullptr : info_.data(); }
+    void* GetBits() override { return pixels_; }
 
 private:
     uint32_t kind_ = 0;
@@ -174,11 +213,39 @@ private:
     eRGL_Bitmap* mask_ = nullptr;
     eRGL_Instance* instance_ = nullptr;
     uint16_t* pixels_ = nullptr; // own memory of a sized context
+    std::vector<uint8_t> info_;  // its description, kBitfieldsInfoSize bytes
     bool tookUser_ = false;
     bool attached_ = false;
 };
 
+void PutU16(std::vector<uint8_t>& out, uint32_t value)
+{
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t value)
+{
+    PutU16(out, value & 0xFFFF);
+    PutU16(out, value >> 16);
+}
+
 } // namespace
+
+void AppendBitfieldsInfo(std::vector<uint8_t>& out, int32_t width, int32_t height)
+{
+    PutU32(out, 40);
+    PutU32(out, static_cast<uint32_t>(width));
+    PutU32(out, static_cast<uint32_t>(height));
+    PutU16(out, 1);  // planes
+    PutU16(out, 16); // bits per pixel
+    PutU32(out, 3);  // BI_BITFIELDS
+    for (int i = 0; i < 5; ++i)
+        PutU32(out, 0); // image size, resolutions, colours used and important
+    PutU32(out, 0xF800);
+    PutU32(out, 0x07E0);
+    PutU32(out, 0x001F);
+}
 
 IBitmapContextFPtr CreateIBitmapContext(int32_t width, int32_t height)
 {

@@ -9,6 +9,7 @@
 // attachment, GDI blits) has no counterpart on Linux and is left out; so is the form that
 // takes a device context: a sized context is always plain memory with a library screen.
 #include <cstdint>
+#include <vector>
 
 #include "base/ref_cnt_ptr.h"
 
@@ -49,9 +50,21 @@ public:
     virtual bool SetTransparentColor(uint32_t colour) = 0;
     // Frees what is owned and empties the context; false when it is empty already.
     virtual bool Clear() = 0;
+    // Copies the source rectangle onto the destination rectangle of this context, stretched when
+    // the sizes differ. With the source's alpha mask the copy blends at 255 for transparency
+    // 0.0, else at 255.0 - transparency x 245.0 (1.0 gives 10); without a mask it is a plain
+    // copy. False when either context is empty or this picture cannot be locked.
+    virtual bool Blit(IBitmapContext* source, int32_t sourceX, int32_t sourceY, int32_t sourceWidth,
+                      int32_t sourceHeight, int32_t x, int32_t y, int32_t width, int32_t height,
+                      float transparency) = 0;
     virtual eRGL_Screen* GetSurface() = 0;
     virtual eRGL_Bitmap* GetBitmap() = 0;
     virtual eRGL_Bitmap* GetAlphaMask() = 0;
+    // The description of a sized context's pixels (the 40-byte bitmap info header, then the
+    // three colour masks); none for an attached picture.
+    virtual const uint8_t* GetBitmapInfo() = 0;
+    // The pixel memory of a sized context, rows top-down without padding; none when attached.
+    virtual void* GetBits() = 0;
 };
 
 using IBitmapContextFPtr = six::RefCntPtr<IBitmapContext>;
@@ -62,3 +75,9 @@ using IBitmapContextFPtr = six::RefCntPtr<IBitmapContext>;
 IBitmapContextFPtr CreateIBitmapContext(int32_t width, int32_t height);
 // An empty context, ready for AttachBitmap.
 IBitmapContextFPtr CreateIBitmapContext();
+
+// The header of a sized context's description and of 16-bit bitmap files: a 40-byte bitmap
+// info header (little-endian; BI_BITFIELDS, 16 bits, one plane, everything else 0) followed by
+// the RGB565 masks 0xF800, 0x07E0, 0x001F. A negative height stores the rows top-down.
+constexpr uint32_t kBitfieldsInfoSize = 40 + 3 * 4;
+void AppendBitfieldsInfo(std::vector<uint8_t>& out, int32_t width, int32_t height);

@@ -1,6 +1,7 @@
 #include "navilib/component_context_impl.h"
 
 #include "navilib/navilib_core_impl.h"
+#include "addresssearch/street_index_engine.h"
 #include "tmc/tuner_driver.h"
 
 namespace {
@@ -8,7 +9,8 @@ namespace {
 // The onboard server as the speech output sees it.
 class ServerSpeechView final : public IOnboardServer {
 public:
-    explicit ServerSpeechView(six::RefCntPtr<Onboard::IOnboardServer> server) : server_(std::move(server)) {}
+    ServerSpeechView(six::RefCntPtr<Onboard::IOnboardServer> server, six::RefCntPtr<StreetIndexEngine> index)
+        : server_(std::move(server)), index_(std::move(index)) {}
     int32_t GetDefaultLanguage() override { return server_->GetLanguage(); }
     void SetGuidanceSettings(const speech_services::GuidanceSettings& in) override {
         GuidanceSettings out;
@@ -22,11 +24,11 @@ public:
         server_->SetGuidanceSettings(out);
     }
     void SetLanguage(int32_t language) override { server_->SetTmcLanguage(language); }
-    // The server's street index keeps no cache of its own to drop.
-    void GetStreetIndex(six::RefCntPtr<IStreetIndex>& out) override { out.Reset(); }
+    void GetStreetIndex(six::RefCntPtr<IStreetIndex>& out) override { out = index_; }
 
 private:
     six::RefCntPtr<Onboard::IOnboardServer> server_;
+    six::RefCntPtr<StreetIndexEngine> index_;
 };
 
 } // namespace
@@ -62,10 +64,40 @@ void ComponentContextImpl::DetachCore()
     core_.store(nullptr);
     MutexGuard guard(lock_);
     tunerDriver_.Reset();
+    reader_.Reset();
+    decoder_.Reset();
 }
 
-// No address reader or decoder is cached: the street index makes none here.
-void ComponentContextImpl::ReleaseCache() {}
+void ComponentContextImpl::ReleaseCache()
+{
+    MutexGuard guard(lock_);
+    reader_.Reset();
+    decoder_.Reset();
+}
+
+void ComponentContextImpl::GetAddressReader(six::RefCntPtr<AddressDataReader>& out)
+{
+    MutexGuard guard(lock_);
+    if (!reader_) {
+        six::RefCntPtr<StreetIndexEngine> index;
+        GetStreetIndex(index);
+        if (index)
+            reader_ = index->CreateAddressDataReader();
+    }
+    out = reader_;
+}
+
+void ComponentContextImpl::GetAddressDecoder(six::RefCntPtr<AddressDetailReader>& out)
+{
+    MutexGuard guard(lock_);
+    if (!decoder_) {
+        six::RefCntPtr<StreetIndexEngine> index;
+        GetStreetIndex(index);
+        if (index)
+            decoder_ = index->CreateAddressDetailReader();
+    }
+    out = decoder_;
+}
 
 void ComponentContextImpl::GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out)
 {
@@ -73,15 +105,18 @@ void ComponentContextImpl::GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& ou
     out = core ? core->GetRetrievalEngine() : six::IntfPtr<IRetrievalEngine>();
 }
 
-// The server's street index is not the address search's engine; none is handed out.
-void ComponentContextImpl::GetStreetIndex(six::RefCntPtr<StreetIndexEngine>& out) { out.Reset(); }
+void ComponentContextImpl::GetStreetIndex(six::RefCntPtr<StreetIndexEngine>& out)
+{
+    NaviLibCoreImpl* core = core_.load();
+    out = core ? core->GetStreetIndex() : six::RefCntPtr<StreetIndexEngine>();
+}
 
 void ComponentContextImpl::GetOnboardServer(six::RefCntPtr<IOnboardServer>& out)
 {
     out.Reset();
     NaviLibCoreImpl* core = core_.load();
     if (six::RefCntPtr<Onboard::IOnboardServer> server = core ? core->GetOnboardServer() : six::RefCntPtr<Onboard::IOnboardServer>())
-        out = six::RefCntPtr<IOnboardServer>(new (std::nothrow) ServerSpeechView(server));
+        out = six::RefCntPtr<IOnboardServer>(new (std::nothrow) ServerSpeechView(server, core->GetStreetIndex()));
 }
 
 void ComponentContextImpl::GetSpeechOutput(six::RefCntPtr<IVoice>& out)

@@ -7,6 +7,8 @@
 #include "base/component_context.h"
 #include "base/listener_list.h"
 #include "base/ref_cnt_ptr.h"
+#include "addresssearch/address_data_reader.h"
+#include "addresssearch/address_detail_reader.h"
 
 class NaviLibCoreImpl;
 struct PositionInfo;
@@ -20,6 +22,8 @@ public:
     void ReleaseCache() override;
     void GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out) override;
     void GetStreetIndex(six::RefCntPtr<StreetIndexEngine>& out) override;
+    void GetAddressReader(six::RefCntPtr<AddressDataReader>& out) override;
+    void GetAddressDecoder(six::RefCntPtr<AddressDetailReader>& out) override;
     void GetOnboardServer(six::RefCntPtr<IOnboardServer>& out) override;
     void GetSpeechOutput(six::RefCntPtr<IVoice>& out) override;
     INaviLibCoreComponents* GetCore() override;
@@ -45,6 +49,8 @@ private:
 
     std::atomic<NaviLibCoreImpl*> core_;
     ListenerSlot serverPositions_; // const PositionInfo*
-    CountedMutex lock_; // the tuner driver
+    CountedMutex lock_; // the tuner driver, the address reader and decoder
     six::IntfPtr<ITunerDriver> tunerDriver_;
+    six::RefCntPtr<AddressDataReader> reader_;
+    six::RefCntPtr<AddressDetailReader> decoder_;
 };

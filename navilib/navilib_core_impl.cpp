@@ -7,6 +7,7 @@
 #include "base/component_error.h"
 #include "base/ini_file.h"
 #include "base/system.h"
+#include "mapdata/map_dataset.h"
 #include "navilib/core_log_facility.h"
 #include "navilib/core_poi_warner.h"
 #include "navilib/core_view_drawers.h"
@@ -110,11 +111,52 @@ enum Wire {
     kTmcFromGuidance,
 };
 
+// The street index as the onboard server opens it. The server fails a map whose street index
+// does not open, yet a map without address files (no "Cities" name index, or a map not of the
+// road kind) is still a map: its index stays closed and every address search answers nothing.
+class ServerStreetIndex final : public Onboard::IServerStreetIndex {
+public:
+    ServerStreetIndex(six::RefCntPtr<StreetIndexEngine> index, MapDataset* dataset)
+        : index_(std::move(index)), dataset_(dataset) {}
+    bool IsOpen() override { return index_->IsOpen(); }
+    bool Open(const std::wstring& mapPath) override
+    {
+        // A map of another kind would only raise the engine's "no street index" error.
+        if (!dataset_->IsRoadMap())
+            return dataset_->IsOpen();
+        // On an open road map the engine fails only for a missing "Cities" name index.
+        return index_->Open(mapPath) || dataset_->IsOpen();
+    }
+    void Close() override { index_->Close(); }
+
+private:
+    six::RefCntPtr<StreetIndexEngine> index_;
+    MapDataset* dataset_; // kept alive by the index
+};
+
 } // namespace
 
 NaviLibCoreImpl::NaviLibCoreImpl(NaviLibCoreSetup setup)
     : factories_(std::move(setup.factories)), serverParts_(std::move(setup.serverParts)), budgetKB_(setup.budgetKB)
 {
+    if (!serverParts_.createStreetIndex) {
+        // The street index over the server's data set.
+        serverParts_.createStreetIndex = [this](six::IntfPtr<IRetrievalEngine> engine) {
+            // Only a map data set carries address files; another retrieval engine has none.
+            auto* dataset = dynamic_cast<MapDataset*>(engine.Get());
+            six::RefCntPtr<StreetIndexEngine> index =
+                dataset ? StreetIndexEngine::CreateStreetIndex(dataset) : six::RefCntPtr<StreetIndexEngine>();
+            if (!index)
+                return six::RefCntPtr<Onboard::IServerStreetIndex>();
+            // Components may keep the index past the server that holds the data set.
+            index->KeepDataset(engine);
+            {
+                MutexGuard guard(fieldLock_);
+                streetIndex_ = index;
+            }
+            return six::RefCntPtr<Onboard::IServerStreetIndex>(new (std::nothrow) ServerStreetIndex(index, dataset));
+        };
+    }
     Init(setup.baseFolder, setup.naviLibIniName, setup.spgpsIniName);
 }
 
@@ -175,6 +217,7 @@ NaviLibCoreImpl::~NaviLibCoreImpl()
         speechOutput_.Reset();
         engine_.Reset();
         server_.Reset();
+        streetIndex_.Reset();
     }
     context_.Reset();
     app_.reset();
@@ -200,6 +243,12 @@ six::IntfPtr<IRetrievalEngine> NaviLibCoreImpl::GetRetrievalEngine()
 {
     MutexGuard guard(fieldLock_);
     return engine_;
+}
+
+six::RefCntPtr<StreetIndexEngine> NaviLibCoreImpl::GetStreetIndex()
+{
+    MutexGuard guard(fieldLock_);
+    return server_ ? streetIndex_ : six::RefCntPtr<StreetIndexEngine>();
 }
 
 std::wstring NaviLibCoreImpl::GetBaseFolder() { return app_->GetProgramFolder(); }

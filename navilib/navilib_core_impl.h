@@ -16,6 +16,7 @@
 #include <string>
 
 #include "addresssearch/address_search.h"
+#include "addresssearch/street_index_engine.h"
 #include "base/component_context.h"
 #include "base/listener_list.h"
 #include "base/ref_cnt_ptr.h"
@@ -88,6 +89,9 @@ public:
     int32_t GetSpeechOutputType() const { return speechOutputType_; }
     six::RefCntPtr<Onboard::IOnboardServer> GetOnboardServer() override;
     six::IntfPtr<IRetrievalEngine> GetRetrievalEngine();
+    // The street index the onboard server made with the core's default factory; empty when
+    // the server's creator gave a factory of its own.
+    six::RefCntPtr<StreetIndexEngine> GetStreetIndex();
     const six::IntfPtr<IComponentContext>& GetContext() const { return context_; }
     const std::wstring& GetSpgpsIniPath() const { return spgpsIniPath_; }
 
@@ -140,6 +144,7 @@ private:
     CountedMutex fieldLock_;  // the holders and the wire flags below
     six::RefCntPtr<Onboard::IOnboardServer> server_;
     six::IntfPtr<IRetrievalEngine> engine_;
+    six::RefCntPtr<StreetIndexEngine> streetIndex_; // lives as long as the server holds it
     six::RefCntPtr<ICoreLogFacility> logFacility_;
     six::RefCntPtr<GPSManagerImpl> gpsManager_;
     six::RefCntPtr<ICoreTmcManager> tmcManager_;

@@ -37,7 +37,95 @@ std::string Narrow(std::wstring_view name)
     return out;
 }
 
+void AppendNumber(std::wstring& out, int64_t value, int minDigits)
+{
+    wchar_t digits[24];
+    int count = 0;
+    uint64_t v = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+        digits[count++] = static_cast<wchar_t>(L'0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (value < 0)
+        out.push_back(L'-');
+    for (int i = count; i < minDigits; ++i)
+        out.push_back(L'0');
+    while (count > 0)
+        out.push_back(digits[--count]);
+}
+
+// Walks the format and hands each placeholder letter to put, which returns false for a
+// letter it does not know; those are copied with their "%", as is a "%" at the end.
+template <class Put>
+std::wstring ExpandFormat(std::wstring_view format, Put put)
+{
+    std::wstring out;
+    out.reserve(format.size() + 8);
+    for (size_t i = 0; i < format.size(); ++i) {
+        const wchar_t c = format[i];
+        if (c != L'%' || i + 1 == format.size()) {
+            out.push_back(c);
+            continue;
+        }
+        const wchar_t letter = format[++i];
+        if (letter == L'%')
+            out.push_back(L'%');
+        else if (!put(out, letter)) {
+            out.push_back(L'%');
+            out.push_back(letter);
+        }
+    }
+    return out;
+}
+
 } // namespace
+
+std::wstring CNavTimeSpan::Format(std::wstring_view format) const
+{
+    // The parts of the length: INT64_MIN has none, and is no span anyone formats.
+    const int64_t length = seconds_ < 0 ? (seconds_ == INT64_MIN ? INT64_MAX : -seconds_) : seconds_;
+    const CNavTimeSpan whole(length);
+    std::wstring text = ExpandFormat(format, [&whole](std::wstring& out, wchar_t letter) {
+        switch (letter) {
+        case L'd': AppendNumber(out, whole.GetDays(), 1); return true;
+        case L'H': AppendNumber(out, whole.GetHours(), 2); return true;
+        case L'h': AppendNumber(out, whole.GetHours(), 1); return true;
+        case L'M': AppendNumber(out, whole.GetMinutes(), 2); return true;
+        case L'S': AppendNumber(out, whole.GetSeconds(), 2); return true;
+        default: return false;
+        }
+    });
+    return seconds_ < 0 ? L"-" + text : text;
+}
+
+std::wstring CNavTime::Format(std::wstring_view format) const
+{
+    return Format(format, get24Hours());
+}
+
+std::wstring CNavTime::Format(std::wstring_view format, bool hours24) const
+{
+    const SystemTime t = GetSystemTime();
+    // 12-hour clock: 0 o'clock is 12 AM, 12 o'clock 12 PM.
+    const int hour = hours24 ? t.hour : (t.hour % 12 == 0 ? 12 : t.hour % 12);
+    return ExpandFormat(format, [&](std::wstring& out, wchar_t letter) {
+        switch (letter) {
+        case L'H': AppendNumber(out, hour, 2); return true;
+        case L'h': AppendNumber(out, hour, 1); return true;
+        case L'p':
+            if (!hours24)
+                out += t.hour < 12 ? L"AM" : L"PM";
+            return true;
+        case L'M': AppendNumber(out, t.minute, 2); return true;
+        case L'S': AppendNumber(out, t.second, 2); return true;
+        case L'd': AppendNumber(out, t.day, 2); return true;
+        case L'm': AppendNumber(out, t.month, 2); return true;
+        case L'Y': AppendNumber(out, t.year, 4); return true;
+        case L'y': AppendNumber(out, t.year % 100, 2); return true;
+        default: return false;
+        }
+    });
+}
 
 CNavTimeSpan::CNavTimeSpan(int64_t days, int32_t hours, int32_t minutes, int32_t seconds)
     : seconds_(days * 86400 + static_cast<int64_t>(hours) * 3600 + static_cast<int64_t>(minutes) * 60 + seconds)

@@ -36,6 +36,13 @@ public:
     CNavTimeSpan operator-() const { return CNavTimeSpan(-seconds_); }
     auto operator<=>(const CNavTimeSpan&) const = default;
 
+    // The span as text by the placeholders of the route and trip displays: "%d" whole days,
+    // "%H" hours of the day left (two digits), "%h" the same without a leading zero, "%M"
+    // and "%S" minutes and seconds left (two digits), "%%" a percent sign. A negative span is
+    // its length after a "-". Anything else, unknown placeholders too, is copied as it stands:
+    // the format is a settings text and never reaches a printf-family function.
+    std::wstring Format(std::wstring_view format) const;
+
 private:
     int64_t seconds_ = 0;
 };
@@ -102,6 +109,16 @@ public:
     // The clock format of the formatted times: 24 hours, else 12. Process-wide, 24 at start.
     static void set24Hours(bool on);
     static bool get24Hours();
+
+    // The moment's calendar fields (UTC: add a zone first for a local time) as text by the
+    // placeholders of the settings' time formats: "%H" the hour in two digits, "%h" without a
+    // leading zero (0 to 23 on the 24-hour clock, 1 to 12 on the 12-hour one), "%p" "AM" or
+    // "PM" on the 12-hour clock and nothing on the 24-hour one, "%M" and "%S" minutes and
+    // seconds, "%d" and "%m" day and month (two digits), "%Y" the year, "%y" its last two
+    // digits, "%%" a percent sign. Anything else is copied as it stands; no length limit.
+    std::wstring Format(std::wstring_view format) const;
+    // The same with the clock given instead of the process-wide setting.
+    std::wstring Format(std::wstring_view format, bool hours24) const;
 
 private:
     int64_t seconds_ = 0;

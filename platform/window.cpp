@@ -11,7 +11,8 @@
 namespace plat {
 
 Window::Window(int32_t width, int32_t height)
-    : surface_(static_cast<size_t>(width) * static_cast<size_t>(height), 0), width_(width), height_(height)
+    : surface_(static_cast<size_t>(width) * static_cast<size_t>(height), 0), width_(width), height_(height),
+      frame_(surface_.size(), 0)
 {
 }
 
@@ -23,7 +24,19 @@ void Window::Present(int32_t x, int32_t y, int32_t width, int32_t height)
         return;
     std::lock_guard<std::mutex> guard(presentLock_);
     Show(x1, y1, x2 - x1, y2 - y1);
+    for (int32_t row = y1; row < y2; ++row) {
+        const size_t at = static_cast<size_t>(row) * static_cast<size_t>(width_) + static_cast<size_t>(x1);
+        std::memcpy(&frame_[at], &surface_[at], static_cast<size_t>(x2 - x1) * sizeof(uint16_t));
+    }
     ++presents_;
+}
+
+void Window::CaptureFrame(std::vector<uint16_t>& pixels, int32_t& width, int32_t& height) const
+{
+    std::lock_guard<std::mutex> guard(presentLock_);
+    pixels = frame_;
+    width = width_;
+    height = height_;
 }
 
 uint64_t Window::PresentCount() const

@@ -50,6 +50,9 @@ public:
     void Present(int32_t x, int32_t y, int32_t width, int32_t height);
     // Presents counted since creation (tests check that nothing was shown).
     uint64_t PresentCount() const;
+    // A copy of the frame as presented so far (RGB565, rows top-down, all 0 before the first
+    // present), taken under the present lock: never a frame the drawing thread is still writing.
+    void CaptureFrame(std::vector<uint16_t>& pixels, int32_t& width, int32_t& height) const;
     // Takes the next pending event; false when there is none. Never waits. The thread that
     // created the window polls.
     virtual bool PollEvent(WindowEvent& event) = 0;
@@ -65,6 +68,7 @@ private:
     int32_t height_;
     mutable std::mutex presentLock_;
     uint64_t presents_ = 0;
+    std::vector<uint16_t> frame_; // what was presented; under presentLock_
 };
 
 class HeadlessWindow : public Window {

@@ -267,13 +267,16 @@ bool SameNoCase(const std::wstring& a, const std::wstring& b) {
 } // namespace
 
 std::wstring FindSectionValue(const std::wstring& text, const std::wstring& section, const std::wstring& key,
-                              const std::wstring& defaultValue, wchar_t separator) {
+                              const std::wstring& defaultValue, wchar_t separator, bool completeRecordsOnly) {
     bool inSection = section.empty();
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t end = text.find(separator, pos);
-        if (end == std::wstring::npos)
+        if (end == std::wstring::npos) {
+            if (completeRecordsOnly)
+                break;
             end = text.size();
+        }
         std::wstring entry = text.substr(pos, end - pos);
         pos = end + 1;
         std::wstring entryKey;
@@ -298,12 +301,12 @@ std::wstring FindSectionValue(const std::wstring& text, const std::wstring& sect
 }
 
 std::wstring GetResultAttribute(const ResultItemPtr& item, const std::wstring& section, const std::wstring& key,
-                                const std::wstring& defaultValue, wchar_t separator) {
+                                const std::wstring& defaultValue, wchar_t separator, bool completeRecordsOnly) {
     std::wstring text;
     if (item) {
         six::IntfPtr<IResultValues> values = item->GetPayload();
         if (values)
             values->GetText(ResultAttributeExtended, text);
     }
-    return FindSectionValue(text, section, key, defaultValue, separator);
+    return FindSectionValue(text, section, key, defaultValue, separator, completeRecordsOnly);
 }

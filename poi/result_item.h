@@ -161,8 +161,11 @@ ResultItemPtr FindResultItemOfType(const ResultItemPtr& chain, int32_t type);
 void AttachResultChain(ResultItemPtr chain, ResultItemPtr element);
 
 // Value of key in a "~"-separated "key=value" text, within a section opened by "section=name"
-// when section is not empty; keys and section names ignore letter case.
+// when section is not empty; keys and section names ignore letter case. completeRecordsOnly:
+// a last record without its closing separator is never examined (navigation management's
+// reading of the POI info text); otherwise it counts as the others.
 std::wstring FindSectionValue(const std::wstring& text, const std::wstring& section, const std::wstring& key,
-                              const std::wstring& defaultValue, wchar_t separator);
+                              const std::wstring& defaultValue, wchar_t separator, bool completeRecordsOnly = false);
 std::wstring GetResultAttribute(const ResultItemPtr& item, const std::wstring& section, const std::wstring& key,
-                                const std::wstring& defaultValue, wchar_t separator);
+                                const std::wstring& defaultValue, wchar_t separator,
+                                bool completeRecordsOnly = false);

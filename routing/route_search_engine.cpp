@@ -6,6 +6,7 @@
 #include <new>
 
 #include "base/geo.h"
+#include "mapdata/kwa_page.h"
 #include "platform/clock.h"
 
 namespace {
@@ -151,6 +152,13 @@ void RouteSearchEngine::SetNetwork(std::shared_ptr<RoutingNetwork> network)
     network_ = std::move(network);
     levels_.reset();
     current_.Reset();
+    expandLinks_.Reset();
+    climbLinks_.Reset();
+    linkIndexes_.Clear();
+    sameRoads_.clear();
+    for (RoutingLinkPtr& upper : upperLinks_)
+        upper.Reset();
+    keepIndexes_ = network_ && network_->GetData() != nullptr;
     if (network_) {
         levels_ = std::make_unique<SearchLevels>(network_);
         if (KwaDataset* data = network_->GetData())
@@ -987,7 +995,7 @@ bool RouteSearchEngine::IsTurnAllowed(const RoutingLink& link, uint32_t x, uint3
 
 void RouteSearchEngine::CheckMeeting(uint32_t level, const AdjacentLinkIterator& adjacent)
 {
-    const NodeEntry* b = TreeTable(level).GetEntry(uint32_t(adjacent.GetLinkIndex()));
+    const NodeEntry* b = TreeTable(level).GetEntry(uint32_t(TargetIndex(adjacent)));
     if (IsDummyEntry(b) || !(b->flags & NodeEntry::kBackward) || adjacent.GetEntrySlot() == b->GetEntrySlot())
         return;
     if (b->flags & NodeEntry::kLabelled)
@@ -1038,7 +1046,11 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
         if (pred && pred->IsValid())
             predecessorClass = pred->GetClass();
     }
-    AdjacentLinkIteratorPtr it = GetAdjacentLinks(*current_, DirectionOf(a), slot, g, cursor);
+    if (expandLinks_)
+        expandLinks_->RestartFiltered(*current_, DirectionOf(a), slot, g, cursor);
+    else
+        expandLinks_ = GetAdjacentLinks(*current_, DirectionOf(a), slot, g, cursor);
+    AdjacentLinkIteratorPtr& it = expandLinks_;
     const LinkCostContext context = CostContext();
     const bool restrictions = current_->HasRestrictions() && costModel_.transportMode != 2 &&
                               costModel_.transportMode != 3 && costModel_.transportMode != 4;
@@ -1049,7 +1061,7 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
         h = FlagCost(std::fabs(h), IsAvoided(it->GetClass() & 31, int32_t(g), costModel_));
         if (std::fabs(h) > kUnusableCost || it->GetTurnCode() == 2)
             continue;
-        const int32_t index = it->GetLinkIndex();
+        const int32_t index = TargetIndex(*it);
         NodeEntry* next = Entry(level, index);
         if (IsDummyEntry(next))
             return kSearchNoRoom;
@@ -1124,6 +1136,43 @@ uint32_t RouteSearchEngine::SlotReadThrough(const LinkRef& ref, uint32_t entrySl
     return it && it->IsValid() ? it->GetEntrySlot() : kNoSlot;
 }
 
+RoutingLinkPtr RouteSearchEngine::UpperLinkOf(const RoutingLink& link)
+{
+    if (!keepIndexes_)
+        return network_->GetUpperLink(link);
+    const LinkRef ref = link.GetLinkRef();
+    const uint32_t level = uint32_t(ref.level) + 1;
+    if (level >= network_->GetLevelCount() || level >= upperLinks_.size() || !link.IsValid() ||
+        !link.Node().Record().HasUpperNode())
+        return {};
+    const uint32_t position = link.Node().Record().GetUpperNodePosition();
+    LinkRef up;
+    up.page = KwaPositionPage(position);
+    up.offset = KwaPositionOffset(position);
+    up.level = uint16_t(level);
+    RoutingLinkPtr& held = upperLinks_[level];
+    if (!held || !held->SetLinkRef(up))
+        held = network_->GetLink(up);
+    if (!held || !held->IsValid()) {
+        held.Reset();
+        return {};
+    }
+    return held;
+}
+
+bool RouteSearchEngine::IsSameRoad(uint32_t linkId, uint32_t otherLinkId)
+{
+    if (!keepIndexes_)
+        return network_->IsSameRoad(linkId, otherLinkId);
+    const uint64_t key = (uint64_t(linkId) << 32) | otherLinkId;
+    const auto found = sameRoads_.find(key);
+    if (found != sameRoads_.end())
+        return found->second;
+    const bool same = network_->IsSameRoad(linkId, otherLinkId);
+    sameRoads_.emplace(key, same);
+    return same;
+}
+
 uint32_t RouteSearchEngine::ComputeUpperEntrySlot(const RoutingLink& lower, const RoutingLink& upper, uint32_t level)
 {
     const NodeEntry* entry = Entry(level, lower.GetLinkIndex());
@@ -1145,7 +1194,7 @@ uint32_t RouteSearchEngine::ComputeUpperEntrySlot(const RoutingLink& lower, cons
                 result = SlotReadThrough(k->GetLinkRef(), k->GetEntrySlot());
                 matched = true;
             }
-        } else if (network_->IsSameRoad(p->GetLinkId(), k->GetLinkId())) {
+        } else if (IsSameRoad(p->GetLinkId(), k->GetLinkId())) {
             const uint32_t kSlot = SlotReadThrough(k->GetLinkRef(), k->GetEntrySlot());
             if (kSlot == pSlot) {
                 result = kSlot;
@@ -1164,7 +1213,11 @@ int32_t RouteSearchEngine::ClimbStep(int a, uint32_t level, uint32_t next)
         return kSearchContinue;
     const uint32_t slot = currentEntry_->GetEntrySlot();
     if (slot < kNoSlot) {
-        AdjacentLinkIteratorPtr at = GetAdjacentLinks(*current_, slot, 0);
+        if (climbLinks_)
+            climbLinks_->Restart(*current_, slot, 0);
+        else
+            climbLinks_ = GetAdjacentLinks(*current_, slot, 0);
+        const AdjacentLinkIteratorPtr& at = climbLinks_;
         if (at && at->IsValid() && at->GetJunctionFlag()) {
             int flagged = 0;
             for (AdjacentLinkIteratorPtr all = GetAdjacentLinks(*current_, 0, 0); all && all->IsValid(); all->Next())
@@ -1174,7 +1227,7 @@ int32_t RouteSearchEngine::ClimbStep(int a, uint32_t level, uint32_t next)
                 return kSearchContinue;
         }
     }
-    RoutingLinkPtr upper = network_->GetUpperLink(*current_);
+    RoutingLinkPtr upper = UpperLinkOf(*current_);
     const SearchNodeTable& table = levels_->tables[level];
     if (!upper) {
         if (transitions_ > 0 && table.GetBlocksRequested() + 1 >= table.GetBudget())

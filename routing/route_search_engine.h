@@ -9,9 +9,11 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "routing/cost_model.h"
+#include "routing/link_index_cache.h"
 #include "routing/node_table.h"
 #include "routing/route_options.h"
 #include "routing/route_point.h"
@@ -222,8 +224,27 @@ private:
     static uint8_t OwnBit(int a) { return a ? NodeEntry::kForward : NodeEntry::kBackward; }
     static uint8_t OtherBit(int a) { return a ? NodeEntry::kBackward : NodeEntry::kForward; }
     void ClearOpenLists();
+    int32_t TargetIndex(const AdjacentLinkIterator& link)
+    {
+        return keepIndexes_ ? linkIndexes_.IndexOf(link) : link.GetLinkIndex();
+    }
 
     std::shared_ptr<RoutingNetwork> network_;
+    // Only an opened data set's indexes are kept: a graph held in memory belongs to its caller.
+    bool keepIndexes_ = false;
+    LinkIndexCache linkIndexes_;
+    // Answers of the data set's road identity, kept like the indexes: the level switch asks
+    // them for the same links again and again.
+    std::unordered_map<uint64_t, bool> sameRoads_;
+    bool IsSameRoad(uint32_t linkId, uint32_t otherLinkId);
+    // The link's record one level up, in a handle of that level that is moved rather than made
+    // anew; it stays valid until the next call for the same level.
+    RoutingLinkPtr UpperLinkOf(const RoutingLink& link);
+    std::array<RoutingLinkPtr, SearchLevels::kLevels> upperLinks_;
+    // The expansion's iterator, restarted at each link instead of made anew.
+    AdjacentLinkIteratorPtr expandLinks_;
+    // The level switch's look at the entry slot, likewise restarted.
+    AdjacentLinkIteratorPtr climbLinks_;
     CZoneSwitcher zones_;
     std::unique_ptr<SearchLevels> levels_;
     RouteVector route_;

@@ -1,12 +1,11 @@
 #include "routing/search_label.h"
 
-#include <map>
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
 
-#include "platform/thread.h"
 
 namespace {
 
@@ -31,17 +30,13 @@ LabelPool& Pool()
     return *pool;
 }
 
-// Thread id -> label -> hop count. Searches run one at a time under the route planner's lock;
-// HopLock still guards the outer map so that searches on several threads stay safe.
-std::map<uint32_t, std::map<const SearchLabel*, int32_t>>& HopTable() // guarded by HopLock
+// Hop counts by pool number, one table per thread: a count is seen only by the thread whose
+// search set it, and a search reads one per settled link, so the table is a flat array that
+// needs no lock.
+std::vector<int32_t>& HopTable()
 {
-    static std::map<uint32_t, std::map<const SearchLabel*, int32_t>> table;
+    thread_local std::vector<int32_t> table;
     return table;
-}
-std::mutex& HopLock()
-{
-    static std::mutex lock;
-    return lock;
 }
 
 } // namespace
@@ -96,33 +91,29 @@ uint32_t LiveLabelCount()
 
 void SetLabelHopCount(const SearchLabel* label, int32_t hops)
 {
-    std::lock_guard<std::mutex> guard(HopLock());
-    auto& mine = HopTable()[plat::CurrentThreadId()];
-    if (hops <= 0)
-        mine.erase(label);
-    else
-        mine[label] = hops;
+    if (!label || label->poolIndex == 0)
+        return;
+    std::vector<int32_t>& table = HopTable();
+    const uint32_t index = label->poolIndex;
+    if (hops <= 0) {
+        if (index < table.size())
+            table[index] = 0;
+        return;
+    }
+    if (index >= table.size())
+        table.resize(std::max<size_t>(size_t(index) + 1, table.size() * 2), 0);
+    table[index] = hops;
 }
 
 int32_t GetLabelHopCount(const SearchLabel* label)
 {
-    std::lock_guard<std::mutex> guard(HopLock());
-    auto& table = HopTable();
-    const auto thread = table.find(plat::CurrentThreadId());
-    if (thread == table.end())
+    if (!label)
         return 0;
-    const auto it = thread->second.find(label);
-    return it == thread->second.end() ? 0 : it->second;
+    const std::vector<int32_t>& table = HopTable();
+    return label->poolIndex < table.size() ? table[label->poolIndex] : 0;
 }
 
-void ForgetLabel(const SearchLabel* label)
-{
-    std::lock_guard<std::mutex> guard(HopLock());
-    auto& table = HopTable();
-    const auto thread = table.find(plat::CurrentThreadId());
-    if (thread != table.end())
-        thread->second.erase(label);
-}
+void ForgetLabel(const SearchLabel* label) { SetLabelHopCount(label, 0); }
 
 void ReleaseLabel(SearchLabel* label)
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -46,6 +47,32 @@ public:
     CandidateList list;
 };
 
+// The roads the generator marks as their street's representatives: the first of each street in
+// each city.
+std::vector<size_t> RepresentativeRoads(const mapgen::RoadNetwork& net)
+{
+    std::set<std::pair<int32_t, int32_t>> seen;
+    std::vector<size_t> out;
+    for (size_t r = 0; r < net.roads.size(); ++r)
+        if (net.roads[r].street >= 0 && seen.insert({net.roads[r].street, net.roads[r].city}).second)
+            out.push_back(r);
+    return out;
+}
+
+// The centre of a road's bounding box in degrees, where a corridor measures a named object.
+GeoPoint BoxCentre(const mapgen::Road& road)
+{
+    IntRect box{road.points[0].x, road.points[0].y, road.points[0].x, road.points[0].y};
+    for (const IntPoint& p : road.points) {
+        box.left = std::min(box.left, p.x);
+        box.right = std::max(box.right, p.x);
+        box.bottom = std::min(box.bottom, p.y);
+        box.top = std::max(box.top, p.y);
+    }
+    return {static_cast<float>((static_cast<double>(box.left) + box.right) * 0.5e-6),
+            static_cast<float>((static_cast<double>(box.bottom) + box.top) * 0.5e-6)};
+}
+
 class TownStreetSearch : public MapFileTest {
 protected:
     void SetUp() override
@@ -53,7 +80,9 @@ protected:
         MapFileTest::SetUp();
         town_ = mapgen::MakeTown(4, 400);
         std::string error;
-        ASSERT_TRUE(mapgen::WriteTownFolder(town_, {}, Host(L"\\Maps\\Town"), files_, &error)) << error;
+        ASSERT_TRUE(mapgen::WriteTownFolder(town_, mapgen::WithStreetRepresentatives(), Host(L"\\Maps\\Town"), files_,
+                                            &error))
+            << error;
         cache_ = MapFileCache::Create(1024);
         dataset_ = MapDataset::Create(cache_);
         ASSERT_TRUE(dataset_->Open(L"\\Maps\\Town\\Town.lvl", 0));
@@ -110,6 +139,11 @@ TEST_F(TownStreetSearch, CorridorAlongARoadMatchesTheDistances)
             expected.insert(static_cast<uint32_t>(files_.poiIds[p]));
     }
     ASSERT_FALSE(expected.empty());
+    const size_t pois = expected.size();
+    for (size_t r : RepresentativeRoads(town_))
+        if (DistanceToRoute(BoxCentre(town_.roads[r]), q.route) <= q.corridor)
+            expected.insert(static_cast<uint32_t>(files_.roadIds[r]));
+    ASSERT_GT(expected.size(), pois);
     CollectAlongRoute(engine_->map, nullptr, engine_->list, q);
     std::set<uint32_t> found;
     for (const CandidateEntry& e : engine_->list.Entries())
@@ -259,8 +293,12 @@ protected:
         town_ = mapgen::MakeTown(3, 200);
         over_ = mapgen::MakeTown(5, 20);
         std::string error;
-        ASSERT_TRUE(mapgen::WriteTownFolder(town_, {}, Host(L"\\Maps\\Town"), townFiles_, &error)) << error;
-        ASSERT_TRUE(mapgen::WriteTownFolder(over_, {}, Host(L"\\Maps\\Over"), overFiles_, &error)) << error;
+        ASSERT_TRUE(mapgen::WriteTownFolder(town_, mapgen::WithStreetRepresentatives(), Host(L"\\Maps\\Town"),
+                                            townFiles_, &error))
+            << error;
+        ASSERT_TRUE(mapgen::WriteTownFolder(over_, mapgen::WithStreetRepresentatives(), Host(L"\\Maps\\Over"),
+                                            overFiles_, &error))
+            << error;
         drawer_ = MapDrawer::CreateMapDrawer(MapFileCache::Create(1024), [](const MapFileCachePtr& cache) {
             return six::RefCntPtr<MapDrawer::IMapDrawerCore>(new DatasetReader(cache));
         });
@@ -347,6 +385,9 @@ TEST_F(OvermapStreetSearch, RectangleAndCorridorTakeTheOvermapsObjects)
         if (DistanceToRoute(MicroDegreesToDegrees(over_.pois[p].at), q.route) <= q.corridor)
             near.insert({static_cast<uint32_t>(overFiles_.poiIds[p]), over_.pois[p].name});
     ASSERT_FALSE(near.empty());
+    for (size_t r : RepresentativeRoads(over_))
+        if (DistanceToRoute(BoxCentre(over_.roads[r]), q.route) <= q.corridor)
+            near.insert({static_cast<uint32_t>(overFiles_.roadIds[r]), over_.streets[over_.roads[r].street].name});
     CollectByCriteria(*engine_, engine_->list, q);
     EXPECT_EQ(OvermapEntries(), near);
 }

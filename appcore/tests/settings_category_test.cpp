@@ -745,14 +745,14 @@ TEST_F(StoreCategories, TheEmptyCategoryIsMadeKeptAndRebuilt)
     EXPECT_NE(settings->GetCurrentCategory().Get(), rebuilt.Get());
 
     // Types whose categories are not built here leave the store without one.
-    EXPECT_TRUE(settings->SelectCategory(2));
+    EXPECT_TRUE(settings->SelectCategory(8));
     EXPECT_FALSE(settings->GetCurrentCategory());
 }
 
 TEST_F(StoreCategories, TheFactoryRefreshesOnlyItsOwnCategoriesWithAPage)
 {
     SettingsCategoryFactory factory;
-    for (int32_t kind : {0, 2, 8})
+    for (int32_t kind : {0, 8})
         EXPECT_FALSE(factory.CreateCategory(kind)) << kind;
     six::RefCntPtr<ISettingsCategory> category = factory.CreateCategory(6);
     ASSERT_TRUE(category);

@@ -661,3 +661,65 @@ TEST_F(CoreOnTown, TheCoresPoiWarnerIsWiredAndReachesRoutingAndTheTmcManagerWith
 }
 
 } // namespace
+
+// The core's own street index: made over the server's data set, handed out by the context with
+// a cached address reader, searchable while the core is open and closed with it.
+TEST_F(CoreOnTown, TheContextsStreetIndexAnswersACitySearchUntilClose) {
+    core = CreateNaviLibCoreImpl(CoreSetup());
+    ASSERT_TRUE(core->Open());
+    six::IntfPtr<IComponentContext> context = core->GetContext();
+    six::RefCntPtr<StreetIndexEngine> index;
+    context->GetStreetIndex(index);
+    ASSERT_TRUE(index);
+    EXPECT_TRUE(index->IsOpen());
+    six::RefCntPtr<AddressDataReader> reader, again;
+    context->GetAddressReader(reader);
+    context->GetAddressReader(again);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader.Get(), again.Get());
+    six::RefCntPtr<AddressDetailReader> decoder;
+    context->GetAddressDecoder(decoder);
+    EXPECT_TRUE(decoder);
+    const std::string& city = town_->cities[0].name;
+    AddressHitIteratorPtr hits = reader->FindCities(std::wstring(city.begin(), city.end()), nullptr);
+    ASSERT_TRUE(hits && hits->IsValid());
+    EXPECT_EQ(hits->Current()->GetName(), std::wstring(city.begin(), city.end()));
+
+    context->ReleaseCache();
+    six::RefCntPtr<AddressDataReader> fresh;
+    context->GetAddressReader(fresh);
+    EXPECT_NE(fresh.Get(), reader.Get());
+
+    core->Close();
+    EXPECT_FALSE(index->IsOpen());
+}
+
+// A map without the address files still opens: its street index stays closed and a city search
+// over it finds nothing.
+TEST_F(CoreOnTown, AMapWithoutAddressFilesOpensWithAStreetIndexThatAnswersNothing) {
+    namespace fs = std::filesystem;
+    size_t removed = 0;
+    for (const auto& entry : fs::directory_iterator(root_ / "Town" / "maps")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("Cities", 0) == 0 || name.rfind("CStreet", 0) == 0)
+            removed += fs::remove(entry.path());
+    }
+    ASSERT_GT(removed, 0u);
+    core = CreateNaviLibCoreImpl(CoreSetup());
+    ASSERT_TRUE(core->Open());
+    EXPECT_TRUE(core->GetMapFunctionalityImpl()->IsMapOpen(nullptr));
+    EXPECT_TRUE(core->GetRetrievalEngine());
+    six::IntfPtr<IComponentContext> context = core->GetContext();
+    six::RefCntPtr<StreetIndexEngine> index;
+    context->GetStreetIndex(index);
+    if (index) {
+        EXPECT_FALSE(index->IsOpen());
+        six::RefCntPtr<AddressDataReader> reader;
+        context->GetAddressReader(reader);
+        const std::string& city = town_->cities[0].name;
+        AddressHitIteratorPtr hits =
+            reader ? reader->FindCities(std::wstring(city.begin(), city.end()), nullptr) : AddressHitIteratorPtr();
+        EXPECT_FALSE(hits && hits->IsValid());
+    }
+    core->Close();
+}

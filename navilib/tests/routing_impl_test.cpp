@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "mapdata/tests/kwa_dataset_fixture.h"
+#include "mapview/tests/recording_canvas.h"
+#include "navilib/core_view_drawers.h"
 #include "navilib/navilib_core_impl.h"
 #include "navilib/onboard_server.h"
 #include "navilib/target.h"
@@ -667,4 +669,116 @@ TEST_F(RoutingOnTown, CancelRequestStopsTheCalculationUntilTheDrawerIsActivatedA
     EXPECT_LE(drawer.drawn.back(), 100);
     EXPECT_GT(drawer.drawn.back(), 0);
     EXPECT_TRUE(drawer.GetDestination());
+}
+
+namespace {
+
+// The two flags a view drawer tells its listeners, in order; told on the advice thread.
+struct ViewFlags : ListenerTarget {
+    ~ViewFlags() { DisconnectAll(); }
+    void On(bool first, bool second)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        events.push_back({first, second});
+    }
+    std::vector<std::pair<bool, bool>> Get()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return events;
+    }
+    std::mutex lock;
+    std::vector<std::pair<bool, bool>> events;
+};
+
+// Counts the server's advices; connected after the drawers, so it hears an advice after them.
+struct AdviceCount : ListenerTarget {
+    ~AdviceCount() { DisconnectAll(); }
+    void On(const AdviceIteratorPtr&) { ++count; }
+    std::atomic<int> count{0};
+};
+
+// The junction view record is process-wide: the empty one again whatever the test's end.
+struct AdvisedJunctionViewScope {
+    ~AdvisedJunctionViewScope() { SetAdvisedJunctionView(JunctionViewInfo()); }
+};
+
+} // namespace
+
+// The core's view drawers, made on request, draw what the onboard server's advices of a guided
+// drive select; once the core lets them go, a later advice of the same server reaches neither.
+TEST_F(RoutingOnTown, TheCoresViewDrawersFollowTheServersAdvicesUntilReleased)
+{
+    ScopedRecordingCanvas canvas;
+    const auto draws = [&] {
+        std::lock_guard<std::mutex> guard(canvas.Record().lock);
+        return canvas.Record().draws;
+    };
+    AdvisedJunctionViewScope restore;
+    six::RefCntPtr<ICoreSchematicViewDrawer> schematic = core->GetSchematicViewDrawer();
+    six::RefCntPtr<ICoreJunctionViewDrawer> junction = core->GetJunctionViewDrawer();
+    ASSERT_TRUE(schematic);
+    ASSERT_TRUE(junction);
+    EXPECT_EQ(core->GetSchematicViewDrawer().Get(), schematic.Get());
+    EXPECT_EQ(core->GetJunctionViewDrawer().Get(), junction.Get());
+    SchematicViewDrawerImpl* schematicDrawer = schematic->GetDrawer();
+    JunctionViewDrawerImpl* junctionDrawer = junction->GetDrawer();
+    ASSERT_TRUE(schematicDrawer);
+    ASSERT_TRUE(junctionDrawer);
+    ASSERT_TRUE(schematicDrawer->CreateMain(64, 48));
+    ASSERT_TRUE(schematicDrawer->CreateSecondary(32, 24));
+    ViewFlags schematicFlags, junctionFlags;
+    ConnectListener(schematicDrawer->GetListeners(), &schematicFlags, &ViewFlags::On);
+    ConnectListener(junctionDrawer->GetListeners(), &junctionFlags, &ViewFlags::On);
+    six::RefCntPtr<Onboard::IOnboardServer> server = core->GetOnboardServer();
+    ASSERT_TRUE(server);
+    AdviceCount advices;
+    ConnectListener(server->adviceList, &advices, &AdviceCount::On);
+
+    JunctionViewInfo view;
+    view.activeItem = 7;
+    view.viewItem = 7;
+    view.firstLayerPicture = 3;
+    SetAdvisedJunctionView(view);
+    RouteManagerPtr points = Points({0, LastRoad()});
+    const std::vector<RouteItem> items = Items(Guide(points));
+    ASSERT_FALSE(items.empty());
+    // Pictogram kinds: 0 a junction, 10 a roundabout, 11 the destination. The second advice
+    // repeats the first manoeuvre.
+    script.Set({L"Turn left", L"Turn left", L"Take the roundabout"}, {{0}, {0}, {10, 11}});
+    for (float t : {0.2f, 0.3f, 0.4f}) {
+        const int before = advices.count;
+        positioning->Drive(OnItem(items[0], t));
+        ASSERT_TRUE(WaitUntil([&] { return advices.count > before; })) << t;
+    }
+    EXPECT_EQ(draws(), (std::vector<std::vector<int32_t>>{{0}, {10, 11}}));
+    EXPECT_EQ(schematicFlags.Get(), (std::vector<std::pair<bool, bool>>{{true, false}, {true, true}}));
+    IBitmapContextFPtr picture;
+    schematicDrawer->GetMainBitmap(picture);
+    EXPECT_TRUE(picture);
+    schematicDrawer->ReleaseMain();
+    // The record is read once per advice and told only when it changed; no bank: no picture.
+    EXPECT_EQ(junctionFlags.Get(), (std::vector<std::pair<bool, bool>>{{true, true}}));
+    EXPECT_EQ(junctionDrawer->GetSelection().firstLayerPicture, 3);
+    junctionDrawer->GetBitmap(picture);
+    EXPECT_FALSE(picture);
+
+    // Closing lets the drawers go; the server is still held here and advises once more.
+    schematicDrawer = nullptr;
+    junctionDrawer = nullptr;
+    schematic.Reset();
+    junction.Reset();
+    events.DisconnectAll();
+    routing = nullptr;
+    core->Close();
+    // The map closing on the way emptied the schematic views.
+    EXPECT_EQ(schematicFlags.Get(), (std::vector<std::pair<bool, bool>>{{true, false}, {true, true}, {false, false}}));
+    view.activeItem = 9;
+    view.viewItem = 9;
+    SetAdvisedJunctionView(view);
+    const AdviceIteratorPtr late = MakeAdvice(L"Make a U-turn", {}, {12});
+    NotifyListeners(server->adviceList, late);
+    EXPECT_EQ(advices.count, 4);
+    EXPECT_EQ(draws().size(), 2u);
+    EXPECT_EQ(schematicFlags.Get().size(), 3u);
+    EXPECT_EQ(junctionFlags.Get().size(), 1u);
 }

@@ -4,21 +4,35 @@
 
 std::wstring AdviceScript::Next()
 {
+    std::vector<int32_t> kinds;
+    return Next(kinds);
+}
+
+std::wstring AdviceScript::Next(std::vector<int32_t>& kinds)
+{
     std::lock_guard<std::mutex> guard(lock);
+    kinds = used < manoeuvres.size() ? manoeuvres[used] : std::vector<int32_t>();
     return used < texts.size() ? texts[used++] : std::wstring();
 }
 
-void AdviceScript::Set(std::vector<std::wstring> next)
+void AdviceScript::Set(std::vector<std::wstring> next, std::vector<std::vector<int32_t>> kinds)
 {
     std::lock_guard<std::mutex> guard(lock);
     texts = std::move(next);
+    manoeuvres = std::move(kinds);
     used = 0;
 }
 
-AdviceIteratorPtr MakeAdvice(const std::wstring& text, const RouteItemSequencePtr& items)
+AdviceIteratorPtr MakeAdvice(const std::wstring& text, const RouteItemSequencePtr& items,
+                             const std::vector<int32_t>& kinds)
 {
     Advice advice;
     advice.text = text;
+    for (int32_t kind : kinds) {
+        six::RefCntPtr<ManoeuvrePictogram> pictogram(new ManoeuvrePictogram);
+        pictogram->kind = kind;
+        advice.base.pictograms.push_back(pictogram);
+    }
     if (items && items->IsValid()) {
         advice.base.junctionIterator = items->Clone();
         advice.base.junctionItemId = int32_t(items->Current().linkId);
@@ -27,6 +41,8 @@ AdviceIteratorPtr MakeAdvice(const std::wstring& text, const RouteItemSequencePt
     list.AddAdvice(advice);
     return AdviceIteratorPtr(new AdviceIterator(list, nullptr, 0, false));
 }
+
+void SetAdvisedJunctionView(const JunctionViewInfo& view) { SharedJunctionView::Instance().Set(view); }
 
 namespace {
 
@@ -37,7 +53,9 @@ public:
     const ComponentError* GetLastError() override { return nullptr; }
     AdviceIteratorPtr CreateAdvices(const PositionInfo&, const RouteItemSequencePtr& items, bool) override
     {
-        return MakeAdvice(script_->Next(), items);
+        std::vector<int32_t> kinds;
+        const std::wstring text = script_->Next(kinds);
+        return MakeAdvice(text, items, kinds);
     }
     AdviceIteratorPtr BuildAdvices() override { return AdviceIteratorPtr(); }
     int32_t EncodeNextAdvice(std::vector<uint8_t>&) override { return 0; }

@@ -208,4 +208,62 @@ TEST(NavTime, TheSettingsSwitchTheClockFormat)
     EXPECT_TRUE(CNavTime::get24Hours());
 }
 
+
+TEST(NavTimeFormat, PlaceholdersOnTheTwelveAndTwentyFourHourClock)
+{
+    struct Case {
+        int hour;
+        int minute;
+        const wchar_t* format;
+        const wchar_t* hours24;
+        const wchar_t* hours12;
+    };
+    const Case cases[] = {
+        {12, 35, L"%h:%M", L"12:35", L"12:35"},
+        {0, 5, L"%h:%M", L"0:05", L"12:05"},
+        {0, 5, L"%H:%M %p", L"00:05 ", L"12:05 AM"},
+        {13, 7, L"%H:%M:%S", L"13:07:30", L"01:07:30"},
+        {13, 7, L"%h.%M%p", L"13.07", L"1.07PM"},
+        {23, 59, L"%d.%m.%Y %y", L"15.06.2024 24", L"15.06.2024 24"},
+        // Unknown placeholders, a doubled and a lone "%" are text; printf's would not be.
+        {9, 0, L"%s%n%x 100%% %", L"%s%n%x 100% %", L"%s%n%x 100% %"},
+        {9, 0, L"", L"", L""},
+    };
+    for (const Case& c : cases) {
+        const CNavTime t(plat::SystemTime{2024, 6, 0, 15, static_cast<uint16_t>(c.hour), static_cast<uint16_t>(c.minute), 30, 0});
+        EXPECT_EQ(t.Format(c.format, true), c.hours24) << c.format;
+        EXPECT_EQ(t.Format(c.format, false), c.hours12) << c.format;
+    }
+    // Without the clock given, the process-wide setting decides.
+    const CNavTime afternoon(plat::SystemTime{2024, 6, 0, 15, 15, 0, 0, 0});
+    CNavTime::set24Hours(false);
+    EXPECT_EQ(afternoon.Format(L"%h:%M"), L"3:00");
+    CNavTime::set24Hours(true);
+    EXPECT_EQ(afternoon.Format(L"%h:%M"), L"15:00");
+    // No buffer limits the text.
+    const std::wstring longFormat(600, L'x');
+    EXPECT_EQ(afternoon.Format(longFormat + L"%H"), longFormat + L"15");
+}
+
+TEST(NavTimeFormat, SpanPlaceholders)
+{
+    struct Case {
+        int64_t seconds;
+        const wchar_t* format;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {9 * 3600 + 59 * 60, L"%hh%M'", L"9h59'"},
+        {10 * 3600, L"%hh", L"10h"},
+        {27 * 3600, L"%dd%Hh", L"1d03h"},
+        {10 * 86400 + 5, L"%dd", L"10d"},
+        {3725, L"%H:%M:%S", L"01:02:05"},
+        {0, L"%H:%M", L"00:00"},
+        {-90, L"%H:%M:%S", L"-00:01:30"},
+        {60, L"%p %q 5%%", L"%p %q 5%"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CNavTimeSpan(c.seconds).Format(c.format), c.text) << c.seconds << " " << c.format;
+}
+
 } // namespace

@@ -209,3 +209,29 @@ TEST(ResultItemTest, SectionValues) {
     EXPECT_EQ(GetResultAttribute(poi, L"PoiWarner", L"Type", L"0", L'~'), L"1");
     EXPECT_EQ(GetResultAttribute(Make(15, L"Bare"), L"ExtPoi", L"id", L"0", L'~'), L"0");
 }
+
+TEST(ResultItemTest, CompleteRecordsOnlyLeaveTheUnclosedLastRecord)
+{
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* section;
+        const wchar_t* key;
+        const wchar_t* anyRecord;
+        const wchar_t* completeOnly;
+    };
+    const Case cases[] = {
+        {L"section=ExtPoi~ID=17~", L"ExtPoi", L"ID", L"17", L"17"},
+        {L"section=ExtPoi~ID=17", L"ExtPoi", L"ID", L"17", L"-"},
+        {L"section=ExtPoi~ID=17~Name=x", L"ExtPoi", L"ID", L"17", L"17"},
+        {L"ID=4", L"", L"ID", L"4", L"-"},
+        {L"", L"", L"ID", L"-", L"-"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FindSectionValue(c.text, c.section, c.key, L"-", L'~'), c.anyRecord) << c.text;
+        EXPECT_EQ(FindSectionValue(c.text, c.section, c.key, L"-", L'~', true), c.completeOnly) << c.text;
+    }
+    ResultItemPtr poi = Make(15, L"Museum");
+    AsResultItemImpl(poi)->Values().SetText(ResultAttributeExtended, L"section=ExtPoi~ID=17");
+    EXPECT_EQ(GetResultAttribute(poi, L"ExtPoi", L"ID", L"0", L'~'), L"17");
+    EXPECT_EQ(GetResultAttribute(poi, L"ExtPoi", L"ID", L"0", L'~', true), L"0");
+}

@@ -512,15 +512,22 @@ TEST_F(ResultListTownTest, DestinationFromAddressTexts) {
     ASSERT_EQ(cities.size(), 1u);
     EXPECT_EQ(NameOf(cities[0]), cityName);
 
-    // The street search takes the map's road types (codes 1001 to 1091) only; the generated
-    // town's roads have other codes, so the city stays the result.
+    // The street of the city, found over its representative road, with the house number's
+    // address point on top.
     address.city = cityName;
     address.street = Wide(town_.streets[0].name);
     address.houseNumber = L"1b";
     CreateAddressTextResultList(list, address);
     std::vector<ResultItemPtr> found = Run(list);
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0]->GetType(), kResultCity);
+    EXPECT_EQ(TypesOf(found[0]),
+              (std::vector<int32_t>{kResultAddressPoint, kResultHouseNumber, kResultObject, kResultCity}));
+    ASSERT_TRUE(FindResultItemOfType(found[0], kResultHouseNumber));
+    EXPECT_EQ(NameOf(FindResultItemOfType(found[0], kResultHouseNumber)), L"1");
+    ASSERT_TRUE(FindResultItemOfType(found[0], kResultObject));
+    EXPECT_EQ(NameOf(FindResultItemOfType(found[0], kResultObject)), address.street);
+    ASSERT_TRUE(FindResultItemOfType(found[0], kResultCity));
+    EXPECT_EQ(NameOf(FindResultItemOfType(found[0], kResultCity)), cityName);
 }
 
 TEST_F(ResultListTownTest, AddressTextsTooShortOrOnlyAPosition) {

@@ -28,7 +28,9 @@ protected:
         town_ = mapgen::MakeTown(4, 400);
         ShapeTown(town_);
         std::string error;
-        ASSERT_TRUE(mapgen::WriteTownFolder(town_, {}, Host(L"\\Maps\\Town"), files_, &error)) << error;
+        ASSERT_TRUE(mapgen::WriteTownFolder(town_, mapgen::WithStreetRepresentatives(), Host(L"\\Maps\\Town"), files_,
+                                            &error))
+            << error;
         cache_ = MapFileCache::Create(1024);
         raw_ = six::RefCntPtr<TownContext>(new TownContext);
         raw_->dataset = MapDataset::Create(cache_);

@@ -42,6 +42,9 @@ struct MapFileOptions {
     // "jvInfo.txt", "JunctionView.fsr" and "<name>.jct", the archive of the picture bank
     // "JctPngs.bbf". A folder map only.
     bool junctionViews = false;
+    // One road of each street in each city marked as the street's representative (object flag
+    // bit 14), as the street searches over map objects need.
+    bool streetRepresentatives = false;
 };
 
 // A junction view the generator wrote: the table's record of the road's link, its one view of
@@ -71,6 +74,14 @@ RoadNetwork GeneralisedNetwork(const RoadNetwork& network, const GeneralisedLeve
 // The style file of a level (0 the town's own): the town's day or night style with its roads
 // narrower by 2 x level pixels.
 Bytes LevelStyle(bool night, int level);
+
+// The default map files with the streets' representatives marked.
+inline MapFileOptions WithStreetRepresentatives()
+{
+    MapFileOptions options;
+    options.streetRepresentatives = true;
+    return options;
+}
 
 struct MapFile {
     std::wstring name; // relative to the map folder, "\" between folders

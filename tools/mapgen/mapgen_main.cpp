@@ -31,6 +31,8 @@ int main(int argc, char** argv)
     bool poiCategories = false;
     uint32_t streetPois = 0;
     mapgen::TownFolderOptions options;
+    // The address search finds the town's streets over its map objects through these.
+    options.map.streetRepresentatives = true;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seed" && i + 1 < argc)

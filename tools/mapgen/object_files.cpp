@@ -1,12 +1,19 @@
 #include "tools/mapgen/object_files.h"
 
+#include <set>
+#include <utility>
+
 #include "platform/text.h"
 #include "tools/objects/object_writer.h"
 
 namespace mapgen {
 
+namespace {
+constexpr uint32_t kRepresentativeFlag = 0x4000;
+}
+
 bool BuildObjectFiles(const RoadNetwork& network, uint32_t kind, uint32_t flags, uint32_t region,
-                      ObjectFilesResult& out, std::string* error, int32_t drawClass)
+                      ObjectFilesResult& out, std::string* error, int32_t drawClass, bool representatives)
 {
     objectwriter::NameFileWriter names;
     std::vector<int32_t> streetNames;
@@ -21,6 +28,7 @@ bool BuildObjectFiles(const RoadNetwork& network, uint32_t kind, uint32_t flags,
     }
 
     std::vector<objectwriter::ObjectSpec> objects;
+    std::set<std::pair<int32_t, int32_t>> represented; // street, city
     for (const Road& road : network.roads) {
         objectwriter::ObjectSpec spec;
         spec.points = road.points;
@@ -28,6 +36,9 @@ bool BuildObjectFiles(const RoadNetwork& network, uint32_t kind, uint32_t flags,
         spec.attribute = static_cast<uint8_t>(drawClass >= 0 ? drawClass : road.oneWay ? 1 : 0);
         spec.typeLetter = 'l';
         spec.flags = flags | road.flags;
+        // The street searches over map objects count a road as named only with this bit.
+        if (representatives && road.street >= 0 && represented.insert({road.street, road.city}).second)
+            spec.flags |= kRepresentativeFlag;
         spec.link = road.street >= 0 ? streetNames[road.street] : -1;
         objects.push_back(std::move(spec));
     }

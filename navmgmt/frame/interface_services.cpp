@@ -1,0 +1,63 @@
+#include "navmgmt/frame/interface_services.h"
+
+#include <utility>
+
+#include "base/service_slot.h"
+#include "navmgmt/frame/nav_formatter.h"
+#include "poi/search_result_model.h"
+
+namespace navmgmt {
+
+void ShowMessage(const CTextString& first, int32_t buttons, const CTextString& second, CGUICommand* command,
+                 INavRequesters::Flags flags)
+{
+    if (const auto requesters = ServiceSlot<INavRequesters>::Get())
+        requesters->ShowMessage(first, buttons, second, command, flags);
+}
+
+void ShowQuestion(const CTextString& message, int32_t buttons, const CTextString& textA, CGUICommand* commandA,
+                  const CTextString& textB, CGUICommand* commandB, INavRequesters::Flags flags)
+{
+    if (const auto requesters = ServiceSlot<INavRequesters>::Get())
+        requesters->ShowQuestion(message, buttons, textA, commandA, textB, commandB, flags);
+}
+
+void ShowList(const CTextString& title, const CTextString& text, const CTextString& third,
+              CGUICommand* resultCommand, std::unique_ptr<CNavFormatter> formatter,
+              std::unique_ptr<CSearchResultModel> model)
+{
+    if (const auto requesters = ServiceSlot<INavRequesters>::Get())
+        requesters->ShowList(title, text, third, resultCommand, std::move(formatter), std::move(model));
+}
+
+void RefillSearchDialog(int32_t dialogObjectHandle, int32_t value)
+{
+    if (const auto frame = ServiceSlot<INavInterfaceFrame>::Get())
+        frame->RefillSearchDialog(dialogObjectHandle, value);
+}
+
+int32_t GetTargetID(CGUICommand* filler)
+{
+    const auto frame = ServiceSlot<INavInterfaceFrame>::Get();
+    return frame ? frame->GetTargetID(filler) : 0;
+}
+
+int32_t GetDialogObjectHandle(int32_t dialog)
+{
+    const auto frame = ServiceSlot<INavInterfaceFrame>::Get();
+    return frame ? frame->GetDialogObjectHandle(dialog) : 0;
+}
+
+void StartWaitAnimation(bool restart)
+{
+    if (const auto frame = ServiceSlot<INavInterfaceFrame>::Get())
+        frame->StartWaitAnimation(restart);
+}
+
+void StopWaitAnimation()
+{
+    if (const auto frame = ServiceSlot<INavInterfaceFrame>::Get())
+        frame->StopWaitAnimation();
+}
+
+} // namespace navmgmt

@@ -1,0 +1,69 @@
+#pragma once
+// What navigation management calls in the interface layers above it (the application frame,
+// the dialog fillers, the GUI commands). Those layers implement these and install them
+// (ServiceSlot); until then a call does nothing and answers 0. The commands handed over are the
+// command handler's, as every command: a call that does nothing leaves them to it.
+#include <cstdint>
+#include <memory>
+
+#include "base/text_string.h"
+
+class CGUICommand;
+class CNavFormatter;
+class CSearchResultModel;
+
+// The requesters of the GUI commands: the message popup (dialog 58, one button), the question
+// popup (dialog 59, two buttons) and the list-box popup.
+class INavRequesters {
+public:
+    virtual ~INavRequesters() = default;
+    struct Flags {
+        uint8_t values[3] = {0, 0, 0};
+    };
+    // Posts the message box; the chosen button posts its command (null: none).
+    virtual void ShowMessage(const CTextString& first, int32_t buttons, const CTextString& second,
+                             CGUICommand* command, Flags flags) = 0;
+    virtual void ShowQuestion(const CTextString& message, int32_t buttons, const CTextString& textA,
+                              CGUICommand* commandA, const CTextString& textB, CGUICommand* commandB,
+                              Flags flags) = 0;
+    // The popup takes over the formatter and the model, lists the model's results through the
+    // formatter and hands the choice or the cancellation to the result command.
+    virtual void ShowList(const CTextString& title, const CTextString& text, const CTextString& third,
+                          CGUICommand* resultCommand, std::unique_ptr<CNavFormatter> formatter,
+                          std::unique_ptr<CSearchResultModel> model) = 0;
+};
+
+// The dialog fillers and the application frame.
+class INavInterfaceFrame {
+public:
+    virtual ~INavInterfaceFrame() = default;
+    // Posts the command that runs the fillers of that search dialog again.
+    virtual void RefillSearchDialog(int32_t dialogObjectHandle, int32_t value) = 0;
+    // The dialog object a filler fills; 0 for a command that is no filler.
+    virtual int32_t GetTargetID(CGUICommand* filler) = 0;
+    // The object handle of a dialog by its number; 0 when it has none.
+    virtual int32_t GetDialogObjectHandle(int32_t dialog) = 0;
+    // The wait animation of GUI object 379.
+    virtual void StartWaitAnimation(bool restart) = 0;
+    virtual void StopWaitAnimation() = 0;
+};
+
+namespace navmgmt {
+
+constexpr int32_t kWaitAnimationObject = 379;
+
+void ShowMessage(const CTextString& first, int32_t buttons, const CTextString& second, CGUICommand* command,
+                 INavRequesters::Flags flags = {});
+void ShowQuestion(const CTextString& message, int32_t buttons, const CTextString& textA, CGUICommand* commandA,
+                  const CTextString& textB, CGUICommand* commandB, INavRequesters::Flags flags = {});
+// Without the service the formatter and the model are deleted here.
+void ShowList(const CTextString& title, const CTextString& text, const CTextString& third,
+              CGUICommand* resultCommand, std::unique_ptr<CNavFormatter> formatter,
+              std::unique_ptr<CSearchResultModel> model);
+void RefillSearchDialog(int32_t dialogObjectHandle, int32_t value);
+int32_t GetTargetID(CGUICommand* filler);
+int32_t GetDialogObjectHandle(int32_t dialog);
+void StartWaitAnimation(bool restart);
+void StopWaitAnimation();
+
+} // namespace navmgmt

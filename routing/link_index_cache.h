@@ -1,0 +1,26 @@
+#pragma once
+// Link indexes of the routing data's link records by position. The data set reads a link's
+// index from its record, on the record's page, each time it is asked; the search asks again
+// for every link it reaches from another. Positions and indexes of an opened data set never
+// change, so they are kept once read.
+#include <cstdint>
+#include <vector>
+
+#include "routing/routing_network.h"
+
+class LinkIndexCache {
+public:
+    // The index of the link the iterator stands on: kept, or read from the data and kept.
+    int32_t IndexOf(const AdjacentLinkIterator& link);
+    void Clear();
+
+private:
+    // A slot holds level (8 bits), page and offset (16 each) over the 24-bit index.
+    static constexpr uint64_t kEmpty = ~uint64_t(0);
+    void Grow();
+    size_t Home(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+
+    std::vector<uint64_t> slots_; // open addressing; the size is 0 or a power of two
+    uint32_t shift_ = 64;
+    size_t used_ = 0;
+};
