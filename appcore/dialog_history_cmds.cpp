@@ -1,5 +1,6 @@
 #include "appcore/dialog_history_cmds.h"
 
+#include "appcore/history_searches.h"
 #include "appcore/history_services.h"
 #include "appcore/nav_event_hub.h"
 #include "appcore/nav_session_state.h"
@@ -113,8 +114,10 @@ void CPrepareCityResultCmd::Do()
         const ResultItemPtr chain = target->GetResultChain(false);
         ResultItemPtr city;
         if (ResultItemPtr e6 = FindResultItemOfType(chain, 6))
-            if (std::shared_ptr<IHistorySearches> searches = ServiceSlot<IHistorySearches>::Get())
-                city = searches->SearchCityOf(e6);
+            if (ResultItemPtr category = SearchPoiCategoryOfClassTwoOrThree(e6, true))
+                if (ResultItemPtr subcategory = SearchCitySubcategoryOf(category))
+                    if (std::shared_ptr<IHistoryCitySearch> places = ServiceSlot<IHistoryCitySearch>::Get())
+                        city = places->SearchPlaceOf(subcategory);
         if (city) {
             search->SetSelectedResult(city);
             CNavSessionState::Instance()->SetTargetFromResult(city);

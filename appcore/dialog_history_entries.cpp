@@ -6,6 +6,7 @@
 #include <string>
 
 #include "appcore/dialog_history_cmds.h"
+#include "appcore/history_searches.h"
 #include "appcore/history_services.h"
 #include "appcore/nav_session_state.h"
 #include "appcore/session_cmds.h"
@@ -350,6 +351,7 @@ bool CTargetInputHistoryEntry::Show()
     const int32_t p = parameter_;
     std::shared_ptr<IHistorySearchSession> search = ServiceSlot<IHistorySearchSession>::Get();
     if (!IsDialogHistoryGoingBack()) {
+        ResultItemPtr found;
         if (search)
             search->SetTargetScopeMode(p == 111 || p == 115 || p == 232 || p == 382 ? 1 : 0);
         if (type_ == 17)
@@ -358,21 +360,17 @@ bool CTargetInputHistoryEntry::Show()
             Post(new CPrepareResultTargetCmd());
         if (search)
             search->DropPendingSearch();
-        if (p == 555 || p == 537) {
-            std::shared_ptr<IHistorySearches> searches = ServiceSlot<IHistorySearches>::Get();
-            ResultItemPtr found;
-            if (searches && p == 555) {
-                found = searches->SearchPois(false, ResultItemPtr());
-            } else if (searches) {
-                std::shared_ptr<CNavSessionState> session = CNavSessionState::Instance();
-                TargetPtr target = session ? session->GetTarget() : TargetPtr();
-                // Without a target or its map element nothing is searched.
-                if (ResultItemPtr e6 = target ? FindResultItemOfType(target->GetResultChain(false), 6) : ResultItemPtr())
-                    found = searches->SearchPois(true, e6);
-            }
-            if (found)
-                Post(new CSelectResultIfStoredCmd(found));
+        if (p == 555) {
+            found = SearchPoiCategoryOfClassTwoOrThree(ResultItemPtr(), false);
+        } else if (p == 537) {
+            std::shared_ptr<CNavSessionState> session = CNavSessionState::Instance();
+            TargetPtr target = session ? session->GetTarget() : TargetPtr();
+            // Without a target or its town nothing is searched.
+            if (ResultItemPtr e6 = target ? FindResultItemOfType(target->GetResultChain(false), 6) : ResultItemPtr())
+                found = SearchPoiCategoryOfClassTwoOrThree(e6, true);
         }
+        if (found)
+            Post(new CSelectResultIfStoredCmd(found));
     } else if (type_ == 17) {
         Post(new CPrepareCityResultCmd());
     }

@@ -1,6 +1,7 @@
 #pragma once
 // What the dialog history's entries and commands call in navigation management, the map
-// view manager, the search session manager and the application's main object. Those layers
+// view manager, the search session manager and the application's main object, and the one
+// search the POI layer does not offer yet. Those layers
 // implement these and install them (ServiceSlot); until then the calls are skipped.
 #include <cstdint>
 #include <string>
@@ -65,17 +66,13 @@ public:
     virtual void SetReferencePoint(const GeoPoint& point) = 0;
 };
 
-// The address searches of the destination dialogs that need what the address search layer
-// does not give yet. Each answers the first result chain, or empty.
-class IHistorySearches {
+// The third search of the town of a target: the POIs under the subcategory "City"
+// (CreateResultListG), which the POI layer does not offer yet. Answers the first result chain,
+// or empty.
+class IHistoryCitySearch {
 public:
-    virtual ~IHistorySearches() = default;
-    // Points of interest of the map's POI category files of class 2 or 3: restricted (537)
-    // below the parent (the target's element of type 6), else (555) nearby without parent.
-    virtual ResultItemPtr SearchPois(bool restricted, const ResultItemPtr& parent) = 0;
-    // The town of an element of type 6: its POI category, its subcategory "City", then the
-    // place.
-    virtual ResultItemPtr SearchCityOf(const ResultItemPtr& element6) = 0;
+    virtual ~IHistoryCitySearch() = default;
+    virtual ResultItemPtr SearchPlaceOf(const ResultItemPtr& citySubcategory) = 0;
 };
 
 // The application's main object and navigation management, as the history uses them.
