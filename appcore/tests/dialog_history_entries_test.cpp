@@ -3,6 +3,8 @@
 // its dialog as shown, the other commands write what they are when they run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,9 +15,22 @@
 #include "appcore/history_services.h"
 #include "appcore/nav_session_state.h"
 #include "appcore/session_cmds.h"
+#include "appcore/tests/settings_model_fixture.h"
 #include "base/service_slot.h"
+#include "base/settings_manager.h"
 #include "extcomp/gui/core/gui_command.h"
 #include "extcomp/gui/core/gui_command_handler.h"
+#include "navilib/map_functionality_impl.h"
+#include "navilib/navilib_core_impl.h"
+#include "navilib/route_manager.h"
+#include "navilib/routing_impl.h"
+#include "navilib/target.h"
+#include "navilib/target_storage.h"
+#include "navilib/tests/town_database.h"
+#include "platform/tests/temporary_device_root.h"
+#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/poi_category_files.h"
+#include "tools/mapgen/town_folder.h"
 
 namespace {
 
@@ -111,6 +126,41 @@ struct FakeCommands : IHistoryCommandFactory {
         g_log.push_back("requester " + std::to_string(textIds.back()));
         choice = static_cast<CChooseOneOfTwoCmd*>(choiceCommand);
     }
+};
+
+struct FakeSearchSession : IHistorySearchSession {
+    ResultItemPtr selected;
+    int32_t scope = 0;
+    void SetSelectedIndex(int32_t) override {}
+    void SetSelectedResult(const ResultItemPtr& result) override { selected = result; }
+    ResultItemPtr GetSelectedResult() override { return selected; }
+    int32_t GetTargetScopeMode() override { return scope; }
+    void SetTargetScopeMode(int32_t mode) override { scope = mode; }
+    void DropPendingSearch() override {}
+    void PrepareNearbySearch(int32_t, const std::wstring&) override {}
+    void SetReferencePoint(const GeoPoint&) override {}
+};
+
+struct FakeViews : IHistoryMapViews {
+    int32_t tmcToShow = 0;
+    void SetRouteViewReady() override {}
+    int32_t GetTmcMessageToShow() override { return tmcToShow; }
+    void SetTmcMessageToShow(int32_t id) override { tmcToShow = id; }
+    bool GetRouteRect(Rect&) override { return false; }
+    bool StartAnimation(int32_t id) override
+    {
+        g_log.push_back("animate " + std::to_string(id));
+        return true;
+    }
+    void StopAnimation(int32_t id) override { g_log.push_back("stop animation " + std::to_string(id)); }
+};
+
+struct FakeApp : IHistoryAppCore {
+    void ApplyRouteOptions() override {}
+    void ShowRouteError(int32_t code) override { g_log.push_back("route code " + std::to_string(code)); }
+    void StartRoutePlanCalculation() override { g_log.push_back("calculate plan"); }
+    bool ReapplyTmcChoices() override { return false; }
+    void SetMapScreenMode(int32_t mode) override { g_log.push_back("screen mode " + std::to_string(mode)); }
 };
 
 class DialogHistoryEntries : public ::testing::Test {
@@ -310,6 +360,420 @@ TEST_F(DialogHistoryEntries, TheAccessFunctionsAnswerMinusOneOrEmptyForWhatIsNot
     GetDialogHistoryOtherNeighbour(top.get(), out);
     ASSERT_TRUE(out);
     EXPECT_EQ(out->GetType(), 9);
+}
+
+TEST_F(DialogHistoryEntries, ASimulationWithNothingToDriveToStopsTheAnimationItStarted)
+{
+    auto views = std::make_shared<FakeViews>();
+    ServiceSlot<IHistoryMapViews>::InstallObject(views);
+    auto search = std::make_shared<FakeSearchSession>();
+    struct Case {
+        const char* what;
+        bool session;
+        bool selected;
+    } const cases[] = {
+        {"no search session", false, false},
+        {"no selected result", true, false},
+        {"a selected result but no navigation core", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_log.clear();
+        ServiceSlot<IHistorySearchSession>::Clear();
+        if (c.session)
+            ServiceSlot<IHistorySearchSession>::InstallObject(search);
+        search->selected = c.selected ? MakeResultItemPtr(six::RefCntPtr<ResultItemImpl>(new ResultItemImpl(kResultCity)))
+                                      : ResultItemPtr();
+        CGUICommandHandler::GetInstance()->AddCommand(new CSimulateRouteToResultCmd(ResultItemPtr()));
+        Run();
+        EXPECT_EQ(g_log, (Lines{"animate 379", "stop animation 379"}));
+    }
+    ServiceSlot<IHistorySearchSession>::Clear();
+    ServiceSlot<IHistoryMapViews>::Clear();
+}
+
+TEST_F(DialogHistoryEntries, TheTmcMessageToShowIsTakenOnceAlsoWhenItCannotBeShown)
+{
+    auto views = std::make_shared<FakeViews>();
+    ServiceSlot<IHistoryMapViews>::InstallObject(views);
+    views->tmcToShow = 17;
+    CGUICommandHandler::GetInstance()->AddCommand(new CShowTmcMessageOnMapCmd());
+    Run();
+    EXPECT_EQ(views->tmcToShow, 0);
+    ServiceSlot<IHistoryMapViews>::Clear();
+}
+
+// The generated town opened by a real navigation core, with its POI category file as a
+// package of the catalogue, and the session state connected to it.
+class DialogHistoryOnTown : public DialogHistoryEntries {
+protected:
+    static void SetUpTestSuite()
+    {
+        town_ = new mapgen::RoadNetwork(mapgen::MakeTown(3, 400));
+        files_ = new mapgen::MapFiles;
+        std::string error;
+        ASSERT_TRUE(mapgen::BuildTownFiles(*town_, mapgen::WithRouting(), *files_, &error)) << error;
+    }
+    static void TearDownTestSuite()
+    {
+        delete town_;
+        delete files_;
+    }
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        std::string error;
+        ASSERT_TRUE(mapgen::WriteMapFolder(*files_, root.Path() / "Town", &error)) << error;
+        LayOutTownDatabaseFolder(root.Path());
+        fs::create_directories(root.Path() / "Nav" / "poi" / "Town");
+        std::ofstream(root.Path() / "Nav" / "NaviLib.ini") << "[DB]\r\nFileName=\\Town\r\n";
+        const mapgen::Bytes package = mapgen::TownPoiCategoryFile();
+        std::ofstream(root.Path() / "Nav" / "poi" / "Town" / "Town.cat", std::ios::binary)
+            .write(reinterpret_cast<const char*>(package.data()), static_cast<std::streamsize>(package.size()));
+        const auto put = [this](const char* rel, const std::string& text) {
+            const auto path = root.Path() / rel;
+            fs::create_directories(path.parent_path());
+            std::ofstream(path, std::ios::binary) << text;
+        };
+        put("App/Settings/ApplicationSettingsPathes.xml",
+            settings_model_test::Doc("<UserSettings>./User</UserSettings>"));
+        put("App/Settings/ApplicationSettings.xml", settings_model_test::Doc(""));
+        put("App/User/UserSettings.xml", settings_model_test::Doc(""));
+        put("App/User/UserSettingsLanguage.xml", settings_model_test::Doc(""));
+        settings = CSettingsManager::GetInstance();
+        ASSERT_TRUE(settings);
+        settings->SetBasePath(L"/App");
+        ASSERT_EQ(settings->LoadPaths(), 1);
+        ASSERT_EQ(settings->LoadSettings(), 1);
+        NaviLibCoreSetup setup;
+        setup.baseFolder = L"\\Nav\\";
+        setup.factories.createVoice = [](int32_t) { return six::RefCntPtr<IVoice>(); };
+        InstallNaviLibCore(setup);
+        core = GetNaviLibCoreImpl();
+        ASSERT_TRUE(core);
+        ASSERT_TRUE(core->Open());
+        core->GetMapFunctionalityImpl()->GetMapRect(rect);
+        DialogHistoryEntries::SetUp();
+        session = CNavSessionState::Instance();
+        session->Connect();
+        ServiceSlot<IHistorySearchSession>::InstallObject(search);
+        ServiceSlot<IHistoryAppCore>::InstallObject(app);
+        ServiceSlot<IHistoryMapViews>::InstallObject(views);
+    }
+    void TearDown() override
+    {
+        ServiceSlot<IHistoryMapViews>::Clear();
+        ServiceSlot<IHistoryAppCore>::Clear();
+        ServiceSlot<IHistorySearchSession>::Clear();
+        if (session)
+            session->Disconnect();
+        session.reset();
+        DialogHistoryEntries::TearDown();
+        if (package)
+            if (auto* packages = dynamic_cast<IOvermapCatalogue*>(core->GetPoiCategories().Get()))
+                packages->RemoveOvermapType(package);
+        package.Reset();
+        if (core)
+            core->Close();
+        core.Reset();
+        ReleaseNaviLibCore();
+    }
+    // Registers the town's category file as an overmap package of the type.
+    void RegisterPackage(int32_t type)
+    {
+        six::RefCntPtr<IPoiCategoryTable> table = core->GetPoiCategories();
+        auto* packages = dynamic_cast<IOvermapCatalogue*>(table.Get());
+        ASSERT_TRUE(packages);
+        package = PoiOvermapTypePtr(new PoiOvermapType(L"\\Nav\\poi\\Town\\Town.ovm", 77, type));
+        packages->AddOvermapType(package);
+        // The category names are read in the speech output's language: English.
+        core->GetAppFunctionality()->SetLanguage(0, 0);
+    }
+    // A named place target inside the town, east of its south-west corner by steps of 1/8.
+    TargetPtr Place(const std::wstring& name, int step = 4)
+    {
+        const float x = rect.x1 + (rect.x2 - rect.x1) * static_cast<float>(step) / 8;
+        const float y = (rect.y1 + rect.y2) / 2;
+        const std::wstring lon = std::to_wstring(x);
+        const std::wstring lat = std::to_wstring(y);
+        TargetPtr target = ::CreateTarget(core->GetContext());
+        EXPECT_TRUE(target->FromText(L"[" + name + L"][0][10]|" + lon + L"," + lat + L"||" + lon + L"|" + lat));
+        return target;
+    }
+    std::shared_ptr<IRouteManager> PlanOf(std::initializer_list<const wchar_t*> names)
+    {
+        std::shared_ptr<IRouteManager> plan = session->GetRouteManager();
+        plan->Clear();
+        int step = 1;
+        for (const wchar_t* name : names)
+            EXPECT_TRUE(plan->Insert(Place(name, step++), -1));
+        return plan;
+    }
+    static std::wstring Names(IRouteManager& plan)
+    {
+        std::wstring out;
+        for (int32_t i = 0; i < plan.GetCount(); ++i) {
+            TargetPtr point;
+            plan.GetAt(point, i);
+            out += (i ? L"," : L"") + std::wstring(point && point->GetName() ? point->GetName() : L"-");
+        }
+        return out;
+    }
+    static ResultItemPtr Element(int32_t type, const wchar_t* name, const ResultItemPtr& below = ResultItemPtr())
+    {
+        six::RefCntPtr<ResultItemImpl> item(new ResultItemImpl(type));
+        item->SetName(name);
+        if (below)
+            item->SetNext(below);
+        return MakeResultItemPtr(item);
+    }
+
+    static inline mapgen::RoadNetwork* town_ = nullptr;
+    static inline mapgen::MapFiles* files_ = nullptr;
+    TemporaryDeviceRoot root{"historytown"};
+    six::RefCntPtr<CSettingsManager> settings;
+    six::RefCntPtr<NaviLibCoreImpl> core;
+    GeoRect rect;
+    std::shared_ptr<CNavSessionState> session;
+    std::shared_ptr<FakeSearchSession> search = std::make_shared<FakeSearchSession>();
+    std::shared_ptr<FakeApp> app = std::make_shared<FakeApp>();
+    std::shared_ptr<FakeViews> views = std::make_shared<FakeViews>();
+    PoiOvermapTypePtr package;
+};
+
+TEST_F(DialogHistoryOnTown, InsertionReplacesBelowTheCountAppendsAtItAndIgnoresAbove)
+{
+    struct Case {
+        int32_t position;
+        const wchar_t* names;
+    } const cases[] = {{0, L"New,B,C"}, {3, L"A,B,C,New"}, {4, L"A,B,C"}, {-1, L"A,B,C"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        std::shared_ptr<IRouteManager> plan = PlanOf({L"A", L"B", L"C"});
+        session->SetTarget(Place(L"New"));
+        CGUICommandHandler::GetInstance()->AddCommand(new CInsertTargetInRoutePlanCmd(c.position));
+        Run();
+        EXPECT_EQ(Names(*plan), c.names);
+    }
+}
+
+TEST_F(DialogHistoryOnTown, BackFromRoutePlanningClearsAnUnchangedPlanAtOnceAndAsksForAChangedOne)
+{
+    struct Case {
+        const char* what;
+        int points;
+        bool saved;
+        Lines log;
+    } const cases[] = {
+        {"no points: a plain Back step", 0, false, {"switch 6>9/0", "unblock"}},
+        {"unchanged plan", 2, true, {"delete route 1", "push 6>9/0", "switch 6>9/0", "unblock"}},
+        {"changed plan", 2, false, {"delete route 0", "push 6>9/0", "switch 6>9/0", "unblock"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        history()->ResetToRoot();
+        history()->SetCurrentIndex(9);
+        std::shared_ptr<IRouteManager> plan = c.points ? PlanOf({L"A", L"B"}) : PlanOf({});
+        if (c.saved)
+            ASSERT_TRUE(plan->Save(L"\\App\\Routes", L"plan"));
+        ASSERT_EQ(plan->IsModified(), !c.saved && c.points > 0);
+        Open(6, 0);
+        g_log.clear();
+        history()->Back();
+        Run();
+        EXPECT_EQ(g_log, c.log);
+        EXPECT_EQ(Stack(), (Lines{"9/0"}));
+    }
+}
+
+TEST_F(DialogHistoryOnTown, ATargetInputLeftForwardsPutsTheTargetIntoThePlanByItsOpenerAndObject)
+{
+    struct Case {
+        int32_t before, beforeParameter; // the dialog that opened the input
+        int32_t type, parameter;         // the input
+        int32_t next;                    // the dialog opened from it
+        int points;                      // in the plan beforehand
+        Lines log;
+    } const cases[] = {
+        {3, 1, 1, 221, 10, 0, {"select result", "stop", "add -3"}},
+        {6, 0, 1, 76, 10, 0, {"select result", "stop", "add -1"}},
+        {6, 0, 1, 77, 10, 0, {"select result", "stop"}},
+        {6, 0, 1, 50, 10, 0, {"select result"}},
+        {3, 1, 4, 229, 6, 0, {"select result", "stop", "add -1"}},
+        // Points in the plan without guidance: asked first, the input stays.
+        {3, 1, 4, 229, 6, 2, {"delete route 0"}},
+        // To the map by object 395 the target is not added.
+        {3, 1, 1, 221, 3, 0, {"select result"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + "/" + std::to_string(c.parameter) + ">" + std::to_string(c.next));
+        history()->ResetToRoot();
+        history()->SetCurrentIndex(9);
+        PlanOf({});
+        if (c.points)
+            PlanOf({L"A", L"B"});
+        Open(c.before, c.beforeParameter);
+        Open(c.type, c.parameter);
+        g_log.clear();
+        history()->Push(c.next, c.next == 3 ? 395 : 0);
+        Run();
+        Lines actions;
+        for (const std::string& line : g_log)
+            if (line.rfind("switch", 0) != 0 && line.rfind("push", 0) != 0 && line != "unblock")
+                actions.push_back(line);
+        // The fake delete leaves the plan as it was, so the switch it goes on to asks again.
+        if (c.points && actions.size() > 1)
+            actions.resize(1);
+        EXPECT_EQ(actions, c.log);
+    }
+}
+
+TEST_F(DialogHistoryOnTown, TheMapFromTheHomeButtonAsksByFavouritesAndOpensWithAHomeTarget)
+{
+    // With favourites: the choice between destination input and favourites.
+    ASSERT_TRUE(session->GetFavorites());
+    session->GetFavorites()->Insert(Place(L"Fav"), kInsertAtEnd, kDuplicateRefuse);
+    Open(3, 20);
+    EXPECT_EQ(g_log, (Lines{"requester 585"}));
+    EXPECT_EQ(Stack(), (Lines{"9/0"}));
+    ASSERT_NE(commands->choice, nullptr);
+    g_log.clear();
+    commands->choice->SetChoice(1);
+    CGUICommandHandler::GetInstance()->AddCommand(commands->choice);
+    Run();
+    EXPECT_EQ(g_log, (Lines{"push 9>0/20", "switch 9>0/20", "unblock"}));
+    EXPECT_EQ(Stack(), (Lines{"9/0", "0/20"}));
+
+    // With a home target the map opens.
+    history()->ResetToRoot();
+    history()->SetCurrentIndex(9);
+    session->SetHomeTarget(Place(L"Home"));
+    ASSERT_TRUE(session->GetHomeTarget());
+    g_log.clear();
+    Open(3, 20);
+    EXPECT_EQ(g_log, (Lines{"switch 9>3/20", "unblock"}));
+    EXPECT_EQ(Stack(), (Lines{"9/0", "3/20"}));
+}
+
+TEST_F(DialogHistoryOnTown, TheResultTargetIsTheTargetsElementOfTheScopeMode)
+{
+    const ResultItemPtr chain =
+        Element(kResultCity, L"City", Element(kResultPlace, L"Area", Element(kResultFederalState, L"State",
+                                                                             Element(kResultCountry, L"Land"))));
+    struct Case {
+        bool target;
+        ResultItemPtr chain;
+        int32_t mode;
+        const wchar_t* selected; // null: none
+    } const cases[] = {
+        {false, ResultItemPtr(), 0, nullptr},
+        {true, chain, 0, L"City"},
+        {true, chain->GetNext(), 0, L"Area"},
+        {true, chain->GetNext()->GetNext(), 0, L"State"},
+        {true, Element(kResultStreet, L"Road", Element(kResultCountry, L"Land")), 0, L"Land"},
+        {true, chain, 1, L"State"},
+        {true, Element(kResultCity, L"City"), 1, nullptr},
+        {true, chain, 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + (c.selected ? " " : " none"));
+        TargetPtr target;
+        if (c.target) {
+            target = ::CreateTarget(core->GetContext());
+            target->SetResultChain(c.chain);
+        }
+        session->SetTarget(target);
+        search->scope = c.mode;
+        search->selected = Element(kResultPoi, L"stale");
+        CGUICommandHandler::GetInstance()->AddCommand(new CPrepareResultTargetCmd());
+        Run();
+        if (c.selected) {
+            ASSERT_TRUE(search->selected);
+            EXPECT_STREQ(search->selected->GetName(), c.selected);
+        } else {
+            EXPECT_FALSE(search->selected);
+        }
+    }
+}
+
+TEST_F(DialogHistoryOnTown, ThePoiSearchesSelectTheFirstCategoryOfAFileOfClassTwoOrThree)
+{
+    const ResultItemPtr city = Element(kResultCity, L"Town", Element(kResultCountry, L"Land"));
+    struct Case {
+        const char* what;
+        int32_t packageType; // 0: none
+        int32_t parameter;
+        bool target;
+        const wchar_t* selected; // null: none
+    } const cases[] = {
+        {"no file of class 2 or 3", 0, 555, false, nullptr},
+        {"a file of class 1 is the POI warner's", 1, 555, false, nullptr},
+        {"nearby in a file of class 2", 2, 555, false, L"Town services"},
+        {"nearby in a file of class 3", 3, 555, false, L"Town services"},
+        {"in the place without a target", 2, 537, false, nullptr},
+        {"in a town the map does not know", 2, 537, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        history()->ResetToRoot();
+        history()->SetCurrentIndex(9);
+        if (package)
+            dynamic_cast<IOvermapCatalogue*>(core->GetPoiCategories().Get())->RemoveOvermapType(package);
+        package.Reset();
+        if (c.packageType)
+            RegisterPackage(c.packageType);
+        TargetPtr target;
+        if (c.target) {
+            target = ::CreateTarget(core->GetContext());
+            target->SetResultChain(city);
+        }
+        session->SetTarget(target);
+        search->selected.Reset();
+        Open(1, c.parameter);
+        if (c.selected) {
+            ASSERT_TRUE(search->selected);
+            EXPECT_EQ(search->selected->GetType(), kResultPoiCategory);
+            EXPECT_STREQ(search->selected->GetName(), c.selected);
+        } else {
+            EXPECT_TRUE(!search->selected || search->selected->GetType() != kResultPoiCategory);
+        }
+    }
+}
+
+TEST_F(DialogHistoryOnTown, NavigateHomePlansFromThePositionToTheHomeTarget)
+{
+    CGUICommandHandler::GetInstance()->AddCommand(new CNavigateHomeCmd());
+    Run();
+    EXPECT_EQ(g_log, Lines{});
+    EXPECT_EQ(session->GetRouteManager()->GetCount(), 0);
+
+    PlanOf({L"A", L"B", L"C"});
+    session->SetHomeTarget(Place(L"Home"));
+    CGUICommandHandler::GetInstance()->AddCommand(new CNavigateHomeCmd());
+    Run();
+    EXPECT_EQ(g_log, Lines{"calculate plan"});
+    std::shared_ptr<IRouteManager> plan = session->GetRouteManager();
+    ASSERT_EQ(plan->GetCount(), 2);
+    TargetPtr start, home;
+    plan->GetAt(start, 0);
+    plan->GetAt(home, 1);
+    EXPECT_EQ(start->GetKind(), kTargetCurrentPosition);
+    EXPECT_EQ(home->GetKind(), kTargetByChainKeepName);
+    EXPECT_TRUE(home->GetResultChain(false));
+}
+
+TEST_F(DialogHistoryOnTown, ASimulationToTheSelectedResultCalculatesTheStartsPlanWhileTheAnimationRuns)
+{
+    search->selected = Place(L"To", 7)->GetResultChain(false);
+    CGUICommandHandler::GetInstance()->AddCommand(new CSimulateRouteToResultCmd(Place(L"From", 1)->GetResultChain(false)));
+    Run();
+    ASSERT_GE(g_log.size(), 3u);
+    // The animation ends once the calculation is done, before its result is shown.
+    EXPECT_EQ((Lines{g_log.begin(), g_log.begin() + 3}), (Lines{"animate 379", "stop animation 379", "route code 8"}));
+    EXPECT_EQ(session->GetRouteManager()->GetCount(), 2);
+    if (six::RefCntPtr<ICoreRouting> routing = core->GetRouting(true))
+        if (auto* full = dynamic_cast<IRouting*>(routing.Get()))
+            full->StopSimulation();
 }
 
 } // namespace
