@@ -32,6 +32,8 @@ AdviceFacts ReadAdviceFacts(const AdviceIteratorPtr& advice)
     const AdviceBase& base = advice->GetCurrent().base;
     facts.shape.identifier = base.junctionItemId;
     facts.shape.second = base.nextItemId;
+    for (const LaneEntry& lane : base.lanes.lanes)
+        facts.lanes.emplace_back(lane.value, lane.recommended != 0);
     if (base.junctionIterator && base.junctionIterator->IsValid())
         for (const GeoPoint& point : base.junctionIterator->Current().geometry)
             facts.shape.entries.push_back(PackPoint(point));

@@ -629,6 +629,12 @@ void RoutingImpl::OnAdvice(const AdviceIteratorPtr& advice)
     const AdviceFacts facts = ReadAdviceFacts(advice);
     if (!facts.valid)
         return;
+    {
+        std::lock_guard<std::mutex> guard(stateLock_);
+        lanes_.clear();
+        for (const auto& [type, taken] : facts.lanes)
+            lanes_.push_back(RoutingLane{type, taken});
+    }
     const size_t sign = facts.text.find(L'@');
     const std::wstring spoken = facts.text.substr(0, sign);
     if (!spoken.empty())
@@ -687,4 +693,11 @@ void RoutingImpl::OnPostRecalculation() { NotifyListeners(postRecalculation); }
 six::RefCntPtr<ICoreRouting> CreateRoutingImpl(const six::IntfPtr<IComponentContext>& context)
 {
     return six::RefCntPtr<ICoreRouting>(new (std::nothrow) RoutingImpl(context));
+}
+
+bool RoutingImpl::GetLaneInfo(std::vector<RoutingLane>& out)
+{
+    std::lock_guard<std::mutex> guard(stateLock_);
+    out = lanes_;
+    return !lanes_.empty();
 }

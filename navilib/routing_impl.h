@@ -59,6 +59,13 @@ constexpr int32_t kRoutingNothingCalculated = 1;
 constexpr int32_t kRoutingNoStartPoint = 2;
 constexpr int32_t kRoutingNoDestination = 3;
 
+// One lane of the current lane information: the lane type (0..8 drawn, 9 and up none) and
+// whether the route takes it.
+struct RoutingLane {
+    int32_t type = 9;
+    bool taken = false;
+};
+
 class IRouting : public ICoreRouting {
 public:
     IRouting();
@@ -93,6 +100,8 @@ public:
     virtual bool ClearAvoidances(bool queryOnly) = 0;
     virtual void RequestAdvicesAsync(bool repeat) = 0;
     virtual void StopSimulation() = 0;
+    // The lanes of the last advice received; false when it had none (or none came yet).
+    virtual bool GetLaneInfo(std::vector<RoutingLane>& out) = 0;
 
     // Besides ICoreRouting's GuidanceStateChanged, RouteUpdated and DestinationReached.
     ListenerSlot settingsChanged;       // nothing
@@ -149,6 +158,7 @@ public:
     bool ClearAvoidances(bool queryOnly) override;
     void RequestAdvicesAsync(bool repeat) override;
     void StopSimulation() override;
+    bool GetLaneInfo(std::vector<RoutingLane>& out) override;
 
     // For the TMC manager: recalculates the current route with the traffic data.
     void RecalculateForTraffic(IRouteCalculationDrawer* progress);
@@ -195,11 +205,12 @@ private:
     AvoidedSections avoided_;
     AdviceShapeHolder shapeHolder_;
 
-    std::mutex stateLock_; // the three below
+    std::mutex stateLock_; // the fields below
     RouteManagerPtr currentPoints_;
     MapObjectDescription currentObject_;
     RoadAttributes roadAttributes_;
     RoutePlannerPtr planner_; // the last one the server handed out
+    std::vector<RoutingLane> lanes_; // of the last advice received
 
     six::RefCntPtr<Onboard::IOnboardServer> subscribed_; // the server whose lists it listens to
     JobQueueThread worker_;

@@ -782,3 +782,28 @@ TEST_F(RoutingOnTown, TheCoresViewDrawersFollowTheServersAdvicesUntilReleased)
     EXPECT_EQ(schematicFlags.Get().size(), 3u);
     EXPECT_EQ(junctionFlags.Get().size(), 1u);
 }
+
+namespace {
+
+TEST_F(RoutingOnTown, LaneInformationIsThatOfTheLastAdviceReceived)
+{
+    std::vector<RoutingLane> lanes{{5, true}};
+    EXPECT_FALSE(routing->GetLaneInfo(lanes)) << "no advice yet";
+    EXPECT_TRUE(lanes.empty());
+    six::RefCntPtr<Onboard::IOnboardServer> server = core->GetOnboardServer();
+    ASSERT_TRUE(server);
+    NotifyListeners(server->adviceList, MakeAdvice(L"Keep left", {}, {}, {{1, true}, {0, false}, {9, false}}));
+    ASSERT_TRUE(routing->GetLaneInfo(lanes));
+    ASSERT_EQ(lanes.size(), 3u);
+    EXPECT_EQ(lanes[0].type, 1);
+    EXPECT_TRUE(lanes[0].taken);
+    EXPECT_EQ(lanes[1].type, 0);
+    EXPECT_FALSE(lanes[1].taken);
+    EXPECT_EQ(lanes[2].type, 9);
+    // An advice without lanes replaces them.
+    NotifyListeners(server->adviceList, MakeAdvice(L"Go on"));
+    EXPECT_FALSE(routing->GetLaneInfo(lanes));
+    EXPECT_TRUE(lanes.empty());
+}
+
+} // namespace

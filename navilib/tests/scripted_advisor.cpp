@@ -24,7 +24,7 @@ void AdviceScript::Set(std::vector<std::wstring> next, std::vector<std::vector<i
 }
 
 AdviceIteratorPtr MakeAdvice(const std::wstring& text, const RouteItemSequencePtr& items,
-                             const std::vector<int32_t>& kinds)
+                             const std::vector<int32_t>& kinds, const std::vector<std::pair<int32_t, bool>>& lanes)
 {
     Advice advice;
     advice.text = text;
@@ -33,6 +33,8 @@ AdviceIteratorPtr MakeAdvice(const std::wstring& text, const RouteItemSequencePt
         pictogram->kind = kind;
         advice.base.pictograms.push_back(pictogram);
     }
+    for (const auto& [type, recommended] : lanes)
+        advice.base.lanes.lanes.push_back(LaneEntry{type, uint8_t(recommended ? 1 : 0)});
     if (items && items->IsValid()) {
         advice.base.junctionIterator = items->Clone();
         advice.base.junctionItemId = int32_t(items->Current().linkId);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "navilib/advice_service.h"
@@ -26,9 +27,10 @@ struct AdviceScript {
 };
 
 Onboard::AdvisorFactory MakeScriptedAdvisorFactory(AdviceScript* script);
-// One valid advice with the text at the start of the items.
+// One valid advice with the text at the start of the items; lanes: {type, recommended}.
 AdviceIteratorPtr MakeAdvice(const std::wstring& text, const RouteItemSequencePtr& items = {},
-                             const std::vector<int32_t>& kinds = {});
+                             const std::vector<int32_t>& kinds = {},
+                             const std::vector<std::pair<int32_t, bool>>& lanes = {});
 // Writes the junction view record that every advice refers to (process-wide: a test that
 // writes it puts the empty record back).
 void SetAdvisedJunctionView(const JunctionViewInfo& view);
