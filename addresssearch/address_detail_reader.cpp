@@ -136,12 +136,18 @@ MapAreaResultPtr AddressDetailReader::MakeAreaResult(const CityHit& city)
 bool AddressDetailReader::GetStreetObjectsInArea(const StreetHit& street, const CityHit& city,
                                                  std::vector<uint32_t>& objects, uint8_t& found)
 {
+    return GetStreetObjectsInArea(street.GetStreetRef(), city, objects, found);
+}
+
+bool AddressDetailReader::GetStreetObjectsInArea(const StreetRef& street, const CityHit& city,
+                                                 std::vector<uint32_t>& objects, uint8_t& found)
+{
     objects.clear();
     found = 0;
     if (!Prepare(kNeedIndex | kNeedAreas | kNeedAreaReps))
         return false;
     StreetRecordLinks links;
-    if (!indexTable_->ReadRecord(street.GetStreetRef().words[1], links))
+    if (!indexTable_->ReadRecord(street.words[1], links))
         return false;
     if (links.areas == 0 || !HasStreetData(city))
         return true;
@@ -159,12 +165,19 @@ bool AddressDetailReader::FindHouseNumberPositions(const StreetHit& street, cons
                                                    const uint32_t& number, std::vector<MapPlaceResultPtr>& out,
                                                    uint8_t& found)
 {
+    return FindHouseNumberPositions(street.GetStreetRef(), street.GetName(), city, number, out, found);
+}
+
+bool AddressDetailReader::FindHouseNumberPositions(const StreetRef& street, const std::wstring& name,
+                                                   const CityHit& city, uint32_t number,
+                                                   std::vector<MapPlaceResultPtr>& out, uint8_t& found)
+{
     out.clear();
     found = 0;
     if (!Prepare(kNeedIndex | kNeedAreas | kNeedAreaReps | kNeedNumbers))
         return false;
     StreetRecordLinks links;
-    if (!indexTable_->ReadRecord(street.GetStreetRef().words[1], links))
+    if (!indexTable_->ReadRecord(street.words[1], links))
         return false;
     if (links.areas == 0 || links.houseNumbers == 0 || !HasStreetData(city))
         return true;
@@ -185,7 +198,7 @@ bool AddressDetailReader::FindHouseNumberPositions(const StreetHit& street, cons
         return false;
     if (LStreetFile* file = engine_->GetLStreetFile())
         file->LoadKey(areaKey);
-    StreetGroup group(engine_, street.GetName(), objects, static_cast<int32_t>(areaKey), 1);
+    StreetGroup group(engine_, name, objects, static_cast<int32_t>(areaKey), 1);
     out = group.FindHouseNumberPlaces(HouseNumber{number, 0}, 0);
     found = 1;
     return true;
@@ -194,16 +207,26 @@ bool AddressDetailReader::FindHouseNumberPositions(const StreetHit& street, cons
 bool AddressDetailReader::FindCrossingsInArea(const StreetHit& street, const StreetHit& other, const CityHit& city,
                                               std::vector<CrossingHitPtr>& out, uint8_t& found)
 {
-    return CollectCrossings(street, other, &city, out, found);
+    return CollectCrossings(street.GetStreetRef(), street.GetName(), other.GetStreetRef(), other.GetName(), &city, out,
+                            found);
+}
+
+bool AddressDetailReader::FindCrossingsInArea(const StreetRef& street, const std::wstring& streetName,
+                                              const StreetRef& other, const std::wstring& otherName,
+                                              const CityHit& city, std::vector<CrossingHitPtr>& out, uint8_t& found)
+{
+    return CollectCrossings(street, streetName, other, otherName, &city, out, found);
 }
 
 bool AddressDetailReader::FindCrossings(const StreetHit& street, const StreetHit& other,
                                         std::vector<CrossingHitPtr>& out, uint8_t& found)
 {
-    return CollectCrossings(street, other, nullptr, out, found);
+    return CollectCrossings(street.GetStreetRef(), street.GetName(), other.GetStreetRef(), other.GetName(), nullptr, out,
+                            found);
 }
 
-bool AddressDetailReader::CollectCrossings(const StreetHit& a, const StreetHit& b, const CityHit* city,
+bool AddressDetailReader::CollectCrossings(const StreetRef& a, const std::wstring& aName, const StreetRef& b,
+                                           const std::wstring& bName, const CityHit* city,
                                            std::vector<CrossingHitPtr>& out, uint8_t& found)
 {
     out.clear();
@@ -211,19 +234,19 @@ bool AddressDetailReader::CollectCrossings(const StreetHit& a, const StreetHit& 
     if (!Prepare(kNeedIndex | kNeedCross | kNeedCrossReps))
         return false;
     StreetRecordLinks links;
-    if (!indexTable_->ReadRecord(a.GetStreetRef().words[1], links))
+    if (!indexTable_->ReadRecord(a.words[1], links))
         return false;
     if (links.crossings == 0)
         return true;
     uint32_t value = 0;
     bool listed = false;
-    if (!KeyedList::Find(*cross_, links.crossings, b.GetStreetRef().words[0], value, listed))
+    if (!KeyedList::Find(*cross_, links.crossings, b.words[0], value, listed))
         return false;
     if (!listed)
         return true;
     std::vector<ObjectPair> pairs;
-    const uint32_t keyA = a.GetStreetRef().words[0];
-    const uint32_t keyB = b.GetStreetRef().words[0];
+    const uint32_t keyA = a.words[0];
+    const uint32_t keyB = b.words[0];
     const bool ok = city ? crossReps_->ReadCrossing(value, keyA, keyB, AreaKeyOf(*city), pairs)
                          : crossReps_->ReadCrossing(value, keyA, keyB, pairs);
     if (!ok)
@@ -245,10 +268,10 @@ bool AddressDetailReader::CollectCrossings(const StreetHit& a, const StreetHit& 
         const std::wstring pName = FirstName(map_, pair.first);
         const std::wstring qName = FirstName(map_, pair.second);
         std::wstring pa, pb, qa, qb;
-        const bool pIsA = select(pair.first, pName, a.GetName(), pa);
-        select(pair.first, pName, b.GetName(), pb);
-        select(pair.second, qName, a.GetName(), qa);
-        const bool qIsB = select(pair.second, qName, b.GetName(), qb);
+        const bool pIsA = select(pair.first, pName, aName, pa);
+        select(pair.first, pName, bName, pb);
+        select(pair.second, qName, aName, qa);
+        const bool qIsB = select(pair.second, qName, bName, qb);
         const bool startShared = SamePoint(pFirst, qFirst) || SamePoint(pFirst, qLast);
         const bool endShared = SamePoint(pLast, qFirst) || SamePoint(pLast, qLast);
         for (const auto& [shared, point] : {std::pair{startShared, pFirst}, std::pair{endShared, pLast}}) {

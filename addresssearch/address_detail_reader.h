@@ -39,12 +39,22 @@ public:
     virtual bool FindCrossings(const StreetHit& street, const StreetHit& other, std::vector<CrossingHitPtr>& out,
                                uint8_t& found);
 
+    // The same questions by street key, as result elements keep them; a street's name picks the
+    // crossing's display names.
+    bool GetStreetObjectsInArea(const StreetRef& street, const CityHit& city, std::vector<uint32_t>& objects,
+                                uint8_t& found);
+    bool FindHouseNumberPositions(const StreetRef& street, const std::wstring& name, const CityHit& city,
+                                  uint32_t number, std::vector<MapPlaceResultPtr>& out, uint8_t& found);
+    bool FindCrossingsInArea(const StreetRef& street, const std::wstring& streetName, const StreetRef& other,
+                             const std::wstring& otherName, const CityHit& city, std::vector<CrossingHitPtr>& out,
+                             uint8_t& found);
+
 private:
     enum Need : uint32_t { kNeedIndex = 1, kNeedAreas = 2, kNeedAreaReps = 4, kNeedCross = 8, kNeedCrossReps = 16,
                            kNeedNumbers = 32 };
     bool Prepare(uint32_t needs);
-    bool CollectCrossings(const StreetHit& a, const StreetHit& b, const CityHit* city, std::vector<CrossingHitPtr>& out,
-                          uint8_t& found);
+    bool CollectCrossings(const StreetRef& a, const std::wstring& aName, const StreetRef& b, const std::wstring& bName,
+                          const CityHit* city, std::vector<CrossingHitPtr>& out, uint8_t& found);
 
     std::unique_ptr<IndexTableReader> indexTable_;
     std::unique_ptr<BlockFileReader> areas_;

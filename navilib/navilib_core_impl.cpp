@@ -11,6 +11,7 @@
 #include "navilib/core_log_facility.h"
 #include "navilib/core_poi_warner.h"
 #include "navilib/core_view_drawers.h"
+#include "navilib/gps_target_maker.h"
 #include "navilib/map_control_impl.h"
 #include "navilib/navilib_factories.h"
 #include "navilib/routing_impl.h"
@@ -891,4 +892,11 @@ void InstallNaviLibCore(NaviLibCoreSetup setup)
         };
         return std::make_shared<Activity>(routing);
     });
+    // The current position offered as a target: a coordinate element in a core target.
+    ServiceSlot<IGpsTargetMaker>::InstallObject(std::make_shared<CoreGpsTargetMaker>([]() -> std::shared_ptr<ITarget> {
+        if (!IsNaviLibCoreCreated())
+            return nullptr; // asking makes no core
+        six::RefCntPtr<NaviLibCoreImpl> core = GetNaviLibCoreImpl();
+        return core ? core->CreateTarget() : nullptr;
+    }));
 }

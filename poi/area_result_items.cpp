@@ -287,6 +287,44 @@ bool PlaceResultItem::IsSameAs(const ResultItemPtr& other) const {
     return placeId_ == place->placeId_;
 }
 
+void PlaceResultItem::SetRecord(const PostalCodeEntryPtr& record) {
+    std::lock_guard lock(LazyMutex());
+    if (record.Get() != postal_.Get())
+        postal_ = record;
+    if (!postal_) {
+        SetName(nullptr);
+        SetText(nullptr);
+        placeId_ = -1;
+        return;
+    }
+    placeId_ = static_cast<int32_t>(postal_->GetAreaId());
+    if (placeId_ != -1 && IsNaviLibOpen(Context()))
+        SetName(AreaName(Context(), placeId_).c_str());
+    SetText(postal_->GetPostalCode().c_str());
+}
+
+six::IntfPtr<IResultValues> PlaceResultItem::GetPayload() {
+    {
+        std::lock_guard lock(LazyMutex());
+        six::IntfPtr<IRetrievalEngine> engine;
+        if (!Values().Has(ResultAttributePosition) && placeId_ != -1 && IsNaviLibOpen(Context()))
+            Context()->GetRetrievalEngine(engine);
+        MapObjectPtr object;
+        // The place id names the place's map object, as the postal code lists take it.
+        if (engine)
+            engine->GetObject(object, placeId_);
+        if (object) {
+            SetMapObject(object);
+            GeoPoint at;
+            if (object->GetPointCount() > 0)
+                object->GetPoint(at, 0);
+            if (!(at.x == 0.0f && at.y == 0.0f))
+                Values().SetPoint(ResultAttributePosition, at.x, at.y);
+        }
+    }
+    return ResultItemImpl::GetPayload();
+}
+
 six::RefCntPtr<ResultItemImpl> PlaceResultItem::Clone() const {
     return six::RefCntPtr<ResultItemImpl>(new PlaceResultItem(*this));
 }

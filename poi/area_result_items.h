@@ -126,11 +126,16 @@ public:
     six::RefCntPtr<ResultItemImpl> Clone() const override;
     std::wstring WriteText(bool escaped) override;
     const wchar_t* ReadText(const wchar_t* fields, bool escaped) override;
+    // Value 4 (the position) is taken from the place's map object first.
+    six::IntfPtr<IResultValues> GetPayload() override;
 
     int32_t GetPlaceId() const { return placeId_; }
     void SetPlaceId(int32_t id) { placeId_ = id; }
     const PostalCodeEntryPtr& GetPostalRecord() const { return postal_; }
     void SetPostalRecord(const PostalCodeEntryPtr& record) { postal_ = record; }
+    // The search record the place was made from: the place id is its area, named through the
+    // map's area names; the text is the record's code. Empty: no name, text or id.
+    void SetRecord(const PostalCodeEntryPtr& record);
 
 private:
     int32_t placeId_ = -1;

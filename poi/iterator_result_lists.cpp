@@ -263,7 +263,10 @@ void HouseNumberResultList::ProduceCurrent(ResultItemPtr& out) {
     if (!number)
         return;
     CurrentEntryData() = hit->GetHighlightMask();
-    number->SetName(hit->GetName().c_str());
+    if (const auto* entry = dynamic_cast<const HouseNumberHit*>(hit.Get()))
+        number->SetHouseNumberRecord(six::RefCntPtr<HouseNumberHit>(new (std::nothrow) HouseNumberHit(*entry)));
+    if (!number->GetHouseNumberRecord())
+        number->SetName(hit->GetName().c_str());
     number->SetNext(Duplicate(anchor_));
     out = MakeResultItemPtr(number);
 }

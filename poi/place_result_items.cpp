@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "addresssearch/address_detail_reader.h"
 #include "addresssearch/street_index_engine.h"
 #include "mapdata/house_number.h"
 #include "mapdata/retrieval_engine.h"
+#include "poi/area_result_items.h"
 #include "poi/poi_category_table.h"
 #include "poi/result_actions.h"
 #include "poi/result_resolver.h"
@@ -50,6 +52,21 @@ six::RefCntPtr<StreetIndexEngine> StreetIndexOf(const six::IntfPtr<IComponentCon
     if (IsNaviLibOpen(context))
         context->GetStreetIndex(index);
     return index;
+}
+
+six::RefCntPtr<AddressDetailReader> DetailReaderOf(const six::IntfPtr<IComponentContext>& context) {
+    six::RefCntPtr<StreetIndexEngine> index = StreetIndexOf(context);
+    return index ? index->CreateAddressDetailReader() : six::RefCntPtr<AddressDetailReader>();
+}
+
+// The address search hit of the chain's city, empty without one.
+six::RefCntPtr<CityHit> CityHitOfChain(const ResultItemPtr& chain) {
+    auto* city = KindOf<ResultItemKind6>(FindResultItemOfType(chain, kResultCity));
+    return city ? city->GetSearchRecord() : six::RefCntPtr<CityHit>();
+}
+
+bool HasKey(const StreetRef& key) {
+    return !(key.words[0] == 0xFFFFFFFFu && key.words[1] == 0xFFFFFFFFu);
 }
 
 } // namespace
@@ -191,6 +208,21 @@ AreaEntryPtr ResultItemKind6::GetCityRecord() const {
     return record_;
 }
 
+void ResultItemKind6::SetSearchRecord(const six::RefCntPtr<CityHit>& hit) {
+    std::lock_guard lock(LazyMutex());
+    hit_ = hit;
+    record_.Reset();
+    cityNumber_ = -1;
+    Values().Remove(kValueCityClass);
+    SetName(hit_ ? hit_->GetName().c_str() : nullptr);
+    SetText(nullptr);
+}
+
+six::RefCntPtr<CityHit> ResultItemKind6::GetSearchRecord() const {
+    std::lock_guard lock(LazyMutex());
+    return hit_;
+}
+
 six::RefCntPtr<ResultItemImpl> ResultItemKind6::Clone() const {
     std::lock_guard lock(LazyMutex());
     return six::RefCntPtr<ResultItemImpl>(new ResultItemKind6(*this));
@@ -293,8 +325,19 @@ void ResultItemKind9::SetObjectIds(const std::vector<uint32_t>& ids) {
 
 std::vector<uint32_t> ResultItemKind9::GetObjectIds() {
     std::lock_guard lock(LazyMutex());
-    if (ids_.empty() && record_)
+    if (!ids_.empty())
+        return ids_;
+    if (record_) {
         ids_ = record_->GetObjectIds();
+    } else if (HasKey(streetKey_) && UsableSource()) {
+        // A street of the address files: its objects within the city below.
+        six::RefCntPtr<CityHit> city = CityHitOfChain(GetNext());
+        six::RefCntPtr<AddressDetailReader> reader = city ? DetailReaderOf(Context()) : six::RefCntPtr<AddressDetailReader>();
+        uint8_t found = 0;
+        std::vector<uint32_t> ids;
+        if (reader && reader->GetStreetObjectsInArea(streetKey_, *city, ids, found) && found)
+            ids_ = std::move(ids);
+    }
     return ids_;
 }
 
@@ -306,10 +349,15 @@ StreetGroupPtr ResultItemKind9::ResolveMapObjects() {
     six::RefCntPtr<StreetIndexEngine> index = StreetIndexOf(Context());
     if (ids.empty() || !index)
         return record_;
-    int32_t area = -1;
-    if (auto* city = KindOf<ResultItemKind6>(FindResultItemOfType(GetNext(), kResultCity)))
-        area = city->GetCityNumber();
-    record_ = index->MakeGroup(ids, Name(), area);
+    if (auto* city = KindOf<ResultItemKind6>(FindResultItemOfType(GetNext(), kResultCity))) {
+        record_ = index->MakeGroup(ids, Name(), city->GetCityNumber());
+    } else if (auto* place = KindOf<PlaceResultItem>(FindResultItemOfType(GetNext(), kResultPlace))) {
+        // A street of a postal code area: the group carries the code, in no area of its own.
+        const PostalCodeEntryPtr& postal = place->GetPostalRecord();
+        record_ = index->MakeGroupWithLabel(ids, Name(), postal ? postal->GetPostalCode() : place->Text(), -1);
+    } else {
+        record_ = index->MakeGroup(ids, Name(), -1);
+    }
     return record_;
 }
 
@@ -373,6 +421,37 @@ void ResultItemKind11::SetCrossingRecord(const CrossingHitPtr& record) {
 CrossingHitPtr ResultItemKind11::GetCrossingRecord() const {
     std::lock_guard lock(LazyMutex());
     return record_;
+}
+
+CrossingHitPtr ResultItemKind11::ResolveCrossing() {
+    std::lock_guard lock(LazyMutex());
+    if (record_ || !HasKey(crossingKey_) || !UsableSource())
+        return record_;
+    six::RefCntPtr<CityHit> city = CityHitOfChain(GetNext());
+    auto* street = KindOf<ResultItemKind9>(FindResultItemOfType(GetNext(), kResultStreet));
+    if (!city || !street || !HasKey(street->GetStreetKey()))
+        return record_;
+    six::RefCntPtr<AddressDetailReader> reader = DetailReaderOf(Context());
+    std::vector<CrossingHitPtr> crossings;
+    uint8_t found = 0;
+    const std::wstring own = Name();
+    if (reader && reader->FindCrossingsInArea(street->GetStreetKey(), street->Name(), crossingKey_, own, *city,
+                                              crossings, found) &&
+        found && crossings.size() == 1 && crossings.front()) {
+        SetCrossingRecord(crossings.front());
+    }
+    return record_;
+}
+
+GeoPoint ResultItemKind11::GetPosition() {
+    ResolveCrossing();
+    return PositionedResultItem::GetPosition();
+}
+
+six::IntfPtr<IResultValues> ResultItemKind11::GetPayload() {
+    if (!Values().Has(kValueCrossingResolved))
+        ResolveCrossing();
+    return PositionedResultItem::GetPayload();
 }
 
 six::RefCntPtr<ResultItemImpl> ResultItemKind11::Clone() const {
@@ -567,6 +646,17 @@ int32_t ResultItemKind16::GetHouseNumberValue() const {
     HouseNumber number;
     number.Parse(Name().c_str());
     return number.number == 0 ? -1 : static_cast<int32_t>(number.number);
+}
+
+void ResultItemKind16::SetHouseNumberRecord(const six::RefCntPtr<HouseNumberHit>& record) {
+    record_ = record;
+    SetMapObject({});
+    SetText(nullptr);
+    SetName(record_ ? record_->GetName().c_str() : nullptr);
+}
+
+int32_t ResultItemKind16::GetEntryId() const {
+    return record_ ? static_cast<int32_t>(*record_->GetReference()) : -1;
 }
 
 std::unique_ptr<IResultCompleter> ResultItemKind16::CreateCompleter() {

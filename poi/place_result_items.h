@@ -87,10 +87,18 @@ public:
     AreaEntryPtr GetCityRecord() const;
     int32_t GetCityNumber() const { return cityNumber_; }
     void SetCityNumber(int32_t number) { cityNumber_ = number; }
+    // The address search hit the city was made from: the streets, crossings and house numbers
+    // above it are looked up in the address files within it. Setting it starts the element
+    // afresh (no city record, number or class) named after the hit.
+    void SetSearchRecord(const six::RefCntPtr<CityHit>& hit);
+    six::RefCntPtr<CityHit> GetSearchRecord() const;
+    // The class byte of the city (value 13).
+    void SetCityClass(uint32_t kind) { Values().SetNumber(kValueCityClass, static_cast<int32_t>(kind & 0xFFu)); }
 
 private:
-    AreaEntryPtr record_;     // guarded by the lazy lock
-    int32_t cityNumber_ = -1; // -1: none
+    AreaEntryPtr record_;            // guarded by the lazy lock
+    six::RefCntPtr<CityHit> hit_;    // guarded by the lazy lock
+    int32_t cityNumber_ = -1;        // -1: none
 };
 
 // Type 8: a street or named object that is one street element of the index.
@@ -125,6 +133,7 @@ public:
 
     void SetStreetRecord(const StreetGroupPtr& record);
     void SetObjectIds(const std::vector<uint32_t>& ids);
+    // Filled once: from the street record, else from the street key within the city below.
     std::vector<uint32_t> GetObjectIds();
     // The street record, looked up through the city (or postal area) below when missing.
     StreetGroupPtr ResolveMapObjects();
@@ -144,8 +153,14 @@ public:
     ResultItemKind11() : PositionedResultItem(kResultCrossing) {}
     six::RefCntPtr<ResultItemImpl> Clone() const override;
 
+    GeoPoint GetPosition() override;
+    six::IntfPtr<IResultValues> GetPayload() override;
+
     void SetCrossingRecord(const CrossingHitPtr& record);
     CrossingHitPtr GetCrossingRecord() const;
+    // A crossing known by key only: its record is the one crossing of the street below with
+    // that street within the chain's city; unresolved (empty) when there are none or several.
+    CrossingHitPtr ResolveCrossing();
     // The crossing street's key in the street index's address files; all ones without one.
     const StreetRef& GetCrossingKey() const { return crossingKey_; }
     void SetCrossingKey(const StreetRef& key) { crossingKey_ = key; }
@@ -217,6 +232,15 @@ public:
     six::RefCntPtr<ResultItemImpl> Clone() const override;
     // -1 when the name holds no number.
     int32_t GetHouseNumberValue() const;
+    // The address search hit the number was made from (shared by copies); the name becomes
+    // its text.
+    void SetHouseNumberRecord(const six::RefCntPtr<HouseNumberHit>& record);
+    six::RefCntPtr<HouseNumberHit> GetHouseNumberRecord() const { return record_; }
+    // The house-number entry of the address files; -1 without a record.
+    int32_t GetEntryId() const;
+
+private:
+    six::RefCntPtr<HouseNumberHit> record_;
 };
 
 // Type 17: the address point of the house number below, on the street above that.

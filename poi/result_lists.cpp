@@ -370,10 +370,14 @@ six::RefCntPtr<ResultItemKind6> MakeCityOfHit(const six::IntfPtr<IComponentConte
     if (cityNumber == -1)
         return {};
     auto city = NewElement<ResultItemKind6>(context);
-    if (!city)
+    six::RefCntPtr<CityHit> kept(new (std::nothrow) CityHit(*cityHit));
+    if (!city || !kept)
         return {};
+    // The hit first: setting it starts the element afresh.
+    city->SetSearchRecord(kept);
     city->SetCityRecord(record);
     city->SetCityNumber(cityNumber);
+    city->SetCityClass(cityHit->GetKind());
     return city;
 }
 

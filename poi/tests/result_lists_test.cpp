@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "base/services/app_functionality.h"
+#include "addresssearch/address_detail_reader.h"
 #include "poi/address_search_list.h"
 #include "poi/address_text_list.h"
 #include "poi/area_result_items.h"
 #include "poi/iterator_result_lists.h"
+#include "poi/place_result_items.h"
 #include "poi/result_lists.h"
 #include "town_context.h"
 
@@ -590,4 +592,114 @@ TEST_F(ResultListTownTest, CrossingsOfAStreetLeaveTheStreetChainAlone) {
         return;
     }
     GTEST_SKIP() << "no street with two crossings";
+}
+
+TEST_F(ResultListTownTest, PlaceFromItsPostalRecordNamesItsAreaAndFindsItsPosition) {
+    const std::wstring code = Wide(town_.cities[1].postalCode);
+    six::RefCntPtr<IResultList> list;
+    CreateResultListA(list, Country(), code.c_str());
+    std::vector<ResultItemPtr> results = Run(list);
+    ASSERT_FALSE(results.empty());
+    const PostalCodeEntryPtr record = static_cast<PlaceResultItem*>(AsResultItemImpl(results[0]))->GetPostalRecord();
+    ASSERT_TRUE(record);
+
+    six::RefCntPtr<PlaceResultItem> place(new PlaceResultItem);
+    place->SetFilter(context_);
+    place->SetRecord(record);
+    EXPECT_EQ(place->GetPlaceId(), static_cast<int32_t>(record->GetAreaId()));
+    EXPECT_EQ(place->Text(), record->GetPostalCode());
+    float longitude = 0, latitude = 0;
+    place->GetPayload()->GetPoint(ResultAttributePosition, longitude, latitude);
+    EXPECT_TRUE(longitude != 0.0f || latitude != 0.0f) << "the position comes from the place's map object";
+
+    place->SetRecord({});
+    EXPECT_EQ(place->GetPlaceId(), -1);
+    EXPECT_EQ(place->GetName(), nullptr);
+    EXPECT_EQ(place->GetText(), nullptr);
+}
+
+TEST_F(ResultListTownTest, StreetAndCrossingKeysResolveWithinTheCitysSearchRecord) {
+    size_t road = 0;
+    ResultItemPtr street = StateStreet(road);
+    ASSERT_TRUE(street);
+    six::RefCntPtr<IResultList> cities;
+    CreateResultListB(cities, street, L"", 4, false);
+    std::vector<ResultItemPtr> streetsInCities = Run(cities);
+    ASSERT_FALSE(streetsInCities.empty());
+    six::RefCntPtr<IResultList> crossingList;
+    CreateResultListE(crossingList, street, L"", 4);
+    const std::vector<ResultItemPtr> crossings = Run(crossingList);
+    six::RefCntPtr<AddressDetailReader> reader = raw_->engine->CreateAddressDetailReader();
+    ASSERT_TRUE(reader);
+
+    int resolved = 0;
+    for (const ResultItemPtr& found : streetsInCities) {
+        const ResultItemPtr cityChain = found->GetNext();
+        auto* city = dynamic_cast<ResultItemKind6*>(AsResultItemImpl(cityChain));
+        ASSERT_TRUE(city);
+        six::RefCntPtr<CityHit> hit = city->GetSearchRecord();
+        ASSERT_TRUE(hit) << "the city keeps the hit it was made from";
+        EXPECT_TRUE(city->Values().Has(kValueCityClass));
+
+        // The street by key only: its objects come from the address files within that city.
+        six::RefCntPtr<ResultItemKind9> byKey(new ResultItemKind9);
+        byKey->SetFilter(context_);
+        byKey->SetName(NameOf(street).c_str());
+        byKey->SetStreetKey(StreetKeyOfChain(street));
+        byKey->SetNext(cityChain);
+        std::vector<uint32_t> expected;
+        uint8_t inCity = 0;
+        ASSERT_TRUE(reader->GetStreetObjectsInArea(StreetKeyOfChain(street), *hit, expected, inCity));
+        EXPECT_EQ(byKey->GetObjectIds(), expected);
+        if (!expected.empty())
+            EXPECT_TRUE(byKey->ResolveMapObjects());
+        const ResultItemPtr streetChain = MakeResultItemPtr(byKey);
+
+        // A crossing by key resolves when exactly one crossing of the two lies in the city.
+        for (const ResultItemPtr& crossing : crossings) {
+            auto* keyed = dynamic_cast<ResultItemKind11*>(AsResultItemImpl(crossing));
+            ASSERT_TRUE(keyed);
+            std::vector<CrossingHitPtr> points;
+            uint8_t any = 0;
+            ASSERT_TRUE(reader->FindCrossingsInArea(StreetKeyOfChain(street), NameOf(street), keyed->GetCrossingKey(),
+                                                    NameOf(crossing), *hit, points, any));
+            six::RefCntPtr<ResultItemKind11> element(new ResultItemKind11);
+            element->SetFilter(context_);
+            element->SetName(NameOf(crossing).c_str());
+            element->SetCrossingKey(keyed->GetCrossingKey());
+            element->SetNext(streetChain);
+            const GeoPoint at = element->GetPosition();
+            SCOPED_TRACE(NameOf(crossing));
+            EXPECT_EQ(static_cast<bool>(element->GetCrossingRecord()), points.size() == 1);
+            if (points.size() == 1) {
+                ++resolved;
+                EXPECT_EQ(at.x, points[0]->GetPoint().x);
+                int32_t flag = 0;
+                EXPECT_TRUE(element->GetPayload()->GetNumber(kValueCrossingResolved, flag));
+                EXPECT_EQ(flag, 1);
+            } else {
+                EXPECT_FALSE(element->Values().Has(kValueCrossingResolved)) << "tried again on the next call";
+            }
+        }
+    }
+    EXPECT_GT(resolved, 0);
+}
+
+TEST_F(ResultListTownTest, HouseNumbersKeepTheirEntry) {
+    size_t road = 0;
+    ResultItemPtr street = StateStreet(road);
+    ASSERT_TRUE(street);
+    six::RefCntPtr<IResultList> numbers;
+    CreateResultListF(numbers, street, L"", 4);
+    std::vector<ResultItemPtr> all = Run(numbers);
+    ASSERT_FALSE(all.empty());
+    for (const ResultItemPtr& item : all) {
+        auto* number = dynamic_cast<ResultItemKind16*>(AsResultItemImpl(item));
+        ASSERT_TRUE(number && number->GetHouseNumberRecord());
+        EXPECT_NE(number->GetEntryId(), -1);
+        EXPECT_EQ(NameOf(item), number->GetHouseNumberRecord()->GetName());
+        auto copy = number->Clone();
+        EXPECT_EQ(static_cast<ResultItemKind16*>(copy.Get())->GetEntryId(), number->GetEntryId());
+    }
+    EXPECT_EQ(ResultItemKind16().GetEntryId(), -1);
 }
