@@ -418,6 +418,8 @@ TEST_F(MapControlThreads, TheMapChangeBracketWhileTheThreadDraws)
     maps.UnloadMap();
     EXPECT_FALSE(control->GetController().GetRouteDrawSet());
     EXPECT_TRUE(control->GetController().IsSuspended());
+    // A frame drawn just before the bracket may still be handed over and told; none after it.
+    std::this_thread::sleep_for(200ms);
     const size_t suspended = lists.Views();
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(lists.Views(), suspended);
