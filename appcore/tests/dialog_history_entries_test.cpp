@@ -16,6 +16,7 @@
 #include "appcore/nav_session_state.h"
 #include "appcore/session_cmds.h"
 #include "appcore/tests/settings_model_fixture.h"
+#include "appcore/tests/shared_town.h"
 #include "base/service_slot.h"
 #include "base/settings_manager.h"
 #include "extcomp/gui/core/gui_command.h"
@@ -407,23 +408,11 @@ TEST_F(DialogHistoryEntries, TheTmcMessageToShowIsTakenOnceAlsoWhenItCannotBeSho
 // package of the catalogue, and the session state connected to it.
 class DialogHistoryOnTown : public DialogHistoryEntries {
 protected:
-    static void SetUpTestSuite()
-    {
-        town_ = new mapgen::RoadNetwork(mapgen::MakeTown(3, 400));
-        files_ = new mapgen::MapFiles;
-        std::string error;
-        ASSERT_TRUE(mapgen::BuildTownFiles(*town_, mapgen::WithRouting(), *files_, &error)) << error;
-    }
-    static void TearDownTestSuite()
-    {
-        delete town_;
-        delete files_;
-    }
     void SetUp() override
     {
         namespace fs = std::filesystem;
         std::string error;
-        ASSERT_TRUE(mapgen::WriteMapFolder(*files_, root.Path() / "Town", &error)) << error;
+        ASSERT_TRUE(mapgen::WriteMapFolder(SharedTown().files, root.Path() / "Town", &error)) << error;
         LayOutTownDatabaseFolder(root.Path());
         fs::create_directories(root.Path() / "Nav" / "poi" / "Town");
         std::ofstream(root.Path() / "Nav" / "NaviLib.ini") << "[DB]\r\nFileName=\\Town\r\n";
@@ -528,8 +517,6 @@ protected:
         return MakeResultItemPtr(item);
     }
 
-    static inline mapgen::RoadNetwork* town_ = nullptr;
-    static inline mapgen::MapFiles* files_ = nullptr;
     TemporaryDeviceRoot root{"historytown"};
     six::RefCntPtr<CSettingsManager> settings;
     six::RefCntPtr<NaviLibCoreImpl> core;

@@ -13,6 +13,7 @@
 #include "appcore/app_services.h"
 #include "appcore/settings_category_factory.h"
 #include "appcore/tests/settings_model_fixture.h"
+#include "appcore/tests/shared_town.h"
 #include "base/service_slot.h"
 #include "base/services/map_view_manager.h"
 #include "base/settings_manager.h"
@@ -71,23 +72,11 @@ std::string Chosen(const SettingsOptionItemBase& item)
 
 class PoiPageOnTown : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        town_ = new mapgen::RoadNetwork(mapgen::MakeTown(3, 400));
-        files_ = new mapgen::MapFiles;
-        std::string error;
-        ASSERT_TRUE(mapgen::BuildTownFiles(*town_, mapgen::WithRouting(), *files_, &error)) << error;
-    }
-    static void TearDownTestSuite()
-    {
-        delete town_;
-        delete files_;
-    }
     void SetUp() override
     {
         namespace fs = std::filesystem;
         std::string error;
-        ASSERT_TRUE(mapgen::WriteMapFolder(*files_, root.Path() / "Town", &error)) << error;
+        ASSERT_TRUE(mapgen::WriteMapFolder(SharedTown().files, root.Path() / "Town", &error)) << error;
         LayOutTownDatabaseFolder(root.Path());
         fs::create_directories(root.Path() / "Nav");
         std::ofstream(root.Path() / "Nav" / "NaviLib.ini") << "[DB]\r\nFileName=\\Town\r\n";
@@ -170,8 +159,6 @@ protected:
         return {};
     }
 
-    static inline mapgen::RoadNetwork* town_ = nullptr;
-    static inline mapgen::MapFiles* files_ = nullptr;
     TemporaryDeviceRoot root{"poipage"};
     six::RefCntPtr<CSettingsManager> store;
     six::RefCntPtr<NaviLibCoreImpl> core;

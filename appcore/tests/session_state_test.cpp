@@ -10,6 +10,7 @@
 
 #include "appcore/nav_event_hub.h"
 #include "appcore/tests/hub_fakes.h"
+#include "appcore/tests/shared_town.h"
 #include "base/settings_manager.h"
 #include "extcomp/gui/core/tests/support/gui_test_tree.h"
 #include "navilib/navilib_core_impl.h"
@@ -68,23 +69,11 @@ GpsPositionPtr Fix(int32_t fixClass, float lon, float lat)
 // user folder is "\App\User".
 class SessionOnTown : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        town_ = new mapgen::RoadNetwork(mapgen::MakeTown(3, 400));
-        files_ = new mapgen::MapFiles;
-        std::string error;
-        ASSERT_TRUE(mapgen::BuildTownFiles(*town_, mapgen::WithRouting(), *files_, &error)) << error;
-    }
-    static void TearDownTestSuite()
-    {
-        delete town_;
-        delete files_;
-    }
     void SetUp() override
     {
         namespace fs = std::filesystem;
         std::string error;
-        ASSERT_TRUE(mapgen::WriteMapFolder(*files_, root.Path() / "Town", &error)) << error;
+        ASSERT_TRUE(mapgen::WriteMapFolder(SharedTown().files, root.Path() / "Town", &error)) << error;
         LayOutTownDatabaseFolder(root.Path());
         fs::create_directories(root.Path() / "Nav");
         std::ofstream(root.Path() / "Nav" / "NaviLib.ini") << "[DB]\r\nFileName=\\Town\r\n";
@@ -148,13 +137,13 @@ protected:
     // A place on a named street of the town, which the map locates.
     TargetPtr OnStreet(const std::wstring& name, GeoPoint* where = nullptr)
     {
-        for (const mapgen::Road& road : town_->roads) {
+        for (const mapgen::Road& road : SharedTown().town.roads) {
             if (road.street < 0 || road.points.empty())
                 continue;
             const GeoPoint at{road.points[0].x / 1e6f, road.points[0].y / 1e6f};
             if (where)
                 *where = at;
-            const std::string& street = town_->streets[static_cast<size_t>(road.street)].name;
+            const std::string& street = SharedTown().town.streets[static_cast<size_t>(road.street)].name;
             const std::wstring lon = Fixed(at.x);
             const std::wstring lat = Fixed(at.y);
             TargetPtr target = ::CreateTarget(core->GetContext());
@@ -183,8 +172,6 @@ protected:
         return names;
     }
 
-    static inline mapgen::RoadNetwork* town_ = nullptr;
-    static inline mapgen::MapFiles* files_ = nullptr;
     TemporaryDeviceRoot root{"session"};
     six::RefCntPtr<CSettingsManager> settings;
     six::RefCntPtr<NaviLibCoreImpl> core;

@@ -15,6 +15,7 @@
 #include "appcore/nav_session_state.h"
 #include "appcore/settings_category_factory.h"
 #include "appcore/tests/settings_model_fixture.h"
+#include "appcore/tests/shared_town.h"
 #include "base/service_slot.h"
 #include "base/tests/settings_fakes.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -652,24 +653,12 @@ TEST_F(SettingsApplierTest, AVoiceTheStoreReappliedOverIsNotSaved)
 
 class PoiWarnerOnTown : public SettingsApplierTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        town_ = new mapgen::RoadNetwork(mapgen::MakeTown(3, 400));
-        files_ = new mapgen::MapFiles;
-        std::string error;
-        ASSERT_TRUE(mapgen::BuildTownFiles(*town_, mapgen::WithRouting(), *files_, &error)) << error;
-    }
-    static void TearDownTestSuite()
-    {
-        delete town_;
-        delete files_;
-    }
     void SetUp() override
     {
         namespace fs = std::filesystem;
         SettingsApplierTest::SetUp();
         std::string error;
-        ASSERT_TRUE(mapgen::WriteMapFolder(*files_, root.Path() / "Town", &error)) << error;
+        ASSERT_TRUE(mapgen::WriteMapFolder(SharedTown().files, root.Path() / "Town", &error)) << error;
         LayOutTownDatabaseFolder(root.Path());
         fs::create_directories(root.Path() / "Nav" / "poi" / "Town");
         std::ofstream(root.Path() / "Nav" / "NaviLib.ini") << "[DB]\r\nFileName=\\Town\r\n";
@@ -704,8 +693,6 @@ protected:
             handler->Process();
     }
 
-    static inline mapgen::RoadNetwork* town_ = nullptr;
-    static inline mapgen::MapFiles* files_ = nullptr;
     six::RefCntPtr<NaviLibCoreImpl> realCore;
 };
 

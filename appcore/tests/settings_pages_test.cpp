@@ -15,6 +15,7 @@
 #include "appcore/settings_category_factory.h"
 #include "appcore/tests/settings_model_fixture.h"
 #include "appcore/tmc_settings_category.h"
+#include "appcore/tests/shared_town.h"
 #include "base/service_slot.h"
 #include "base/services/map_view_manager.h"
 #include "base/services/navilib_core.h"
@@ -374,23 +375,11 @@ struct GuidanceRouting : ICoreRouting {
 
 class MapSwitchOnTown : public SettingsPagesTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        town_ = new mapgen::RoadNetwork(mapgen::MakeTown(3, 400));
-        files_ = new mapgen::MapFiles;
-        std::string error;
-        ASSERT_TRUE(mapgen::BuildTownFiles(*town_, mapgen::WithRouting(), *files_, &error)) << error;
-    }
-    static void TearDownTestSuite()
-    {
-        delete town_;
-        delete files_;
-    }
     void SetUp() override
     {
         SettingsPagesTest::SetUp();
         std::string error;
-        ASSERT_TRUE(mapgen::WriteMapFolder(*files_, root.Path() / "Town", &error)) << error;
+        ASSERT_TRUE(mapgen::WriteMapFolder(SharedTown().files, root.Path() / "Town", &error)) << error;
         LayOutTownDatabaseFolder(root.Path());
         std::filesystem::create_directories(root.Path() / "Nav");
         std::ofstream(root.Path() / "Nav" / "NaviLib.ini") << "[DB]\r\nFileName=\\Town\r\n";
@@ -438,8 +427,6 @@ protected:
         return map;
     }
 
-    static inline mapgen::RoadNetwork* town_ = nullptr;
-    static inline mapgen::MapFiles* files_ = nullptr;
     six::RefCntPtr<GuidanceRouting> routing{new GuidanceRouting};
     six::RefCntPtr<NaviLibCoreImpl> realCore;
     std::wstring current;
