@@ -4,6 +4,7 @@
 
 #include "appcore/app_services.h"
 #include "appcore/nav_session_state.h"
+#include "appcore/plugin_map_objects.h"
 #include "appcore/plugin_module.h"
 #include "appcore/plugin_records.h"
 #include "base/service_slot.h"
@@ -11,6 +12,7 @@
 #include "base/worker_thread.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navilib/core_components.h"
+#include "navilib/map_control_impl.h"
 #include "navilib/navilib_core_impl.h"
 #include "navilib/route_manager.h"
 #include "poi/address_search_list.h"
@@ -222,6 +224,7 @@ CPluginHost::CPluginHost()
     module_ = CPluginModule::Get();
     if (!module_)
         return;
+    overlay_ = std::make_unique<CPluginMapObjects>(module_);
     runner_ = std::make_shared<Runner>();
     runner_->module = module_;
     if (six::RefCntPtr<NaviLibCoreImpl> core = ExistingCore())
@@ -246,6 +249,7 @@ CPluginHost::~CPluginHost()
 {
     // Handlers may run on other threads and call the module.
     DisconnectAll();
+    overlay_.reset();
     StopCommands(kStopWaitMs);
 }
 
@@ -280,6 +284,10 @@ void CPluginHost::Connect()
     six::RefCntPtr<NaviLibCoreImpl> core = ExistingCore();
     if (!core)
         return;
+    if (std::shared_ptr<MapControlImpl> control = core->GetWholeMapControl(true)) {
+        overlay_->SetMapControl(control);
+        ConnectMapDrawingClient(*overlay_, *control);
+    }
     if (six::RefCntPtr<GPSManagerImpl> gps = core->GetGPSManager(true))
         ConnectListener(gps->positionListeners, this, &CPluginHost::OnPosition);
     if (six::RefCntPtr<ICoreRouting> routing = core->GetRouting(true))
@@ -295,6 +303,10 @@ void CPluginHost::Disconnect()
     six::RefCntPtr<NaviLibCoreImpl> core = ExistingCore();
     if (!core)
         return;
+    if (overlay_) {
+        if (std::shared_ptr<MapControlImpl> control = core->GetWholeMapControl(false))
+            DisconnectMapDrawingClient(*overlay_, *control);
+    }
     if (six::RefCntPtr<GPSManagerImpl> gps = core->GetGPSManager(false))
         DisconnectListener(gps->positionListeners, this);
     if (six::RefCntPtr<ICoreRouting> routing = core->GetRouting(false))

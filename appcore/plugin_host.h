@@ -15,6 +15,7 @@
 #include "navilib/target.h"
 #include "positioning/gps_position.h"
 
+class CPluginMapObjects;
 class CPluginModule;
 class CNavWorkerThread;
 class IRouteManager;
@@ -41,7 +42,8 @@ public:
     CPluginHost(const CPluginHost&) = delete;
     CPluginHost& operator=(const CPluginHost&) = delete;
 
-    // Registers the position, guidance, speech and volume handlers, in this order.
+    // Registers the map objects overlay and the position, guidance, speech and volume
+    // handlers, in this order.
     void Connect();
     void Disconnect();
     void SetLanguage(int32_t id);
@@ -50,6 +52,8 @@ public:
     // The plug-in route plan the next plug-in commands build.
     std::shared_ptr<IRouteManager> GetRouteManager();
     bool HasModule() const { return module_ != nullptr; }
+    // The map objects overlay; none without a module.
+    CPluginMapObjects* GetMapObjects() { return overlay_.get(); }
     // Stop's work on this host: the released flag, QX_Exit_V01 once, the bounded join, and the
     // module's unload once the thread ended.
     bool StopCommands(uint32_t waitMs = kStopWaitMs);
@@ -67,6 +71,7 @@ private:
 
     std::shared_ptr<CPluginModule> module_;
     std::shared_ptr<Runner> runner_;
+    std::unique_ptr<CPluginMapObjects> overlay_;
     std::unique_ptr<CNavWorkerThread> thread_;
     // Kept for the module, never read.
     uint32_t initWords_[2] = {0, 0};

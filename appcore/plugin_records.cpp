@@ -69,6 +69,22 @@ PluginCommand DecodePluginCommand(const uint8_t (&record)[QX_CMD_RECORD_SIZE])
     return command;
 }
 
+PluginMapObject DecodeMapObject(const uint8_t (&record)[QX_OBJ_RECORD_SIZE])
+{
+    PluginMapObject object;
+    object.entry = static_cast<uint32_t>(GetI32(record, QX_OBJ_ENTRY));
+    object.minScale = GetI32(record, QX_OBJ_MIN_SCALE);
+    object.maxScale = GetI32(record, QX_OBJ_MAX_SCALE);
+    object.longitude = GetF64(record, QX_OBJ_LONGITUDE);
+    object.latitude = GetF64(record, QX_OBJ_LATITUDE);
+    object.offsetX = GetI32(record, QX_OBJ_OFFSET_X);
+    object.offsetY = GetI32(record, QX_OBJ_OFFSET_Y);
+    object.screenX = GetI32(record, QX_OBJ_SCREEN_X);
+    object.screenY = GetI32(record, QX_OBJ_SCREEN_Y);
+    object.text = plat::DecodeUtf16LEz(record + QX_OBJ_TEXT, QX_OBJ_TEXT_UNITS);
+    return object;
+}
+
 void EncodeGpsRecord(const PluginGpsValues& values, uint8_t (&out)[QX_GPS_RECORD_SIZE])
 {
     std::memset(out, 0, sizeof out);

@@ -42,5 +42,21 @@ std::wstring BuildClickText(ITarget& target);
 // Keeps at most 500 units of the text.
 void EncodeClickRecord(const std::wstring& text, uint8_t (&out)[QX_CLICK_RECORD_SIZE]);
 
+// One object of the module's map object list.
+struct PluginMapObject {
+    uint32_t entry = 0;
+    int32_t minScale = 0;
+    int32_t maxScale = 0;
+    double longitude = 0.0;
+    double latitude = 0.0;
+    int32_t offsetX = 0; // pixels
+    int32_t offsetY = 0;
+    int32_t screenX = 0; // pixels, used when longitude and latitude are both 0
+    int32_t screenY = 0;
+    std::wstring text;
+};
+// The text is read at most to its room.
+PluginMapObject DecodeMapObject(const uint8_t (&record)[QX_OBJ_RECORD_SIZE]);
+
 // Writes at most maxUnits units of the text and a 0 unit (a pair cut in half is dropped).
 void PutRecordText(uint8_t* record, size_t offset, const wchar_t* text, size_t maxUnits);

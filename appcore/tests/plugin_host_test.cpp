@@ -4,12 +4,15 @@
 
 #include <chrono>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <thread>
 #include <vector>
 
+#include "appcore/plugin_map_objects.h"
 #include "appcore/plugin_module.h"
 #include "appcore/plugin_records.h"
+#include "mapview/drawing_surface.h"
 #include "platform/file.h"
 #include "platform/shared_module.h"
 #include "platform/tests/temporary_device_root.h"
@@ -287,6 +290,79 @@ TEST_F(PluginModuleTest, AddonListAndCommandAddonThroughTheHeader)
     EXPECT_EQ(addons[1].name.size(), QX_ADDON_NAME_UNITS - 1u);
     module->SetCommandPlugin(-1);
     EXPECT_EQ(Record("QX_SetCommandPlugin", 0), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
+}
+
+// Objects of the scripted list: placed by screen point (both coordinates 0) unless given.
+struct MapObjectCase {
+    const char* what;
+    uint32_t entry;
+    int32_t minScale, maxScale;
+    int32_t screenX, screenY;
+    const wchar_t* image; // nullptr: GetEntry gives no name
+    bool asksForEntry;
+};
+
+TEST_F(PluginModuleTest, MapObjectsOverlayAsksOnlyForObjectsInScaleAndOnScreen)
+{
+    InstallModule();
+    std::shared_ptr<CPluginHost> host = std::make_shared<CPluginHost>();
+    ASSERT_TRUE(host->GetMapObjects());
+    DrawingSurface surface(200, 100, IntPoint{8500000, 47250000}, 1.0f);
+    ASSERT_TRUE(surface.IsValid());
+    const MapObjectCase cases[] = {
+        {"in range without an image name", 1, 0, 100, 10, 10, nullptr, true},
+        {"minimum scale above the current", 2, 60, 100, 10, 10, L"a.png", false},
+        {"maximum scale below the current", 3, 0, 40, 10, 10, L"a.png", false},
+        {"off the screen", 4, 0, 100, 500, 500, L"a.png", false},
+        {"image not in the store", 5, 50, 50, 199, 99, L"missing.png", true},
+    };
+    auto add = Control<void (*)(const uint8_t*)>("TestModule_AddMapObject");
+    auto image = Control<void (*)(uint32_t, const uint16_t*)>("TestModule_SetEntryImage");
+    for (const MapObjectCase& c : cases) {
+        std::vector<uint8_t> record(QX_OBJ_RECORD_SIZE, 0);
+        PutU32(record, QX_OBJ_ENTRY, c.entry);
+        PutU32(record, QX_OBJ_MIN_SCALE, static_cast<uint32_t>(c.minScale));
+        PutU32(record, QX_OBJ_MAX_SCALE, static_cast<uint32_t>(c.maxScale));
+        PutU32(record, QX_OBJ_SCREEN_X, static_cast<uint32_t>(c.screenX));
+        PutU32(record, QX_OBJ_SCREEN_Y, static_cast<uint32_t>(c.screenY));
+        PutUnits(record, QX_OBJ_TEXT, L"label");
+        add(record.data());
+        if (c.image) {
+            std::vector<uint16_t> name(c.image, c.image + std::wcslen(c.image));
+            name.push_back(0);
+            image(c.entry, name.data());
+        }
+    }
+    const std::vector<uint8_t> before = Bytes(static_cast<const uint8_t*>(surface.GetBitmap()->GetBits()),
+                                              static_cast<size_t>(surface.GetBitmap()->GetWidth()) * 100 * 2);
+
+    EXPECT_TRUE(host->GetMapObjects()->DrawObjects(surface, Rect{0, 0, 200, 100}, 50.0));
+
+    // The view's corners as the surface converts them, its size and the frame's flag.
+    std::vector<uint8_t> fill(57, 0);
+    const IntPoint corners[3] = {{0, 0}, {20000, 0}, {20000, 10000}};
+    for (int i = 0; i < 3; ++i) {
+        const GeoPoint geo = MicroDegreesToDegrees(surface.ScreenToGeo(corners[i]));
+        PutDouble(fill, 16 * i, geo.x);
+        PutDouble(fill, 16 * i + 8, geo.y);
+    }
+    PutU32(fill, 48, 200);
+    PutU32(fill, 52, 100);
+    fill[56] = surface.GetViewFlag();
+    EXPECT_EQ(Record("QX_FillMapObjectList_V01", 0), fill);
+
+    std::vector<uint32_t> asked;
+    for (int i = 0; i < Calls("QX_ObjectList_GetEntry"); ++i) {
+        const std::vector<uint8_t> entry = Record("QX_ObjectList_GetEntry", i);
+        asked.push_back(entry[0] | entry[1] << 8 | entry[2] << 16 | static_cast<uint32_t>(entry[3]) << 24);
+    }
+    std::vector<uint32_t> expected;
+    for (const MapObjectCase& c : cases)
+        if (c.asksForEntry)
+            expected.push_back(c.entry);
+    EXPECT_EQ(asked, expected);
+    // Neither a missing name nor a missing picture draws the object or its text.
+    EXPECT_EQ(Bytes(static_cast<const uint8_t*>(surface.GetBitmap()->GetBits()), before.size()), before);
 }
 
 } // namespace

@@ -26,6 +26,8 @@ struct State {
     std::deque<std::vector<uint8_t>> commands;
     std::map<std::string, std::vector<std::vector<uint8_t>>> calls;
     std::vector<Addon> addons;
+    std::vector<std::vector<uint8_t>> mapObjects;
+    std::map<uint32_t, std::vector<uint16_t>> entryNames; // without an entry GetEntry gives 0
     bool exited = false;
     bool hang = false; // QX_CommandHandler ignores QX_Exit_V01
     int waiting = 0;   // threads inside QX_CommandHandler
@@ -72,6 +74,8 @@ __attribute__((visibility("default"))) void TestModule_Reset()
     S().commands.clear();
     S().calls.clear();
     S().addons.clear();
+    S().mapObjects.clear();
+    S().entryNames.clear();
     S().exited = false;
     S().hang = false;
     S().delivered = 0;
@@ -196,10 +200,52 @@ __attribute__((visibility("default"))) void QX_Notify_Click_V03(const double* lo
     Record("QX_Notify_Click_V03", bytes, sizeof bytes);
 }
 
-__attribute__((visibility("default"))) void QX_FillMapObjectList_V01(const double*, const int32_t*, uint8_t) {}
+__attribute__((visibility("default"))) void TestModule_AddMapObject(const uint8_t* record)
+{
+    std::lock_guard<std::mutex> guard(S().lock);
+    S().mapObjects.emplace_back(record, record + QX_OBJ_RECORD_SIZE);
+}
+
+__attribute__((visibility("default"))) void TestModule_SetEntryImage(uint32_t entry, const uint16_t* name)
+{
+    std::lock_guard<std::mutex> guard(S().lock);
+    S().entryNames[entry] = Copy(name);
+}
+
+// Recorded as the six corner doubles, the two size words and the flag byte.
+__attribute__((visibility("default"))) void QX_FillMapObjectList_V01(const double* corners, const int32_t* size,
+                                                                     uint8_t flag)
+{
+    uint8_t bytes[6 * 8 + 2 * 4 + 1];
+    std::memcpy(bytes, corners, 48);
+    std::memcpy(bytes + 48, size, 8);
+    bytes[56] = flag;
+    Record("QX_FillMapObjectList_V01", bytes, sizeof bytes);
+}
+
 __attribute__((visibility("default"))) uint32_t QX_MapObjectList_GetIterator() { return 0; }
-__attribute__((visibility("default"))) int32_t QX_MapObjectList_GetNext(uint32_t*, uint8_t*) { return 0; }
-__attribute__((visibility("default"))) int32_t QX_ObjectList_GetEntry(uint32_t, uint16_t*, uint32_t*) { return 0; }
+
+__attribute__((visibility("default"))) int32_t QX_MapObjectList_GetNext(uint32_t* iterator, uint8_t* record)
+{
+    std::lock_guard<std::mutex> guard(S().lock);
+    if (*iterator >= S().mapObjects.size())
+        return 0;
+    std::memcpy(record, S().mapObjects[(*iterator)++].data(), QX_OBJ_RECORD_SIZE);
+    return 1;
+}
+
+__attribute__((visibility("default"))) int32_t QX_ObjectList_GetEntry(uint32_t entry, uint16_t* imageName,
+                                                                       uint32_t* colour)
+{
+    Record("QX_ObjectList_GetEntry", &entry, 4);
+    std::lock_guard<std::mutex> guard(S().lock);
+    auto found = S().entryNames.find(entry);
+    if (found == S().entryNames.end())
+        return 0;
+    Put(imageName, found->second, QX_OBJ_IMAGE_UNITS);
+    *colour = 0x00FF00FFu;
+    return 1;
+}
 
 __attribute__((visibility("default"))) void QX_SetCommandPlugin(const int32_t* id)
 {
