@@ -12,6 +12,7 @@
 #include "appcore/plugin_map_objects.h"
 #include "appcore/plugin_module.h"
 #include "appcore/plugin_records.h"
+#include "base/tests/fake_component_context.h"
 #include "mapview/drawing_surface.h"
 #include "platform/file.h"
 #include "platform/shared_module.h"
@@ -70,6 +71,83 @@ TEST(PluginRecords, GpsRecordCarriesHeadingFromNorthAndTheFixFlag)
         PutDouble(expected, 16, 8.5);
         PutDouble(expected, 24, 47.25);
         EXPECT_EQ(Bytes(record, sizeof record), expected) << "heading " << c.heading;
+    }
+}
+
+// The target record puts each element's name at its place; the kind word tells the last written.
+TEST(PluginRecords, TargetRecordTakesEachElementTypeAtItsPlace)
+{
+    const six::IntfPtr<IComponentContext> context{
+        six::RefCntPtr<FakeComponentContext>(new FakeComponentContext(true))};
+    struct Element {
+        int32_t type;
+        const wchar_t* name;
+        const wchar_t* text = nullptr;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Element> chain; // most specific first
+        bool positioned;
+        const wchar_t* text;
+        const wchar_t* city;
+        const wchar_t* street;
+        const wchar_t* place;
+        int32_t kind;
+    } cases[] = {
+        {"house number on a street in a city", {{kResultHouseNumber, L"12", L"A long house number text"},
+             {kResultStreet, L"Main St"}, {kResultCity, L"Berlin"}}, true,
+         L"A long hous", L"Berlin", L"Main St", L"12", 4},
+        {"POI in a place: the place's name takes the text's room", {{kResultPoi, L"Zoo", L"zoo"},
+             {kResultPlace, L"Mitte"}}, true, L"Mitte", L"", L"", L"Zoo", 5},
+        {"crossing of a street in a city", {{kResultCrossing, L"A x B"}, {kResultStreet, L"Ring Road"},
+             {kResultCity, L"Town"}}, true, L"", L"Town", L"Ring Road", L"A x B", 3},
+        {"a map object takes the street's place", {{kResultObject, L"Ring"}}, true, L"", L"", L"Ring", L"", 2},
+        {"a full postal code alone", {{kResultFullPostcode, L"10115"}}, true, L"10115", L"", L"", L"", 0},
+        {"a city alone", {{kResultCity, L"Bonn"}}, true, L"", L"Bonn", L"", L"", 1},
+        {"no position: no target", {{kResultCity, L"Bonn"}}, false, L"", L"", L"", L"", 0},
+    };
+    const auto text = [](const uint8_t* record, size_t offset) {
+        return plat::DecodeUtf16LEz(record + offset, (QX_TARGET_RECORD_SIZE - offset) / 2);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResultItemPtr below;
+        for (auto it = c.chain.rbegin(); it != c.chain.rend(); ++it) {
+            ResultItemPtr item = CreateResultItem(it->type, 0);
+            ResultItemImpl* impl = AsResultItemImpl(item);
+            impl->SetName(it->name);
+            impl->SetText(it->text);
+            if (below)
+                impl->SetNext(below);
+            below = item;
+        }
+        // The position on the chain's last element, whose payload the target reads last.
+        if (c.positioned) {
+            ResultItemPtr last = below;
+            while (last->GetNext())
+                last = last->GetNext();
+            AsResultItemImpl(last)->Values().SetPoint(ResultAttributePosition, 13.5f, 52.25f);
+        }
+        TargetPtr target = ::CreateTarget(context);
+        ASSERT_TRUE(target);
+        target->SetResultChain(below);
+        uint8_t record[QX_TARGET_RECORD_SIZE];
+        std::memset(record, 0xAB, sizeof record);
+        EXPECT_EQ(EncodeTargetRecord(*target, record), c.positioned);
+        EXPECT_EQ(record[QX_TARGET_GIVEN], c.positioned ? 1 : 0);
+        double longitude = 0;
+        double latitude = 0;
+        std::memcpy(&longitude, record + QX_TARGET_LONGITUDE, 8);
+        std::memcpy(&latitude, record + QX_TARGET_LATITUDE, 8);
+        EXPECT_EQ(longitude, c.positioned ? 13.5 : 0.0);
+        EXPECT_EQ(latitude, c.positioned ? 52.25 : 0.0);
+        EXPECT_EQ(text(record, QX_TARGET_TEXT), c.text);
+        EXPECT_EQ(text(record, QX_TARGET_CITY), c.city);
+        EXPECT_EQ(text(record, QX_TARGET_STREET), c.street);
+        EXPECT_EQ(text(record, QX_TARGET_PLACE), c.place);
+        int32_t kind = -1;
+        std::memcpy(&kind, record + QX_TARGET_KIND, 4);
+        EXPECT_EQ(kind, c.kind);
     }
 }
 
