@@ -75,6 +75,7 @@ bool CDestinationFlag::Draw(DrawingSurface& surface)
 {
     if (!source_)
         return false;
+    std::lock_guard<std::mutex> hold(lock_);
     if (!flag_) {
         std::wstring name;
         if (source_->GetString(kSettingsApplication, L"/Settings/TargetFlag/Pic", name))
@@ -113,6 +114,7 @@ bool CDestinationSideFlag::Draw(DrawingSurface& surface)
 {
     if (!source_)
         return false;
+    std::lock_guard<std::mutex> hold(lock_);
     IBitmapContextFPtr context = CreateIBitmapContext();
     if (!context)
         return false;

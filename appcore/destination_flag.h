@@ -3,6 +3,7 @@
 // flag, and the flag that shows on which side of the street the destination lies.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "appcore/map_drawing_client.h"
 #include "base/ref_cnt_ptr.h"
@@ -24,7 +25,9 @@ public:
 
 private:
     std::shared_ptr<IOverlaySource> source_;
-    // Drawing thread only.
+    // The frames draw on the drawing thread and the route-calculation picture on its own:
+    // lock_ guards the holder for a whole draw.
+    std::mutex lock_;
     six::RefCntPtr<PoiPicture> flag_;
 };
 
@@ -39,7 +42,8 @@ private:
     six::RefCntPtr<PoiPicture> Picture(six::RefCntPtr<PoiPicture>& holder, const wchar_t* key);
 
     std::shared_ptr<IOverlaySource> source_;
-    // Drawing thread only.
+    // As the plain flag's: held for a whole draw.
+    std::mutex lock_;
     six::RefCntPtr<PoiPicture> flag_;
     six::RefCntPtr<PoiPicture> left_;
     six::RefCntPtr<PoiPicture> right_;
