@@ -111,4 +111,27 @@ TEST_F(DestinationFlagTest, SideFlagWhosePictureFailsSkipsOnlyThatDestination)
     ExpectFlagAt(b_, kRight, "the right-side destination");
 }
 
+// Each draw attaches the cached picture's own alpha to the context: a context that kept the
+// previous picture's mask would destroy it when the next one is attached.
+TEST_F(DestinationFlagTest, PicturesWithAlphaStayWholeOverManyDraws)
+{
+    source_->AddPicture(L"flag.png", 5, 7, kFlag, true);
+    source_->AddPicture(L"left.png", 5, 7, kLeft, true);
+    source_->AddPicture(L"right.png", 5, 7, kRight, true);
+    source_->plan->targets = {MakeTarget(1, a_, 0), MakeTarget(1, b_, 1)};
+    CDestinationSideFlag sideFlag(source_);
+    CDestinationFlag flag(source_);
+    for (int frame = 0; frame < 3; ++frame) {
+        FillSurface(surface_, kBack);
+        sideFlag.Draw(surface_);
+        ExpectFlagAt(a_, kLeft, "left");
+        ExpectFlagAt(b_, kRight, "right");
+        FillSurface(surface_, kBack);
+        flag.Draw(surface_);
+        ExpectFlagAt(a_, kFlag, "plain");
+    }
+    for (const auto& [name, picture] : source_->pictures)
+        EXPECT_NE(picture->GetAlpha(), nullptr);
+}
+
 } // namespace

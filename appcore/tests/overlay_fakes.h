@@ -99,8 +99,9 @@ public:
         return hasLanes;
     }
 
-    // A picture of one colour (RGB565) without alpha, under the name.
-    void AddPicture(const std::wstring& name, uint32_t width, uint32_t height, uint16_t colour)
+    // A picture of one colour (RGB565), opaque through an alpha bitmap when asked, else
+    // without one, under the name.
+    void AddPicture(const std::wstring& name, uint32_t width, uint32_t height, uint16_t colour, bool alpha = false)
     {
         if (!screenContext)
             screenContext = CreateIBitmapContext(1, 1);
@@ -109,7 +110,16 @@ public:
         bitmap->Lock();
         bitmap->Clear(colour);
         bitmap->Unlock(0, 0, 0, 0);
-        pictures[name] = six::RefCntPtr<PoiPicture>(new PoiPicture(bitmap, nullptr));
+        eRGL_Bitmap* mask = nullptr;
+        if (alpha) {
+            mask = screenContext->GetSurface()->CreateBitmap(eRGL_FORMAT_A8, width, height, false, nullptr);
+            auto* bytes = static_cast<uint8_t*>(mask->Lock());
+            for (uint32_t y = 0; y < height; ++y)
+                for (uint32_t x = 0; x < width; ++x)
+                    bytes[y * mask->pitch + x] = 255;
+            mask->Unlock(0, 0, 0, 0);
+        }
+        pictures[name] = six::RefCntPtr<PoiPicture>(new PoiPicture(bitmap, mask));
     }
 
     std::mutex lock;
