@@ -205,7 +205,8 @@ bool CNavTime::serialize(wchar_t* buffer, size_t size) const
     if (size <= kSerializedLength || seconds_ < kFirst || seconds_ > kLast)
         return false;
     const SystemTime t = GetSystemTime();
-    char text[kSerializedLength + 1];
+    // Room for any 16-bit field, so nothing is cut; the range check keeps the text at its length.
+    char text[6 * 5 + 6 + 1];
     std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02uZ", static_cast<unsigned>(t.year),
                   static_cast<unsigned>(t.month), static_cast<unsigned>(t.day), static_cast<unsigned>(t.hour),
                   static_cast<unsigned>(t.minute), static_cast<unsigned>(t.second));

@@ -232,7 +232,11 @@ TEST(CandidateCollectorTest, ShortRouteIsOneChunk)
 TEST(CandidateCollectorTest, CodesOfTheOwnAndNeighbouringAreas)
 {
     FakeEngine engine;
-    auto rec = [](uint16_t code, uint16_t sub, uint32_t id) { return CodeRecord{code, 1010, "S" + std::to_string(id), id, sub}; };
+    auto rec = [](uint16_t code, uint16_t sub, uint32_t id) {
+        std::string name = "S";
+        name += std::to_string(id);
+        return CodeRecord{code, 1010, name, id, sub};
+    };
     engine.codes.records = {rec(7, 5, 1), rec(7, 6, 2), rec(7, 100, 3), rec(7, 150, 4), rec(8, 5, 5)};
     FakeCodeTable other;
     other.records = {rec(7, 6, 11), rec(7, 100, 12)};

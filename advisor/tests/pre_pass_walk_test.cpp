@@ -50,7 +50,8 @@ TEST_F(PrePassWalk, WalksTheRouteOnceNotOncePerRecord)
         route += " R" + std::to_string(r);
     }
     for (int r = 0; r + 1 < kRoads; ++r) {
-        const std::string pair = "R" + std::to_string(r) + " R" + std::to_string(r + 1);
+        std::string pair = "R";
+        pair += std::to_string(r) + " R" + std::to_string(r + 1);
         text += "lane " + pair + " lanes=1/1\n";
         text += "sign " + pair + " routes=A" + std::to_string(r) + "\n";
     }

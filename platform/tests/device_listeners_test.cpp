@@ -140,7 +140,7 @@ public:
     SelfRemovingListener(Log& log, plat::IHardwareKeyListener* other) : log_(log), other_(other) {}
     void OnHardwareKey(const eHardwareKey& key) override
     {
-        log_.Add("s" + std::to_string(key));
+        log_.Add(std::string("s") + std::to_string(key));
         if (other_)
             log_.Add(plat::Disconnect(other_) ? "other-off" : "other-kept");
         log_.Add(plat::Disconnect(this) ? "self-off" : "self-kept");

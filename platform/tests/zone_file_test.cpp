@@ -145,7 +145,7 @@ TEST_F(ZoneFolder, DamagedFilesGiveUtc)
     changed("abbreviation outside its text", [&](auto& b) { b[second + 44 + 18 + 5] = 40; });
     changed("offset out of range", [&](auto& b) { b[second + 44 + 18] = 0x7F; });
     changed("footer rule damaged", [](auto& b) { b[b.size() - 3] = '!'; });
-    changed("footer not closed", [](auto& b) { b.pop_back(); });
+    changed("footer not closed", [](auto& b) { b.resize(b.size() - 1); });
     for (size_t cut = 0; cut < good.size() - 1; cut += 7)
         files.emplace_back("cut at " + std::to_string(cut), std::vector<uint8_t>(good.begin(), good.begin() + cut));
     for (const auto& [why, bytes] : files) {

@@ -95,8 +95,10 @@ public:
         for (const wchar_t* c = item ? item->GetName() : nullptr; c && *c; ++c)
             text += static_cast<char>(*c);
         for (uint32_t i = 0; i < 256; ++i) {
-            if (event.highlight && event.highlight->Test(i))
-                text += "@" + std::to_string(i);
+            if (event.highlight && event.highlight->Test(i)) {
+                text += '@';
+                text += std::to_string(i);
+            }
         }
         if (onResult)
             onResult();

@@ -651,8 +651,9 @@ TEST_F(ResultListTownTest, StreetAndCrossingKeysResolveWithinTheCitysSearchRecor
         uint8_t inCity = 0;
         ASSERT_TRUE(reader->GetStreetObjectsInArea(StreetKeyOfChain(street), *hit, expected, inCity));
         EXPECT_EQ(byKey->GetObjectIds(), expected);
-        if (!expected.empty())
+        if (!expected.empty()) {
             EXPECT_TRUE(byKey->ResolveMapObjects());
+        }
         const ResultItemPtr streetChain = MakeResultItemPtr(byKey);
 
         // A crossing by key resolves when exactly one crossing of the two lies in the city.

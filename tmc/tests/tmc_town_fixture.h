@@ -19,11 +19,22 @@ constexpr int32_t kTable = 5;
 // The engine's list events, in order; they may come from a job's thread.
 struct Recorder : ListenerTarget {
     ~Recorder() { DisconnectAll(); }
-    void Added(const TmcMessage* m) { Add("+" + std::to_string(m->id)); }
-    void Removed(const TmcMessage* m) { Add("-" + std::to_string(m->id)); }
+    // Entries are appended piece by piece: a literal added to a temporary string draws a false
+    // overlap warning from the optimised build.
+    void Added(const TmcMessage* m) { Add(Entry("+", m->id)); }
+    void Removed(const TmcMessage* m) { Add(Entry("-", m->id)); }
     void Changed(const TmcMessageChange* c) {
-        Add("~" + std::to_string(c->before->id) + ":" + std::to_string(c->before->event) + ">" +
-            std::to_string(c->after->event));
+        std::string entry = Entry("~", c->before->id);
+        entry += ':';
+        entry += std::to_string(c->before->event);
+        entry += '>';
+        entry += std::to_string(c->after->event);
+        Add(entry);
+    }
+    static std::string Entry(const char* mark, uint32_t id) {
+        std::string entry = mark;
+        entry += std::to_string(id);
+        return entry;
     }
     void Add(const std::string& entry) {
         std::lock_guard<std::mutex> guard(lock);
