@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
+#include <map>
+#include <mutex>
 
 #include "platform/zone_file.h"
 
@@ -21,11 +24,54 @@ std::shared_ptr<const ZoneRules> Utc()
     return utc;
 }
 
+// Arrival times and the clock ask for the same few zones again and again: a zone file is read
+// once and its rules kept while the file keeps its size and time of writing.
+struct KeptZone {
+    std::filesystem::file_time_type written;
+    uintmax_t size = 0;
+    std::shared_ptr<const ZoneRules> rules;
+};
+
+bool Stamp(const std::filesystem::path& path, KeptZone& out)
+{
+    std::error_code ec;
+    out.written = std::filesystem::last_write_time(path, ec);
+    if (ec)
+        return false;
+    out.size = std::filesystem::file_size(path, ec);
+    return !ec;
+}
+
 std::shared_ptr<const ZoneRules> LoadRules(const std::string& name, bool& known)
 {
+    static std::mutex lock;
+    static std::map<std::pair<std::filesystem::path, std::string>, KeptZone> kept;
+    const std::filesystem::path folder = GetZoneFolder();
+    const auto key = std::make_pair(folder, name);
+    {
+        std::lock_guard guard(lock);
+        // Only names the reader took are kept, so the path below is one it opened before.
+        const auto found = kept.find(key);
+        KeptZone now;
+        if (found != kept.end() && Stamp(folder / name, now) && now.written == found->second.written &&
+            now.size == found->second.size) {
+            known = true;
+            return found->second.rules;
+        }
+    }
     std::optional<ZoneRules> rules = LoadZone(name);
     known = rules.has_value();
-    return known ? std::make_shared<const ZoneRules>(std::move(*rules)) : Utc();
+    if (!known)
+        return Utc();
+    KeptZone entry;
+    entry.rules = std::make_shared<const ZoneRules>(std::move(*rules));
+    const bool stamped = Stamp(folder / name, entry);
+    std::lock_guard guard(lock);
+    if (stamped)
+        kept[key] = entry;
+    else
+        kept.erase(key);
+    return entry.rules;
 }
 
 // Zone names are ASCII; anything else names no zone.

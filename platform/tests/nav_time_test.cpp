@@ -121,6 +121,25 @@ TEST_F(DeviceClock, TheZoneSetFromAFixGivesLocalTimeAndSetLocalNavTimeAgrees)
     EXPECT_EQ(plat::GetGMTNavTime(), winterLocal - CNavTimeSpan(3600));
 }
 
+TEST_F(DeviceClock, AZoneIsReadAgainWhenItsFileChangesAndGoneWhenItIsRemoved)
+{
+    const CNavTime june(GpsFields(24, 6, 15, 10, 20, 30));
+    EXPECT_EQ(june + CNavTimeZone(L"Test/Central") - june, CNavTimeSpan(7200));
+    EXPECT_EQ(june + CNavTimeZone(L"Test/Central") - june, CNavTimeSpan(7200)); // kept
+    // The same name now holds a zone three hours east without summer time, a file of another size.
+    zonetest::ZoneImage east;
+    east.types = {{3 * 3600, false, "MSK"}};
+    east.footer = "MSK-3";
+    const std::vector<uint8_t> bytes = zonetest::WriteZoneFile(east);
+    std::ofstream(folder_ / "Test" / "Central", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_EQ(june + CNavTimeZone(L"Test/Central") - june, CNavTimeSpan(3 * 3600));
+    std::filesystem::remove(folder_ / "Test" / "Central");
+    const CNavTimeZone gone(L"Test/Central");
+    EXPECT_FALSE(gone.IsKnown());
+    EXPECT_EQ(june + gone - june, CNavTimeSpan(0));
+}
+
 TEST(NavTime, CalendarFieldsArithmeticAndSpans)
 {
     const CNavTime t(GpsFields(24, 6, 15, 10, 20, 30));
