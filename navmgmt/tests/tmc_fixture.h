@@ -16,6 +16,7 @@
 #include "appcore/nav_app_core.h"
 #include "base/file_base.h"
 #include "base/service_slot.h"
+#include "base/settings_manager.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navilib/core_components.h"
 #include "navmgmt/tests/support/nav_test_kit.h"
@@ -39,6 +40,11 @@ public:
     int32_t ControlTuner(int32_t command, int32_t a, int32_t b) override
     {
         commands.push_back({command, a, b});
+        // The stored scan mode as the tuner command goes out.
+        int32_t scan = -1;
+        if (six::RefCntPtr<CSettingsManager> store = CSettingsManager::GetInstance())
+            store->GetInt(kSettingsUser, L"/Settings/TMC/RadioStationScan", scan);
+        scanWhenSent.push_back(scan);
         return 0;
     }
     void GetStatus(int32_t& s, int32_t& count) override
@@ -87,6 +93,7 @@ public:
     int32_t quality = 0;
     std::wstring name;
     std::vector<std::vector<int32_t>> commands;
+    std::vector<int32_t> scanWhenSent;
 };
 
 // Every file decodes to a picture; what each read began with is kept in order.
