@@ -6,6 +6,14 @@
 #include "extcomp/gui/core/gui_resource_manager.h"
 #include "extcomp/gui/core/gui_trace.h"
 
+CDynamicImages::~CDynamicImages()
+{
+    DropReleasedPictures();
+    if (CGfxWrapeRGL* wrapper = Wrapper())
+        for (const auto& [id, kept] : m_kept)
+            wrapper->UnloadImg(id); // the holder does not own the bitmaps: only it goes
+}
+
 CGfxWrapeRGL* CDynamicImages::Wrapper()
 {
     return dynamic_cast<CGfxWrapeRGL*>(CurrentGfxWrap);

@@ -19,7 +19,9 @@ public:
     CDynamicImages() = default;
     CDynamicImages(const CDynamicImages&) = delete;
     CDynamicImages& operator=(const CDynamicImages&) = delete;
-    ~CDynamicImages() override = default;
+    // Takes the pictures it keeps out of the wrapper's table: the wrapper must not point at
+    // bitmaps that go with this table.
+    ~CDynamicImages() override;
 
     // The first id from 880 whose entry in the wrapper's table is empty; 0, reported, when
     // every id is taken (or there is no wrapper).

@@ -116,6 +116,21 @@ TEST_F(DynamicImagesTest, APoiPictureFreedByItsOwnerLivesWhileAControlStillDraws
     EXPECT_TRUE(trace.texts.empty());
 }
 
+TEST_F(DynamicImagesTest, ATableGoingAwayTakesItsPicturesOutOfTheWrapper)
+{
+    int32_t id = 0;
+    {
+        CDynamicImages images;
+        id = images.RegisterDynamicImage(Picture(0xFF0000));
+        ASSERT_NE(id, 0);
+        resources->RequestImageResource(id); // a control still holds it
+    }
+    EXPECT_EQ(screen.GetImage(id), nullptr);
+    resources->FreeImageResource(id);
+    resources->FreeImageResource(id);
+    EXPECT_EQ(resources->GetImageUseCount(id), 0u);
+}
+
 TEST(DynamicImagesWithoutWrapper, NothingIsRegistered)
 {
     RecordingGfxWrap plain; // no image table
