@@ -1,0 +1,7 @@
+#include "app/builders.h"
+
+CAppBuilders& GetAppBuilders()
+{
+    static CAppBuilders builders;
+    return builders;
+}

@@ -1,0 +1,28 @@
+#include "app/interface_frame.h"
+
+#include <memory>
+
+#include "app/dialog_table.h"
+#include "base/service_slot.h"
+
+void CAppInterfaceFrame::RefillSearchDialog(int32_t /*dialogObjectHandle*/, int32_t /*value*/) {}
+
+int32_t CAppInterfaceFrame::GetTargetID(CGUICommand* /*filler*/)
+{
+    return 0;
+}
+
+int32_t CAppInterfaceFrame::GetDialogObjectHandle(int32_t dialog)
+{
+    const DialogInfo* entry = GetDialogTable().Find(dialog);
+    return entry ? entry->objectId : 0;
+}
+
+void CAppInterfaceFrame::StartWaitAnimation(bool /*restart*/) {}
+
+void CAppInterfaceFrame::StopWaitAnimation() {}
+
+void InstallInterfaceFrame()
+{
+    ServiceSlot<INavInterfaceFrame>::InstallObject(std::make_shared<CAppInterfaceFrame>());
+}

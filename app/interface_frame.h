@@ -1,0 +1,21 @@
+#pragma once
+// What navigation management calls in the frame, over the process's dialog table. The
+// refill of search dialogs, the filler targets and the wait animation belong to the fillers
+// and the controls; until they are built here those calls do nothing and answer 0, as they
+// do with no frame installed.
+#include <cstdint>
+
+#include "navmgmt/frame/interface_services.h"
+
+class CAppInterfaceFrame : public INavInterfaceFrame {
+public:
+    void RefillSearchDialog(int32_t dialogObjectHandle, int32_t value) override;
+    int32_t GetTargetID(CGUICommand* filler) override;
+    // The table's object id of the dialog; 0, nothing reported, for a number it does not hold.
+    int32_t GetDialogObjectHandle(int32_t dialog) override;
+    void StartWaitAnimation(bool restart) override;
+    void StopWaitAnimation() override;
+};
+
+// Installs the frame for navigation management (at start, once the table is read).
+void InstallInterfaceFrame();
