@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "navmgmt/tests/tmc_fixture.h"
+#include "navmgmt/map/map_view_manager.h"
 #include "navmgmt/tmc/sign_post.h"
 #include "navmgmt/tmc/sign_post_info_formatter.h"
 #include "navmgmt/tmc/tmc_message_cmds.h"
@@ -335,10 +336,16 @@ TEST_F(TmcMessagesTest, TheListIsNotLiveDuringAGpsLogReplay)
     EXPECT_EQ(d.live, 1);
 }
 
-TEST_F(TmcMessagesTest, ShowOnMapHandsTheMessageToTheMapViews)
+TEST_F(TmcMessagesTest, ShowOnMapHandsTheMessageToTheMapViewManager)
 {
-    Post(new NavigationManagement::CShowTmcMessageOnMapCmd(31));
-    EXPECT_EQ(views->tmcToShow, 31);
+    CMapViewManager::RestartForTesting();
+    {
+        const six::RefCntPtr<CMapViewManager> manager = CMapViewManager::Instance();
+        ASSERT_TRUE(manager);
+        Post(new NavigationManagement::CShowTmcMessageOnMapCmd(31));
+        EXPECT_EQ(manager->GetTmcMessageToShow(), 31);
+    }
+    CMapViewManager::ReleaseInstance();
 }
 
 } // namespace

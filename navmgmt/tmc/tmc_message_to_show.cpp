@@ -1,16 +1,13 @@
 #include "navmgmt/tmc/tmc_message_to_show.h"
 
-#include <memory>
-
-#include "appcore/history_services.h"
-#include "base/service_slot.h"
+#include "navmgmt/map/map_view_manager.h"
 
 namespace navmgmt {
 
 void SetTmcMessageToShow(int32_t messageId)
 {
-    if (const std::shared_ptr<IHistoryMapViews> views = ServiceSlot<IHistoryMapViews>::Get())
-        views->SetTmcMessageToShow(messageId);
+    if (const six::RefCntPtr<CMapViewManager> manager = CMapViewManager::Instance())
+        manager->SetTmcMessageToShow(messageId);
 }
 
 } // namespace navmgmt

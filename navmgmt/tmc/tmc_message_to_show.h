@@ -1,10 +1,8 @@
 #pragma once
-// The TMC message the map is to show next, handed to the map view manager. The manager's own
-// call takes this one's place once it exists; until then the map views the session commands
-// reach receive it.
+// The TMC message the map is to show next, handed to the map view manager.
 #include <cstdint>
 
 namespace navmgmt {
-// Nothing without the map views.
+// Nothing once the manager is released.
 void SetTmcMessageToShow(int32_t messageId);
 } // namespace navmgmt
