@@ -16,7 +16,8 @@
 class TiXmlDocument;
 class ISettingsCategory;
 class CDialogPage;
-struct LanguageSelection;
+struct VoiceSelection;
+using LanguageSelection = VoiceSelection;
 
 enum SettingsDocument : int32_t {
     kSettingsUserData = 0,              // "UserData.xml", user settings folder
