@@ -67,6 +67,12 @@ void CNavEventHub::Release()
 
 CNavEventHub::~CNavEventHub()
 {
+    // The handlers run on other threads: none may reach the members below once they go.
+    DisconnectAll();
+    plat::Disconnect(static_cast<plat::IPMPowerListener*>(this));
+    plat::Disconnect(static_cast<plat::IHardwareKeyListener*>(this));
+    plat::Disconnect(static_cast<plat::IVTBluetoothListener*>(this));
+    plat::Disconnect(static_cast<plat::IResumeDeviceListener*>(this));
     std::vector<CGUICommand*> commands;
     {
         MutexGuard guard(lock_);

@@ -7,19 +7,36 @@
 // CGUICommandHandler::RemoveCommand once, when its last subscription goes, so a command
 // subscribed to several kinds lives as long as any of them holds it.
 //
+// Its handlers: the navigation library's lists and the device's listeners, each of which keeps
+// the state its event brings in the session state and fires the kinds it concerns. They run
+// on the notifying threads.
+//
 // Lock order: the hub lock before the command queue's; the hub never calls the session state
 // or the search session manager while it holds its lock.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "base/listener_list.h"
+#include "navilib/advice_service.h"
+#include "navilib/road_attributes.h"
+#include "platform/device_listeners.h"
+#include "poi/poi_warner.h"
 #include "poi/search_model_services.h"
+#include "positioning/gps_position.h"
 
 class CGUICommand;
+struct TmcStatusRecord;
+struct TmcStationRecord;
 
-class CNavEventHub : public ISearchEventHub {
+class CNavEventHub : public ISearchEventHub,
+                     public ListenerTarget,
+                     public plat::IPMPowerListener,
+                     public plat::IVTBluetoothListener,
+                     public plat::IHardwareKeyListener,
+                     public plat::IResumeDeviceListener {
 public:
     static constexpr int32_t kKindCount = 31;
     // The registry of the search lists' fillers; never fired.
@@ -33,7 +50,8 @@ public:
     static void Release();
 
     CNavEventHub() = default;
-    // Hands every subscribed command once to the command handler's RemoveCommand.
+    // Leaves every list and the device's listeners, then hands every subscribed command once
+    // to the command handler's RemoveCommand.
     ~CNavEventHub() override;
     CNavEventHub(const CNavEventHub&) = delete;
     CNavEventHub& operator=(const CNavEventHub&) = delete;
@@ -63,6 +81,42 @@ public:
     static bool IsPostedAtOnce(int32_t kind);
     size_t GetSubscriberCount(int32_t kind);
 
+    // Registers the handlers on the open navigation core's lists (making the components the
+    // hub listens to), then on the device's listeners. Once per list, however often called.
+    void Connect();
+    // Leaves the same lists, then the device's listeners.
+    void Disconnect();
+    // The map scale from which on the object at the map centre is looked up:
+    // "/Settings/Map/TargetInfoResolution", else "/Settings/Map/Resolution/Max", else 0.
+    void LoadTargetInfoResolution();
+    double GetTargetInfoResolution() const { return targetInfoResolution_.load(); }
+
+    // The handlers.
+    void OnPosition(six::IntfPtr<IGPSPosition> position);
+    void OnTmcStatus(const TmcStatusRecord* status);
+    void OnTmcStation(const TmcStationRecord* station);
+    // Routing's current advice: the route the session shows.
+    void OnRoute(const AdviceIteratorPtr& route);
+    void OnGuidance(bool started);
+    void OnRecalculation(uint32_t value);
+    void OnCurrentRoad(const MapObjectDescription* road);
+    void OnRoadAttributes(const RoadAttributes* attributes);
+    void OnPoiWarnings(const PoiWarningsPtr& warnings);
+    void OnVolume(int32_t volume);
+    void OnTrip(bool started);
+    void OnSchematicView(bool mainDrawn, bool secondaryDrawn);
+    void OnMapView();
+    void OnMapClosed();
+    void OnJunctionView(bool pictureAvailable, bool junctionPresent);
+    void OnPowerState(const plat::PowerState& state) override;
+    void OnBluetoothState(uint32_t state) override;
+    void OnHardwareKey(const plat::eHardwareKey& key) override;
+    void OnResumeDevice() override;
+
+    // The zoom step of the scale among the ascending step scales: the nearer step (the lower
+    // on a tie), and the highest for any scale above the second-highest step.
+    static int32_t ZoomStepOf(double scale, const std::vector<double>& steps);
+
 private:
     struct Subscription {
         CGUICommand* command;
@@ -83,6 +137,17 @@ private:
     // lock), then hands each command that has no subscription left to RemoveCommand once.
     void Drop(const Removed& removed, bool releaseSearchListeners);
 
+    void UpdateCentreObject();
+    int32_t ComputeZoomStep(double scale, int32_t current);
+
     CountedMutex lock_;
     std::array<std::vector<Subscription>, kKindCount> subscriptions_; // guarded by lock_
+
+    // Written by the positioning and TMC threads and by the map-closed handler on the
+    // map switch's thread.
+    std::atomic<int32_t> lastFixClass_{0};
+    std::atomic<int32_t> lastTmcStatus_{0};
+    // The drawing thread's alone (the map view handler).
+    double lastMapScale_ = 0.0;
+    std::atomic<double> targetInfoResolution_{0.0};
 };

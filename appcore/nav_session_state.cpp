@@ -259,13 +259,13 @@ bool CNavSessionState::IsFirstStart()
     return firstStart_;
 }
 
-void CNavSessionState::SetRoute(const RouteItemSequencePtr& route)
+void CNavSessionState::SetRoute(const AdviceIteratorPtr& route)
 {
     MutexGuard guard(lock_);
     route_ = route;
 }
 
-RouteItemSequencePtr CNavSessionState::GetRoute()
+AdviceIteratorPtr CNavSessionState::GetRoute()
 {
     MutexGuard guard(lock_);
     return route_;

@@ -23,11 +23,11 @@
 #include "base/services/nav_session_state.h"
 #include "base/xml_path.h"
 #include "mapdata/object_retrieval.h"
+#include "navilib/advice_service.h"
 #include "navilib/road_attributes.h"
 #include "navilib/target.h"
 #include "poi/poi_warner.h"
 #include "positioning/gps_position.h"
-#include "routing/route_item_sequence.h"
 
 class IRouteManager;
 class IRouteStorage;
@@ -64,8 +64,9 @@ public:
 
     void SetFirstStart(bool first);
     bool IsFirstStart();
-    void SetRoute(const RouteItemSequencePtr& route);
-    RouteItemSequencePtr GetRoute();
+    // The route as Routing last reported it: its current advice (empty: none).
+    void SetRoute(const AdviceIteratorPtr& route);
+    AdviceIteratorPtr GetRoute();
     void SetCurrentRoad(const MapObjectDescription& road);
     MapObjectDescription GetCurrentRoad();
     void SetCalculating(bool calculating);
@@ -158,7 +159,7 @@ private:
 
     CountedMutex lock_;
     // Guarded by lock_.
-    RouteItemSequencePtr route_;
+    AdviceIteratorPtr route_;
     MapObjectDescription currentRoad_;
     bool recalculating_ = false;
     bool calculating_ = false;

@@ -804,6 +804,46 @@ std::shared_ptr<MapControlImpl> NaviLibCoreImpl::GetWholeMapControl(bool create)
 
 std::shared_ptr<IMapFunctionality> NaviLibCoreImpl::GetMapFunctionality() { return maps_; }
 
+namespace {
+
+// A shared pointer to a part of a component that holds the component's reference.
+template <class Whole, class Held>
+std::shared_ptr<Whole> KeepingAlive(Whole* whole, six::RefCntPtr<Held> held)
+{
+    if (!whole)
+        return nullptr;
+    return std::shared_ptr<Whole>(whole, [keep = std::move(held)](Whole*) mutable { keep.Reset(); });
+}
+
+} // namespace
+
+std::shared_ptr<IRouting> NaviLibCoreImpl::GetWholeRouting(bool create)
+{
+    six::RefCntPtr<ICoreRouting> routing = GetRouting(create);
+    return KeepingAlive(dynamic_cast<IRouting*>(routing.Get()), std::move(routing));
+}
+
+std::shared_ptr<TMCManagerImpl> NaviLibCoreImpl::GetWholeTmcManager(bool create)
+{
+    six::RefCntPtr<ICoreTmcManager> tmc = GetTMCManagerImpl(create);
+    return KeepingAlive(dynamic_cast<TMCManagerImpl*>(tmc.Get()), std::move(tmc));
+}
+
+std::shared_ptr<ILogFacility> NaviLibCoreImpl::GetWholeLogFacility(bool create)
+{
+    six::RefCntPtr<ICoreLogFacility> log = GetLogFacility(create);
+    auto* core = dynamic_cast<CoreLogFacility*>(log.Get());
+    return KeepingAlive(core ? static_cast<ILogFacility*>(&core->Log()) : nullptr, std::move(log));
+}
+
+std::shared_ptr<POIWarnerImpl> NaviLibCoreImpl::GetWholePoiWarner(bool create)
+{
+    six::RefCntPtr<ICorePoiWarner> warner = GetPOIWarner(create);
+    auto* core = dynamic_cast<CorePoiWarner*>(warner.Get());
+    return KeepingAlive(core ? &core->Warner() : nullptr, std::move(warner));
+}
+
+
 six::RefCntPtr<IGPSManager> NaviLibCoreImpl::GetGPSManager() { return GetGPSManager(false); }
 
 six::RefCntPtr<ITmcLanguage> NaviLibCoreImpl::GetTMCManager() { return GetTMCManagerImpl(false); }

@@ -31,6 +31,10 @@
 
 class ComponentError;
 class MapControlImpl;
+class IRouting;
+class TMCManagerImpl;
+class ILogFacility;
+class POIWarnerImpl;
 
 struct NaviLibCoreSetup {
     uint32_t budgetKB = 1024; // the map data block cache
@@ -71,6 +75,13 @@ public:
     six::RefCntPtr<ICorePoiWarner> GetPOIWarner(bool create);
     six::RefCntPtr<ICoreSchematicViewDrawer> GetSchematicViewDrawer();
     six::RefCntPtr<ICoreJunctionViewDrawer> GetJunctionViewDrawer();
+    // The components' own interfaces with their event lists, for the application's event hub;
+    // each keeps its component alive and is empty where the narrow getter is, or when a
+    // factory made a component of another kind.
+    std::shared_ptr<IRouting> GetWholeRouting(bool create);
+    std::shared_ptr<TMCManagerImpl> GetWholeTmcManager(bool create);
+    std::shared_ptr<ILogFacility> GetWholeLogFacility(bool create);
+    std::shared_ptr<POIWarnerImpl> GetWholePoiWarner(bool create);
     std::shared_ptr<AppFunctionalityImpl> GetAppFunctionalityImpl() { return app_; }
     std::shared_ptr<MapFunctionality> GetMapFunctionalityImpl() { return maps_; }
 

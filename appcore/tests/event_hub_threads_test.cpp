@@ -8,7 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "appcore/nav_session_state.h"
 #include "appcore/tests/hub_fakes.h"
+#include "base/services/tmc_manager.h"
 #include "extcomp/gui/core/tests/support/gui_test_tree.h"
 
 namespace {
@@ -65,6 +67,74 @@ TEST(EventHubThreads, FiresFromSeveralThreadsMeetSubscribingAndPurgingOnTheInter
     EXPECT_FALSE(life.IsAlive(steady));
     std::lock_guard<std::mutex> guard(life.lock);
     EXPECT_TRUE(life.alive.empty());
+}
+
+} // namespace
+
+namespace {
+
+class ThreadFix : public IGPSPosition {
+public:
+    explicit ThreadFix(int32_t fixClass) : fixClass_(fixClass) {}
+    int32_t GetFixClass() override { return fixClass_; }
+    int16_t GetSpeed() override { return 0; }
+    const GPSInfo* GetGPSInfo() override { return &info_; }
+    const GPSRoadInfo* GetRoadInfo() override { return &road_; }
+    six::RefCntPtr<IPositionTarget> GetTarget() override { return {}; }
+    bool QueryLinkObject(MapObjectPtr&) override { return false; }
+    int16_t IsDeadReckoned() override { return 0; }
+    bool IsOnMap() override { return true; }
+
+private:
+    int32_t fixClass_;
+    GPSInfo info_;
+    GPSRoadInfo road_;
+};
+
+// The positioning, TMC, map switch and device threads run their handlers at once while the
+// interface thread runs the queue: the fix class and TMC status they share stay whole.
+TEST(EventHubThreads, HandlersOnSeveralThreadsShareTheLastFixClassAndTmcStatus)
+{
+    GuiTestTree tree;
+    CommandLife life;
+    HubServices services{life};
+    CNavSessionState::Create();
+    auto hub = std::make_unique<CNavEventHub>();
+    auto* gpsState = new RecordingCommand(life);
+    ASSERT_TRUE(hub->Subscribe(2, gpsState, 0));
+    CGUICommandHandler& queue = *CGUICommandHandler::GetInstance();
+
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] {
+        for (int32_t i = 0; !stop; ++i)
+            hub->OnPosition(six::IntfPtr<IGPSPosition>(six::RefCntPtr<IGPSPosition>(new ThreadFix(i % 3))));
+    });
+    threads.emplace_back([&] {
+        for (int32_t i = 0; !stop; ++i) {
+            TmcStatusRecord record;
+            record.status = i % 3;
+            hub->OnTmcStatus(&record);
+        }
+    });
+    threads.emplace_back([&] {
+        while (!stop)
+            hub->OnMapClosed();
+    });
+    threads.emplace_back([&] {
+        for (int32_t i = 0; !stop; ++i)
+            hub->OnHardwareKey(i % 2 ? plat::HK_SCREENLOCK_ON : plat::HK_SCREENLOCK_OFF);
+    });
+    for (int round = 0; round < 200; ++round)
+        queue.Process();
+    stop = true;
+    for (std::thread& thread : threads)
+        thread.join();
+    queue.Process();
+    EXPECT_GT(gpsState->runs, 0);
+    hub.reset();
+    queue.Process();
+    CNavSessionState::Release();
 }
 
 } // namespace
