@@ -22,6 +22,10 @@ namespace {
 
 const std::filesystem::path kSource(NAV_SOURCE_DIR);
 
+// The screen size blocks of "BinaryConfig.xml": every per-resolution key exists for each.
+const char* const kScreenBlocks[] = {"480x272", "800x480", "272x480", "480x800"};
+const std::string kAnyScreen = "%ix%i";
+
 struct Row {
     std::string kind, file, section, key, type;
     bool present = false;
@@ -56,6 +60,14 @@ std::vector<Row> ReadInventory()
         row.present = f.at(next++) == "present";
         if (!row.present)
             row.fallback = f.at(next);
+        if (const size_t at = row.key.find(kAnyScreen); at != std::string::npos) {
+            for (const char* block : kScreenBlocks) {
+                Row sized = row;
+                sized.key.replace(at, kAnyScreen.size(), block);
+                rows.push_back(sized);
+            }
+            continue;
+        }
         rows.push_back(row);
     }
     return rows;
@@ -108,6 +120,8 @@ std::string CheckScalar(const std::string& type, const std::wstring& text, const
         float value = 0;
         return XmlPath::ScanFloat(text, value) ? "" : "not a number";
     }
+    if (type == "colour")
+        return std::regex_match(plat::WideToUtf8(text), std::regex("[0-9A-Fa-f]{6}")) ? "" : "not six hex digits";
     if (EnumRange(type, lo, hi))
         return ParseInt(text, number) && number >= lo && number <= hi ? "" : "out of range";
     if (type == "path" || type == "rootpath" || type == "devicepath") {
@@ -211,6 +225,26 @@ TEST_F(SettingsInventoryTest, EveryListedKeyHoldsAValueItsReaderAccepts)
             EXPECT_EQ(problem, "") << row.file << " " << row.section << " " << row.key;
         else if (problem != "missing")
             EXPECT_EQ(problem, "") << "optional " << row.file << " " << row.section << " " << row.key;
+    }
+}
+
+// Each per-resolution group holds one block per screen size, and no other: a block the
+// interface never asks for would only hide a missing one.
+TEST_F(SettingsInventoryTest, PerResolutionGroupsHoldExactlyTheScreenBlocks)
+{
+    std::set<std::pair<std::string, std::string>> groups;
+    for (const Row& row : rows_)
+        if (const size_t at = row.key.find("Screen@Res="); at != std::string::npos)
+            groups.insert({row.file, row.key.substr(0, at + 6)});
+    EXPECT_GE(groups.size(), 7u);
+    for (const auto& [file, group] : groups) {
+        const int32_t index = file == "ApplicationSettingsPathes.xml" ? kSettingsApplicationPaths : kSettingsApplication;
+        std::vector<std::wstring> blocks;
+        store_.GetAttributeValues(index, plat::Utf8ToWide(group).c_str(), blocks);
+        std::vector<std::string> names;
+        for (const std::wstring& block : blocks)
+            names.push_back(plat::WideToUtf8(block));
+        EXPECT_EQ(names, std::vector<std::string>(std::begin(kScreenBlocks), std::end(kScreenBlocks))) << group;
     }
 }
 
