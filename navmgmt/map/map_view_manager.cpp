@@ -161,6 +161,18 @@ void ReadSchematicParams(CSettingsManager& store, SchematicParams& params, const
 
 } // namespace
 
+void navmgmt::RemoveHiddenMaps(std::vector<std::wstring>& list, const std::vector<std::wstring>& hidden)
+{
+    for (const std::wstring& path : hidden) {
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (*it == path) {
+                list.erase(it);
+                break;
+            }
+        }
+    }
+}
+
 six::RefCntPtr<CMapViewManager> CMapViewManager::Instance()
 {
     {
@@ -615,14 +627,7 @@ void CMapViewManager::GetMapList(std::vector<std::wstring>& out, bool refresh)
         mapList_.clear();
         if (std::shared_ptr<MapFunctionality> maps = Maps())
             maps->GetMapList(mapList_);
-        for (const std::wstring& hidden : hiddenMaps_) {
-            for (auto it = mapList_.begin(); it != mapList_.end(); ++it) {
-                if (*it == hidden) {
-                    mapList_.erase(it);
-                    break;
-                }
-            }
-        }
+        navmgmt::RemoveHiddenMaps(mapList_, hiddenMaps_);
     }
     out = mapList_;
 }

@@ -28,6 +28,11 @@ class CRouteCalculationDrawer;
 class IRouteCalculationDrawer;
 class eRGL_Bitmap;
 
+namespace navmgmt {
+// The map list's filter: for each hidden path the first equal entry (exact, case-sensitive) goes.
+void RemoveHiddenMaps(std::vector<std::wstring>& list, const std::vector<std::wstring>& hidden);
+} // namespace navmgmt
+
 class CMapViewManager : public ListenerTarget {
 public:
     // Made on the first call unless released (the first one also installs the manager as the

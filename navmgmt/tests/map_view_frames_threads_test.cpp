@@ -1,6 +1,7 @@
 // The map widget's frame through the map view manager while a producer replaces its picture on
-// another thread: the route-calculation picture wins over the map, and the producer's lock is
-// held exactly from the Get to the Release.
+// another thread: the route-calculation picture wins over the junction view, which wins over the
+// map; the route drawer's lock is held exactly from the Get to the Release, and the junction
+// picture lent stays whole until the Release while its drawer replaces it.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,11 +11,13 @@
 #include <optional>
 #include <thread>
 
+#include "appcore/dialog_history.h"
 #include "base/service_slot.h"
 #include "base/services/map_view_manager.h"
 #include "navilib/map_functionality_impl.h"
 #include "navilib/route_calculation_drawer.h"
 #include "navmgmt/map/map_view_manager.h"
+#include "navmgmt/tests/junction_bank.h"
 #include "navmgmt/tests/support/nav_test_kit.h"
 #include "tools/mapgen/map_writer.h"
 #include "tools/mapgen/town_folder.h"
@@ -25,9 +28,12 @@ class MapViewFramesThreads : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        kit.emplace();
+        NavTestKitOptions options;
+        options.factories.createJunctionViewDrawer = junctionbank::Make;
+        kit.emplace(std::move(options));
         namespace fs = std::filesystem;
         const fs::path root = kit->root.Path();
+        junctionbank::Write(root);
         mapgen::MapFiles files;
         std::string error;
         ASSERT_TRUE(mapgen::BuildTownFiles(mapgen::MakeTown(2, 300), mapgen::WithRouting(), files, &error)) << error;
@@ -52,7 +58,30 @@ protected:
         manager.Reset();
         CMapViewManager::ReleaseInstance();
         ServiceSlot<IMapViewManager>::Clear();
+        ResetRouteRequestState();
         kit.reset();
+    }
+    JunctionViewDrawerImpl* JunctionDrawer() { return kit->core->GetJunctionViewDrawer()->GetDrawer(); }
+    // The guidance map of a followed route with a junction view the user may see, and its
+    // picture drawn.
+    void ShowJunction(int32_t firstLayer)
+    {
+        SetRouteRequestState(0);
+        std::shared_ptr<CNavSessionState> session = CNavSessionState::Instance();
+        session->SetSimulationActive(true);
+        session->SetJunctionViewShown(true);
+        session->SetJunctionPictureAvailable(true);
+        session->SetJunctionViewDismissed(false);
+        session->SetJunctionViewActive(true);
+        session->SetJunctionViewReady(true);
+        ASSERT_TRUE(JunctionDrawer()->SetSize(160, 120));
+        JunctionDrawer()->OnJunctionView(junctionbank::View(firstLayer));
+    }
+    eRGL_Bitmap* JunctionSurface()
+    {
+        IBitmapContextFPtr picture;
+        JunctionDrawer()->GetBitmap(picture);
+        return picture ? picture->GetBitmap() : nullptr;
     }
 
     std::optional<NavTestKit> kit;
@@ -114,6 +143,80 @@ TEST_F(MapViewFramesThreads, FramesPairedWhileTheProducersReplacePictures)
     }
     stop = true;
     producer.join();
+}
+
+TEST_F(MapViewFramesThreads, JunctionPictureStaysWholeUntilTheReleaseWhileItsDrawerReplacesIt)
+{
+    ShowJunction(junctionbank::kGrey);
+    eRGL_Bitmap* surface = nullptr;
+    ASSERT_TRUE(manager->GetCurrentBitmap(surface));
+    ASSERT_EQ(surface, JunctionSurface());
+    const uint16_t grey = junctionbank::Pixel(surface, 100, 100);
+
+    // The advice thread selects another view: the drawer drops its own reference at once.
+    std::thread advices([&] { JunctionDrawer()->OnJunctionView(junctionbank::View(junctionbank::kGreen)); });
+    advices.join();
+    EXPECT_NE(JunctionSurface(), surface);
+    EXPECT_EQ(junctionbank::Pixel(surface, 100, 100), grey) << "the lent picture is still the widget's";
+    EXPECT_TRUE(manager->ReleaseCurrentBitmap());
+
+    ASSERT_TRUE(manager->GetCurrentBitmap(surface));
+    EXPECT_EQ(surface, JunctionSurface());
+    EXPECT_NE(junctionbank::Pixel(surface, 100, 100), grey);
+    EXPECT_TRUE(manager->ReleaseCurrentBitmap());
+}
+
+// The route-calculation picture over the junction view over the map: each condition of the
+// junction view taken away in turn leaves the map's frame.
+TEST_F(MapViewFramesThreads, FramePriorityRouteOverJunctionOverMap)
+{
+    enum Shows { kRoute, kJunction, kMap };
+    struct Case {
+        const char* what;
+        bool routeDrawer;
+        void (*change)(CNavSessionState&);
+        Shows shows;
+    };
+    const Case cases[] = {
+        {"route drawer active over an available junction view", true, [](CNavSessionState&) {}, kRoute},
+        {"junction view available", false, [](CNavSessionState&) {}, kJunction},
+        {"dismissed by the user", false, [](CNavSessionState& s) { s.SetJunctionViewDismissed(true); }, kMap},
+        {"not shown", false, [](CNavSessionState& s) { s.SetJunctionViewShown(false); }, kMap},
+        {"no picture available", false, [](CNavSessionState& s) { s.SetJunctionPictureAvailable(false); }, kMap},
+        {"switched off in the settings", false, [](CNavSessionState& s) { s.SetJunctionViewActive(false); }, kMap},
+        {"not sized", false, [](CNavSessionState& s) { s.SetJunctionViewReady(false); }, kMap},
+        {"no route followed", false, [](CNavSessionState& s) { s.SetSimulationActive(false); }, kMap},
+        {"the plain map", false, [](CNavSessionState&) { SetRouteRequestState(1); }, kMap},
+        {"no map mode requested", false, [](CNavSessionState&) { ResetRouteRequestState(); }, kMap},
+    };
+    IRouteCalculationDrawer* drawer = manager->GetRouteCalculationDrawer();
+    IBitmapContextFPtr route = CreateIBitmapContext(16, 16);
+    drawer->SetCurrentBitmap(route);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowJunction(junctionbank::kGrey);
+        c.change(*CNavSessionState::Instance());
+        if (c.routeDrawer)
+            drawer->Activate();
+        eRGL_Bitmap* surface = nullptr;
+        const bool lent = manager->GetCurrentBitmap(surface);
+        switch (c.shows) {
+        case kRoute:
+            EXPECT_TRUE(lent);
+            EXPECT_EQ(surface, route->GetBitmap());
+            break;
+        case kJunction:
+            EXPECT_TRUE(lent);
+            EXPECT_EQ(surface, JunctionSurface());
+            break;
+        case kMap:
+            EXPECT_NE(surface, JunctionSurface());
+            EXPECT_NE(surface, route->GetBitmap());
+            break;
+        }
+        EXPECT_TRUE(manager->ReleaseCurrentBitmap());
+        drawer->Deactivate();
+    }
 }
 
 } // namespace

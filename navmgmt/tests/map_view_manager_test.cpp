@@ -16,11 +16,13 @@
 #include "base/service_slot.h"
 #include "base/services/gfx_wrap.h"
 #include "base/services/map_view_manager.h"
+#include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navilib/map_control_impl.h"
 #include "navilib/map_functionality_impl.h"
 #include "navmgmt/map/map_settings_text.h"
 #include "navmgmt/map/view_size_cmds.h"
+#include "navmgmt/tests/junction_bank.h"
 #include "navmgmt/tests/support/nav_test_kit.h"
 #include "tools/mapgen/map_writer.h"
 #include "tools/mapgen/town_folder.h"
@@ -93,6 +95,7 @@ protected:
         NavTestKitOptions options;
         options.applicationSettings = application;
         options.userSettings = user;
+        options.factories = factories;
         kit.emplace(std::move(options));
         WriteTown(kit->root.Path());
         ASSERT_TRUE(kit->core->Open());
@@ -131,6 +134,7 @@ protected:
         kit->Pump();
     }
 
+    CoreFactories factories; // the core's components; empty: its own
     std::optional<NavTestKit> kit;
     std::shared_ptr<CanvasMaker> canvases = std::make_shared<CanvasMaker>();
     six::RefCntPtr<CMapViewManager> manager;
@@ -317,6 +321,28 @@ TEST_F(MapViewManagerTest, NoSchematicPictureIsLentBeforeADrawing)
     EXPECT_EQ(surface, nullptr);
 }
 
+TEST(MapListFilter, EachHiddenPathTakesOnlyItsFirstOccurrence)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::wstring> list;
+        std::vector<std::wstring> hidden;
+        std::vector<std::wstring> left;
+    };
+    const Case cases[] = {
+        {"a hidden path twice in the list", {L"\\A", L"\\B", L"\\A"}, {L"\\A"}, {L"\\B", L"\\A"}},
+        {"hidden twice, listed twice", {L"\\A", L"\\B", L"\\A"}, {L"\\A", L"\\A"}, {L"\\B"}},
+        {"hidden twice, listed once", {L"\\A", L"\\B"}, {L"\\A", L"\\A"}, {L"\\B"}},
+        {"case and whole text count", {L"\\a", L"\\A\\"}, {L"\\A"}, {L"\\a", L"\\A\\"}},
+        {"nothing hidden", {L"\\A"}, {}, {L"\\A"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::wstring> list = c.list;
+        navmgmt::RemoveHiddenMaps(list, c.hidden);
+        EXPECT_EQ(list, c.left) << c.what;
+    }
+}
+
 TEST_F(MapViewManagerTest, AccessorsAndTheReleasedInstance)
 {
     Start();
@@ -385,6 +411,36 @@ TEST_F(MapViewManagerTest, AutoZoomTableByViewModeAndScreenSize)
         GiveTheControlADrawer();
         ASSERT_TRUE(manager->SetMapSize(0, 0, 320, 200));
         EXPECT_DOUBLE_EQ(manager->GetAutoZoomResolution(), c.resolution);
+        TearDown();
+    }
+}
+
+// The 2D offset by orientation, the perspective one always; a missing key keeps the control's.
+TEST_F(MapViewManagerTest, PositionArrowOffsetsByOrientation)
+{
+    struct Case {
+        const char* user;
+        float x, y, perspectiveX, perspectiveY;
+    };
+    const Case cases[] = {
+        {"<Map><Orientation>1</Orientation></Map>", 1.5f, 2.5f, 5.0f, 0.0f},
+        {"<Map><Orientation>2</Orientation></Map>", 3.0f, 0.0f, 5.0f, 0.0f},
+        {"", 3.0f, 0.0f, 5.0f, 0.0f},
+        {"<Map><Orientation>0</Orientation></Map>", 3.0f, 0.0f, 5.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        Start("<PositionArrow><Offset><Screen Res='320x240'><OsNorthed><x>1.5</x><y>2.5</y></OsNorthed>"
+              "<Os2D><x>3</x></Os2D><Os3D><x>5</x></Os3D></Screen>"
+              "<Screen Res='320x200'><Os2D><x>9</x><y>9</y></Os2D></Screen></Offset></PositionArrow>",
+              c.user);
+        GiveTheControlADrawer();
+        ASSERT_TRUE(manager->SetMapSize(0, 0, 320, 240)) << "the offsets are applied with the map view";
+        const MapDrawingController::ViewParameters parameters = Control()->GetViewParameters();
+        EXPECT_FLOAT_EQ(parameters.arrowOffsetX, c.x);
+        EXPECT_FLOAT_EQ(parameters.arrowOffsetY, c.y);
+        EXPECT_FLOAT_EQ(parameters.perspectiveArrowOffsetX, c.perspectiveX);
+        EXPECT_FLOAT_EQ(parameters.perspectiveArrowOffsetY, c.perspectiveY);
         TearDown();
     }
 }
@@ -504,6 +560,45 @@ TEST_F(MapViewManagerTest, APortraitJunctionViewIsNeverReady)
     session->SetJunctionViewReady(true);
     Post(new NavigationManagement::CSetJunctionViewSizeCmd(320, 240));
     EXPECT_FALSE(session->IsJunctionViewReady()) << "a closed core's drawer cannot draw";
+}
+
+// The layout reaches the drawer with the screen size's offsets, all zero without keys: the
+// arrow of a composed picture lands at the offsets.
+TEST_F(MapViewManagerTest, JunctionViewLayoutOfTheScreenSize)
+{
+    struct Case {
+        const char* what;
+        std::string settings;
+        int32_t arrowX, arrowY;
+    };
+    const Case cases[] = {
+        {"no keys for 320 x 240: all zero", "", 0, 0},
+        {"keys of another size only",
+         "<JunctionView><Screen Res='480x272'><XOffset>100</XOffset><YOffset>50</YOffset></Screen></JunctionView>", 0,
+         0},
+        {"keys of 320 x 240",
+         "<JunctionView><Screen Res='320x240'><XOffset>100</XOffset><YOffset>50</YOffset></Screen></JunctionView>",
+         100, 50},
+    };
+    factories.createJunctionViewDrawer = junctionbank::Make;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(c.settings);
+        junctionbank::Write(kit->root.Path());
+        Post(new NavigationManagement::CSetJunctionViewSizeCmd(320, 240));
+        EXPECT_TRUE(CNavSessionState::Instance()->IsJunctionViewReady());
+        JunctionViewDrawerImpl* drawer = kit->core->GetJunctionViewDrawer()->GetDrawer();
+        drawer->OnJunctionView(junctionbank::View(junctionbank::kGrey));
+        IBitmapContextFPtr picture;
+        drawer->GetBitmap(picture);
+        ASSERT_TRUE(picture);
+        const auto red = static_cast<uint16_t>(picture->GetSurface()->MakeColor(255, 0, 0));
+        EXPECT_EQ(junctionbank::Pixel(picture->GetBitmap(), c.arrowX, c.arrowY), red);
+        EXPECT_EQ(junctionbank::Pixel(picture->GetBitmap(), c.arrowX + 19, c.arrowY + 9), red);
+        EXPECT_NE(junctionbank::Pixel(picture->GetBitmap(), c.arrowX + 20, c.arrowY + 10), red);
+        EXPECT_EQ(c.arrowX == 0, junctionbank::Pixel(picture->GetBitmap(), 100, 50) != red);
+        TearDown();
+    }
 }
 
 } // namespace
