@@ -36,6 +36,8 @@ MapDataset::~MapDataset()
 
 uint32_t MapDataset::GetDatasetStamp() { return g_datasetStamp.load(); }
 
+void MapDataset::RestoreDatasetStamp(uint32_t stamp) { g_datasetStamp.store(stamp); }
+
 const ComponentError* MapDataset::GetLastError() { return GetLastComponentError(); }
 
 void MapDataset::ResetMapInformation()

@@ -142,6 +142,8 @@ public:
     // The coordinate region of the object index opened last by a data set that is not an
     // overmap (what the map component reads).
     static uint32_t GetDatasetStamp();
+    // Puts back a value saved before an operation that must leave no trace in it.
+    static void RestoreDatasetStamp(uint32_t stamp);
 
 private:
     // The work of the slots without their lock.

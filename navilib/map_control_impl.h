@@ -132,6 +132,12 @@ public:
     bool IsNightMode() const { return night_.load(); }
     // A style pack, or null for the map's own styles; kept for the next map.
     bool SetMapStyle(const wchar_t* path);
+    // The style pack set last; empty for none or while none was set.
+    std::wstring GetMapStyle() const
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return style_;
+    }
     void GetCurrentBitmap(IBitmapContextFPtr& out);
     void ReleaseCurrentBitmap();
 

@@ -9,6 +9,7 @@
 #include "base/sha1.h"
 #include "base/sfs.h"
 #include "base/system.h"
+#include "mapdata/map_dataset.h"
 #include "mapdata/map_info.h"
 #include "mapdata/retrieval_engine.h"
 #include "mapstyle/map_drawer_factory.h"
@@ -407,7 +408,11 @@ bool MapFunctionality::RegisterOvermapType(const PoiOvermapTypePtr& type)
     }
     if (!drawer || !type || !catalogue || catalogue->HasContentId(type->GetContentId()))
         return false;
+    // Opening the package's data set must not change what the open map's users read.
+    const uint32_t databaseValue = GetMapDatabaseValue();
     const int32_t index = drawer->AddOvermap(type->GetPath());
+    if (GetMapDatabaseValue() != databaseValue)
+        MapDataset::RestoreDatasetStamp(databaseValue);
     const uint16_t id = index < 0 || index >= PoiOvermapType::kUnregistered ? PoiOvermapType::kUnregistered
                                                                             : static_cast<uint16_t>(index);
     type->SetMapDrawerId(id);
@@ -416,6 +421,8 @@ bool MapFunctionality::RegisterOvermapType(const PoiOvermapTypePtr& type)
     catalogue->AddOvermapType(type);
     return true;
 }
+
+uint32_t MapFunctionality::GetMapDatabaseValue() { return MapDataset::GetDatasetStamp(); }
 
 int32_t MapFunctionality::RegisterOvermapTypes(const std::vector<PoiOvermapTypePtr>& types)
 {

@@ -109,6 +109,9 @@ public:
     int32_t RegisterOvermapTypes(const std::vector<PoiOvermapTypePtr>& types);
     bool UnregisterOvermapType(const PoiOvermapTypePtr& type);
     int32_t UnregisterOvermapTypes(const std::vector<PoiOvermapTypePtr>& types);
+    // The map database's process-wide value: the coordinate region word of the object index
+    // opened last by a map (not an overmap); 1 on maps with the US road classes.
+    uint32_t GetMapDatabaseValue();
     // The catalogue's packages with a content id, in ascending order of it.
     int32_t GetRegisteredOvermapTypes(std::vector<PoiOvermapTypePtr>& out);
     // The catalogue's map entry (with the data set path) of a POI category element (13, 14)

@@ -102,7 +102,18 @@ void RouteManagerImpl::Clear() {
     std::lock_guard lock(lock_);
     modified_ = !targets_.empty();
     name_.clear();
+    optionsText_.clear();
     targets_.clear();
+}
+
+std::wstring RouteManagerImpl::GetOptionsText() {
+    std::lock_guard lock(lock_);
+    return optionsText_;
+}
+
+void RouteManagerImpl::SetOptionsText(const std::wstring& text) {
+    std::lock_guard lock(lock_);
+    optionsText_ = text;
 }
 
 bool RouteManagerImpl::Move(int32_t index, int32_t offset) {
@@ -316,6 +327,7 @@ int32_t RouteManagerImpl::Load(const wchar_t* folder, const wchar_t* name, Targe
     if (!IsNaviLibOpen(GetContext()) || !folder || !name || !*folder || !*name)
         return 0;
     name_.clear();
+    optionsText_.clear(); // route files keep no options text
     targets_.clear();
     const std::wstring given(folder);
     const bool archive = SFS_CheckArchive(given);

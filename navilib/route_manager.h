@@ -49,6 +49,10 @@ public:
     virtual int32_t Load(const wchar_t* folder, const wchar_t* name, TargetPtr& failed) = 0;
     virtual const std::wstring& GetName() = 0;
     virtual std::vector<RouteResult> GetRemainingRouteResults() = 0;
+    // The route options text the plan keeps for its calculation: empty unless set, and then
+    // the options come from the user settings. A plan that keeps none answers empty.
+    virtual std::wstring GetOptionsText() { return {}; }
+    virtual void SetOptionsText(const std::wstring& /*text*/) {}
 };
 
 class RouteManagerImpl : public IRouteManager, public BasicComp {
@@ -80,6 +84,9 @@ public:
     int32_t Load(const wchar_t* folder, const wchar_t* name, TargetPtr& failed) override;
     const std::wstring& GetName() override;
     std::vector<RouteResult> GetRemainingRouteResults() override;
+    // Cleared with the plan, like its name.
+    std::wstring GetOptionsText() override;
+    void SetOptionsText(const std::wstring& text) override;
 
 private:
     int32_t CurrentIndex() const;
@@ -90,6 +97,7 @@ private:
 
     std::recursive_mutex lock_;
     std::wstring name_;
+    std::wstring optionsText_;
     std::vector<TargetPtr> targets_;
     bool modified_ = false;
 };

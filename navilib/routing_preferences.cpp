@@ -1,6 +1,9 @@
 #include "navilib/routing_preferences.h"
 
+#include <charconv>
 #include <cstring>
+#include <cwctype>
+#include <vector>
 
 namespace {
 
@@ -8,7 +11,103 @@ constexpr int32_t kMixedWeighting = 2;
 
 bool InRange(int32_t index) { return index >= 0 && index < PreferenceFactors::kCount; }
 
+// The fields between "|", empty ones skipped as the settings' tokenizer does.
+std::vector<std::wstring> Fields(const std::wstring& text)
+{
+    std::vector<std::wstring> fields;
+    size_t from = 0;
+    while (from <= text.size()) {
+        size_t bar = text.find(L'|', from);
+        if (bar == std::wstring::npos)
+            bar = text.size();
+        if (bar > from)
+            fields.push_back(text.substr(from, bar - from));
+        from = bar + 1;
+    }
+    return fields;
+}
+
+// The number at the start of a field after blanks, 0 when there is none; from_chars, so the
+// user's locale cannot change what "1.5" means.
+template <class T>
+T LeadingNumber(const std::wstring& field)
+{
+    std::string ascii;
+    size_t at = 0;
+    while (at < field.size() && std::iswspace(static_cast<wint_t>(field[at])))
+        ++at;
+    if (at < field.size() && field[at] == L'+')
+        ++at; // from_chars takes no explicit plus
+    for (; at < field.size() && field[at] > 0 && field[at] < 0x80; ++at)
+        ascii.push_back(static_cast<char>(field[at]));
+    T value{};
+    if (std::from_chars(ascii.data(), ascii.data() + ascii.size(), value).ec != std::errc())
+        return T{};
+    return value;
+}
+
 } // namespace
+
+bool RouteProfile::Build(const std::wstring& profileName, int32_t vehicle, const std::wstring& cityText,
+                         const std::wstring& openText)
+{
+    // Built without a fixed buffer: every vehicle type fits, also 100 and more or below -9.
+    return Parse(std::to_wstring(vehicle) + L"|" + openText + L"|" + cityText + L"|" + profileName);
+}
+
+bool RouteProfile::Parse(const std::wstring& text)
+{
+    valid = false;
+    const std::vector<std::wstring> fields = Fields(text);
+    size_t next = 0;
+    if (next == fields.size())
+        return false;
+    vehicleType = LeadingNumber<int32_t>(fields[next++]);
+    for (int16_t& speed : firstSpeeds) {
+        if (next == fields.size())
+            return false;
+        speed = static_cast<int16_t>(LeadingNumber<int32_t>(fields[next++]));
+    }
+    for (int16_t& speed : secondSpeeds) {
+        if (next == fields.size())
+            return false;
+        speed = static_cast<int16_t>(LeadingNumber<int32_t>(fields[next++]));
+    }
+    name = next < fields.size() ? fields[next] : std::wstring();
+    valid = true;
+    return true;
+}
+
+void PreferenceFactors::Reset()
+{
+    valid = 0;
+    factors.fill(1.0f);
+}
+
+bool PreferenceFactors::Build(const std::wstring& cityText, const std::wstring& openText,
+                              const std::wstring& specialText)
+{
+    return Parse(openText + L"|" + cityText + L"|" + specialText);
+}
+
+bool PreferenceFactors::Parse(const std::wstring& text)
+{
+    valid = 0;
+    const std::vector<std::wstring> fields = Fields(text);
+    for (size_t i = 0; i < fields.size() && i < factors.size(); ++i)
+        factors[i] = LeadingNumber<float>(fields[i]);
+    if (fields.size() >= factors.size())
+        valid = 1;
+    return valid != 0;
+}
+
+void PreferenceFactors::Multiply(const PreferenceFactors& other)
+{
+    if (!valid || !other.valid)
+        return;
+    for (size_t i = 0; i < factors.size(); ++i)
+        factors[i] *= other.factors[i];
+}
 
 RoutingPreferences::RoutingPreferences()
 {

@@ -19,18 +19,48 @@ struct RouteTypeWeight {
     bool flag = true;
 };
 
+// The settings carry both records as texts of fields separated by "|"; empty fields are
+// skipped, and the numbers are read the same in every locale.
 struct RouteProfile {
     std::wstring name;
     bool valid = false;
     std::array<int16_t, 8> firstSpeeds = {};  // km/h, the open-country road classes
     std::array<int16_t, 8> secondSpeeds = {}; // km/h, the built-up road classes
     int32_t vehicleType = 1;
+
+    // The text "<vehicle type>|<open>|<city>|<name>", parsed; answers valid.
+    bool Build(const std::wstring& profileName, int32_t vehicle, const std::wstring& cityText,
+               const std::wstring& openText);
+    // Vehicle type, eight open-country speeds, eight built-up speeds, then the name (empty when
+    // the text ends). Valid only with all sixteen speeds; what was read before a shortfall stays.
+    bool Parse(const std::wstring& text);
 };
+
+namespace routing_detail {
+template <size_t N>
+constexpr std::array<float, N> Ones()
+{
+    std::array<float, N> ones{};
+    for (float& one : ones)
+        one = 1.0f;
+    return ones;
+}
+} // namespace routing_detail
 
 struct PreferenceFactors {
     static constexpr int32_t kCount = 20;
     uint8_t valid = 0;
-    std::array<float, kCount> factors = {};
+    std::array<float, kCount> factors = routing_detail::Ones<kCount>();
+
+    // Not valid, every factor 1.0.
+    void Reset();
+    // The text "<open>|<city>|<special>", parsed; answers valid.
+    bool Build(const std::wstring& cityText, const std::wstring& openText, const std::wstring& specialText);
+    // Valid once twenty numbers were read; further fields are ignored. With fewer the numbers
+    // read are kept, the rest keep their values and the record stays not valid.
+    bool Parse(const std::wstring& text);
+    // Factor by factor, only when both records are valid.
+    void Multiply(const PreferenceFactors& other);
 };
 
 class RoutingPreferences {

@@ -9,6 +9,7 @@
 
 #include "base/component_error.h"
 #include "base/service_slot.h"
+#include "mapdata/map_dataset.h"
 #include "mapdata/tests/kwa_dataset_fixture.h"
 #include "navilib/core_log_facility.h"
 #include "navilib/core_poi_warner.h"
@@ -519,6 +520,32 @@ TEST_F(CoreOnTown, OvermapPackagesOfThePoiFolder) {
     // Without a map drawer nothing is registered or unregistered.
     EXPECT_FALSE(maps.RegisterOvermapType(fuel));
     EXPECT_FALSE(maps.UnregisterOvermapType(fuel));
+}
+
+TEST_F(CoreOnTown, TheMapDatabaseValueIsTheOpenMapsAndARegistrationLeavesIt) {
+    // The word at byte 16 of the object index's header; the town reads the same with 2.
+    const auto rid = root_ / "Town" / "maps" / "Town.rid";
+    ASSERT_TRUE(std::filesystem::exists(rid));
+    {
+        std::fstream file(rid, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(16);
+        const char two[4] = {2, 0, 0, 0};
+        file.write(two, sizeof two);
+    }
+    namespace fs = std::filesystem;
+    fs::create_directories(root_ / "Nav" / "poi" / "Shops");
+    const auto archive = sfswriter::Build({{L"MapInfo.txt", {}}, {L"Shops.DAT", std::vector<uint8_t>(600, 1)}}).bytes;
+    std::ofstream(root_ / "Nav" / "poi" / "Shops" / "Shops.ovm", std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
+    MapDataset::RestoreDatasetStamp(0);
+    core = CreateNaviLibCoreImpl(CoreSetup());
+    ASSERT_TRUE(core->Open());
+    MapFunctionality& maps = *core->GetMapFunctionalityImpl();
+    EXPECT_EQ(maps.GetMapDatabaseValue(), 2u);
+    std::vector<PoiOvermapTypePtr> types;
+    ASSERT_EQ(maps.GetOvermapTypes(nullptr, types), 1);
+    maps.RegisterOvermapType(types[0]);
+    EXPECT_EQ(maps.GetMapDatabaseValue(), 2u);
 }
 
 TEST_F(CoreOnTown, EmptyFactoriesGiveTheRealStoragesTargetAndCatalogue) {

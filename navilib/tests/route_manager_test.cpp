@@ -114,6 +114,17 @@ TEST(RouteManager, InsertMoveAndReachedFlags) {
     EXPECT_FALSE(empty.IsModified());
 }
 
+TEST(RouteManager, TheOptionsTextIsEmptyUntilSetAndGoesWithThePlan) {
+    auto context = Context(true);
+    RouteManagerImpl route(context);
+    EXPECT_TRUE(route.GetOptionsText().empty());
+    route.SetOptionsText(L"1|2|3");
+    ASSERT_TRUE(route.Insert(At(context, L"a", 8.1f, 50.1f), -1));
+    EXPECT_EQ(route.GetOptionsText(), L"1|2|3");
+    route.Clear();
+    EXPECT_TRUE(route.GetOptionsText().empty()) << "a cleared plan is a new plan";
+}
+
 TEST(RouteManager, BoundingRect) {
     auto context = Context(true);
     RouteManagerImpl route(context);

@@ -223,6 +223,28 @@ TEST_F(PoiOvermapDataTest, TheInstanceServesTheDemoPlayersInterface)
     EXPECT_TRUE(images->Held().empty());
 }
 
+TEST_F(PoiOvermapDataTest, ACreationAfterADeletionMakesANewStore)
+{
+    auto images = std::make_shared<FakeDynamicImages>();
+    PoiOvermapData::CreateInstance(loader_, images);
+    six::IntfPtr<IPoiImageStore> first = PoiOvermapData::Instance();
+    ASSERT_TRUE(first);
+    PoiOvermapData::DeleteInstance();
+    EXPECT_FALSE(PoiOvermapData::Instance());
+
+    PoiOvermapData::CreateInstance(loader_, images);
+    six::IntfPtr<IPoiImageStore> second = PoiOvermapData::Instance();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second.Get(), first.Get()) << "the old store lives on with its holder only";
+    EXPECT_TRUE(ServiceSlot<IPoiOvermapData>::Get()) << "served again";
+    EXPECT_EQ(PoiOvermapData::Instance().Get(), second.Get());
+    first.Reset();
+    second.Reset();
+    PoiOvermapData::DeleteInstance();
+    EXPECT_FALSE(PoiOvermapData::Instance());
+    EXPECT_FALSE(ServiceSlot<IPoiOvermapData>::Get());
+}
+
 TEST_F(PoiOvermapDataTest, ThreadsLoadingTheSamePathsShareOneDecodeEach)
 {
     PoiOvermapData& store = Store();
