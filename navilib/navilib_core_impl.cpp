@@ -17,6 +17,7 @@
 #include "navilib/routing_impl.h"
 #include "navilib/tmc_manager_impl.h"
 #include "navilib/tmc_parts.h"
+#include "poi/address_search_models.h"
 #include "poi/poi_category_table.h"
 #include "speech/sound_player.h"
 #include "speech/svox_voice.h"
@@ -939,4 +940,13 @@ void InstallNaviLibCore(NaviLibCoreSetup setup)
         six::RefCntPtr<NaviLibCoreImpl> core = GetNaviLibCoreImpl();
         return core ? core->CreateTarget() : nullptr;
     }));
+    // The search models' address search: the core's, made on request.
+    struct AddressSearchSource : ICoreAddressSearchSource {
+        six::RefCntPtr<IAddressSearch> GetAddressSearch() override
+        {
+            six::RefCntPtr<NaviLibCoreImpl> core = GetNaviLibCoreImpl();
+            return core ? six::RefCntPtr<IAddressSearch>(core->GetAddressSearch(true)) : six::RefCntPtr<IAddressSearch>();
+        }
+    };
+    ServiceSlot<ICoreAddressSearchSource>::InstallObject(std::make_shared<AddressSearchSource>());
 }

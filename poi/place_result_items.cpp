@@ -687,6 +687,16 @@ void ResultItemKind17::SetAddressPoint(const MapPlaceResultPtr& point) {
     SetPosition(at.x, at.y);
 }
 
+void ResultItemKind17::SetHit(const std::wstring& number, const std::wstring& placeName, const GeoPoint& at,
+                              const MapPlaceResultPtr& point) {
+    std::lock_guard lock(LazyMutex());
+    point_ = point;
+    SetMapObject({});
+    SetName(number.c_str());
+    SetText(placeName.c_str());
+    SetPosition(at.x, at.y);
+}
+
 MapPlaceResultPtr ResultItemKind17::GetAddressPoint() {
     std::lock_guard lock(LazyMutex());
     ResultItemPtr below = GetNext();

@@ -251,6 +251,10 @@ public:
     void QueryRoadPositions(std::vector<RoadPositionPtr>& out, const GeoPoint& reference, int32_t limit) override;
 
     void SetAddressPoint(const MapPlaceResultPtr& point);
+    // A house number found in a place: named after the number as found, its text the place's
+    // name; point may be empty.
+    void SetHit(const std::wstring& number, const std::wstring& placeName, const GeoPoint& at,
+                const MapPlaceResultPtr& point);
     // Found from the house number below and the street of the chain when missing.
     MapPlaceResultPtr GetAddressPoint();
 

@@ -9,6 +9,7 @@
 #include "extcomp/gui/core/gui_command.h"
 #include "navilib/route_storage.h"
 #include "navmgmt/frame/nav_access.h"
+#include "poi/address_search_models.h"
 
 namespace {
 
@@ -51,11 +52,21 @@ public:
     }
 };
 
+class SelectionService : public ISearchSelection {
+public:
+    ResultItemPtr GetSelectedResult() override
+    {
+        six::RefCntPtr<CSearchSessionManager> manager = CSearchSessionManager::Instance();
+        return manager ? manager->GetSelectedResult() : ResultItemPtr();
+    }
+};
+
 void InstallServices()
 {
     ServiceSlot<ISearchSessionManager>::InstallObject(std::make_shared<SettingsService>());
     ServiceSlot<ISearchListenerRelease>::InstallObject(std::make_shared<ListenerReleaseService>());
     ServiceSlot<ISearchResultFilter>::InstallObject(std::make_shared<FilterService>());
+    ServiceSlot<ISearchSelection>::InstallObject(std::make_shared<SelectionService>());
 }
 
 int32_t PayloadNumber(const ResultItemPtr& item, int32_t key, int32_t fallback)
