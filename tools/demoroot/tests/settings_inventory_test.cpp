@@ -124,6 +124,15 @@ std::string CheckScalar(const std::string& type, const std::wstring& text, const
         return std::regex_match(plat::WideToUtf8(text), std::regex("[0-9A-Fa-f]{6}")) ? "" : "not six hex digits";
     if (EnumRange(type, lo, hi))
         return ParseInt(text, number) && number >= lo && number <= hi ? "" : "out of range";
+    if (type.rfind("oneof:", 0) == 0) {
+        // The values of an option table with gaps between them ("oneof:4800:9600").
+        std::vector<std::string> values = Split(std::regex_replace(type, std::regex(":"), "|"));
+        values.erase(values.begin());
+        for (const std::string& value : values)
+            if (ParseInt(text, number) && number == std::stoi(value))
+                return "";
+        return "not one of the option's values";
+    }
     if (type == "path" || type == "rootpath" || type == "devicepath") {
         std::wstring device = text;
         if (type == "path" && !device.empty() && device[0] == L'.')
