@@ -28,6 +28,7 @@ public:
     // An empty function uninstalls.
     void Install(Function function) { m_function = std::move(function); }
     bool IsInstalled() const { return static_cast<bool>(m_function); }
+    const char* GetClassName() const { return m_className; }
 
     R* operator()(Args... args) const
     {
@@ -41,6 +42,80 @@ private:
     Function m_function;
 };
 
+// The stream constructors of the commands that dialog streams name by id, one slot per id of
+// the command factory (the id after each). A slot builds the command unread; the factory
+// lets it read its record.
+struct CStreamedCommandBuilders {
+    using Slot = CBuilder<CGUICommand*()>;
+    Slot navOpenRollMenuCommand{"CNavOpenRollMenuCommand"}; // 1
+    Slot navCloseRollMenuCommand{"CNavCloseRollMenuCommand"}; // 2
+    Slot navCloseOpenRollMenuCommand{"CNavCloseOpenRollMenuCommand"}; // 3
+    Slot navOpenAnimatePopupCommand{"CNavOpenAnimatePopupCommand"}; // 4
+    Slot navCloseAnimatePopupCommand{"CNavCloseAnimatePopupCommand"}; // 5
+    Slot navSwitchDialogCommand{"CNavSwitchDialogCommand"}; // 6
+    Slot navOpenEnlargeMenuCommand{"CNavOpenEnlargeMenuCommand"}; // 7
+    Slot navCloseEnlargeMenuCommand{"CNavCloseEnlargeMenuCommand"}; // 8
+    Slot navKeyboardCommand{"CNavKeyboardCommand"}; // 9
+    Slot navShowTaskbarCommand{"CNavShowTaskbarCommand"}; // 10
+    Slot navCloseMapPopupAdditionalCommand{"CNavCloseMapPopupAdditionalCommand"}; // 11
+    Slot navOpenMapPopupAdditionalCommand{"CNavOpenMapPopupAdditionalCommand"}; // 12
+    Slot navClickedMapCtrlCommand{"CNavClickedMapCtrlCommand"}; // 13
+    Slot navCloseRoutePlanningSubMenuCommand{"CNavCloseRoutePlanningSubMenuCommand"}; // 14
+    Slot navOpenCloseCountryListCommand{"CNavOpenCloseCountryListCommand"}; // 15
+    Slot navHandleVoicePopupCmd{"CNavHandleVoicePopupCmd"}; // 16
+    Slot navHandleMapOptionsCmd{"CNavHandleMapOptionsCmd"}; // 17
+    Slot navLoadPopupCmd{"CNavLoadPopupCmd"}; // 18
+    Slot navDestroyPopupCmd{"CNavDestroyPopupCmd"}; // 19
+    Slot navHandleGPSPopupCmd{"CNavHandleGPSPopupCmd"}; // 20
+    Slot navAddressBookOptionsCmd{"CNavAddressBookOptionsCmd"}; // 21
+    Slot navHandleRouteManagerCmd{"CNavHandleRouteManagerCmd"}; // 22
+    Slot navHandleSettingsControlCommands{"CNavHandleSettingsControlCommands"}; // 23
+    Slot navHandleSaveTargetPopupCmd{"CNavHandleSaveTargetPopupCmd"}; // 24
+    Slot navHandleInfoPopupCmd{"CNavHandleInfoPopupCmd"}; // 26
+    Slot navHandleStoreRoutePopupCmd{"CNavHandleStoreRoutePopupCmd"}; // 27
+    Slot navHandleSettingsPopupCmd{"CNavHandleSettingsPopupCmd"}; // 28
+    Slot navHandleSettings2PopupCmd{"CNavHandleSettings2PopupCmd"}; // 29
+    Slot navHandleHorizontalCyclicCommands{"CNavHandleHorizontalCyclicCommands"}; // 30
+    Slot navHandleFastAccessPopupCmd{"CNavHandleFastAccessPopupCmd"}; // 31
+    Slot navDeleteRouteCmd{"CNavDeleteRouteCmd"}; // 32
+    Slot navHandleTMCStatusPopupCmd{"CNavHandleTMCStatusPopupCmd"}; // 33
+    Slot issueMP3PlayerCmd{"CIssueMP3PlayerCmd"}; // 34
+    Slot messageBoxRequester{"CMessageBoxRequester"}; // 35
+    Slot navQuitProgramCommand{"CNavQuitProgramCommand"}; // 36
+    Slot navHandleTMCInformationSelectionPopupCmd{"CNavHandleTMCInformationSelectionPopupCmd"}; // 38
+    Slot naviControllerKeyCommand{"CNaviControllerKeyCommand"}; // 39
+    Slot navAdjustVolumeBarCmd{"CNavAdjustVolumeBarCmd"}; // 40
+    Slot navHandleLogbookPopupsCmd{"CNavHandleLogbookPopupsCmd"}; // 44
+    Slot navOpenLogbookCmd{"CNavOpenLogbookCmd"}; // 45
+    Slot navHandleContactsCmd{"CNavHandleContactsCmd"}; // 46
+    Slot navDeleteDestinationCmd{"CNavDeleteDestinationCmd"}; // 47
+    Slot navScrollCmd{"CNavScrollCmd"}; // 48
+    Slot navManualFourWayFocusCmd{"CNavManualFourWayFocusCmd"}; // 49
+    Slot navInitRoutePlanningInfoButtonCmd{"CNavInitRoutePlanningInfoButtonCmd"}; // 50
+    Slot navToggleTargetActionOptionsCmd{"CNavToggleTargetActionOptionsCmd"}; // 51
+    Slot navScrollPageViewCmd{"CNavScrollPageViewCmd"}; // 52
+    Slot navSearchDialogBackButtonCmd{"CNavSearchDialogBackButtonCmd"}; // 53
+    Slot navChangeResolutionCmd{"CNavChangeResolutionCmd"}; // 54
+    Slot navHandleSettingsOptionsCmd{"CNavHandleSettingsOptionsCmd"}; // 57
+    Slot navExecSearchDiaFillerCmd{"CNavExecSearchDiaFillerCmd"}; // 58
+    Slot navValidateIntermediateSearchResultStreamableCmd{"CNavValidateIntermediateSearchResultStreamableCmd"}; // 59
+    Slot navHandleHardwareKeyPopupCmd{"CNavHandleHardwareKeyPopupCmd"}; // 60
+    Slot navHandleWaitForSearchPopupCmd{"CNavHandleWaitForSearchPopupCmd"}; // 61
+    Slot navHandleGPSSettingsPopupCmd{"CNavHandleGPSSettingsPopupCmd"}; // 62
+    Slot navHandleGPSDetectionPopupCmd{"CNavHandleGPSDetectionPopupCmd"}; // 63
+    Slot navStartDemoPlayerCmd{"CNavStartDemoPlayerCmd"}; // 65
+    Slot navRefreshRouteListCmd{"CNavRefreshRouteListCmd"}; // 66
+    Slot navUnblockRouteListCmd{"CNavUnblockRouteListCmd"}; // 67
+    Slot navShowRouteListBackCmd{"CNavShowRouteListBackCmd"}; // 68
+    Slot navRouteListActivateRefreshBtnCmd{"CNavRouteListActivateRefreshBtnCmd"}; // 69
+    Slot dialerCmd{"CDialerCmd"}; // 70
+    Slot handleSettingOptionsCommands{"CHandleSettingOptionsCommands"}; // 71
+    Slot navHandlePowerWarningPopupCmd{"CNavHandlePowerWarningPopupCmd"}; // 72
+    Slot naviBackKeyCommand{"CNaviBackKeyCommand"}; // 73
+    Slot navLeaveSettingsCmd{"CNavLeaveSettingsCmd"}; // 74
+    Slot navHandlePinProtectionPopupCmd{"CNavHandlePinProtectionPopupCmd"}; // 75
+};
+
 struct CAppBuilders {
     // (dialog number, parent object id, fade rectangle id, LoadKeyboard, follow-up command
     // taken over, SetPopupInvisible, StopWaitCursor, PopUpDiaIsParent)
@@ -52,6 +127,9 @@ struct CAppBuilders {
     // (button, mode, fade rectangle id, destroy keyboard)
     CBuilder<CGUICommand*(int32_t, int32_t, int32_t, bool)> navHandleStoreRoutePopupCmd{
         "CNavHandleStoreRoutePopupCmd"};
+    // Posted once by the selector description behaviour.
+    CBuilder<CGUICommand*()> navSelectorDescriptionCmd{"CNavSelectorDescriptionCmd"};
+    CStreamedCommandBuilders streamed;
 };
 
 // The process's builders, empty until the program installs them.

@@ -95,6 +95,17 @@ bool CGUIFactory::CreateInstance()
     return true;
 }
 
+bool CGUIFactory::CreateInstance(CGUIFactory* factory)
+{
+    if (!factory) return false;
+    if (s_instance) {
+        if (factory != s_instance) delete factory;
+        return false;
+    }
+    s_instance = factory;
+    return true;
+}
+
 void CGUIFactory::DeleteInstance()
 {
     delete s_instance;

@@ -62,6 +62,9 @@ public:
 
     // The framework factory, created once.
     static bool CreateInstance();
+    // Installs the given factory (a derived one) as the framework factory and takes it over;
+    // refused, and the factory deleted, when one is installed already.
+    static bool CreateInstance(CGUIFactory* factory);
     static void DeleteInstance();
     static CGUIFactory* GetInstance();
     // The application's factory for the ids the framework does not know; may be absent.

@@ -48,6 +48,9 @@ public:
     // is refused (reported and thrown).
     void SetSpacing(int32_t spacing);
     void SetMaxHeight(int32_t height);
+    // Stores the row height only: nothing is laid out again (the scaled factory's use, right
+    // after the list was read).
+    void SetRowHeight(int32_t height) { m_rowHeight = height; }
     void SetBackgroundImage(int32_t imageId);
     void SetScrollBarImage(int32_t imageId);
     // Normal, pressed, highlighted, grayed out.

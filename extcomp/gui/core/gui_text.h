@@ -70,6 +70,12 @@ public:
     }
     void SetOwner(CGUIObject* owner) { m_owner = owner; }
     CGUIObject* GetOwner() const { return m_owner; }
+    // Stores the position in the owner only; the layout does not depend on it.
+    void SetOffset(int32_t x, int32_t y)
+    {
+        m_offsetX = x;
+        m_offsetY = y;
+    }
     int32_t GetOffsetX() const { return m_offsetX; }
     int32_t GetOffsetY() const { return m_offsetY; }
 

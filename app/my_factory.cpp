@@ -1,0 +1,154 @@
+#include "app/my_factory.h"
+
+#include <iterator>
+
+#include "app/gui_scaled_factory.h"
+#include "extcomp/gui/core/gui_event_receiver.h"
+#include "extcomp/gui/core/gui_object.h"
+#include "extcomp/gui/core/gui_trace.h"
+
+namespace {
+
+constexpr int32_t kOneScale = 0x10000;
+
+CGUIException Report(const CTextString& text)
+{
+    return CGUITrace::ReportError("ERROR: ", text);
+}
+
+// By class id; ids 13, 23, 48 and 55 name no class.
+CMyControlClass s_controls[] = {
+    {"CNavRollMenu"}, // 0
+    {"CNavGenericButton"}, // 1
+    {"CNavFadeRectangle"}, // 2
+    {"CNavEnlargeMenu"}, // 3
+    {"CNavComplexList"}, // 4
+    {"CNavTextInfo"}, // 5
+    {"CNavIconInfo"}, // 6
+    {"CNavInfo", nullptr, true}, // 7
+    {"CNavIntersection"}, // 8
+    {"CNavTextFieldAndImageButton"}, // 9
+    {"CNavTextField3"}, // 10
+    {"CNavKeyboard"}, // 11
+    {"CNavPageView"}, // 12
+    {}, // 13 invalid
+    {"CNavDbTextField"}, // 14
+    {"CNavSearchInputField"}, // 15
+    {"CNavScrollBar"}, // 16
+    {"CNavExtended2LineTextField"}, // 17
+    {"CNavMap"}, // 18
+    {"CNavSchematic"}, // 19
+    {"CNavGenericButtonExt"}, // 20
+    {"CNavScrollableList"}, // 21
+    {"CNavHorizontalCyclicControl"}, // 22
+    {}, // 23 invalid
+    {"CNavVolume"}, // 24
+    {"CNavImage"}, // 25
+    {"CNavSignPostControl"}, // 26
+    {"CNavRepositionCompositeObject"}, // 27
+    {"CNavToolToggle"}, // 28
+    {"CNavGenericButtonToggle"}, // 29
+    {"CNavExtended3LineTextField"}, // 30
+    {"CNavSettingsControl"}, // 31
+    {"CNavAnimatedPopup"}, // 32
+    {"CNavSelectionControl"}, // 33
+    {"CNavPictureAnimator"}, // 34
+    {"CNavAbstractRouteControl"}, // 35
+    {"CNavCountdown"}, // 36
+    {"CNavKeyInputField"}, // 37
+    {"CNavTextField"}, // 38
+    {"CNavTMCEntryControl"}, // 39
+    {"CNavTargetInputDialog"}, // 40
+    {"CNav2LineTextFieldStore"}, // 41
+    {"CNavLoadRouteDialog"}, // 42
+    {"CNavRecentDestinationsDialog"}, // 43
+    {"CNavAddressbookDialog"}, // 44
+    {"CNavImage2"}, // 45
+    {"CNavImageButton"}, // 46
+    {"CNavRouteListEntry"}, // 47
+    {}, // 48 invalid
+    {"CNavTextFieldAutoFontSize"}, // 49
+    {"CNavImageAnimator"}, // 50
+    {"CNavKeyboardRollMenu"}, // 51
+    {"CNavInACityDialog"}, // 52
+    {"CNavInACountryDialog"}, // 53
+    {"CNavNearbyDialog"}, // 54
+    {}, // 55 invalid
+    {"CNavPinInputField"}, // 56
+};
+
+} // namespace
+
+CMyControlClass* CMyFactory::FindControlClass(int32_t classId)
+{
+    if (classId < 0 || classId >= static_cast<int32_t>(std::size(s_controls))) return nullptr;
+    CMyControlClass& entry = s_controls[classId];
+    return entry.name ? &entry : nullptr;
+}
+
+CGUIObject* CMyFactory::LoadControl(int32_t classId)
+{
+    const CMyControlClass* entry = FindControlClass(classId);
+    if (!entry) throw Report("CMyFactory::LoadControl: Invalid control ID " + CTextString(classId) + ".\n");
+    CGUIObject* control = entry->make ? entry->make() : nullptr;
+    if (!control)
+        throw Report("CMyFactory::LoadControl: Control ID " + CTextString(classId) + " cannot be built, class " +
+                     entry->name + " is not available.\n");
+    try {
+        static_cast<CGUIEventReceiver*>(control)->ReadFromStream();
+    } catch (...) {
+        delete control;
+        throw;
+    }
+    return control;
+}
+
+CGUIObject* CMyScaledFactory::LoadControl(int32_t classId)
+{
+    CGUIObject* control = CMyFactory::LoadControl(classId);
+    const CMyControlClass* entry = FindControlClass(classId);
+    const int32_t height = entry->keepsHeightWhenScaled ? control->GetHeight()
+                                                        : ScaleFixed(control->GetHeight(), m_scaleY);
+    // The base's form only stores the geometry; no control lays itself out for it.
+    control->CGUIObject::Reposition(ScaleFixed(control->GetX(), m_scaleX), ScaleFixed(control->GetY(), m_scaleY),
+                                    ScaleFixed(control->GetWidth(), m_scaleX), height, nullptr);
+    if (entry->afterScaling) {
+        try {
+            entry->afterScaling(control);
+        } catch (...) {
+            delete control;
+            throw;
+        }
+    }
+    return control;
+}
+
+bool InstallUserFactory(CGUIFactory* factory)
+{
+    if (!factory) return false;
+    if (CGUIFactory::GetUserFactory()) {
+        if (factory != CGUIFactory::GetUserFactory()) delete factory;
+        return false;
+    }
+    CGUIFactory::SetUserFactory(factory);
+    return true;
+}
+
+bool InstallFactories(int32_t scaleX, int32_t scaleY)
+{
+    // At the design resolution no product is computed at all.
+    if (scaleX == kOneScale && scaleY == kOneScale) {
+        const bool framework = CGUIFactory::CreateInstance();
+        const bool user = InstallUserFactory(new CMyFactory());
+        return framework && user;
+    }
+    const bool framework = CGUIFactory::CreateInstance(new CGUIScaledFactory(scaleX, scaleY));
+    const bool user = InstallUserFactory(new CMyScaledFactory(scaleX, scaleY));
+    return framework && user;
+}
+
+void DeleteFactories()
+{
+    CGUIFactory::DeleteUserFactory();
+    CGUIFactory::DeleteInstance();
+}
