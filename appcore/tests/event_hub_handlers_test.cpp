@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -96,8 +97,10 @@ protected:
         CNavSessionState::Create();
         state = CNavSessionState::Instance();
         ServiceSlot<IHubMapView>::InstallObject(view);
-        for (int32_t kind = 0; kind < CNavEventHub::kKindCount; ++kind)
-            ASSERT_TRUE(hub->Subscribe(kind, new KindCommand(life, kind, fired), 0));
+        for (int32_t kind = 0; kind < CNavEventHub::kKindCount; ++kind) {
+            commands[kind] = new KindCommand(life, kind, fired);
+            ASSERT_TRUE(hub->Subscribe(kind, commands[kind], 0));
+        }
         Fired();
         hub->Connect();
         // The device sends each power listener the power state once as it connects.
@@ -115,6 +118,7 @@ protected:
         hub.reset();
         CGUICommandHandler::GetInstance()->Process();
         ServiceSlot<IHubMapView>::Clear();
+        ServiceSlot<ICentreObjectListener>::Clear();
         state.reset();
         CNavSessionState::Release();
         if (core)
@@ -163,6 +167,7 @@ protected:
     std::shared_ptr<CNavSessionState> state;
     std::shared_ptr<FakeMapView> view = std::make_shared<FakeMapView>();
     std::vector<int32_t> fired;
+    std::array<CGUICommand*, CNavEventHub::kKindCount> commands{}; // the hub's subscriptions
     std::unique_ptr<CNavEventHub> hub = std::make_unique<CNavEventHub>();
 };
 
@@ -365,6 +370,72 @@ TEST_F(HubOnTown, CentreObjectIsLookedUpOnlyWithinTheResolution)
     NotifyListeners(control->viewList);
     EXPECT_EQ(Fired(), (Kinds{17}));
     EXPECT_FALSE(state->GetCentreObject());
+}
+
+struct CentreObjects : ICentreObjectListener {
+    void NotifyCentreObject(const TargetPtr& object) override { heard.push_back(object); }
+    std::vector<TargetPtr> heard;
+};
+
+TEST_F(HubOnTown, ObjectUnderTheViewCentreIsPassedOnOnlyWhileKindTwentyTwoHasSubscribers)
+{
+    std::shared_ptr<MapControlImpl> control = core->GetWholeMapControl(false);
+    ASSERT_TRUE(control);
+    std::shared_ptr<MapFunctionality> maps = core->GetMapFunctionalityImpl();
+    if (!maps->GetMapDrawer())
+        maps->Refresh();
+    ASSERT_TRUE(maps->GetMapDrawer());
+    auto listener = std::make_shared<CentreObjects>();
+    ServiceSlot<ICentreObjectListener>::InstallObject(listener);
+    WriteSettings("<Map><TargetInfoResolution>10</TargetInfoResolution></Map>", "");
+    hub->LoadTargetInfoResolution();
+
+    // Halfway along the first segment of a named street, put at a pixel off the view's middle.
+    const mapgen::RoadNetwork& town = SharedTown().town;
+    const auto road = std::find_if(town.roads.begin(), town.roads.end(),
+                                   [](const mapgen::Road& r) { return r.street >= 0 && r.points.size() >= 2; });
+    ASSERT_NE(road, town.roads.end());
+    const IntPoint on{(road->points[0].x + road->points[1].x) / 2, (road->points[0].y + road->points[1].y) / 2};
+    control->SetScale(1.0);
+    control->SetCentre(MicroDegreesToDegrees({on.x + 20, on.y + 20}));
+    control->GeoToScreen(view->centre, MicroDegreesToDegrees(on));
+
+    struct Step {
+        const char* name;
+        bool subscribed; // kind 22
+        double scale;
+        Kinds kinds;
+        bool held;  // a centre object in the session state afterwards
+        size_t heard; // targets passed on so far
+    };
+    const Step steps[] = {
+        {"no subscriber: not looked up", false, 1.0, {17}, false, 0},
+        {"a subscriber: found and passed on", true, 1.0, {22, 17}, true, 1},
+        {"the same object again", true, 1.0, {17}, true, 1},
+        {"beyond the resolution: let go", true, 12.0, {22, 17}, false, 1},
+        {"nothing held, nothing found", true, 12.0, {17}, false, 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.subscribed && hub->GetSubscriberCount(22) == 0)
+            ASSERT_TRUE(hub->Subscribe(22, commands[22] = new KindCommand(life, 22, fired), 0));
+        if (!s.subscribed && hub->GetSubscriberCount(22) > 0)
+            ASSERT_TRUE(hub->UnsubscribeCommand(22, commands[22]));
+        control->SetScale(s.scale);
+        NotifyListeners(control->viewList);
+        EXPECT_EQ(Fired(), s.kinds);
+        EXPECT_EQ(bool(state->GetCentreObject()), s.held);
+        EXPECT_EQ(listener->heard.size(), s.heard);
+        if (s.held && !listener->heard.empty()) {
+            const TargetPtr& target = listener->heard.back();
+            ASSERT_TRUE(target);
+            ResultItemPtr chain = target->GetResultChain(false);
+            ASSERT_TRUE(chain);
+            EXPECT_EQ(chain->GetType(), kResultObject);
+            const std::wstring name = state->GetCentreObject()->GetName();
+            EXPECT_EQ(std::wstring(target->GetName() ? target->GetName() : L""), name);
+        }
+    }
 }
 
 TEST_F(HubOnTown, JunctionViewDrawerAndDeviceEvents)

@@ -14,6 +14,7 @@
 #include "navilib/map_control_impl.h"
 #include "navilib/map_functionality_impl.h"
 #include "navmgmt/frame/nav_access.h"
+#include "navmgmt/map/hub_map_view_source.h"
 #include "navmgmt/map/map_settings_text.h"
 
 namespace {
@@ -192,8 +193,10 @@ six::RefCntPtr<CMapViewManager> CMapViewManager::Instance()
         }
         result = g_instance;
     }
-    if (first)
+    if (first) {
         ServiceSlot<IMapViewManager>::InstallObject(std::make_shared<SettingsService>());
+        navmgmt::InstallHubMapViewSource();
+    }
     return result;
 }
 
