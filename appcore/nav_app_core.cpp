@@ -21,6 +21,7 @@
 #include "mapdata/time_zone_info.h"
 #include "navilib/log_facility.h"
 #include "navilib/map_control_impl.h"
+#include "navilib/map_functionality_impl.h"
 #include "navilib/navilib_core_impl.h"
 #include "navilib/routing_impl.h"
 #include "navilib/target.h"
@@ -29,6 +30,10 @@
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "poi/address_search_list.h"
+#include "poi/poi_category_list.h"
+#include "poi/poi_category_table.h"
+#include "poi/poi_warner.h"
 
 namespace {
 
@@ -108,6 +113,49 @@ bool EqualsNoCase(const std::wstring& a, const std::wstring& b)
     return plat::ToUpperWide(a) == plat::ToUpperWide(b);
 }
 
+// The POI warner's categories: those of the first overmap package of type 1 (the POI category
+// files of class 1), in the catalogue's order; none without such a package.
+std::vector<ResultItemPtr> WarnerCategories(NaviLibCoreImpl& core)
+{
+    std::vector<ResultItemPtr> items;
+    std::shared_ptr<MapFunctionality> maps = core.GetMapFunctionalityImpl();
+    six::RefCntPtr<AddressSearchImpl> search = core.GetAddressSearch(true);
+    if (!maps || !search)
+        return items;
+    six::RefCntPtr<IPoiCategoryTable> table = maps->GetPoiCategories();
+    auto* catalogue = dynamic_cast<POICategoryTable*>(table.Get());
+    if (!catalogue)
+        return items;
+    std::vector<PoiOvermapTypePtr> packages;
+    maps->GetRegisteredOvermapTypes(packages);
+    MapFileEntryPtr file;
+    for (const PoiOvermapTypePtr& package : packages) {
+        if (package->GetType() == 1) {
+            file = catalogue->GetMap(package->GetContentId());
+            break;
+        }
+    }
+    if (!file)
+        return items;
+    CategoryListOptions options;
+    options.needsPlace = false;
+    options.countryMode = false;
+    options.globalPosition = -1; // the package's categories alone
+    options.allMaps = false;
+    options.merged = true;
+    options.maps.push_back(file);
+    const six::RefCntPtr<IResultList> list(CreateFilteredResultList(ResultItemPtr(), L"", 0, options));
+    std::unique_ptr<AddressResultIterator> walk;
+    search->CreateResultIterator(walk, AddressSearchListPtr(new AddressSearchResultList(list)));
+    for (; walk && walk->IsValid(); walk->Next()) {
+        ResultItemPtr item;
+        walk->Current(item);
+        if (item)
+            items.push_back(item);
+    }
+    return items;
+}
+
 } // namespace
 
 std::shared_ptr<CNavAppCore> CNavAppCore::Instance()
@@ -138,10 +186,31 @@ void CNavAppCore::AllowRecreationForTests()
     accessor.released = false;
 }
 
+namespace {
+
+// The settings pages' view of the main object; a separate object because the pages' favourite
+// load answers nothing while the main object's tells whether a map was open.
+class SettingsAppCore : public ISettingsAppCore {
+public:
+    explicit SettingsAppCore(std::shared_ptr<CNavAppCore> core) : core_(std::move(core)) {}
+    void RecalculateRoute() override { core_->RecalculateRoute(); }
+    void LoadFavoritePois() override { core_->LoadFavoritePois(); }
+    void ApplyPoiWarnerSettings() override { core_->ApplyPoiWarnerSettings(); }
+
+private:
+    std::shared_ptr<CNavAppCore> core_;
+};
+
+} // namespace
+
 void CNavAppCore::InstallServices()
 {
     // The slots follow the process-wide object: empty once it is released.
     ServiceSlot<INavAppCore>::Install([] { return std::shared_ptr<INavAppCore>(ExistingAppCore()); });
+    ServiceSlot<ISettingsAppCore>::Install([]() -> std::shared_ptr<ISettingsAppCore> {
+        std::shared_ptr<CNavAppCore> core = ExistingAppCore();
+        return core ? std::make_shared<SettingsAppCore>(std::move(core)) : nullptr;
+    });
     ServiceSlot<IFatalExit>::Install([] { return std::shared_ptr<IFatalExit>(ExistingAppCore()); });
 }
 
@@ -297,6 +366,7 @@ void CNavAppCore::ApplyMapChange(const std::wstring* /*path*/)
         searches->RestoreLastCountry();
         searches->LoadNearbySearchSettings();
     }
+    ApplyPoiWarnerSettings();
 }
 
 bool CNavAppCore::LoadFavoritePois()
@@ -340,6 +410,38 @@ bool CNavAppCore::IsPoiWarnerActive()
     six::RefCntPtr<NaviLibCoreImpl> core = ExistingCore();
     six::RefCntPtr<ICorePoiWarner> warner = core ? core->GetPOIWarner(true) : six::RefCntPtr<ICorePoiWarner>();
     return warner && warner->IsActive();
+}
+
+void CNavAppCore::ApplyPoiWarnerSettings()
+{
+    six::RefCntPtr<NaviLibCoreImpl> core = ExistingCore();
+    std::shared_ptr<POIWarnerImpl> warner = core ? core->GetWholePoiWarner(true) : nullptr;
+    if (!warner)
+        return;
+    six::RefCntPtr<CSettingsManager> settings = CSettingsManager::GetInstance();
+    // Read as a flag: -1, the answer still open, counts as on, as after accepting the question.
+    bool active = false;
+    if (settings)
+        settings->GetBool(kSettingsUser, L"/Settings/POIWarner/Active", active);
+    const std::vector<ResultItemPtr> categories = active ? WarnerCategories(*core) : std::vector<ResultItemPtr>();
+    if (categories.empty()) {
+        warner->SetActive(false);
+        warner->SetProcessTMC(false);
+        return;
+    }
+    warner->SetInterestingTypes(categories);
+    warner->SetActive(true);
+    warner->SetIssueVoiceWarnings(true);
+    warner->SetDemoMode(true);
+    std::wstring events;
+    if (settings)
+        settings->GetString(kSettingsApplication, L"/Settings/POIWarner/TMC", events);
+    if (events.empty()) {
+        warner->SetProcessTMC(false);
+    } else {
+        warner->SetInterestingTMCEventIds(events);
+        warner->SetProcessTMC(true);
+    }
 }
 
 // --- TMC ---
@@ -616,7 +718,8 @@ void CNavAppCore::ChangeLanguage(int32_t languageId)
     LoadLanguageFile(languageId);
     SetSpeechLanguage(languageId);
     LoadFavoritePois();
-    if (std::shared_ptr<CPluginHost> host = CPluginHost::Instance())
+    // Only a running host hears of it: a language change never starts the add-on module.
+    if (std::shared_ptr<CPluginHost> host = CPluginHost::Existing())
         host->SetLanguage(languageId);
 }
 
@@ -625,7 +728,7 @@ void CNavAppCore::SetLanguage(const VoiceSelection& selection)
     LoadLanguageFile(selection.language);
     SetVoice(selection);
     LoadFavoritePois();
-    if (std::shared_ptr<CPluginHost> host = CPluginHost::Instance())
+    if (std::shared_ptr<CPluginHost> host = CPluginHost::Existing())
         host->SetLanguage(selection.language);
 }
 

@@ -42,8 +42,8 @@ public:
     static void Release();
     // Tests only: Instance makes a new object again after Release.
     static void AllowRecreationForTests();
-    // The settings store's INavAppCore and the storage card's IFatalExit: the process-wide
-    // object while there is one.
+    // The settings store's INavAppCore, the settings pages' ISettingsAppCore and the storage
+    // card's IFatalExit: the process-wide object while there is one.
     static void InstallServices();
 
     // The six lists of the navigation library it follows, through the core's getters.
@@ -77,6 +77,14 @@ public:
     // False, and nothing copied, while there are none.
     bool CopyStoredList(std::vector<ResultItemPtr>& out);
     bool IsPoiWarnerActive();
+    // The POI warner on the categories of the open map's warner package, or off, as the
+    // settings say.
+    void ApplyPoiWarnerSettings();
+
+    // The route of the current plan calculated again after its options changed.
+    void RecalculateRoute() { StartRecalculation(); }
+    // Belongs to the route jobs.
+    void StartRecalculation();
 
     // The route targets of the current route plan, asked again when refresh is set or none
     // are cached.

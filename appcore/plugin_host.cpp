@@ -193,6 +193,13 @@ std::shared_ptr<CPluginHost> CPluginHost::Instance()
     return accessor.host;
 }
 
+std::shared_ptr<CPluginHost> CPluginHost::Existing()
+{
+    HostAccessor& accessor = Accessor();
+    std::lock_guard<std::mutex> guard(accessor.lock);
+    return accessor.host;
+}
+
 void CPluginHost::Release()
 {
     std::shared_ptr<CPluginHost> last;

@@ -28,6 +28,8 @@ public:
     // Creates the host on the first call unless released; empty after Release or Stop.
     // Not locked: the first call happens on the interface thread during start-up.
     static std::shared_ptr<CPluginHost> Instance();
+    // The host while there is one; never makes it (callers that only forward to a running host).
+    static std::shared_ptr<CPluginHost> Existing();
     // No re-creation; drops the process-wide reference. The command thread leaves its loop
     // when its current wait returns.
     static void Release();
