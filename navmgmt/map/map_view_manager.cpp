@@ -291,11 +291,13 @@ void CMapViewManager::LoadSchematicSettings()
 
         std::vector<std::wstring> steps;
         store->GetStringList(kSettingsApplication, L"/Settings/Map/Zoom/Step", steps);
-        zoomSteps_.clear();
+        std::vector<double> read;
         for (const std::wstring& step : steps) {
             if (const std::optional<float> value = navmgmt::ParseFloat(step))
-                zoomSteps_.push_back(static_cast<double>(*value));
+                read.push_back(static_cast<double>(*value));
         }
+        std::lock_guard<std::mutex> guard(sharedLock_);
+        zoomSteps_.swap(read);
     }
     // A reload must reach the drawer too, not only the first secondary view's creation.
     if (mainSchematicCreated_ || secondarySchematicCreated_)
@@ -315,7 +317,10 @@ bool CMapViewManager::SetMapSize(int32_t left, int32_t top, int32_t right, int32
     const Rect rect = MakeRect(left, top, right, bottom);
     if (SameRect(rect, mapRect_))
         return false;
-    mapRect_ = rect;
+    {
+        std::lock_guard<std::mutex> guard(sharedLock_);
+        mapRect_ = rect;
+    }
     const int32_t width = right - left;
     const int32_t height = bottom - top;
     std::shared_ptr<MapControlImpl> control = Control(true);
@@ -325,7 +330,11 @@ bool CMapViewManager::SetMapSize(int32_t left, int32_t top, int32_t right, int32
         control->Resize(width, height);
         return true;
     }
-    mapCreated_ = control->Create(width, height, overlay_.get());
+    const bool created = control->Create(width, height, overlay_.get());
+    {
+        std::lock_guard<std::mutex> guard(sharedLock_);
+        mapCreated_ = created;
+    }
     if (mapCreated_) {
         control->SetActive(true);
         ApplyResolutionLimits();
@@ -433,6 +442,7 @@ bool CMapViewManager::GetRouteRect(Rect& out) const
 
 IntPoint CMapViewManager::GetViewCentre() const
 {
+    std::lock_guard<std::mutex> guard(sharedLock_);
     IntPoint centre;
     if (mapCreated_) {
         centre.x = (mapRect_.x1 + mapRect_.x2) / 2;

@@ -12,6 +12,7 @@
 // the producers' locks, entered by a Get and left by its Release, strictly paired.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,12 @@ public:
     // The new zoom index, the session's unchanged at an end, -1 without zoom steps.
     int32_t ZoomIn();
     int32_t ZoomOut();
-    void GetZoomSteps(std::vector<double>& out) const { out = zoomSteps_; }
+    // Also read by the event hub on the drawing thread.
+    void GetZoomSteps(std::vector<double>& out) const
+    {
+        std::lock_guard<std::mutex> guard(sharedLock_);
+        out = zoomSteps_;
+    }
 
     void GetMapList(std::vector<std::wstring>& out, bool refresh);
     bool SelectMapByIndex(uint32_t index);
@@ -140,6 +146,9 @@ private:
     void PushSchematicParams();
     void ReleaseHeldFrame();
 
+    // Guards what the drawing thread reads (the map view's rectangle and the zoom steps); the
+    // interface thread alone writes them, under it.
+    mutable std::mutex sharedLock_;
     Rect mapRect_;
     bool mapCreated_ = false;
     Rect mainSchematicRect_;

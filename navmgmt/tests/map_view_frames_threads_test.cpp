@@ -220,3 +220,28 @@ TEST_F(MapViewFramesThreads, FramePriorityRouteOverJunctionOverMap)
 }
 
 } // namespace
+
+namespace {
+
+// The event hub reads the zoom steps and the view centre on the drawing thread while the
+// interface thread resizes the map and reloads the zoom table.
+TEST_F(MapViewFramesThreads, TheHubReadsStepsAndCentreWhileTheInterfaceChangesThem)
+{
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        std::vector<double> steps;
+        while (!stop.load()) {
+            manager->GetZoomSteps(steps);
+            const IntPoint centre = manager->GetViewCentre();
+            EXPECT_TRUE(centre.x == 80 || centre.x == 90) << centre.x;
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        manager->LoadSchematicSettings();
+        manager->SetMapSize(round % 2 == 0 ? 20 : 0, 0, 160, 120);
+    }
+    stop.store(true);
+    reader.join();
+}
+
+} // namespace
