@@ -375,9 +375,13 @@ bool AddressSearchImpl::CollectPoiCategoryIds(std::set<uint32_t>& out) {
     const six::IntfPtr<IComponentContext> context = ContextClone();
     if (!IsNaviLibOpen(context))
         return false;
+    GetSearchablePoiTypes(out);
+    return !out.empty();
+}
+
+void AddressSearchImpl::GetSearchablePoiTypes(std::set<uint32_t>& out) {
     if (const std::shared_ptr<IPoiTypeSource> types = ServiceSlot<IPoiTypeSource>::Get())
         types->GetAllTypes(out);
     for (uint32_t type = 1001; type <= 1091; ++type)
         out.insert(type);
-    return !out.empty();
 }

@@ -195,6 +195,9 @@ public:
     // The POI types of the category catalogue plus 1001..1091; false without an open core
     // or when the set stays empty.
     bool CollectPoiCategoryIds(std::set<uint32_t>& out);
+    // The POI types a street search takes: the catalogue's (when one is installed) and 1001 to
+    // 1091.
+    static void GetSearchablePoiTypes(std::set<uint32_t>& out);
 
 private:
     friend class AddressSearchWorker;

@@ -460,14 +460,17 @@ bool ResultListE::Prepare() {
         return true;
     std::vector<CrossingHitPtr> candidates;
     street_ = StreetOfParent(Parent());
-    if (auto* group = dynamic_cast<ResultItemKind9*>(AsResultItemImpl(street_))) {
-        if (StreetGroupPtr record = group->ResolveMapObjects())
-            candidates = record->FindCrossings();
-    } else if (auto* single = dynamic_cast<ResultItemKind8*>(AsResultItemImpl(street_))) {
-        if (StreetElementPtr element = single->GetStreetElement())
-            element->FindCrossings(candidates);
-    } else {
-        return false;
+    // A crossing street chosen already: the points where the two streets cross in the city.
+    if (!CrossingPointsInCity(candidates)) {
+        if (auto* group = dynamic_cast<ResultItemKind9*>(AsResultItemImpl(street_))) {
+            if (StreetGroupPtr record = group->ResolveMapObjects())
+                candidates = record->FindCrossings();
+        } else if (auto* single = dynamic_cast<ResultItemKind8*>(AsResultItemImpl(street_))) {
+            if (StreetElementPtr element = single->GetStreetElement())
+                element->FindCrossings(candidates);
+        } else {
+            return false;
+        }
     }
     entries_.Clear();
     for (const CrossingHitPtr& crossing : candidates)
@@ -476,6 +479,30 @@ bool ResultListE::Prepare() {
     entries_.Finish();
     cursor_ = 0;
     return true;
+}
+
+bool ResultListE::CrossingPointsInCity(std::vector<CrossingHitPtr>& out) {
+    auto* crossing = dynamic_cast<ResultItemKind11*>(AsResultItemImpl(FindResultItemOfType(Parent(), kResultCrossing)));
+    auto* street = dynamic_cast<ResultItemKind9*>(AsResultItemImpl(FindResultItemOfType(Parent(), kResultStreet)));
+    auto* city = dynamic_cast<ResultItemKind6*>(AsResultItemImpl(FindResultItemOfType(Parent(), kResultCity)));
+    if (!crossing || !street || !city)
+        return false;
+    const StreetRef& key = crossing->GetCrossingKey();
+    if (key.words[0] == 0xFFFFFFFFu && key.words[1] == 0xFFFFFFFFu)
+        return false;
+    six::RefCntPtr<CityHit> hit = city->GetSearchRecord();
+    if (!hit || !IsNaviLibOpen(Context()))
+        return false;
+    six::RefCntPtr<StreetIndexEngine> index = StreetIndexOf(Context());
+    six::RefCntPtr<AddressDetailReader> reader;
+    if (index)
+        reader = index->CreateAddressDetailReader();
+    if (!reader)
+        return false;
+    uint8_t found = 0;
+    if (!reader->FindCrossingsInArea(street->GetStreetKey(), street->Name(), key, crossing->Name(), *hit, out, found))
+        out.clear();
+    return !out.empty();
 }
 
 uint32_t ResultListE::CountUpTo(uint32_t /*limit*/) {

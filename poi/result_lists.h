@@ -226,6 +226,9 @@ public:
     bool Prepare();
 
 private:
+    // Under a chosen crossing street: its crossings with the street within the chain's city.
+    bool CrossingPointsInCity(std::vector<CrossingHitPtr>& out);
+
     std::unique_ptr<NameMatcherSet> matcher_;
     ResultItemPtr street_;
     RankedEntries<CrossingHitPtr> entries_;

@@ -9,14 +9,13 @@
 #include "poi/poi_category_list.h"
 #include "poi/poi_category_table.h"
 #include "poi/poi_lists.h"
+#include "poi/place_street_lists.h"
 #include "poi/poi_subcategory_list.h"
 #include "poi/result_lists.h"
 
 namespace {
 
-// The POI layer's lists. The street lists (J, K), the lists of POIs under a place (G) and of a
-// category (L) are not offered by that layer yet: those answer empty, and the models' steps
-// over them find nothing.
+// The POI layer's lists.
 class PoiLayerLists : public ISearchModelLists {
 public:
     ResultListPtr PlacesByPostalCode(const ResultItemPtr& parent, const wchar_t* text) override
@@ -56,7 +55,12 @@ public:
         CreateResultListF(out, street, text, kind);
         return out;
     }
-    ResultListPtr PoisUnder(const ResultItemPtr&, const wchar_t*, int32_t) override { return {}; }
+    ResultListPtr PoisUnder(const ResultItemPtr& parent, const wchar_t* text, int32_t kind) override
+    {
+        ResultListPtr out;
+        CreateResultListG(out, parent, text, kind);
+        return out;
+    }
     ResultListPtr PoisInRing(const ResultItemPtr& parent, const wchar_t* text, int32_t kind, const GeoPoint& centre,
                              uint32_t innerRadius, int32_t outerRadius) override
     {
@@ -71,9 +75,25 @@ public:
         CreateResultListI(out, category, text, kind, region);
         return out;
     }
-    ResultListPtr Streets(const ResultItemPtr&, const wchar_t*, int32_t, bool) override { return {}; }
-    ResultListPtr StreetFirstStreets(const ResultItemPtr&, const wchar_t*, int32_t, bool) override { return {}; }
-    ResultListPtr PoisOfCategory(const ResultItemPtr&, const wchar_t*, int32_t) override { return {}; }
+    ResultListPtr Streets(const ResultItemPtr& parent, const wchar_t* text, int32_t kind, bool flag) override
+    {
+        ResultListPtr out;
+        CreateResultListJ(out, parent, text, kind, flag);
+        return out;
+    }
+    ResultListPtr StreetFirstStreets(const ResultItemPtr& parent, const wchar_t* text, int32_t kind,
+                                     bool flag) override
+    {
+        ResultListPtr out;
+        CreateResultListK(out, parent, text, kind, flag);
+        return out;
+    }
+    ResultListPtr PoisOfCategory(const ResultItemPtr& parent, const wchar_t* text, int32_t kind) override
+    {
+        ResultListPtr out;
+        CreateResultListL(out, parent, text, kind);
+        return out;
+    }
     ResultListPtr FilteredCategories(const ResultItemPtr& parent, const wchar_t* text, int32_t kind,
                                      bool scopePlace, bool scopeCountry, bool withCategories) override
     {

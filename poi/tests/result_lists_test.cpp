@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -8,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "base/service_slot.h"
 #include "base/services/app_functionality.h"
 #include "addresssearch/address_detail_reader.h"
 #include "poi/address_search_list.h"
 #include "poi/address_text_list.h"
 #include "poi/area_result_items.h"
 #include "poi/iterator_result_lists.h"
+#include "poi/place_street_lists.h"
+#include "poi/poi_lists.h"
 #include "poi/place_result_items.h"
 #include "poi/result_lists.h"
 #include "town_context.h"
@@ -704,3 +708,295 @@ TEST_F(ResultListTownTest, HouseNumbersKeepTheirEntry) {
     }
     EXPECT_EQ(ResultItemKind16().GetEntryId(), -1);
 }
+
+// POIs of a place and of a country, streets of a place.
+
+namespace {
+
+class PlaceListTownTest : public ResultListTownTest {
+protected:
+    // The city's chain as the city list gives it.
+    ResultItemPtr City(size_t index) {
+        const std::wstring name = Wide(town_.cities[index].name);
+        six::RefCntPtr<IResultList> cities;
+        CreateResultListB(cities, Country(), name.c_str(), 4, false);
+        for (const ResultItemPtr& item : Run(cities))
+            if (NameOf(item) == name)
+                return item;
+        return {};
+    }
+    static ResultItemPtr CategoryElement(int32_t type, std::vector<int32_t> types, const wchar_t* name,
+                                         const ResultItemPtr& below) {
+        six::RefCntPtr<ResultItemKind13> category(new ResultItemKind13(type));
+        MapObjectKey key;
+        key.types.insert(types.begin(), types.end());
+        key.SetName(name);
+        category->SetObjectKey(key);
+        category->SetNext(below);
+        return MakeResultItemPtr(category);
+    }
+    std::multiset<std::wstring> PoiNames(int32_t city, int32_t type) const {
+        std::multiset<std::wstring> out;
+        for (const mapgen::Poi& poi : town_.pois)
+            if ((city < 0 || poi.city == city) && (type < 0 || poi.type == type))
+                out.insert(Wide(poi.name));
+        return out;
+    }
+};
+
+TEST_F(PlaceListTownTest, PoisOfACityUnderASubcategoryRepeatBothCategories) {
+    size_t p = 0;
+    while (p < town_.pois.size() && town_.pois[p].city < 0)
+        ++p;
+    ASSERT_LT(p, town_.pois.size());
+    const int32_t c = town_.pois[p].city;
+    ResultItemPtr city = City(size_t(c));
+    ASSERT_TRUE(city);
+    ResultItemPtr category = CategoryElement(
+        kResultPoiCategory, {mapgen::kTypeFuel, mapgen::kTypeRestaurant, mapgen::kTypeParking}, L"All", city);
+
+    // Under the category: POIs of the city only (those the street index files in its area),
+    // the category once.
+    six::RefCntPtr<IResultList> list;
+    CreateResultListG(list, category, L"", 4);
+    ASSERT_TRUE(list->IsSearchable());
+    const std::multiset<std::wstring> ofCity = PoiNames(c, -1);
+    std::map<std::wstring, int32_t> found;
+    for (const ResultItemPtr& item : Run(list)) {
+        EXPECT_EQ(ofCity.count(NameOf(item)), 1u) << "a POI of the city";
+        EXPECT_EQ(TypesOf(item)[1], kResultPoiCategory);
+        found[NameOf(item)] = dynamic_cast<ResultItemKind15*>(AsResultItemImpl(item))->GetPoiType();
+    }
+    ASSERT_FALSE(found.empty());
+
+    // Under a subcategory of one found POI's type: both categories, subcategory on top, as
+    // copies over the city chain.
+    const int32_t type = found.begin()->second;
+    ResultItemPtr sub = CategoryElement(kResultPoiSubcategory, {type}, L"One", category);
+    CreateResultListG(list, sub, L"", 4);
+    std::set<std::wstring> names;
+    for (const ResultItemPtr& item : Run(list)) {
+        names.insert(NameOf(item));
+        const std::vector<int32_t> types = TypesOf(item);
+        ASSERT_GE(types.size(), 4u);
+        EXPECT_EQ(std::vector<int32_t>(types.begin(), types.begin() + 4),
+                  (std::vector<int32_t>{kResultPoi, kResultPoiSubcategory, kResultPoiCategory, kResultCity}));
+        EXPECT_NE(item->GetNext().Get(), sub.Get()) << "the categories are copies";
+    }
+    std::set<std::wstring> wanted;
+    for (const auto& [name, poiType] : found)
+        if (poiType == type)
+            wanted.insert(name);
+    EXPECT_EQ(names, wanted);
+}
+
+TEST_F(PlaceListTownTest, PoiListsCanSearch) {
+    ResultItemPtr city = City(0);
+    ASSERT_TRUE(city);
+    six::RefCntPtr<ResultItemKind6> bare(new ResultItemKind6);
+    const struct {
+        const char* what;
+        ResultItemPtr parent;
+        bool g;
+    } cases[] = {
+        {"no parent", {}, false},
+        {"a country only", Country(), false},
+        {"a city", city, true},
+        {"a city without number", MakeResultItemPtr(bare), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        six::RefCntPtr<IResultList> g;
+        CreateResultListG(g, c.parent, L"", 4);
+        EXPECT_EQ(g->IsSearchable(), c.g);
+    }
+    // A city without number finds nothing (the postal code is not consulted).
+    six::RefCntPtr<IResultList> g;
+    CreateResultListG(g, MakeResultItemPtr(bare), L"", 4);
+    EXPECT_TRUE(Run(g).empty());
+    // L: the map's global POIs, or no database info.
+    six::RefCntPtr<IResultList> l;
+    CreateResultListL(l, {}, L"", 4);
+    EXPECT_TRUE(l->IsSearchable());
+    six::IntfPtr<AddressDatabaseInfo> info;
+    search_.GetDatabaseInfo(info);
+    ASSERT_TRUE(info);
+    dynamic_cast<AddressStepSettings*>(l.Get())->SetDatabaseInfo(info);
+    EXPECT_EQ(l->IsSearchable(), info->HasGlobalPois());
+    EXPECT_TRUE(info->HasGlobalPois());
+}
+
+TEST_F(PlaceListTownTest, PoisOfTheCountryNameTheirCountry) {
+    ResultItemPtr country = Country();
+    ASSERT_TRUE(country);
+    const std::multiset<std::wstring> all = PoiNames(-1, -1);
+    // Under the country with a category: the country element shared, the category repeated.
+    ResultItemPtr category = CategoryElement(
+        kResultPoiCategory, {mapgen::kTypeFuel, mapgen::kTypeRestaurant, mapgen::kTypeParking}, L"All", country);
+    six::RefCntPtr<IResultList> list;
+    CreateResultListL(list, category, L"", 4);
+    std::multiset<std::wstring> names;
+    for (const ResultItemPtr& item : Run(list)) {
+        names.insert(NameOf(item));
+        const std::vector<int32_t> types = TypesOf(item);
+        EXPECT_EQ(types[0], kResultPoi);
+        EXPECT_EQ(types[1], kResultPoiCategory);
+        EXPECT_EQ(types.back(), kResultCountry);
+        EXPECT_EQ(FindResultItemOfType(item, kResultCountry).Get(), country.Get());
+    }
+    EXPECT_EQ(names, all);
+
+    // A typed name finds its POI only.
+    const std::wstring one = Wide(town_.pois[0].name);
+    CreateResultListL(list, country, one.c_str(), 1);
+    names.clear();
+    for (const ResultItemPtr& item : Run(list))
+        names.insert(NameOf(item));
+    EXPECT_EQ(names.count(one), 1u);
+    for (const std::wstring& name : names)
+        EXPECT_EQ(name.compare(0, one.size(), one), 0);
+}
+
+TEST_F(PlaceListTownTest, AChosenCrossingStreetListsTheCrossingPointsInTheCity) {
+    size_t road = 0;
+    ResultItemPtr street = StateStreet(road);
+    ASSERT_TRUE(street);
+    six::RefCntPtr<IResultList> cities;
+    CreateResultListB(cities, street, L"", 4, false);
+    six::RefCntPtr<IResultList> crossingList;
+    CreateResultListE(crossingList, street, L"", 4);
+    const std::vector<ResultItemPtr> crossings = Run(crossingList);
+    six::RefCntPtr<AddressDetailReader> reader = raw_->engine->CreateAddressDetailReader();
+    ASSERT_TRUE(reader);
+    int checked = 0;
+    for (const ResultItemPtr& found : Run(cities)) {
+        const ResultItemPtr cityChain = found->GetNext();
+        auto* city = dynamic_cast<ResultItemKind6*>(AsResultItemImpl(cityChain));
+        ASSERT_TRUE(city && city->GetSearchRecord());
+        six::RefCntPtr<ResultItemKind9> byKey(new ResultItemKind9);
+        byKey->SetFilter(context_);
+        byKey->SetName(NameOf(street).c_str());
+        byKey->SetStreetKey(StreetKeyOfChain(street));
+        byKey->SetNext(cityChain);
+        const ResultItemPtr streetChain = MakeResultItemPtr(byKey);
+        for (const ResultItemPtr& crossing : crossings) {
+            auto* keyed = dynamic_cast<ResultItemKind11*>(AsResultItemImpl(crossing));
+            ASSERT_TRUE(keyed);
+            std::vector<CrossingHitPtr> points;
+            uint8_t any = 0;
+            ASSERT_TRUE(reader->FindCrossingsInArea(StreetKeyOfChain(street), NameOf(street), keyed->GetCrossingKey(),
+                                                    NameOf(crossing), *city->GetSearchRecord(), points, any));
+            if (points.empty())
+                continue;
+            six::RefCntPtr<ResultItemKind11> chosen(new ResultItemKind11);
+            chosen->SetFilter(context_);
+            chosen->SetName(NameOf(crossing).c_str());
+            chosen->SetCrossingKey(keyed->GetCrossingKey());
+            chosen->SetNext(streetChain);
+            six::RefCntPtr<IResultList> list;
+            CreateResultListE(list, MakeResultItemPtr(chosen), L"", 4);
+            const std::vector<ResultItemPtr> listed = Run(list);
+            SCOPED_TRACE(NameOf(crossing));
+            ASSERT_EQ(listed.size(), points.size());
+            for (size_t i = 0; i < listed.size(); ++i) {
+                auto* point = dynamic_cast<ResultItemKind11*>(AsResultItemImpl(listed[i]));
+                ASSERT_TRUE(point && point->GetCrossingRecord());
+                EXPECT_EQ(point->GetCrossingRecord()->GetPoint().x, points[i]->GetPoint().x);
+                EXPECT_EQ(point->GetCrossingRecord()->GetPoint().y, points[i]->GetPoint().y);
+                EXPECT_TRUE(FindResultItemOfType(listed[i], kResultCity)) << "the crossing lies in the city";
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST_F(PlaceListTownTest, StreetListsOfAPlaceByTheMapsGeoStreets) {
+    ResultItemPtr city = City(0);
+    ResultItemPtr country = Country();
+    ASSERT_TRUE(city && country);
+    six::IntfPtr<AddressDatabaseInfo> info;
+    search_.GetDatabaseInfo(info);
+    ASSERT_TRUE(info && info->HasGeoStreets());
+    six::RefCntPtr<IResultList> j, k;
+    CreateResultListJ(j, city, L"", 4, false);
+    CreateResultListK(k, city, L"", 4, false);
+    EXPECT_TRUE(j->IsSearchable() && k->IsSearchable()) << "no database info: both";
+    dynamic_cast<AddressStepSettings*>(j.Get())->SetDatabaseInfo(info);
+    dynamic_cast<AddressStepSettings*>(k.Get())->SetDatabaseInfo(info);
+    EXPECT_FALSE(j->IsSearchable()) << "J is for maps without geo streets";
+    EXPECT_TRUE(k->IsSearchable());
+    CreateResultListK(k, {}, L"", 4, false);
+    EXPECT_FALSE(k->IsSearchable()) << "no parent";
+
+    // Without a city or postal code area: the streets of the state.
+    CreateResultListK(k, country, L"", 4, false);
+    EXPECT_TRUE(dynamic_cast<StateStreetResultList*>(k.Get()));
+    CreateResultListK(k, city, L"", 4, true);
+    EXPECT_TRUE(dynamic_cast<ResultListK*>(k.Get()));
+}
+
+class NoGeoStreetsTownTest : public PlaceListTownTest {
+protected:
+    mapgen::MapFileOptions TownOptions() override {
+        mapgen::MapFileOptions options = mapgen::WithStreetRepresentatives();
+        options.geoStreets = false;
+        return options;
+    }
+};
+
+class TownPoiTypes : public IPoiTypeSource {
+public:
+    void GetAllTypes(std::set<uint32_t>& out) override {
+        out.insert({mapgen::kTypeFuel, mapgen::kTypeRestaurant, mapgen::kTypeParking});
+    }
+};
+
+TEST_F(NoGeoStreetsTownTest, ObjectsOfACityWithItsPoisAsPois) {
+    ServiceSlot<IPoiTypeSource>::InstallObject(std::make_shared<TownPoiTypes>());
+    struct Clear {
+        ~Clear() { ServiceSlot<IPoiTypeSource>::Clear(); }
+    } clear;
+    six::IntfPtr<AddressDatabaseInfo> info;
+    search_.GetDatabaseInfo(info);
+    ASSERT_TRUE(info);
+    EXPECT_FALSE(info->HasGeoStreets());
+    size_t p = 0;
+    while (p < town_.pois.size() && town_.pois[p].city < 0)
+        ++p;
+    ASSERT_LT(p, town_.pois.size());
+    const int32_t c = town_.pois[p].city;
+    ResultItemPtr city = City(size_t(c));
+    ASSERT_TRUE(city);
+    six::RefCntPtr<IResultList> k;
+    CreateResultListK(k, city, L"", 4, false);
+    dynamic_cast<AddressStepSettings*>(k.Get())->SetDatabaseInfo(info);
+    EXPECT_FALSE(k->IsSearchable());
+
+    six::RefCntPtr<IResultList> j;
+    CreateResultListJ(j, city, L"", 4, false);
+    dynamic_cast<AddressStepSettings*>(j.Get())->SetDatabaseInfo(info);
+    ASSERT_TRUE(j->IsSearchable());
+    std::multiset<std::wstring> pois;
+    size_t objects = 0;
+    for (const ResultItemPtr& item : Run(j)) {
+        EXPECT_EQ(item->GetNext().Get(), city.Get()) << "the city below";
+        if (item->GetType() == kResultPoi)
+            pois.insert(NameOf(item));
+        else if (item->GetType() == kResultObject)
+            ++objects;
+        else
+            ADD_FAILURE() << "type " << item->GetType();
+    }
+    EXPECT_FALSE(pois.empty());
+    for (const std::wstring& name : pois)
+        EXPECT_EQ(PoiNames(c, -1).count(name), 1u) << "a POI of the city";
+    EXPECT_GT(objects, 0u) << "the city's named roads";
+
+    // The range flag: only the general kind, over the types 1001 to 1091 (the town has none).
+    CreateResultListJ(j, city, L"", 4, true);
+    for (const ResultItemPtr& item : Run(j))
+        EXPECT_EQ(item->GetType(), kResultObject);
+}
+
+} // namespace

@@ -28,7 +28,7 @@ protected:
         town_ = mapgen::MakeTown(4, 400);
         ShapeTown(town_);
         std::string error;
-        ASSERT_TRUE(mapgen::WriteTownFolder(town_, mapgen::WithStreetRepresentatives(), Host(L"\\Maps\\Town"), files_,
+        ASSERT_TRUE(mapgen::WriteTownFolder(town_, TownOptions(), Host(L"\\Maps\\Town"), files_,
                                             &error))
             << error;
         cache_ = MapFileCache::Create(1024);
@@ -41,6 +41,7 @@ protected:
     }
     // Changes the town before its files are written.
     virtual void ShapeTown(mapgen::RoadNetwork&) {}
+    virtual mapgen::MapFileOptions TownOptions() { return mapgen::WithStreetRepresentatives(); }
     void TearDown() override {
         context_.Reset();
         if (raw_) {

@@ -608,11 +608,19 @@ private:
         std::vector<Bytes> pois;
         for (size_t p = 0; p < net_.pois.size(); ++p)
             pois.push_back(RecordBuilder(poi)
-                               .Int(static_cast<int64_t>(p + 1))
+                               .Int(PoiCode(p, net_.countryNumber))
                                .Int(net_.pois[p].type)
                                .Text(net_.pois[p].name)
                                .Int(out_.poiIds[p])
                                .Int(net_.countryNumber)
+                               .Build());
+        for (size_t p = 0; p < net_.pois.size(); ++p)
+            pois.push_back(RecordBuilder(poi)
+                               .Int(net_.countryNumber)
+                               .Int(net_.pois[p].type)
+                               .Text(net_.pois[p].name)
+                               .Int(out_.poiIds[p])
+                               .Int(CountryPoiSubCode(p))
                                .Build());
         // Every POI once more under one shared code: sub codes below 100 (even POIs) and from
         // 100 (odd ones), several records per code.
@@ -626,7 +634,7 @@ private:
                                .Build());
         tablewriter::FsrOptions keyed;
         keyed.keyFieldCount = 2;
-        const std::string rte = "[MAPINFO]\r\nGEOSTREETS=1\r\n";
+        const std::string rte = std::string("[MAPINFO]\r\nGEOSTREETS=") + (options_.geoStreets ? "1" : "0") + "\r\n";
         Add(L"Info.rte", Bytes(rte.begin(), rte.end()));
         return Fsr(L"PLZes.fsr", plz, std::move(postal), keyed) &&
                Fsr(L"FullPostalCode.fsr", full, std::move(fullPostal), keyed) && Fsr(L"GlobalPois.fsr", poi, std::move(pois));

@@ -35,6 +35,9 @@ struct MapFileOptions {
     // each with a day and a night style of its own ("<dataset>_Day.mpl", "<dataset>_Night.mpl":
     // the town's colours, roads narrower by two pixels per level, at least two wide).
     bool generalisedLevels = false;
+    // "Info.rte"'s GEOSTREETS: false for a map whose street index has no geo streets (its
+    // streets are searched object by object).
+    bool geoStreets = true;
     // Every object in this draw class (an overmap's objects are drawn when in class 10); -1:
     // one-way roads in class 1, everything else in class 0.
     int32_t drawClass = -1;
@@ -88,9 +91,17 @@ struct MapFile {
     Bytes bytes;
 };
 
-// "GlobalPois.fsr": POI p under code p + 1 with the country number as sub code, and every
-// POI once more under the shared code with its own sub code.
+// "GlobalPois.fsr": POI p under its own code (PoiCode) with the country number as sub code,
+// every POI under the country number with sub code 100 + p (POIs of the country, whatever
+// sub code a search asks for), and every POI once more under the shared code with its own
+// sub code.
 constexpr uint16_t kSharedPoiCode = 0xF000;
+// p + 1, passing over the country number so that no POI's own code files it in the country.
+constexpr uint16_t PoiCode(size_t poi, uint16_t countryNumber)
+{
+    return static_cast<uint16_t>(poi + 1 < countryNumber ? poi + 1 : poi + 2);
+}
+constexpr uint16_t CountryPoiSubCode(size_t poi) { return static_cast<uint16_t>(100 + poi); }
 constexpr uint16_t SharedPoiSubCode(size_t poi)
 {
     return static_cast<uint16_t>(poi % 2 == 0 ? poi % 100 : 100 + poi);
