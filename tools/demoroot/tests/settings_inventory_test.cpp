@@ -108,6 +108,44 @@ bool EnumRange(const std::string& type, int32_t& lo, int32_t& hi)
     return true;
 }
 
+// Map resolutions for zooming by hand: positive, ascending, since zoom in takes the step
+// before the current one and zoom out the step after it.
+std::string CheckResolutions(const std::vector<std::wstring>& values)
+{
+    float previous = 0;
+    for (const std::wstring& text : values) {
+        float value = 0;
+        if (!XmlPath::ScanFloat(text, value))
+            return "not a list of numbers";
+        if (!(value > previous))
+            return "not positive and ascending";
+        previous = value;
+    }
+    return "";
+}
+
+// Auto zoom steps, "speed-interpolation-third-first-second-step": the map takes the first step
+// whose speed is at or below the vehicle's, so speeds fall from entry to entry and the last is 0
+// (else a slow vehicle finds no step).
+std::string CheckZoomSteps(const std::vector<std::wstring>& values)
+{
+    const std::regex step(R"((\d+)-(\d+(?:\.\d+)?)-(-?\d+)-(-?\d+)-(-?\d+)-(\d+(?:\.\d+)?))");
+    int32_t previous = -1;
+    for (const std::wstring& text : values) {
+        std::smatch parts;
+        const std::string narrow = plat::WideToUtf8(text);
+        if (!std::regex_match(narrow, parts, step))
+            return "not six dash-separated values";
+        const int32_t speed = std::stoi(parts[1].str());
+        if (previous >= 0 && speed >= previous)
+            return "speeds not falling";
+        if (!(std::stod(parts[2].str()) > 0) || !(std::stod(parts[6].str()) > 0))
+            return "resolution not positive";
+        previous = speed;
+    }
+    return previous == 0 ? "" : "no step for speed 0";
+}
+
 // Empty when the text suits the type, else why not.
 std::string CheckScalar(const std::string& type, const std::wstring& text, const std::wstring& programFolder)
 {
@@ -174,11 +212,15 @@ protected:
             return "unknown document";
         const std::wstring key = plat::Utf8ToWide(row.key);
         const int32_t index = document->second;
-        if (row.type == "intlist" || row.type == "stringlist") {
+        if (row.type == "intlist" || row.type == "stringlist" || row.type == "resolutions" || row.type == "zoomsteps") {
             std::vector<std::wstring> values;
             store_.GetStringList(index, key.c_str(), values);
             if (values.empty())
                 return "missing";
+            if (row.type == "resolutions")
+                return CheckResolutions(values);
+            if (row.type == "zoomsteps")
+                return CheckZoomSteps(values);
             for (const std::wstring& value : values)
                 if (!CheckScalar(row.type == "intlist" ? "int" : "string", value, L"").empty())
                     return "not a list of numbers";
