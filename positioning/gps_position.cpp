@@ -88,6 +88,10 @@ const GPSRoadInfo* GPSPositionImpl::GetRoadInfo()
             }
             info->attributeCode = static_cast<int32_t>(link->GetAttributeWord());
             info->classCode = link->GetTypeCode();
+            info->countryNumber = link->GetCountryNumber();
+            std::vector<std::wstring> numbers;
+            if (link->GetRoadNumbers(numbers) && !numbers.empty())
+                info->roadNumber = numbers.front();
         }
         roadInfo_ = std::move(info);
     }

@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "mapdata/map_object.h"
 #include "platform/serial_port.h"
 #include "platform/tests/pty_pair.h"
 #include "positioning/tests/gps_manager_fakes.h"
@@ -210,6 +211,11 @@ TEST_F(GpsManagerTest, TheDemoFileDrivesTheChainToTheManagersListeners)
     EXPECT_NE(road->classCode, -1);
     MapObjectPtr link;
     EXPECT_TRUE(onMap->QueryLinkObject(link));
+    // The country and the road number come from the link with the names.
+    EXPECT_EQ(road->countryNumber, link->GetCountryNumber());
+    std::vector<std::wstring> numbers;
+    link->GetRoadNumbers(numbers);
+    EXPECT_EQ(road->roadNumber, numbers.empty() ? std::wstring() : numbers.front());
     six::RefCntPtr<IPositionTarget> target = onMap->GetTarget();
     ASSERT_TRUE(target);
     EXPECT_EQ(onMap->GetTarget().Get(), target.Get());
@@ -477,6 +483,8 @@ TEST(GpsPositionObject, MadeFromAFreshPositionHasNoDataAndNeverAsksTheMap)
     EXPECT_EQ(road->classCode, -1);
     EXPECT_EQ(road->attributeCode, 0);
     EXPECT_TRUE(road->roadName.empty());
+    EXPECT_EQ(road->countryNumber, 0);
+    EXPECT_TRUE(road->roadNumber.empty());
     MapObjectPtr link;
     EXPECT_FALSE(position.QueryLinkObject(link));
     EXPECT_FALSE(position.GetTarget());
