@@ -11,6 +11,7 @@
 #include "addresssearch/lstreet_file.h"
 #include "addresssearch/street_cross_files.h"
 #include "addresssearch/street_group.h"
+#include "addresssearch/street_index_engine.h"
 
 // The crossing reader's questions answered by the engine's map.
 class StreetMapAreaSource : public IObjectAreaSource {
@@ -199,7 +200,9 @@ bool AddressDetailReader::FindHouseNumberPositions(const StreetRef& street, cons
     if (LStreetFile* file = engine_->GetLStreetFile())
         file->LoadKey(areaKey);
     StreetGroup group(engine_, name, objects, static_cast<int32_t>(areaKey), 1);
-    out = group.FindHouseNumberPlaces(HouseNumber{number, 0}, 0);
+    // The number is known to lie in the area: a range of any span may hold it (a span limit of
+    // 0 would refuse every range).
+    out = group.FindHouseNumberPlaces(HouseNumber{number, 0}, StreetIndexEngine::kAnySpan);
     found = 1;
     return true;
 }

@@ -82,7 +82,7 @@ public:
         out_ = MapFiles();
         ObjectFilesResult objects;
         if (!BuildObjectFiles(net_, options_.kind, kObjectFlags, options_.datasetStamp, objects, error_,
-                              options_.drawClass, options_.streetRepresentatives))
+                              options_.drawClass, options_.streetRepresentatives, options_.streetBaseNames))
             return false;
         out_.roadIds = objects.roadIds;
         out_.poiIds = objects.poiIds;
@@ -119,7 +119,7 @@ private:
             ObjectFilesResult objects;
             const RoadNetwork net = GeneralisedNetwork(net_, g);
             if (!BuildObjectFiles(net, options_.kind, kObjectFlags, options_.datasetStamp, objects, error_,
-                                  options_.drawClass, options_.streetRepresentatives))
+                                  options_.drawClass, options_.streetRepresentatives, options_.streetBaseNames))
                 return false;
             for (MapFile& file : objects.files)
                 out_.files.push_back(std::move(file));

@@ -48,6 +48,9 @@ struct MapFileOptions {
     // One road of each street in each city marked as the street's representative (object flag
     // bit 14), as the street searches over map objects need.
     bool streetRepresentatives = false;
+    // Street names written as base names (the name text starts with the base-name separator),
+    // so that a street's objects are found by its name as the street groups look them up.
+    bool streetBaseNames = false;
 };
 
 // A junction view the generator wrote: the table's record of the road's link, its one view of

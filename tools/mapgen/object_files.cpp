@@ -13,7 +13,8 @@ constexpr uint32_t kRepresentativeFlag = 0x4000;
 }
 
 bool BuildObjectFiles(const RoadNetwork& network, uint32_t kind, uint32_t flags, uint32_t region,
-                      ObjectFilesResult& out, std::string* error, int32_t drawClass, bool representatives)
+                      ObjectFilesResult& out, std::string* error, int32_t drawClass, bool representatives,
+                      bool baseNames)
 {
     objectwriter::NameFileWriter names;
     std::vector<int32_t> streetNames;
@@ -24,6 +25,8 @@ bool BuildObjectFiles(const RoadNetwork& network, uint32_t kind, uint32_t flags,
             text += wchar_t(separators.routeName) + plat::CodePageToWide(number);
         if (!text.empty())
             text += wchar_t(separators.alternateName);
+        if (baseNames)
+            text += wchar_t(separators.baseName);
         streetNames.push_back(names.Add(text + plat::CodePageToWide(street.name)));
     }
 
