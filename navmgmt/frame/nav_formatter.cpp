@@ -4,14 +4,14 @@
 
 void CNavFormatter::OnResultHandle(bool first, uint32_t handle)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_entries.push_back(Entry{handle, first, FormatterEntryData{}});
 }
 
 void CNavFormatter::OnResultAdded(bool first, const FormatterEntryData* data, uint32_t handle)
 {
     Entry entry{handle, first, data ? *data : FormatterEntryData{}};
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_entries.push_back(entry);
 }
 
@@ -21,7 +21,7 @@ bool CNavFormatter::PopResult(uint32_t* handle, bool* first, FormatterEntryData*
 {
     Entry entry;
     {
-        std::lock_guard<std::mutex> guard(m_lock);
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
         if (m_entries.empty())
             return false;
         entry = m_entries.front();

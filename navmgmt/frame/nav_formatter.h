@@ -30,6 +30,12 @@ public:
     bool PopResult(uint32_t* handle, bool* first);
 
 protected:
+    // The queue's lock for a list formatter's whole GetData, so that one call consumes exactly
+    // one entry while the producers wait; PopResult may be called under it. Whoever holds it
+    // takes no lock that a producer holds while pushing (the search session manager's, a
+    // search's).
+    std::unique_lock<std::recursive_mutex> LockQueue() { return std::unique_lock<std::recursive_mutex>(m_lock); }
+
     // A state a data operation cannot serve: reported to the interface's trace under
     // "ERROR: " and thrown as its exception, which the filler catches and reports. The text
     // begins with the class and operation ("CFooFormatter::GetData: ...").
@@ -42,6 +48,6 @@ private:
         FormatterEntryData data;
     };
 
-    std::mutex m_lock; // guards m_entries; held only for the queue's own work
+    std::recursive_mutex m_lock; // guards m_entries; held for the queue's own work or by LockQueue
     std::deque<Entry> m_entries;
 };
