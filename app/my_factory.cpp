@@ -2,6 +2,10 @@
 
 #include <iterator>
 
+#include "app/controls/generic_button.h"
+#include "app/controls/generic_button_toggle.h"
+#include "app/controls/image_button.h"
+#include "app/controls/selection_control.h"
 #include "app/gui_scaled_factory.h"
 #include "extcomp/gui/core/gui_event_receiver.h"
 #include "extcomp/gui/core/gui_object.h"
@@ -16,10 +20,16 @@ CGUIException Report(const CTextString& text)
     return CGUITrace::ReportError("ERROR: ", text);
 }
 
+template <class Control>
+CGUIObject* Make()
+{
+    return new Control();
+}
+
 // By class id; ids 13, 23, 48 and 55 name no class.
 CMyControlClass s_controls[] = {
     {"CNavRollMenu"}, // 0
-    {"CNavGenericButton"}, // 1
+    {"CNavGenericButton", &Make<CNavGenericButton>}, // 1
     {"CNavFadeRectangle"}, // 2
     {"CNavEnlargeMenu"}, // 3
     {"CNavComplexList"}, // 4
@@ -38,7 +48,7 @@ CMyControlClass s_controls[] = {
     {"CNavExtended2LineTextField"}, // 17
     {"CNavMap"}, // 18
     {"CNavSchematic"}, // 19
-    {"CNavGenericButtonExt"}, // 20
+    {"CNavGenericButtonExt", &Make<CNavGenericButtonExt>}, // 20
     {"CNavScrollableList"}, // 21
     {"CNavHorizontalCyclicControl"}, // 22
     {}, // 23 invalid
@@ -47,11 +57,11 @@ CMyControlClass s_controls[] = {
     {"CNavSignPostControl"}, // 26
     {"CNavRepositionCompositeObject"}, // 27
     {"CNavToolToggle"}, // 28
-    {"CNavGenericButtonToggle"}, // 29
+    {"CNavGenericButtonToggle", &Make<CNavGenericButtonToggle>}, // 29
     {"CNavExtended3LineTextField"}, // 30
     {"CNavSettingsControl"}, // 31
     {"CNavAnimatedPopup"}, // 32
-    {"CNavSelectionControl"}, // 33
+    {"CNavSelectionControl", &Make<CNavSelectionControl>}, // 33
     {"CNavPictureAnimator"}, // 34
     {"CNavAbstractRouteControl"}, // 35
     {"CNavCountdown"}, // 36
@@ -64,7 +74,7 @@ CMyControlClass s_controls[] = {
     {"CNavRecentDestinationsDialog"}, // 43
     {"CNavAddressbookDialog"}, // 44
     {"CNavImage2"}, // 45
-    {"CNavImageButton"}, // 46
+    {"CNavImageButton", &Make<CNavImageButton>}, // 46
     {"CNavRouteListEntry"}, // 47
     {}, // 48 invalid
     {"CNavTextFieldAutoFontSize"}, // 49

@@ -167,9 +167,14 @@ TEST_F(FactoryTest, ValidIdsWithoutTheirClassNameIt)
     EXPECT_EQ(Thrown([&] { factory.LoadCommand(74); }),
               "ERROR: CUserFactory::LoadCommand: Command ID 74 cannot be built, class CNavLeaveSettingsCmd is not "
               "available.\n");
+    // The generic button's class is built: its table entry is taken without its constructor.
+    CMyControlClass& button = *CMyFactory::FindControlClass(1);
+    const CMyControlClass built = button;
+    button.make = nullptr;
     EXPECT_EQ(Thrown([&] { factory.LoadControl(1); }),
               "ERROR: CMyFactory::LoadControl: Control ID 1 cannot be built, class CNavGenericButton is not "
               "available.\n");
+    button = built;
     int valid = 0;
     for (int32_t id = -1; id <= 76; ++id) valid += CUserFactory::GetCommandClassName(id) ? 1 : 0;
     EXPECT_EQ(valid, 67);

@@ -60,6 +60,14 @@ CGUIText* CGUIButton::MakeLabel(int32_t textId)
     return new CGUIText(this, textId, 0, 0, true);
 }
 
+void CGUIButton::ReplaceLabel(CGUIText* label)
+{
+    if (label == m_label) return;
+    delete m_label;
+    m_label = label;
+    if (m_label) m_label->SetOwner(this);
+}
+
 void CGUIButton::SetCommand(CGUICommand* command)
 {
     if (command == m_command) return;

@@ -36,6 +36,10 @@ public:
     // Command and label, then the object part.
     void ReadFromStream() override;
 
+protected:
+    // Deletes the held label and takes the given one (or none) over, owned by the button.
+    void ReplaceLabel(CGUIText* label);
+
 private:
     CGUIText* MakeLabel(int32_t textId);
     static void ReleaseCommand(CGUICommand* command);

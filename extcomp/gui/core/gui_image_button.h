@@ -17,6 +17,12 @@ public:
     void SetImages(int32_t normal, int32_t pressed, int32_t highlighted, int32_t grayedOut, int32_t focused);
     // The image of the current state: pressed, highlighted, grayed out, focused, normal.
     int32_t GetStateImage();
+    // The held image of each state, for controls that choose the state themselves.
+    int32_t GetNormalImage() const { return m_images[kNormal]; }
+    int32_t GetPressedImage() const { return m_images[kPressed]; }
+    int32_t GetHighlightedImage() const { return m_images[kHighlighted]; }
+    int32_t GetGrayedOutImage() const { return m_images[kGrayedOut]; }
+    int32_t GetFocusedImage() const { return m_images[kFocused]; }
 
     bool DoDraw() override;
     // Normal, highlighted, pressed, grayed-out and focused image, then the button part.
