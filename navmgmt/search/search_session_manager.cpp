@@ -9,6 +9,7 @@
 #include "extcomp/gui/core/gui_command.h"
 #include "navilib/route_storage.h"
 #include "navmgmt/frame/nav_access.h"
+#include "navmgmt/search/search_model_access.h"
 #include "poi/address_search_models.h"
 
 namespace {
@@ -560,11 +561,6 @@ int32_t CSearchSessionManager::GetMapUnitSystem()
 
 bool CSearchSessionManager::MapHasFederalStates()
 {
-    six::RefCntPtr<NaviLibCoreImpl> core = navmgmt::Core();
-    six::RefCntPtr<AddressSearchImpl> search = core ? core->GetAddressSearch(true) : six::RefCntPtr<AddressSearchImpl>();
-    if (!search)
-        return false;
-    six::IntfPtr<AddressDatabaseInfo> info;
-    search->GetDatabaseInfo(info);
-    return info && info->HasGeoStreets();
+    // The address search the search models drive: the dialogs and the store read one flag.
+    return navmgmt::MapHasGeoStreets();
 }
