@@ -150,6 +150,7 @@ protected:
             tmc = new FakeTmc;
             return six::RefCntPtr<ICoreTmcManager>(tmc);
         };
+        CustomiseCore(setup);
         InstallNaviLibCore(setup);
         naviCore = GetNaviLibCoreImpl();
         ASSERT_TRUE(naviCore);
@@ -183,6 +184,8 @@ protected:
         naviCore.Reset();
         ReleaseNaviLibCore();
     }
+    // The core's components a test puts in place of the real ones.
+    virtual void CustomiseCore(NaviLibCoreSetup& /*setup*/) {}
     virtual std::string ApplicationSettings() { return ""; }
     virtual std::string UserSettings() { return ""; }
     void WriteSettings(const std::string& application, const std::string& user)
