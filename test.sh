@@ -106,7 +106,7 @@ tsan navilib/navilib_tests 'Guidance*:RoutingOnTown*:TmcManagerThreads*:MapContr
 tsan poi/poi_tests 'AddressSearch*:PoiAlongRoute*:PoiCategoryTable*:PoiWarner*:PoiOvermapData*'
 tsan positioning/positioning_tests 'GpsManagerTest*:GpsPortsTest*'
 tsan advisor/advisor_tests '*JunctionViewSelectedShownAndDroppedWhileAnotherThreadReads'
-tsan appcore/appcore_tests 'EventHubThreads*:SessionStateThreads*:DialogHistoryThreads*:PluginCommandsThreads*:MapOverlayThreads*:AppCoreThreads*'
+tsan appcore/appcore_tests 'EventHubThreads*:SessionStateThreads*:DialogHistoryThreads*:PluginCommandsThreads*:MapOverlayThreads*:AppCoreThreads*:RouteJobsThreads*'
 tsan platform/platform_tests 'DeviceKeys*:PowerSupplyFolder*:DeviceCard*'
 tsan navmgmt/navmgmt_tests 'NavFormatterThreads*:SearchSessionThreads*:SearchModelThreads*:MapViewFramesThreads*:FavoritePoiThreads*'
 

@@ -8,6 +8,8 @@
 #include "platform/device_listeners.h"
 
 class CGUICommand;
+class IRouteCalculationDrawer;
+struct Rect;
 
 // The dialog fillers the application services post. Each returns a command registered with
 // the command handler and not yet posted; null when it cannot be made.
@@ -26,9 +28,40 @@ public:
     virtual ~IAppCoreCommandFactory() = default;
     // The border information popup of the map dialog, with its handling as follow-up.
     virtual CGUICommand* MakeBorderInfoPopup() = 0;
+    // The map view mode (0 guidance map, 1 plain map, 2 route map), without a follow-up.
     virtual CGUICommand* MakeSetMapViewMode(int32_t mode) = 0;
-    // Recalculates the route around the avoided TMC messages.
-    virtual CGUICommand* MakeStartTmcRecalculation() = 0;
+    // The same with a follow-up that runs once the mode is set.
+    virtual CGUICommand* MakeSetMapViewModeThen(int32_t mode, CGUICommand* followUp) = 0;
+    // The route calculation commands of navigation management (their one argument).
+    virtual CGUICommand* MakeCalculateRoute(int32_t mode) = 0;
+    virtual CGUICommand* MakeCalculateRoutePlan(int32_t mode) = 0;
+    virtual CGUICommand* MakeShowRouteOnMap() = 0;
+    // The logbook dialog opened in the mode (3 a trip runs, 1 none).
+    virtual CGUICommand* MakeOpenLogbook(int32_t mode) = 0;
+    virtual CGUICommand* MakeFinishLogbookTrip() = 0;
+    // The map screen's mode change (the simulation's map).
+    virtual CGUICommand* MakeMapModeChange(int32_t mode) = 0;
+    // Waits for a GPS fix, then posts the command.
+    virtual CGUICommand* MakeWaitForGps(CGUICommand* command) = 0;
+    // A message box (popup dialog 58) with one button arrangement and no follow-up; the
+    // requester's flags are always true, false, true. The text is given or a language text.
+    virtual CGUICommand* MakeMessageBox(const std::wstring& text, int32_t buttons, int32_t titleText) = 0;
+    virtual CGUICommand* MakeMessageBoxOfText(int32_t textId, int32_t buttons, int32_t titleText) = 0;
+    // A question (popup dialog 59) of the text with the two button texts; the command runs on
+    // the confirming button. Flags as above.
+    virtual CGUICommand* MakeQuestionBox(int32_t textId, int32_t buttons, int32_t yesText, int32_t noText,
+                                         CGUICommand* command) = 0;
+};
+
+// The map view manager as the route jobs use it (navigation management installs it).
+class IAppCoreMapViews {
+public:
+    virtual ~IAppCoreMapViews() = default;
+    // The drawer the map view shows during a calculation; null without one. It lives as long
+    // as the map view manager, which outlives the route jobs.
+    virtual IRouteCalculationDrawer* GetRouteCalculationDrawer() = 0;
+    // The route's rectangle on the screen; false when there is none.
+    virtual bool GetRouteRect(Rect& out) = 0;
 };
 
 // The search session manager, as far as a map change reaches it.

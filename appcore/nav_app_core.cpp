@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "appcore/app_core_services.h"
+#include "appcore/application_cmds.h"
 #include "appcore/dialog_history.h"
 #include "appcore/nav_event_hub.h"
 #include "appcore/nav_session_state.h"
@@ -201,6 +202,16 @@ private:
     std::shared_ptr<CNavAppCore> core_;
 };
 
+// CStartTmcRecalculationCmd's way to the process-wide object.
+class TmcRecalculationStarter : public ITmcRecalculationStarter {
+public:
+    void StartTmcRecalculation() override
+    {
+        if (std::shared_ptr<CNavAppCore> core = ExistingAppCore())
+            core->StartTmcRecalculation();
+    }
+};
+
 } // namespace
 
 void CNavAppCore::InstallServices()
@@ -212,6 +223,7 @@ void CNavAppCore::InstallServices()
         return core ? std::make_shared<SettingsAppCore>(std::move(core)) : nullptr;
     });
     ServiceSlot<IFatalExit>::Install([] { return std::shared_ptr<IFatalExit>(ExistingAppCore()); });
+    ServiceSlot<ITmcRecalculationStarter>::InstallObject(std::make_shared<TmcRecalculationStarter>());
 }
 
 CNavAppCore::~CNavAppCore()
@@ -547,11 +559,10 @@ void CNavAppCore::RaiseTmcQuestionLocked()
 
 void CNavAppCore::PostTmcRecalculation()
 {
-    std::shared_ptr<IAppCoreCommandFactory> commands = ServiceSlot<IAppCoreCommandFactory>::Get();
-    if (!commands)
-        return;
-    PostCommand(commands->MakeSetMapViewMode(2));
-    PostCommand(commands->MakeStartTmcRecalculation());
+    if (std::shared_ptr<IAppCoreCommandFactory> commands = ServiceSlot<IAppCoreCommandFactory>::Get())
+        PostCommand(commands->MakeSetMapViewMode(2));
+    // The command reaches the main object through ServiceSlot<ITmcRecalculationStarter>.
+    PostCommand(new CStartTmcRecalculationCmd);
 }
 
 // --- route targets ---

@@ -16,6 +16,7 @@
 #include "base/services/tmc_manager.h"
 #include "base/xml_path.h"
 #include "navilib/route_description.h"
+#include "navilib/target.h"
 #include "platform/device_listeners.h"
 #include "platform/nav_time.h"
 #include "poi/result_item.h"
@@ -29,7 +30,10 @@ using VoiceEntry = XmlStringMap;
 // A sound folder entry that may hold a voice: its name contains "_tts" or "_sound".
 bool IsVoiceFolderName(const std::wstring& name);
 
-class CNavAppCore : public ListenerTarget, public INavAppCore, public IFatalExit {
+class CNavAppCore : public ListenerTarget,
+                    public INavAppCore,
+                    public IFatalExit,
+                    public std::enable_shared_from_this<CNavAppCore> {
 public:
     CNavAppCore() = default;
     ~CNavAppCore() override;
@@ -42,8 +46,9 @@ public:
     static void Release();
     // Tests only: Instance makes a new object again after Release.
     static void AllowRecreationForTests();
-    // The settings store's INavAppCore, the settings pages' ISettingsAppCore and the storage
-    // card's IFatalExit: the process-wide object while there is one.
+    // The settings store's INavAppCore, the settings pages' ISettingsAppCore, the storage
+    // card's IFatalExit and the traffic command's ITmcRecalculationStarter: the process-wide
+    // object while there is one.
     static void InstallServices();
 
     // The six lists of the navigation library it follows, through the core's getters.
@@ -69,8 +74,9 @@ public:
     void OnMapChanged();
     void OnTmcMessages(const std::vector<TmcMessageEntry>* entries);
     void OnLogbookQuery(bool* answer);
-    // Until the route jobs come: the Routing target list has nobody to tell.
-    void OnRouteEvent(bool /*finalDestination*/) {}
+    // Routing's target list, on its worker: an intermediate target or the destination was
+    // reached. Takes no job lock.
+    void OnRouteEvent(bool finalDestination);
 
     // The favourite POI categories of the open map, read from the settings.
     bool LoadFavoritePois();
@@ -83,8 +89,26 @@ public:
 
     // The route of the current plan calculated again after its options changed.
     void RecalculateRoute() { StartRecalculation(); }
-    // Belongs to the route jobs.
     void StartRecalculation();
+
+    // Route jobs. The starters run on the interface thread and return at once; each job runs
+    // on a thread of its own under the process-wide job lock, holding a reference to this
+    // object, so at most one runs at a time.
+    void StartRouteCalculation();
+    void StartRouteSimulation();
+    void StartDetourCalculation(int32_t value);
+    void StartRoutePlanCalculation();
+    void StartTmcRecalculation();
+    int32_t GetDetourValue() const { return detourValue_.load(); }
+    // Hands the route options of the plan (or of the user settings) to Routing and the TMC
+    // manager.
+    void ApplyRouteOptions();
+    // Interface thread: posts the message of a calculation's result code; true exactly when
+    // the code is 8 (a usable route, nothing shown).
+    bool ShowRouteError(int32_t code, TargetPtr target);
+    // Held by every route job from its first to its last step. Never destroyed: a job may
+    // still run while the program ends.
+    static CountedMutex& RouteJobLock();
 
     // The route targets of the current route plan, asked again when refresh is set or none
     // are cached.
@@ -114,8 +138,20 @@ public:
     static const wchar_t* LanguageFileOf(int32_t languageId);
 
 private:
+    enum class RouteJob { Route, Plan, Detour, Tmc, Simulation };
+    void StartJob(RouteJob job);
+    static uint32_t RunJob(void* start);
+    void RouteCalculationJob();
+    void RoutePlanCalculationJob();
+    void DetourOrTmcJob(bool detour);
+    void RouteSimulationJob();
+    // The bracket of a calculation for the interface: calculating flag and hub kind 8.
+    void BeginCalculation();
+
     void RaiseTmcQuestionLocked();
     void PostTmcRecalculation();
+
+    std::atomic<int32_t> detourValue_{0};
 
     std::atomic<int32_t> tmcListState{0};
     std::vector<int32_t> tmcChoices; // interface thread only

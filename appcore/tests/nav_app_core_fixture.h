@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "appcore/app_core_services.h"
+#include "appcore/application_cmds.h"
 #include "appcore/nav_app_core.h"
 #include "appcore/nav_event_hub.h"
 #include "appcore/nav_session_state.h"
@@ -81,11 +82,32 @@ public:
     std::vector<std::string> calls;    // guarded by lock
 };
 
-// The commands the main object posts, as names; no command is made.
-struct RecordingAppCommands : IAppCoreCommandFactory {
+// The commands the main object posts, as names; no command is made. The traffic
+// recalculation command, which the main object makes itself, is noted when it starts.
+struct RecordingAppCommands : IAppCoreCommandFactory, ITmcRecalculationStarter {
     CGUICommand* MakeBorderInfoPopup() override { return Note("border"); }
     CGUICommand* MakeSetMapViewMode(int32_t mode) override { return Note("view mode " + std::to_string(mode)); }
-    CGUICommand* MakeStartTmcRecalculation() override { return Note("recalculate"); }
+    void StartTmcRecalculation() override { Note("recalculate"); }
+    CGUICommand* MakeSetMapViewModeThen(int32_t mode, CGUICommand*) override
+    {
+        return Note("view mode " + std::to_string(mode) + " then");
+    }
+    CGUICommand* MakeCalculateRoute(int32_t mode) override { return Note("calculate " + std::to_string(mode)); }
+    CGUICommand* MakeCalculateRoutePlan(int32_t mode) override { return Note("plan " + std::to_string(mode)); }
+    CGUICommand* MakeShowRouteOnMap() override { return Note("show route"); }
+    CGUICommand* MakeOpenLogbook(int32_t mode) override { return Note("logbook " + std::to_string(mode)); }
+    CGUICommand* MakeFinishLogbookTrip() override { return Note("finish trip"); }
+    CGUICommand* MakeMapModeChange(int32_t mode) override { return Note("map mode " + std::to_string(mode)); }
+    CGUICommand* MakeWaitForGps(CGUICommand*) override { return Note("wait for gps"); }
+    CGUICommand* MakeMessageBox(const std::wstring&, int32_t, int32_t) override { return Note("message"); }
+    CGUICommand* MakeMessageBoxOfText(int32_t text, int32_t, int32_t) override
+    {
+        return Note("message " + std::to_string(text));
+    }
+    CGUICommand* MakeQuestionBox(int32_t text, int32_t, int32_t, int32_t, CGUICommand*) override
+    {
+        return Note("question " + std::to_string(text));
+    }
     CGUICommand* Note(const std::string& name)
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -128,6 +150,7 @@ protected:
             tmc = new FakeTmc;
             return six::RefCntPtr<ICoreTmcManager>(tmc);
         };
+        CustomiseCore(setup);
         InstallNaviLibCore(setup);
         naviCore = GetNaviLibCoreImpl();
         ASSERT_TRUE(naviCore);
@@ -138,6 +161,7 @@ protected:
         CNavSessionState::Create();
         CNavEventHub::Create();
         ServiceSlot<IAppCoreCommandFactory>::InstallObject(commands);
+        ServiceSlot<ITmcRecalculationStarter>::InstallObject(commands);
         CNavAppCore::AllowRecreationForTests();
         core = CNavAppCore::Instance();
         ASSERT_TRUE(core);
@@ -149,6 +173,7 @@ protected:
         core.reset();
         CNavAppCore::Release();
         ServiceSlot<IAppCoreCommandFactory>::Clear();
+        ServiceSlot<ITmcRecalculationStarter>::Clear();
         ServiceSlot<ISettingsAppCore>::Clear();
         ServiceSlot<INavAppCore>::Clear();
         ServiceSlot<IFatalExit>::Clear();
@@ -159,6 +184,8 @@ protected:
         naviCore.Reset();
         ReleaseNaviLibCore();
     }
+    // The core's components a test puts in place of the real ones.
+    virtual void CustomiseCore(NaviLibCoreSetup& /*setup*/) {}
     virtual std::string ApplicationSettings() { return ""; }
     virtual std::string UserSettings() { return ""; }
     void WriteSettings(const std::string& application, const std::string& user)

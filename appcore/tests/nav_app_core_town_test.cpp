@@ -174,6 +174,12 @@ protected:
         }
         core->OnTmcMessages(&entries);
     }
+    // The commands made since the last call, once the posted ones ran.
+    std::vector<std::string> Made()
+    {
+        RunQueue();
+        return commands->Take();
+    }
     std::vector<int32_t> Pending()
     {
         std::vector<int32_t> ids;
@@ -195,9 +201,9 @@ TEST_F(AppCoreTmc, AutomaticModeRecalculatesOnADetourOnly)
 {
     tmc->mode = 1;
     Notify({{0, 1}, {0, 2}});
-    EXPECT_EQ(commands->Take(), kNothing);
+    EXPECT_EQ(Made(), kNothing);
     Notify({{0, 3}}, true);
-    EXPECT_EQ(commands->Take(), kRecalculation);
+    EXPECT_EQ(Made(), kRecalculation);
     EXPECT_EQ(tmc->TakeCalls(), kNothing);
     EXPECT_EQ(TakeQuestions(), 0);
     EXPECT_TRUE(Pending().empty());
@@ -209,11 +215,11 @@ TEST_F(AppCoreTmc, AskModeReleasesWithdrawnMessagesAndAsksOnceAboutNewOnes)
     // A withdrawn message is released at once; the manager's yes recalculates.
     Notify({{1, 7}});
     EXPECT_EQ(tmc->TakeCalls(), (std::vector<std::string>{"include 7"}));
-    EXPECT_EQ(commands->Take(), kRecalculation);
+    EXPECT_EQ(Made(), kRecalculation);
     tmc->includeAnswer = false;
     Notify({{1, 8}});
     EXPECT_EQ(tmc->TakeCalls(), (std::vector<std::string>{"include 8"}));
-    EXPECT_EQ(commands->Take(), kNothing) << "no recalculation without the manager's yes";
+    EXPECT_EQ(Made(), kNothing) << "no recalculation without the manager's yes";
 
     // New messages wait for the user: one question however many arrive meanwhile.
     Notify({{0, 10}, {0, 11}});
@@ -221,7 +227,7 @@ TEST_F(AppCoreTmc, AskModeReleasesWithdrawnMessagesAndAsksOnceAboutNewOnes)
     EXPECT_EQ(TakeQuestions(), 1);
     tmc->includeAnswer = true;
     Notify({{1, 9}});
-    EXPECT_EQ(commands->Take(), kNothing) << "the recalculation waits for the answer";
+    EXPECT_EQ(Made(), kNothing) << "the recalculation waits for the answer";
     EXPECT_EQ(TakeQuestions(), 0);
 
     // Answered while messages still wait: asked again.
@@ -239,7 +245,7 @@ TEST_F(AppCoreTmc, AskModeReleasesWithdrawnMessagesAndAsksOnceAboutNewOnes)
     EXPECT_FALSE(core->HasTmcChoice(12));
     core->OnTmcQuestionAnswered();
     EXPECT_EQ(tmc->TakeCalls(), (std::vector<std::string>{"avoid 10", "include 11"}));
-    EXPECT_EQ(commands->Take(), kRecalculation);
+    EXPECT_EQ(Made(), kRecalculation);
     EXPECT_FALSE(core->HasTmcChoice(10));
     EXPECT_EQ(TakeQuestions(), 0);
 
@@ -254,7 +260,7 @@ TEST_F(AppCoreTmc, AnAnswerWithoutChoicesRecalculatesNothing)
     Notify({{0, 4}});
     EXPECT_EQ(Pending(), (std::vector<int32_t>{4}));
     core->OnTmcQuestionAnswered();
-    EXPECT_EQ(commands->Take(), kNothing);
+    EXPECT_EQ(Made(), kNothing);
     EXPECT_FALSE(core->ReapplyTmcChoices());
 }
 

@@ -1,0 +1,215 @@
+// The main object's route result messages, route options and target events, on the
+// interface thread over the town core.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "appcore/dialog_history.h"
+#include "appcore/tests/route_job_fakes.h"
+#include "extcomp/gui/core/gui_localisation_handler.h"
+#include "extcomp/gui/core/gui_resource_file_handler.h"
+
+namespace {
+
+using namespace appcore_test;
+
+// The message boxes with their texts.
+struct TextRecorder : RecordingAppCommands {
+    CGUICommand* MakeMessageBox(const std::wstring& text, int32_t buttons, int32_t title) override
+    {
+        texts.push_back(text);
+        EXPECT_EQ(buttons, 2);
+        EXPECT_EQ(title, 371);
+        return nullptr;
+    }
+    std::vector<std::wstring> texts;
+};
+
+class RouteErrors : public RouteJobs {
+protected:
+    void SetUp() override
+    {
+        RouteJobs::SetUp();
+        std::filesystem::create_directories(root.Path() / "res" / "language_files");
+        std::ofstream file(root.Path() / "res" / "language_files" / "English.lng", std::ios::binary);
+        file << "\xEF\xBB\xBF";
+        for (int id = 1; id < CGUILocalisationHandler::kTextCount; ++id)
+            file << "T" << id << "\r\n";
+        file.close();
+        CGUIResourceFileHandler::CreateInstance();
+        CGUIResourceFileHandler::GetInstance()->prefix = "res\\";
+        CGUILocalisationHandler::CreateInstance();
+        core->LoadLanguageFile(1);
+        ServiceSlot<IAppCoreCommandFactory>::InstallObject(recorder);
+    }
+    void TearDown() override
+    {
+        CGUILocalisationHandler::DeleteInstance();
+        CGUIResourceFileHandler::DeleteInstance();
+        RouteJobs::TearDown();
+    }
+    TargetPtr Named(const wchar_t* name)
+    {
+        TargetPtr target = CreateTarget(naviCore->GetContext());
+        const GeoPoint centre = TownCentre();
+        target->SetKind(2, &centre);
+        target->SetKind(0, nullptr);
+        if (name)
+            target->SetName(name);
+        return target;
+    }
+    std::shared_ptr<TextRecorder> recorder = std::make_shared<TextRecorder>();
+};
+
+TEST_F(RouteErrors, EachCodeShowsItsText)
+{
+    struct Case {
+        int32_t code;
+        bool target;
+        bool answer;
+        const wchar_t* text; // null: no message
+    } cases[] = {
+        {0, false, false, nullptr},
+        {8, false, true, nullptr},
+        {1, false, false, L"T542"},
+        {4, false, false, L"T545"},
+        {5, false, false, L"T546"},
+        {6, false, false, L"T547"},
+        {7, false, false, L"T548"},
+        {9, false, false, L"T549"},
+        {23, false, false, L"T563"},
+        {24, false, false, L"T564"},
+        {-1, false, false, L"T564"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        recorder->texts.clear();
+        EXPECT_EQ(core->ShowRouteError(c.code, TargetPtr()), c.answer);
+        if (c.text)
+            EXPECT_EQ(recorder->texts, std::vector<std::wstring>{c.text});
+        else
+            EXPECT_TRUE(recorder->texts.empty());
+    }
+}
+
+TEST_F(RouteErrors, AFailedTargetIsNamedBeforeTheText)
+{
+    // One line: the name; the arrow follows and the text comes after it.
+    core->ShowRouteError(5, Named(L"Mill"));
+    ASSERT_EQ(recorder->texts.size(), 1u);
+    EXPECT_EQ(recorder->texts[0].rfind(L"Mill\n => \n", 0), 0u) << std::string(recorder->texts[0].begin(), recorder->texts[0].end());
+    EXPECT_EQ(recorder->texts[0].substr(recorder->texts[0].size() - 4), L"T546");
+}
+
+// --- route options ---
+
+class RouteOptions : public AppCoreOnTown {
+protected:
+    std::string ApplicationSettings() override
+    {
+        return "<Routing>"
+               "<RoutingOption ID='0'><VehicleType>100</VehicleType>"
+               "<SpeedProfile><Open>1|2|3|4|5|6|7|8</Open><City>9|10|11|12|13|14|15|16</City></SpeedProfile>"
+               "<PreferenceFactor><Open>" + Ones(8, "2") + "</Open><City>" + Ones(8, "1") + "</City>"
+               "<Special>" + Ones(4, "1") + "</Special></PreferenceFactor></RoutingOption>"
+               "<RoutingOption ID='1'><VehicleType>-10</VehicleType></RoutingOption>"
+               "<RouteType ID='0'><Value>0.5</Value><PreferenceFactor><Open>" + Ones(8, "3") + "</Open><City>" +
+               Ones(8, "1") + "</City><Special>" + Ones(4, "1") + "</Special></PreferenceFactor></RouteType>"
+               "<Highway><Priority ID='0'><Value>1.0</Value></Priority><Priority ID='1'><Value>0.25</Value></Priority>"
+               "</Highway></Routing>";
+    }
+    static std::string Ones(int count, const char* value)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += std::string(i ? "|" : "") + value;
+        return text;
+    }
+    RoutingImpl& Routing() { return *dynamic_cast<RoutingImpl*>(naviCore->GetRouting(true).Get()); }
+};
+
+TEST_F(RouteOptions, TheOptionsReachRouting)
+{
+    struct Case {
+        const char* name;
+        std::wstring planText; // the plan's stored options
+        const wchar_t* user;   // RoutingOption, Highway, Ferry, Tollroad of the user settings
+        int32_t vehicle;
+        float motorway, highway, ferry, toll; // factors 0, 8, 16, 17 after the options
+    } cases[] = {
+        {"user settings, priorities of 1.0 kept", L"", L"0|0|0|0", 100, 2.0f * 3.0f, 1.0f, 1.0f, 1.0f},
+        {"missing priority keys give 0.0", L"", L"0|5|5|5", 100, 0.0f, 0.0f, 0.0f, 0.0f},
+        {"the plan's options", L"<Settings><Routing><RoutingOption>1</RoutingOption><Highway>1</Highway>"
+                               L"<Ferry>0</Ferry><Tollroad>1</Tollroad></Routing></Settings>",
+         L"0|0|0|0", -10, 0.25f, 0.25f, 1.0f, 0.25f},
+        {"an options text that does not parse", L"<Settings><Routing>", L"0|1|0|0", 100, 0.25f, 0.25f, 1.0f, 1.0f},
+    };
+    std::shared_ptr<IRouteManager> plan = CNavSessionState::Instance()->GetRouteManager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t option = 0, highway = 0, ferry = 0, toll = 0;
+        std::swscanf(c.user, L"%d|%d|%d|%d", &option, &highway, &ferry, &toll);
+        settings->SetInt(kSettingsUser, L"/Settings/Routing/RoutingOption", option);
+        settings->SetInt(kSettingsUser, L"/Settings/Routing/Highway", highway);
+        settings->SetInt(kSettingsUser, L"/Settings/Routing/Ferry", ferry);
+        settings->SetInt(kSettingsUser, L"/Settings/Routing/Tollroad", toll);
+        plan->SetOptionsText(c.planText);
+        Routing().SetPreferenceFactors(PreferenceFactors{});
+        core->ApplyRouteOptions();
+        EXPECT_EQ(Routing().GetRouteProfile().vehicleType, c.vehicle);
+        EXPECT_FLOAT_EQ(Routing().GetPreferenceFactor(8), c.highway);
+        EXPECT_FLOAT_EQ(Routing().GetPreferenceFactor(0), c.motorway);
+        EXPECT_FLOAT_EQ(Routing().GetPreferenceFactor(16), c.ferry);
+        EXPECT_FLOAT_EQ(Routing().GetPreferenceFactor(17), c.toll);
+    }
+    plan->SetOptionsText(L"");
+}
+
+// --- target events ---
+
+class RouteEvents : public RouteJobs {};
+
+TEST_F(RouteEvents, ReachedTargetsAsTheDriveIsRealOrSimulated)
+{
+    struct Case {
+        const char* name;
+        bool finalDestination;
+        bool autoContinue;
+        int32_t requestState;
+        std::vector<std::string> made;
+        size_t targetsLeft;
+        bool destinationReached;
+    } cases[] = {
+        {"intermediate, continue, no fix", false, true, 0, {"calculate 0", "wait for gps"}, 2, false},
+        {"intermediate, ask, plain map", false, false, 1, {"calculate 0", "wait for gps", "question 615"}, 2, false},
+        {"intermediate, ask, route map", false, false, 2,
+         {"calculate 0", "view mode 2 then", "wait for gps", "question 615"}, 2, false},
+        {"destination without a trip", true, true, 0, {}, 0, true},
+    };
+    std::shared_ptr<IRouteManager> plan = CNavSessionState::Instance()->GetRouteManager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plan->Clear();
+        for (int i = 0; i < 3; ++i) {
+            TargetPtr target = CreateTarget(naviCore->GetContext());
+            const GeoPoint place{TownCentre().x + 0.001f * static_cast<float>(i), TownCentre().y};
+            target->SetKind(2, &place);
+            target->SetKind(0, nullptr);
+            plan->Insert(target, -1);
+        }
+        plan->SetReachedCount(2);
+        CNavSessionState::Instance()->SetDestinationReached(false);
+        settings->SetBool(kSettingsUser, L"/Settings/Navigation/AutoContinueToNextTarget", c.autoContinue);
+        SetRouteRequestState(c.requestState);
+        commands->Take();
+        core->OnRouteEvent(c.finalDestination);
+        EXPECT_EQ(commands->Take(), c.made);
+        EXPECT_EQ(static_cast<size_t>(plan->GetCount()), c.targetsLeft);
+        EXPECT_EQ(CNavSessionState::Instance()->IsDestinationReached(), c.destinationReached);
+    }
+    ResetRouteRequestState();
+    EXPECT_EQ(routing->Calls(), std::vector<std::string>{"end detour"});
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+// The main object's route jobs on their threads against a Routing that waits for the test.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+#include "appcore/tests/route_job_fakes.h"
+#include "routing/position_info.h"
+
+namespace {
+
+using namespace appcore_test;
+
+class RouteJobsThreads : public RouteJobs {
+protected:
+    // A valid fix at the town's centre, as the GPS manager's current position.
+    void GiveFix()
+    {
+        PositionInfo info{};
+        const GeoPoint centre = TownCentre();
+        info.gps.longitude = centre.x;
+        info.gps.latitude = centre.y;
+        info.gps.hdop = 1.0f;
+        info.matchedPosition = centre;
+        naviCore->GetGPSManager(true)->OnPosition(&info);
+        ASSERT_TRUE(naviCore->GetGPSManager(true)->GetPosition());
+    }
+    // A plan of two targets away from the current position.
+    void PlanOfTwo()
+    {
+        std::shared_ptr<IRouteManager> plan = CNavSessionState::Instance()->GetRouteManager();
+        ASSERT_TRUE(plan);
+        const GeoPoint centre = TownCentre();
+        for (int i = 0; i < 2; ++i) {
+            TargetPtr target = CreateTarget(naviCore->GetContext());
+            const GeoPoint place{centre.x + 0.001f * static_cast<float>(i), centre.y};
+            target->SetKind(2, &place);
+            target->SetKind(0, nullptr);
+            ASSERT_TRUE(plan->Insert(target, -1));
+        }
+    }
+};
+
+TEST_F(RouteJobsThreads, TwoStartersNeverOverlap)
+{
+    GiveFix();
+    PlanOfTwo();
+    core->StartRouteCalculation();
+    core->StartDetourCalculation(500);
+    ASSERT_TRUE(routing->WaitForRunning());
+    // The second job waits for the lock while the first calculates.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(routing->Calls().size(), 1u);
+    routing->Open();
+    WaitForJobs();
+    EXPECT_EQ(routing->MostAtOnce(), 1);
+    EXPECT_EQ(routing->Calls().size(), 2u);
+    EXPECT_EQ(core->GetDetourValue(), 500);
+}
+
+// Each starter: the calculating flag while its calculation runs, after it ends, and the hub
+// kinds it fired in order.
+TEST_F(RouteJobsThreads, EachJobBracketsItsCalculation)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CNavAppCore&)> start;
+        bool waits;              // the calculation reaches Routing and waits there
+        bool calculatingMeanwhile;
+        std::vector<int32_t> kinds;
+    } cases[] = {
+        {"route", [](CNavAppCore& c) { c.StartRouteCalculation(); }, true, true, {8, 9}},
+        {"route plan", [](CNavAppCore& c) { c.StartRoutePlanCalculation(); }, true, true, {8, 17, 9}},
+        {"detour", [](CNavAppCore& c) { c.StartDetourCalculation(300); }, true, false, {12, 19, 18}},
+        {"traffic", [](CNavAppCore& c) { c.StartTmcRecalculation(); }, false, false, {12, 19, 18}},
+        {"simulation", [](CNavAppCore& c) { c.StartRouteSimulation(); }, true, true, {8, 9}},
+    };
+    GiveFix();
+    PlanOfTwo();
+    routing->Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TakeKinds();
+        {
+            // Holding the lock keeps the job before its first step.
+            MutexGuard hold(CNavAppCore::RouteJobLock());
+            c.start(*core);
+            EXPECT_EQ(Calculating(), c.calculatingMeanwhile);
+        }
+        WaitForJobs();
+        EXPECT_FALSE(Calculating());
+        EXPECT_EQ(TakeKinds(), c.kinds);
+    }
+    EXPECT_EQ(routing->Calls(),
+              (std::vector<std::string>{"guide", "plan", "detour 300", "simulate"}));
+}
+
+// The paths that find nothing to calculate still end the calculation for the interface.
+TEST_F(RouteJobsThreads, NothingToCalculateStillEndsTheCalculation)
+{
+    struct Case {
+        const char* name;
+        bool homePlaceholder;
+        std::function<void(CNavAppCore&)> start;
+    } cases[] = {
+        {"route without any position", false, [](CNavAppCore& c) { c.StartRouteCalculation(); }},
+        {"plan with a home placeholder and no home", true, [](CNavAppCore& c) { c.StartRoutePlanCalculation(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<IRouteManager> plan = CNavSessionState::Instance()->GetRouteManager();
+        plan->Clear();
+        PlanOfTwo();
+        if (c.homePlaceholder) {
+            TargetPtr home = CreateTarget(naviCore->GetContext());
+            home->SetKind(1, nullptr);
+            ASSERT_TRUE(plan->Insert(home, -1));
+        }
+        TakeKinds();
+        c.start(*core);
+        WaitForJobs();
+        EXPECT_FALSE(Calculating());
+        EXPECT_EQ(TakeKinds(), (std::vector<int32_t>{8, 9}));
+    }
+    EXPECT_TRUE(routing->Calls().empty());
+}
+
+// The message of a failed calculation is made on the interface thread while the job, still
+// holding the lock, goes on.
+TEST_F(RouteJobsThreads, TheErrorMessageIsMadeOnTheInterfaceThread)
+{
+    GiveFix();
+    PlanOfTwo();
+    routing->code = 3;
+    std::thread::id madeOn;
+    struct Messages : RecordingAppCommands {
+        CGUICommand* MakeMessageBox(const std::wstring&, int32_t, int32_t) override
+        {
+            *madeOn = std::this_thread::get_id();
+            return Note("message");
+        }
+        std::thread::id* madeOn = nullptr;
+    };
+    auto messages = std::make_shared<Messages>();
+    messages->madeOn = &madeOn;
+    ServiceSlot<IAppCoreCommandFactory>::InstallObject(messages);
+    core->StartRouteCalculation();
+    ASSERT_TRUE(routing->WaitForRunning());
+    routing->Open();
+    WaitForJobs();
+    EXPECT_EQ(madeOn, std::this_thread::get_id());
+    const std::vector<std::string> made = messages->Take();
+    EXPECT_NE(std::find(made.begin(), made.end(), "message"), made.end());
+    EXPECT_TRUE(CNavSessionState::Instance()->IsCalculating() == false);
+}
+
+} // namespace
