@@ -2,6 +2,9 @@
 
 #include <iterator>
 
+#include "app/controls/animated_popup.h"
+#include "app/controls/countdown.h"
+#include "app/controls/fade_rectangle.h"
 #include "app/controls/generic_button.h"
 #include "app/controls/generic_button_toggle.h"
 #include "app/controls/image_button.h"
@@ -30,7 +33,7 @@ CGUIObject* Make()
 CMyControlClass s_controls[] = {
     {"CNavRollMenu"}, // 0
     {"CNavGenericButton", &Make<CNavGenericButton>}, // 1
-    {"CNavFadeRectangle"}, // 2
+    {"CNavFadeRectangle", &Make<CNavFadeRectangle>}, // 2
     {"CNavEnlargeMenu"}, // 3
     {"CNavComplexList"}, // 4
     {"CNavTextInfo"}, // 5
@@ -60,11 +63,11 @@ CMyControlClass s_controls[] = {
     {"CNavGenericButtonToggle", &Make<CNavGenericButtonToggle>}, // 29
     {"CNavExtended3LineTextField"}, // 30
     {"CNavSettingsControl"}, // 31
-    {"CNavAnimatedPopup"}, // 32
+    {"CNavAnimatedPopup", &Make<CNavAnimatedPopup>}, // 32
     {"CNavSelectionControl", &Make<CNavSelectionControl>}, // 33
     {"CNavPictureAnimator"}, // 34
     {"CNavAbstractRouteControl"}, // 35
-    {"CNavCountdown"}, // 36
+    {"CNavCountdown", &Make<CNavCountdown>}, // 36
     {"CNavKeyInputField"}, // 37
     {"CNavTextField"}, // 38
     {"CNavTMCEntryControl"}, // 39
