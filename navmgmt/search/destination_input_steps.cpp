@@ -1,0 +1,122 @@
+#include "navmgmt/search/destination_input_steps.h"
+
+#include <memory>
+
+#include "appcore/dialog_history.h"
+#include "extcomp/gui/core/gui_localisation_handler.h"
+#include "navmgmt/frame/interface_services.h"
+#include "navmgmt/frame/nav_command.h"
+
+namespace {
+
+constexpr int32_t kFirstOptions = 3;
+constexpr int32_t kMessageButtons = 2;
+
+// The notice's button: runs the search dialog's fillers again.
+class CRefillDestinationDialogCmd : public CNavCommand {
+public:
+    explicit CRefillDestinationDialogCmd(int32_t handle) : handle_(handle) {}
+
+protected:
+    void Execute() override { navmgmt::RefillSearchDialog(handle_, 0); }
+
+private:
+    int32_t handle_;
+};
+
+int32_t ShownDialogHandle()
+{
+    const std::shared_ptr<CDialogHistory> history = CDialogHistory::Instance();
+    return navmgmt::GetDialogObjectHandle(history ? history->GetCurrentIndex() : 0);
+}
+
+} // namespace
+
+namespace navmgmt::destinput {
+
+six::RefCntPtr<CSearchSessionManager> Manager()
+{
+    return CSearchSessionManager::Instance();
+}
+
+ResultItemPtr SelectedResult()
+{
+    six::RefCntPtr<CSearchSessionManager> manager = Manager();
+    return manager ? manager->GetSelectedResult() : ResultItemPtr();
+}
+
+ResultItemPtr CountryChain(const ResultItemPtr& selected)
+{
+    ResultItemPtr stored;
+    six::RefCntPtr<CSearchSessionManager> manager = Manager();
+    if (manager && manager->GetLastCountryFederalState(stored))
+        return stored;
+    return selected;
+}
+
+CTextString CountryText(CNavSearchItemRequester& requester, const ResultItemPtr& chain, bool countryOnly)
+{
+    if (!chain)
+        return {};
+    const bool state = !countryOnly && MapHasGeoStreets() && FindResultItemOfType(chain, kResultFederalState);
+    CTextString text;
+    return requester.GetElementText(text, state ? kResultFederalState : kResultCountry, chain);
+}
+
+int32_t CountOf(const ResultListPtr& list, uint32_t limit)
+{
+    six::RefCntPtr<IAddressSearch> search = SearchComponent();
+    if (!search || !list)
+        return -1;
+    return search->CountResults(AsSearchList(list), limit);
+}
+
+ResultItemPtr FirstOf(const ResultListPtr& list)
+{
+    six::RefCntPtr<IAddressSearch> search = SearchComponent();
+    if (!search || !list)
+        return {};
+    std::unique_ptr<AddressResultIterator> cursor;
+    search->CreateResultIterator(cursor, AsSearchList(list));
+    ResultItemPtr out;
+    if (cursor && cursor->IsValid())
+        cursor->Current(out);
+    return out;
+}
+
+CTextString PlaceText(CNavSearchItemRequester& requester)
+{
+    CTextString text;
+    requester.GetElementText(text, kResultCity, ResultItemPtr());
+    if (IsEmpty(text))
+        requester.GetElementText(text, kResultPlace, ResultItemPtr());
+    return text;
+}
+
+bool IsEmpty(const CTextString& text)
+{
+    return text.GetLength() == 0;
+}
+
+CTextString Localised(int32_t id)
+{
+    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
+    return texts ? texts->GetText(id) : CTextString();
+}
+
+void ShowRefillNotice(int32_t textId, int32_t buttonTextId)
+{
+    INavRequesters::Flags flags;
+    flags.values[0] = 1;
+    flags.values[2] = 1;
+    ShowMessage(Localised(textId), kMessageButtons, Localised(buttonTextId),
+                new CRefillDestinationDialogCmd(ShownDialogHandle()), flags);
+}
+
+void DisableFirstOptions(SearchDialogSettings& out)
+{
+    for (int32_t i = 0; i < kFirstOptions; ++i)
+        out.optionEnabled[i] = false;
+}
+
+} // namespace navmgmt::destinput
