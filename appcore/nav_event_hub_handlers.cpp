@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "appcore/hub_map_view.h"
+#include "appcore/map_object_target.h"
 #include "appcore/nav_event_hub.h"
 #include "appcore/nav_session_state.h"
 #include "appcore/plugin_host.h"
@@ -72,26 +73,6 @@ int32_t SpeedThreshold(bool insideCity)
         if (!settings->GetInt(kSettingsUser, key, threshold))
             threshold = 0;
     return threshold;
-}
-
-// The module hears of a map object as a target of one object element at the object's place.
-TargetPtr CentreTarget(NaviLibCoreImpl& core, const MapObjectPtr& object)
-{
-    TargetPtr made = ::CreateTarget(core.GetContext());
-    if (!made)
-        return {};
-    six::RefCntPtr<ResultItemImpl> element(new (std::nothrow) ResultItemImpl(kResultObject));
-    if (!element)
-        return {};
-    const std::wstring name = object->GetName();
-    element->SetName(name.c_str());
-    element->SetMapObject(object);
-    GeoRect box;
-    object->GetBoundingRect(box);
-    element->Values().SetPoint(ResultAttributePosition, (box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2);
-    made->SetResultChain(MakeResultItemPtr(element));
-    made->SetName(name.c_str());
-    return made;
 }
 
 } // namespace
@@ -386,7 +367,7 @@ void CNavEventHub::UpdateCentreObject()
         return;
     state->SetCentreObject(found);
     if (found) {
-        if (TargetPtr target = CentreTarget(*core, found)) {
+        if (TargetPtr target = MakeMapObjectTarget(*core, found)) {
             if (std::shared_ptr<ICentreObjectListener> listener = ServiceSlot<ICentreObjectListener>::Get())
                 listener->NotifyCentreObject(target);
             else if (std::shared_ptr<CPluginHost> host = CPluginHost::Instance())

@@ -11,6 +11,7 @@
 #include "mapdata/map_object.h"
 #include "navilib/route_manager.h"
 #include "navmgmt/frame/nav_access.h"
+#include "navmgmt/route/map_point_target.h"
 #include "navmgmt/tmc/sign_post.h"
 #include "poi/result_item.h"
 
@@ -36,29 +37,6 @@ namespace {
 
 constexpr int32_t kSettingsAppliedEvent = 28;
 
-// The session keeps the object at the map's centre, not a target: the map point target is
-// made over it as one object element at the object's place, named after it.
-TargetPtr MapPointTarget()
-{
-    const std::shared_ptr<CNavSessionState> session = Session();
-    const six::RefCntPtr<NaviLibCoreImpl> core = Core();
-    const MapObjectPtr object = session ? session->GetCentreObject() : MapObjectPtr();
-    if (!object || !core)
-        return {};
-    TargetPtr target = ::CreateTarget(core->GetContext());
-    six::RefCntPtr<ResultItemImpl> element(new (std::nothrow) ResultItemImpl(kResultObject));
-    if (!target || !element)
-        return {};
-    const std::wstring name = object->GetName();
-    element->SetName(name.c_str());
-    element->SetMapObject(object);
-    GeoRect box;
-    object->GetBoundingRect(box);
-    element->Values().SetPoint(ResultAttributePosition, (box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2);
-    target->SetResultChain(MakeResultItemPtr(element));
-    target->SetName(name.c_str());
-    return target;
-}
 
 } // namespace
 
