@@ -9,6 +9,7 @@
 #include "extcomp/gui/core/gui_command.h"
 #include "navilib/route_storage.h"
 #include "navmgmt/frame/nav_access.h"
+#include "navmgmt/search/result_choice_command.h"
 #include "navmgmt/search/search_model_access.h"
 #include "poi/address_search_models.h"
 
@@ -68,6 +69,7 @@ void InstallServices()
     ServiceSlot<ISearchListenerRelease>::InstallObject(std::make_shared<ListenerReleaseService>());
     ServiceSlot<ISearchResultFilter>::InstallObject(std::make_shared<FilterService>());
     ServiceSlot<ISearchSelection>::InstallObject(std::make_shared<SelectionService>());
+    navmgmt::InstallResultChoiceServices();
 }
 
 int32_t PayloadNumber(const ResultItemPtr& item, int32_t key, int32_t fallback)

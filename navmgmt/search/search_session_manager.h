@@ -37,8 +37,9 @@ struct AddressResultEvent;
 class CSearchSessionManager : public ListenerTarget {
 public:
     // Made on the first call unless released; the first one also installs the manager as the
-    // settings store's search session manager, the event hub's listener release and the search
-    // models' result filter. Empty after ReleaseInstance.
+    // settings store's search session manager, the event hub's listener release, the search
+    // models' result filter, selection and wait animation, and the result lists' choice
+    // command. Empty after ReleaseInstance.
     static six::RefCntPtr<CSearchSessionManager> Instance();
     // Drops the process-wide reference for good; the last holder destroys the manager.
     static void ReleaseInstance();
