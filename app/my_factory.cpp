@@ -8,6 +8,8 @@
 #include "app/controls/generic_button.h"
 #include "app/controls/generic_button_toggle.h"
 #include "app/controls/image_button.h"
+#include "app/controls/scroll_bar.h"
+#include "app/controls/scrollable_list.h"
 #include "app/controls/selection_control.h"
 #include "app/gui_scaled_factory.h"
 #include "extcomp/gui/core/gui_event_receiver.h"
@@ -47,12 +49,12 @@ CMyControlClass s_controls[] = {
     {}, // 13 invalid
     {"CNavDbTextField"}, // 14
     {"CNavSearchInputField"}, // 15
-    {"CNavScrollBar"}, // 16
+    {"CNavScrollBar", &Make<CNavScrollBar>}, // 16
     {"CNavExtended2LineTextField"}, // 17
     {"CNavMap"}, // 18
     {"CNavSchematic"}, // 19
     {"CNavGenericButtonExt", &Make<CNavGenericButtonExt>}, // 20
-    {"CNavScrollableList"}, // 21
+    {"CNavScrollableList", &Make<CNavScrollableList>}, // 21
     {"CNavHorizontalCyclicControl"}, // 22
     {}, // 23 invalid
     {"CNavVolume"}, // 24
