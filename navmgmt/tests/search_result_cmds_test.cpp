@@ -8,6 +8,7 @@
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navilib/route_manager.h"
+#include "navilib/routing_impl.h"
 #include "navmgmt/search/result_list_formatters.h"
 #include "navmgmt/search/search_models.h"
 #include "navmgmt/search/search_result_cmds.h"
@@ -234,6 +235,64 @@ TEST(SubstituteTextArgument, OnlyTheOnePlaceholderTakesTheArgument)
     EXPECT_EQ(navmgmt::SubstituteTextArgument(L"<%s>", longName), L"<" + longName + L">");
 }
 
+// Counts the calls that lift the blocks; nothing else is used here.
+class ClearCountingRouting : public IRouting {
+public:
+    bool IsGuidanceActive() override { return false; }
+    void StopGuidance() override {}
+    void ForgetRoute() override {}
+    bool SetRouteTypeWeight(const RouteTypeWeight&) override { return true; }
+    RouteTypeWeight GetRouteTypeWeight() override { return {}; }
+    void SetRouteProfile(const RouteProfile&) override {}
+    RouteProfile GetRouteProfile() override { return {}; }
+    void SetPreferenceFactors(const PreferenceFactors&) override {}
+    PreferenceFactors GetPreferenceFactors() override { return {}; }
+    void SetPreferenceFactor(int32_t, float) override {}
+    float GetPreferenceFactor(int32_t) override { return 0; }
+    bool ArePreferenceFactorsSet() override { return false; }
+    AdviceShapeHolder& GetAdviceShapeHolder() override { return shapes; }
+    int32_t CalculateRouteAndGuide(const RouteManagerPtr&, TargetPtr*, IRouteCalculationDrawer*, bool, bool, bool,
+                                   bool) override
+    {
+        return 0;
+    }
+    int32_t CalculateRoute(const RouteManagerPtr&, TargetPtr*, IRouteCalculationDrawer*, bool, bool) override
+    {
+        return 0;
+    }
+    bool StartSimulation(const RouteManagerPtr&, int32_t, IRouteCalculationDrawer*, bool, bool, bool) override
+    {
+        return false;
+    }
+    bool CalculateDetour(int32_t, IRouteCalculationDrawer*, bool, bool) override { return false; }
+    bool IsDetourActive() override { return false; }
+    void StopGuidance(bool) override {}
+    RouteDescriptionPtr GetRouteDescription(const RouteManagerPtr&) override { return {}; }
+    RouteDescriptionPtr GetCurrentRouteDescription() override { return {}; }
+    bool AvoidRouteSection(const RouteDescriptionEntry&, const RouteItemSequencePtr&, bool) override { return false; }
+    bool ClearAvoidances(bool queryOnly) override
+    {
+        clears.push_back(queryOnly);
+        return true;
+    }
+    void RequestAdvicesAsync(bool) override {}
+    void StopSimulation() override {}
+    bool GetLaneInfo(std::vector<RoutingLane>&) override { return false; }
+
+    std::vector<bool> clears; // the queryOnly argument of each call
+    AdviceShapeHolder shapes;
+};
+
+// Counts the hub's route plan changes.
+class PlanChangeCounter : public CGUICommand {
+public:
+    explicit PlanChangeCounter(int& count) : CGUICommand(0), count_(count) {}
+    void Do() override { ++count_; }
+
+private:
+    int& count_;
+};
+
 // The route plan of the session with targets A, B and C, the first `reached` of them reached.
 class AddTargetToRoute : public ::testing::Test {
 protected:
@@ -267,8 +326,42 @@ protected:
         }
         return names;
     }
-    NavTestKit kit;
+    static NavTestKitOptions WithCountingRouting(six::RefCntPtr<ClearCountingRouting>& routing)
+    {
+        NavTestKitOptions options;
+        options.factories.createRouting = [&routing](const CoreContext&) {
+            routing = six::RefCntPtr<ClearCountingRouting>(new ClearCountingRouting);
+            return six::RefCntPtr<ICoreRouting>(routing);
+        };
+        return options;
+    }
+    six::RefCntPtr<ClearCountingRouting> routing;
+    NavTestKit kit{WithCountingRouting(routing)};
 };
+
+TEST_F(AddTargetToRoute, TheBlocksAreLiftedAndThePlanChangeFiredAlsoWhenTheInsertionIsRefused)
+{
+    int changes = 0;
+    // The hub's, as every subscribed command.
+    ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(26, new PlanChangeCounter(changes), 0));
+    // Routing is made only by an open core (which opens without a map).
+    ASSERT_TRUE(kit.core->Open());
+    ASSERT_TRUE(kit.core->GetRouting(true));
+    ASSERT_TRUE(routing);
+    EXPECT_EQ(Run(-1, 0), "ABCN");
+    EXPECT_EQ(routing->clears, std::vector<bool>{false});
+    EXPECT_EQ(changes, 1);
+    // An index beyond the plan's end: nothing inserted, the blocks lifted all the same.
+    EXPECT_EQ(Run(4, 0), "ABC");
+    EXPECT_EQ(routing->clears, (std::vector<bool>{false, false}));
+    EXPECT_EQ(changes, 2);
+    // Without a target nothing happens at all.
+    CNavSessionState::Instance()->SetTarget(TargetPtr());
+    kit.Handler().AddCommand(new CAddTargetToRouteCmd(-1));
+    kit.Pump();
+    EXPECT_EQ(routing->clears.size(), 2u);
+    EXPECT_EQ(changes, 2);
+}
 
 TEST_F(AddTargetToRoute, EachPositionInsertsACopyWhereItSays)
 {
