@@ -43,3 +43,11 @@ six::RefCntPtr<IPositionTarget> CoreGpsTargetMaker::CreateTarget() {
         return {};
     return six::RefCntPtr<IPositionTarget>(new (std::nothrow) GpsPositionTarget(std::move(target)));
 }
+
+std::shared_ptr<ITarget> GetPositionTarget(IGPSPosition* position) {
+    if (!position)
+        return nullptr;
+    const six::RefCntPtr<IPositionTarget> target = position->GetTarget();
+    const auto* made = dynamic_cast<const GpsPositionTarget*>(target.Get());
+    return made ? made->GetTarget() : nullptr;
+}

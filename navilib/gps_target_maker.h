@@ -6,6 +6,7 @@
 
 #include "navilib/target.h"
 #include "poi/place_result_items.h"
+#include "positioning/gps_position.h"
 #include "positioning/gps_target.h"
 
 // The coordinate element as the position object fills it.
@@ -45,3 +46,7 @@ public:
 private:
     std::function<std::shared_ptr<ITarget>()> targets_;
 };
+
+// The core target behind a position, made by the core's maker; empty without a position, when
+// no target could be made, or when another maker made it.
+std::shared_ptr<ITarget> GetPositionTarget(IGPSPosition* position);

@@ -22,14 +22,8 @@ ResultItemPtr PositionChain(const GpsPositionPtr& position)
 {
     if (const auto installed = ServiceSlot<IPoiSearchSources>::Get())
         return installed->PositionChain(position);
-    if (!position)
-        return {};
-    // The position's target is the core's, made by the maker the core installs.
-    const six::RefCntPtr<IPositionTarget> target = position->GetTarget();
-    const auto* made = dynamic_cast<const GpsPositionTarget*>(target.Get());
-    if (!made || !made->GetTarget())
-        return {};
-    return made->GetTarget()->GetResultChain(true);
+    const std::shared_ptr<ITarget> target = GetPositionTarget(position.Get());
+    return target ? target->GetResultChain(true) : ResultItemPtr();
 }
 
 bool CopyFavoriteCategories(std::vector<ResultItemPtr>& out)
