@@ -135,7 +135,7 @@ protected:
     {
         namespace fs = std::filesystem;
         std::string error;
-        ASSERT_TRUE(mapgen::WriteMapFolder(SharedTown().files, root.Path() / "Town", &error)) << error;
+        ASSERT_TRUE(mapgen::WriteMapFolder(TownFiles(), root.Path() / "Town", &error)) << error;
         LayOutTownDatabaseFolder(root.Path());
         fs::create_directories(root.Path() / "Nav" / "poi" / "Town");
         std::ofstream(root.Path() / "Nav" / "NaviLib.ini") << "[DB]\r\nFileName=\\Town\r\n";
@@ -186,6 +186,8 @@ protected:
     }
     // The core's components a test puts in place of the real ones.
     virtual void CustomiseCore(NaviLibCoreSetup& /*setup*/) {}
+    // The map files of the town the core opens.
+    virtual const mapgen::MapFiles& TownFiles() { return SharedTown().files; }
     virtual std::string ApplicationSettings() { return ""; }
     virtual std::string UserSettings() { return ""; }
     void WriteSettings(const std::string& application, const std::string& user)

@@ -9,6 +9,7 @@
 #include "appcore/tests/route_job_fakes.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "extcomp/gui/core/gui_resource_file_handler.h"
+#include "mapdata/map_dataset.h"
 
 namespace {
 
@@ -102,6 +103,16 @@ TEST_F(RouteErrors, AFailedTargetIsNamedBeforeTheText)
     EXPECT_EQ(recorder->texts[0].substr(recorder->texts[0].size() - 4), L"T546");
 }
 
+TEST_F(RouteErrors, ATargetOfTwoLinesIsNamedOnBoth)
+{
+    // A map position: its heading, then its coordinates.
+    TargetPtr target = CreateTarget(naviCore->GetContext());
+    const GeoPoint place{8.5f, 50.25f};
+    target->SetKind(2, &place);
+    core->ShowRouteError(5, target);
+    EXPECT_EQ(recorder->texts, std::vector<std::wstring>{L"T354\n => \nLong: 8.500000, Lat: 50.250000:\nT546"});
+}
+
 // --- route options ---
 
 class RouteOptions : public AppCoreOnTown {
@@ -166,28 +177,126 @@ TEST_F(RouteOptions, TheOptionsReachRouting)
     plan->SetOptionsText(L"");
 }
 
+// The town written as a map of the US road classes (the object index's coordinate region 1,
+// which the map answers as its database value).
+class RouteOptionsOnUsMap : public RouteOptions {
+protected:
+    const mapgen::MapFiles& TownFiles() override
+    {
+        static const mapgen::MapFiles files = [] {
+            // Region 1 holds western longitudes only: the town moved a hundred degrees west.
+            mapgen::RoadNetwork town = SharedTown().town;
+            constexpr int32_t kWest = 100000000; // micro-degrees
+            for (mapgen::Road& road : town.roads)
+                for (IntPoint& point : road.points)
+                    point.x -= kWest;
+            for (mapgen::Poi& poi : town.pois) {
+                poi.at.x -= kWest;
+                for (IntPoint& entry : poi.entryPoints)
+                    entry.x -= kWest;
+            }
+            for (mapgen::City& city : town.cities) {
+                city.rect.left -= kWest;
+                city.rect.right -= kWest;
+            }
+            mapgen::TownFolderOptions options = mapgen::WithRouting();
+            options.map.datasetStamp = 1;
+            mapgen::MapFiles built;
+            std::string error;
+            if (!mapgen::BuildTownFiles(town, options, built, &error))
+                ADD_FAILURE() << "the US town's files: " << error;
+            return built;
+        }();
+        return files;
+    }
+    std::string ApplicationSettings() override
+    {
+        return "<Routing><RoutingOption ID='0'><VehicleType>3</VehicleType>"
+               "<SpeedProfile><Open>1|2|3|4|5|6|7|8</Open><City>9|10|11|12|13|14|15|16</City></SpeedProfile>"
+               "<SpeedProfile_US><Open>21|22|23|24|25|26|27|28</Open><City>29|30|31|32|33|34|35|36</City>"
+               "</SpeedProfile_US>"
+               "<PreferenceFactor><Open>" + Ones(8, "2") + "</Open><City>" + Ones(8, "2") + "</City>"
+               "<Special>" + Ones(4, "2") + "</Special></PreferenceFactor>"
+               "<PreferenceFactor_US><Open>" + Ones(8, "4") + "</Open><City>" + Ones(8, "5") + "</City>"
+               "<Special>" + Ones(4, "6") + "</Special></PreferenceFactor_US></RoutingOption>"
+               "<Highway><Priority ID='0'><Value>1.0</Value></Priority></Highway></Routing>";
+    }
+    // The value is process-wide: the next test finds the one it had before.
+    void SetUp() override
+    {
+        stampBefore = MapDataset::GetDatasetStamp();
+        RouteOptions::SetUp();
+    }
+    void TearDown() override
+    {
+        RouteOptions::TearDown();
+        MapDataset::RestoreDatasetStamp(stampBefore);
+    }
+    uint32_t stampBefore = 0;
+};
+
+TEST_F(RouteOptionsOnUsMap, TheUsRoadClassesTakeTheirOwnProfileAndFactors)
+{
+    ASSERT_EQ(naviCore->GetMapFunctionalityImpl()->GetMapDatabaseValue(), 1u);
+    core->ApplyRouteOptions();
+    const RouteProfile profile = Routing().GetRouteProfile();
+    EXPECT_EQ(profile.vehicleType, 3);
+    EXPECT_EQ(profile.firstSpeeds[0], 21) << "open country";
+    EXPECT_EQ(profile.firstSpeeds[7], 28);
+    EXPECT_EQ(profile.secondSpeeds[0], 29) << "built-up";
+    EXPECT_FLOAT_EQ(Routing().GetPreferenceFactor(1), 4.0f) << "open country";
+    EXPECT_FLOAT_EQ(Routing().GetPreferenceFactor(9), 5.0f) << "built-up";
+    EXPECT_FLOAT_EQ(Routing().GetPreferenceFactor(19), 6.0f) << "special";
+}
+
 // --- target events ---
 
-class RouteEvents : public RouteJobs {};
+class RouteEvents : public RouteJobs {
+protected:
+    void TearDown() override
+    {
+        if (naviCore)
+            if (six::RefCntPtr<GPSManagerImpl> gps = naviCore->GetGPSManager(false))
+                gps->StopSimulation();
+        RouteJobs::TearDown();
+    }
+};
 
 TEST_F(RouteEvents, ReachedTargetsAsTheDriveIsRealOrSimulated)
 {
+    // Simulated: a GPS replay runs and the session's simulation flag is set; either alone is real.
+    enum class Drive { Real, Simulated, ReplayOnly };
     struct Case {
         const char* name;
+        Drive drive;
         bool finalDestination;
         bool autoContinue;
         int32_t requestState;
         std::vector<std::string> made;
         size_t targetsLeft;
         bool destinationReached;
+        bool endsDetour;
+        bool replayAfter, simulationAfter;
     } cases[] = {
-        {"intermediate, continue, no fix", false, true, 0, {"calculate 0", "wait for gps"}, 2, false},
-        {"intermediate, ask, plain map", false, false, 1, {"calculate 0", "wait for gps", "question 615"}, 2, false},
-        {"intermediate, ask, route map", false, false, 2,
-         {"calculate 0", "view mode 2 then", "wait for gps", "question 615"}, 2, false},
-        {"destination without a trip", true, true, 0, {}, 0, true},
+        {"intermediate, continue, no fix", Drive::Real, false, true, 0, {"calculate 0", "wait for gps"}, 2, false,
+         false, false, false},
+        {"intermediate, ask, plain map", Drive::Real, false, false, 1,
+         {"calculate 0", "wait for gps", "question 615"}, 2, false, false, false, false},
+        {"intermediate, ask, route map", Drive::Real, false, false, 2,
+         {"calculate 0", "view mode 2 then", "wait for gps", "question 615"}, 2, false, false, false, false},
+        {"destination without a trip", Drive::Real, true, true, 0, {}, 0, true, true, false, false},
+        {"simulated intermediate, plain map", Drive::Simulated, false, false, 1, {"calculate 0"}, 3, false, false,
+         true, true},
+        {"simulated intermediate, route map", Drive::Simulated, false, true, 2, {"calculate 0", "view mode 2 then"}, 3,
+         false, false, true, true},
+        {"simulated destination stops the simulation", Drive::Simulated, true, true, 0, {}, 3, false, true, false,
+         false},
+        {"a replay without the session's simulation is a real drive", Drive::ReplayOnly, false, true, 0,
+         {"calculate 0", "wait for gps"}, 2, false, false, true, false},
     };
     std::shared_ptr<IRouteManager> plan = CNavSessionState::Instance()->GetRouteManager();
+    six::RefCntPtr<GPSManagerImpl> gps = naviCore->GetGPSManager(false);
+    ASSERT_TRUE(gps);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         plan->Clear();
@@ -199,17 +308,26 @@ TEST_F(RouteEvents, ReachedTargetsAsTheDriveIsRealOrSimulated)
             plan->Insert(target, -1);
         }
         plan->SetReachedCount(2);
+        const bool replay = c.drive != Drive::Real;
+        if (replay != gps->IsSimulating())
+            ASSERT_TRUE(replay ? gps->StartSimulation(GPSManagerImpl::kRdsReplayPath) : gps->StopSimulation());
+        CNavSessionState::Instance()->SetSimulationActive(c.drive == Drive::Simulated);
         CNavSessionState::Instance()->SetDestinationReached(false);
         settings->SetBool(kSettingsUser, L"/Settings/Navigation/AutoContinueToNextTarget", c.autoContinue);
         SetRouteRequestState(c.requestState);
         commands->Take();
+        const size_t callsBefore = routing->Calls().size();
         core->OnRouteEvent(c.finalDestination);
         EXPECT_EQ(commands->Take(), c.made);
         EXPECT_EQ(static_cast<size_t>(plan->GetCount()), c.targetsLeft);
         EXPECT_EQ(CNavSessionState::Instance()->IsDestinationReached(), c.destinationReached);
+        const std::vector<std::string> calls = routing->Calls();
+        EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(callsBefore), calls.end()),
+                  c.endsDetour ? std::vector<std::string>{"end detour"} : std::vector<std::string>{});
+        EXPECT_EQ(gps->IsSimulating(), c.replayAfter);
+        EXPECT_EQ(CNavSessionState::Instance()->IsSimulationActive(), c.simulationAfter);
     }
     ResetRouteRequestState();
-    EXPECT_EQ(routing->Calls(), std::vector<std::string>{"end detour"});
 }
 
 } // namespace

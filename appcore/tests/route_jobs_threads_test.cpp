@@ -4,6 +4,8 @@
 #include <functional>
 #include <thread>
 
+#include "appcore/app_services.h"
+#include "appcore/dialog_history.h"
 #include "appcore/tests/route_job_fakes.h"
 #include "routing/position_info.h"
 
@@ -152,6 +154,147 @@ TEST_F(RouteJobsThreads, TheErrorMessageIsMadeOnTheInterfaceThread)
     const std::vector<std::string> made = messages->Take();
     EXPECT_NE(std::find(made.begin(), made.end(), "message"), made.end());
     EXPECT_TRUE(CNavSessionState::Instance()->IsCalculating() == false);
+}
+
+// A plan whose route was calculated is shown, not calculated again.
+TEST_F(RouteJobsThreads, APlanWithACalculatedRouteIsOnlyShown)
+{
+    PlanOfTwo();
+    std::shared_ptr<IRouteManager> plan = CNavSessionState::Instance()->GetRouteManager();
+    TargetPtr destination;
+    plan->GetAt(destination, 1);
+    RouteResult leg(kRouteStatusUsable);
+    leg.length = 1000;
+    destination->SetRouteResult(leg, false);
+    ASSERT_GE(plan->GetTotalLength(), 1);
+    routing->Open();
+    TakeKinds();
+    commands->Take();
+    core->StartRoutePlanCalculation();
+    WaitForJobs();
+    EXPECT_EQ(commands->Take(), std::vector<std::string>{"show route"});
+    EXPECT_TRUE(TakeKinds().empty());
+    EXPECT_FALSE(Calculating());
+    EXPECT_TRUE(routing->Calls().empty());
+}
+
+// The settings pages' recalculation after the route options changed, by where the user is.
+TEST_F(RouteJobsThreads, TheSettingsPagesRecalculateTheShownRoute)
+{
+    struct Case {
+        const char* name;
+        int32_t dialog; // 3: the map
+        bool guidance;
+        int32_t requestState;
+        std::vector<std::string> made;
+        std::vector<int32_t> kinds;
+        std::vector<std::string> calls;
+        int32_t currentIndex; // 2 while the reached targets stay
+    } cases[] = {
+        {"elsewhere without guidance: nothing", 5, false, 2, {}, {}, {}, 2},
+        {"map, guidance map", 3, false, 0, {"view mode 2", "plan 1", "calculate 0"}, {}, {}, 2},
+        {"map, plain map", 3, false, 1, {"plan 1", "calculate 0"}, {}, {}, 2},
+        {"guidance elsewhere, plain map", 5, true, 1, {"plan 1", "calculate 0"}, {}, {}, 2},
+        {"map, route map: the plan job", 3, false, 2, {}, {8, 17, 9}, {"plan"}, 1},
+        {"guidance, route map: guidance stops first", 5, true, 2, {}, {8, 17, 9}, {"stop guidance", "plan"}, 1},
+    };
+    PlanOfTwo();
+    std::shared_ptr<IRouteManager> plan = CNavSessionState::Instance()->GetRouteManager();
+    TargetPtr third = CreateTarget(naviCore->GetContext());
+    const GeoPoint place{TownCentre().x, TownCentre().y + 0.001f};
+    third->SetKind(2, &place);
+    third->SetKind(0, nullptr);
+    ASSERT_TRUE(plan->Insert(third, -1));
+    std::shared_ptr<CDialogHistory> history = CDialogHistory::Instance();
+    const int32_t dialogBefore = history->GetCurrentIndex();
+    CNavAppCore::InstallServices();
+    ASSERT_TRUE(ServiceSlot<ISettingsAppCore>::Get());
+    routing->Open();
+    size_t callsBefore = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(plan->SetReachedCount(2));
+        history->SetCurrentIndex(c.dialog);
+        routing->guidance = c.guidance;
+        SetRouteRequestState(c.requestState);
+        TakeKinds();
+        commands->Take();
+        // Asked each time: the pages' object holds the main object while it lives.
+        ServiceSlot<ISettingsAppCore>::Get()->RecalculateRoute();
+        WaitForJobs();
+        EXPECT_EQ(commands->Take(), c.made);
+        EXPECT_EQ(TakeKinds(), c.kinds);
+        const std::vector<std::string> calls = routing->Calls();
+        EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(callsBefore), calls.end()),
+                  c.calls);
+        callsBefore = calls.size();
+        EXPECT_EQ(plan->GetCurrentIndex(), c.currentIndex);
+        EXPECT_FALSE(Calculating());
+    }
+    routing->guidance = false;
+    history->SetCurrentIndex(dialogBefore);
+    ResetRouteRequestState();
+}
+
+// A simulation that Routing starts is shown on the map; one it refuses is reported and leaves
+// no simulation behind. Both end the calculation.
+TEST_F(RouteJobsThreads, TheSimulationStartsOrReportsItsFailure)
+{
+    struct Case {
+        const char* name;
+        int32_t code;
+        std::vector<std::string> made;
+        bool simulationActive;
+    } cases[] = {
+        {"started", 8, {"view mode 0", "map mode 0"}, true},
+        {"refused", 3, {"message 567"}, false},
+    };
+    GiveFix();
+    PlanOfTwo();
+    routing->Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        routing->code = c.code;
+        CNavSessionState::Instance()->SetSimulationActive(!c.simulationActive);
+        TakeKinds();
+        commands->Take();
+        core->StartRouteSimulation();
+        WaitForJobs();
+        EXPECT_EQ(commands->Take(), c.made);
+        EXPECT_EQ(TakeKinds(), (std::vector<int32_t>{8, 9}));
+        EXPECT_EQ(CNavSessionState::Instance()->IsSimulationActive(), c.simulationActive);
+        EXPECT_FALSE(Calculating());
+    }
+    CNavSessionState::Instance()->SetSimulationActive(false);
+}
+
+// The shutdown may release the main object while a job calculates: the job keeps it until its
+// last step, and its message, arriving after the release, shows nothing.
+TEST_F(RouteJobsThreads, AJobKeepsTheReleasedMainObjectUntilItEnds)
+{
+    GiveFix();
+    PlanOfTwo();
+    routing->code = 3;
+    TakeKinds();
+    core->StartRouteCalculation();
+    ASSERT_TRUE(routing->WaitForRunning());
+    std::weak_ptr<CNavAppCore> held = core;
+    core.reset();
+    CNavAppCore::Release();
+    EXPECT_FALSE(CNavAppCore::Instance());
+    EXPECT_FALSE(held.expired()) << "the running job holds it";
+    routing->Open();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!held.expired() && std::chrono::steady_clock::now() < until) {
+        RunQueue();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(held.expired()) << "the job's end lets it go";
+    RunQueue();
+    EXPECT_FALSE(Calculating());
+    EXPECT_EQ(TakeKinds(), (std::vector<int32_t>{8, 9}));
+    const std::vector<std::string> made = commands->Take();
+    EXPECT_EQ(std::find(made.begin(), made.end(), "message"), made.end());
 }
 
 } // namespace

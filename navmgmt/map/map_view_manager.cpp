@@ -14,6 +14,7 @@
 #include "navilib/map_control_impl.h"
 #include "navilib/map_functionality_impl.h"
 #include "navmgmt/frame/nav_access.h"
+#include "navmgmt/map/app_core_map_views.h"
 #include "navmgmt/map/hub_map_view_source.h"
 #include "navmgmt/map/map_settings_text.h"
 
@@ -196,6 +197,7 @@ six::RefCntPtr<CMapViewManager> CMapViewManager::Instance()
     if (first) {
         ServiceSlot<IMapViewManager>::InstallObject(std::make_shared<SettingsService>());
         navmgmt::InstallHubMapViewSource();
+        navmgmt::InstallAppCoreMapViews();
     }
     return result;
 }

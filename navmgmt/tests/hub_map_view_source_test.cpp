@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "appcore/app_core_services.h"
 #include "appcore/hub_map_view.h"
 #include "base/service_slot.h"
 #include "base/services/map_view_manager.h"
@@ -53,6 +54,7 @@ protected:
         CMapViewManager::ReleaseInstance();
         ServiceSlot<IMapViewManager>::Clear();
         ServiceSlot<IHubMapView>::Clear();
+        ServiceSlot<IAppCoreMapViews>::Clear();
         kit.reset();
     }
 

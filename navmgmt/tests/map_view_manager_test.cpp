@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "appcore/app_core_services.h"
 #include "appcore/dialog_history.h"
 #include "base/service_slot.h"
 #include "base/services/gfx_wrap.h"
@@ -110,6 +111,7 @@ protected:
         manager.Reset();
         CMapViewManager::ReleaseInstance();
         ServiceSlot<IMapViewManager>::Clear();
+        ServiceSlot<IAppCoreMapViews>::Clear();
         ViewCanvasSlot::Clear();
         ServiceSlot<IGfxWrap>::Clear();
         ResetRouteRequestState();
@@ -375,6 +377,32 @@ TEST_F(MapViewManagerTest, TheSettingsStoreReachesTheManagerThroughItsSlot)
     ASSERT_TRUE(slot);
     slot->ApplyAutoZoomSettings();
     EXPECT_DOUBLE_EQ(manager->GetAutoZoomResolution(), 4.5);
+}
+
+// The route jobs reach the manager's drawer and route rectangle through their slot, and
+// nothing once the manager is released.
+TEST_F(MapViewManagerTest, TheRouteJobsReachTheDrawerAndTheRouteRectangleThroughTheirSlot)
+{
+    Start();
+    std::shared_ptr<IAppCoreMapViews> views = ServiceSlot<IAppCoreMapViews>::Get();
+    ASSERT_TRUE(views) << "installed with the manager";
+    EXPECT_EQ(views->GetRouteCalculationDrawer(), manager->GetRouteCalculationDrawer());
+    Rect rect;
+    EXPECT_FALSE(views->GetRouteRect(rect)) << "no route rectangle yet";
+    GiveTheControlADrawer();
+    ASSERT_TRUE(manager->SetMapSize(0, 0, 320, 240));
+    ASSERT_TRUE(manager->SetRouteRect(0, 0, 320, 240));
+    ASSERT_TRUE(views->GetRouteRect(rect));
+    EXPECT_EQ(rect.x1, 32);
+    EXPECT_EQ(rect.y1, 0);
+    EXPECT_EQ(rect.x2, 288);
+    EXPECT_EQ(rect.y2, 180);
+
+    manager.Reset();
+    CMapViewManager::ReleaseInstance();
+    EXPECT_EQ(views->GetRouteCalculationDrawer(), nullptr);
+    EXPECT_FALSE(views->GetRouteRect(rect));
+    EXPECT_FALSE(CMapViewManager::Instance()) << "the jobs' calls make no new manager";
 }
 
 struct AutoZoomCase {
