@@ -121,7 +121,10 @@ TEST_F(AppCoreThreadsOnTown, MapChangesOnAnotherThreadWhileTheInterfaceCopiesThe
         }
     });
     int whole = 0;
-    for (int round = 0; round < 400; ++round) {
+    // At least 400 copies, and on until one found the list whole (a slow build may see the
+    // map thread between emptying and refilling many times in a row).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int round = 0; round < 400 || (whole == 0 && std::chrono::steady_clock::now() < deadline); ++round) {
         std::vector<ResultItemPtr> out;
         if (core->CopyStoredList(out)) {
             EXPECT_EQ(out.size(), texts.size());

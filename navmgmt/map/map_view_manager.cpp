@@ -430,12 +430,14 @@ bool CMapViewManager::SetRouteRect(int32_t left, int32_t top, int32_t right, int
     bottom -= static_cast<int32_t>(static_cast<float>(bottom - top) * 0.25f);
     if (!mapCreated_ || mapRect_.x1 > left || mapRect_.x2 < right || mapRect_.y1 > top || mapRect_.y2 < bottom)
         return false;
+    std::lock_guard<std::mutex> guard(sharedLock_);
     routeRect_ = MakeRect(left, top, right, bottom);
     return true;
 }
 
 bool CMapViewManager::GetRouteRect(Rect& out) const
 {
+    std::lock_guard<std::mutex> guard(sharedLock_);
     if (routeRect_.x2 - routeRect_.x1 <= 0 || routeRect_.y2 - routeRect_.y1 <= 0)
         return false;
     out = routeRect_;

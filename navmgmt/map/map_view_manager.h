@@ -146,8 +146,9 @@ private:
     void PushSchematicParams();
     void ReleaseHeldFrame();
 
-    // Guards what the drawing thread reads (the map view's rectangle and the zoom steps); the
-    // interface thread alone writes them, under it.
+    // Guards what other threads read (the map view's rectangle and the zoom steps for the event
+    // hub on the drawing thread, the route rectangle for the route jobs); the interface thread
+    // alone writes them, under it.
     mutable std::mutex sharedLock_;
     Rect mapRect_;
     bool mapCreated_ = false;

@@ -245,3 +245,26 @@ TEST_F(MapViewFramesThreads, TheHubReadsStepsAndCentreWhileTheInterfaceChangesTh
 }
 
 } // namespace
+
+namespace {
+
+// A route job reads the route rectangle on its own thread while the interface sets it.
+TEST_F(MapViewFramesThreads, ARouteJobReadsTheRouteRectangleWhileTheInterfaceSetsIt)
+{
+    std::atomic<bool> stop{false};
+    std::thread job([&] {
+        while (!stop.load()) {
+            Rect rect{};
+            if (manager->GetRouteRect(rect))
+                EXPECT_GT(rect.x2 - rect.x1, 0);
+        }
+    });
+    int set = 0;
+    for (int round = 0; round < 200; ++round)
+        set += manager->SetRouteRect(10 + round % 3, 10, 150, 110) ? 1 : 0;
+    EXPECT_EQ(set, 200);
+    stop.store(true);
+    job.join();
+}
+
+} // namespace
