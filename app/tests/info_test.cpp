@@ -6,6 +6,7 @@
 
 #include "app/controls/info.h"
 #include "app/tests/control_fixture.h"
+#include "extcomp/gui/core/gui_factory.h"
 #include "extcomp/gui/core/gui_text.h"
 #include "extcomp/gui/core/gui_text_field.h"
 
@@ -125,6 +126,20 @@ TEST_F(InfoTest, ABoxStreamedInvisibleStaysInvisible)
     // Laid out again, the visible fields show it.
     box.RepositionElements();
     EXPECT_FALSE(box.IsInvisible());
+}
+
+// The height comes from the chosen picture at the image scale; the scaled factory keeps it.
+TEST_F(InfoTest, AScaledScreenKeepsTheHeightOfTheChosenBackground)
+{
+    CGUIFactory::DeleteUserFactory();
+    InstallUserFactory(new CMyScaledFactory(Px(3) / 2, Px(5) / 4));
+    ImageScaleY = Px(5) / 4;
+    std::unique_ptr<CGUIObject> dialog(LoadDialog(Box(Header() + Field(1))));
+    CNavInfo& box = InfoOf(*dialog);
+    EXPECT_EQ(box.GetImageToDraw(), 12);
+    EXPECT_EQ(box.GetX(), Px(15));
+    EXPECT_EQ(box.GetWidth(), Px(150));
+    EXPECT_EQ(box.GetHeight(), Px(75) / 2);
 }
 
 TEST_F(InfoTest, ABoxWithoutATextFieldHeaderFirstIsRefused)
