@@ -4,10 +4,14 @@
 
 #include "app/controls/animated_popup.h"
 #include "app/controls/countdown.h"
+#include "app/controls/enlarge_menu.h"
 #include "app/controls/fade_rectangle.h"
 #include "app/controls/generic_button.h"
 #include "app/controls/generic_button_toggle.h"
 #include "app/controls/image_button.h"
+#include "app/controls/info.h"
+#include "app/controls/reposition_composite_object.h"
+#include "app/controls/roll_menu.h"
 #include "app/controls/scroll_bar.h"
 #include "app/controls/scrollable_list.h"
 #include "app/controls/selection_control.h"
@@ -33,14 +37,14 @@ CGUIObject* Make()
 
 // By class id; ids 13, 23, 48 and 55 name no class.
 CMyControlClass s_controls[] = {
-    {"CNavRollMenu"}, // 0
+    {"CNavRollMenu", &Make<CNavRollMenu>}, // 0
     {"CNavGenericButton", &Make<CNavGenericButton>}, // 1
     {"CNavFadeRectangle", &Make<CNavFadeRectangle>}, // 2
-    {"CNavEnlargeMenu"}, // 3
+    {"CNavEnlargeMenu", &Make<CNavEnlargeMenu>}, // 3
     {"CNavComplexList"}, // 4
-    {"CNavTextInfo"}, // 5
-    {"CNavIconInfo"}, // 6
-    {"CNavInfo", nullptr, true}, // 7
+    {"CNavTextInfo", &Make<CNavTextInfo>}, // 5
+    {"CNavIconInfo", &Make<CNavIconInfo>}, // 6
+    {"CNavInfo", &Make<CNavInfo>, true}, // 7
     {"CNavIntersection"}, // 8
     {"CNavTextFieldAndImageButton"}, // 9
     {"CNavTextField3"}, // 10
@@ -60,7 +64,7 @@ CMyControlClass s_controls[] = {
     {"CNavVolume"}, // 24
     {"CNavImage"}, // 25
     {"CNavSignPostControl"}, // 26
-    {"CNavRepositionCompositeObject"}, // 27
+    {"CNavRepositionCompositeObject", &Make<CNavRepositionCompositeObject>}, // 27
     {"CNavToolToggle"}, // 28
     {"CNavGenericButtonToggle", &Make<CNavGenericButtonToggle>}, // 29
     {"CNavExtended3LineTextField"}, // 30
