@@ -8,6 +8,7 @@
 #include "app/controls/fade_rectangle.h"
 #include "app/controls/generic_button.h"
 #include "app/controls/generic_button_toggle.h"
+#include "app/controls/horizontal_cyclic_control.h"
 #include "app/controls/image_button.h"
 #include "app/controls/info.h"
 #include "app/controls/reposition_composite_object.h"
@@ -59,7 +60,7 @@ CMyControlClass s_controls[] = {
     {"CNavSchematic"}, // 19
     {"CNavGenericButtonExt", &Make<CNavGenericButtonExt>}, // 20
     {"CNavScrollableList", &Make<CNavScrollableList>}, // 21
-    {"CNavHorizontalCyclicControl"}, // 22
+    {"CNavHorizontalCyclicControl", &Make<CNavHorizontalCyclicControl>}, // 22
     {}, // 23 invalid
     {"CNavVolume"}, // 24
     {"CNavImage"}, // 25
