@@ -16,6 +16,7 @@
 #include "app/controls/scroll_bar.h"
 #include "app/controls/scrollable_list.h"
 #include "app/controls/selection_control.h"
+#include "app/controls/settings_control.h"
 #include "app/gui_scaled_factory.h"
 #include "extcomp/gui/core/gui_event_receiver.h"
 #include "extcomp/gui/core/gui_object.h"
@@ -69,7 +70,7 @@ CMyControlClass s_controls[] = {
     {"CNavToolToggle"}, // 28
     {"CNavGenericButtonToggle", &Make<CNavGenericButtonToggle>}, // 29
     {"CNavExtended3LineTextField"}, // 30
-    {"CNavSettingsControl"}, // 31
+    {"CNavSettingsControl", &Make<CNavSettingsControl>}, // 31
     {"CNavAnimatedPopup", &Make<CNavAnimatedPopup>}, // 32
     {"CNavSelectionControl", &Make<CNavSelectionControl>}, // 33
     {"CNavPictureAnimator"}, // 34
