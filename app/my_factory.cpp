@@ -9,6 +9,7 @@
 #include "app/controls/fade_rectangle.h"
 #include "app/controls/generic_button.h"
 #include "app/controls/generic_button_toggle.h"
+#include "app/controls/horizontal_cyclic_control.h"
 #include "app/controls/image.h"
 #include "app/controls/image_button.h"
 #include "app/controls/info.h"
@@ -18,6 +19,7 @@
 #include "app/controls/scrollable_list.h"
 #include "app/controls/search_input_field.h"
 #include "app/controls/selection_control.h"
+#include "app/controls/settings_control.h"
 #include "app/gui_scaled_factory.h"
 #include "extcomp/gui/core/gui_event_receiver.h"
 #include "extcomp/gui/core/gui_object.h"
@@ -71,7 +73,7 @@ CMyControlClass s_controls[] = {
     {"CNavSchematic"}, // 19
     {"CNavGenericButtonExt", &Make<CNavGenericButtonExt>}, // 20
     {"CNavScrollableList", &Make<CNavScrollableList>}, // 21
-    {"CNavHorizontalCyclicControl"}, // 22
+    {"CNavHorizontalCyclicControl", &Make<CNavHorizontalCyclicControl>}, // 22
     {}, // 23 invalid
     {"CNavVolume"}, // 24
     {"CNavImage", &Make<CNavImage>}, // 25
@@ -80,7 +82,7 @@ CMyControlClass s_controls[] = {
     {"CNavToolToggle"}, // 28
     {"CNavGenericButtonToggle", &Make<CNavGenericButtonToggle>}, // 29
     {"CNavExtended3LineTextField", &Make<CNavExtended3LineTextField>}, // 30
-    {"CNavSettingsControl"}, // 31
+    {"CNavSettingsControl", &Make<CNavSettingsControl>}, // 31
     {"CNavAnimatedPopup", &Make<CNavAnimatedPopup>}, // 32
     {"CNavSelectionControl", &Make<CNavSelectionControl>}, // 33
     {"CNavPictureAnimator"}, // 34
