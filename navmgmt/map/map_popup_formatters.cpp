@@ -60,7 +60,9 @@ BlockingDistance ImperialBlockingDistance(float yards)
         return {Joined(DistanceValueText(static_cast<int32_t>(yards)), kUnitYard), metres};
     if (metres <= 10000)
         return {Joined(DistanceValueText(yards / kYardsPerMile, 1), kUnitMile), metres};
-    return {Joined(DistanceValueText(RoundYardDistance(metres).value), kUnitMile), metres};
+    // Whole miles of the yards themselves: by way of the rounded metres a whole number of
+    // miles would lose a yard and read one mile less.
+    return {Joined(DistanceValueText(static_cast<int32_t>(yards / kYardsPerMile)), kUnitMile), metres};
 }
 
 } // namespace navmgmt

@@ -40,7 +40,7 @@ namespace navmgmt {
 BlockingDistance MetricBlockingDistance(float metres);
 // A number of the imperial list: yards. The blocking length is metres, so the value is the
 // yards converted (rounded to the metre); the text reads the yards as they stand below a mile,
-// miles with one decimal up to 10 km and whole miles beyond.
+// miles with one decimal up to 10 km and whole miles (cut) beyond.
 BlockingDistance ImperialBlockingDistance(float yards);
 } // namespace navmgmt
 
