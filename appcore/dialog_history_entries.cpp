@@ -263,11 +263,8 @@ bool CStartDialogHistoryEntry::Show()
 
 bool CStartDialogHistoryEntry::Activate()
 {
-    if (!started_) {
-        started_ = true;
-        if (g_startFlow && !g_startFlow(*this))
-            return false;
-    }
+    if (g_startFlow && !g_startFlow(*this))
+        return false;
     return CDialogHistoryEntry::Activate();
 }
 

@@ -41,11 +41,8 @@ class CStartDialogHistoryEntry : public CDialogHistoryEntry {
 public:
     using CDialogHistoryEntry::CDialogHistoryEntry;
     bool Show() override;
-    // The start flow on the first activation, then the common Activate.
+    // The start flow hook on every activation, then the common Activate.
     bool Activate() override;
-
-private:
-    bool started_ = false;
 };
 
 // Dialog 9, the root.
@@ -99,8 +96,8 @@ public:
 // entry belongs to the map.
 void RegisterDialogHistoryEntries();
 
-// What the start and target selection entries run on their first activation; false stops
-// the activation. Unset: nothing runs.
+// What the start and target selection entries run on every activation (the hook itself tells
+// the run's first); false stops the activation. Unset: nothing runs.
 using StartFlow = std::function<bool(CDialogHistoryEntry& entry)>;
 void SetStartFlow(StartFlow flow);
 

@@ -1,0 +1,202 @@
+#include "navmgmt/start/map_check.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "appcore/app_core_services.h"
+#include "appcore/nav_app_core.h"
+#include "base/service_slot.h"
+#include "extcomp/gui/core/gui.h"
+#include "extcomp/gui/core/gui_command_handler.h"
+#include "extcomp/gui/core/gui_localisation_handler.h"
+#include "navilib/map_functionality_impl.h"
+#include "navmgmt/frame/interface_services.h"
+#include "navmgmt/frame/nav_access.h"
+#include "navmgmt/map/map_view_manager.h"
+#include "navmgmt/map/view_size_cmds.h"
+
+namespace {
+
+constexpr int32_t kFastAccessObject = 23;
+constexpr int32_t kFavoritePoisMode = 3;
+constexpr int32_t kIconKind = 2;
+constexpr int32_t kTextOk = 371;
+constexpr int32_t kTextNoMap = 611;
+constexpr int32_t kTextMapFailed = 759;
+constexpr int32_t kTextChooseMap = 199;
+constexpr int32_t kTextListButton = 31;
+const INavRequesters::Flags kMessageFlags{{1, 0, 1}};
+
+CTextString Localised(int32_t id)
+{
+    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
+    return texts ? texts->GetText(id) : CTextString();
+}
+
+void Post(CGUICommand* command)
+{
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && command)
+        handler->AddCommand(command);
+}
+
+std::shared_ptr<MapFunctionality> Maps()
+{
+    const six::RefCntPtr<NaviLibCoreImpl> core = navmgmt::Core();
+    return core ? core->GetMapFunctionalityImpl() : nullptr;
+}
+
+void StoreCurrentMap(const std::wstring& path)
+{
+    if (const six::RefCntPtr<CSettingsManager> settings = navmgmt::Settings())
+        settings->SetString(kSettingsUser, L"/Settings/Map/CurrentMap", path);
+}
+
+CGUICommand* JunctionViewSize()
+{
+    const CGUI* root = CGUI::GetInstance();
+    return new NavigationManagement::CSetJunctionViewSizeCmd(root ? root->GetWidth() : 0,
+                                                             root ? root->GetHeight() : 0);
+}
+
+CGUICommand* CheckMapFiller()
+{
+    const std::shared_ptr<IAppCoreFillerFactory> fillers = ServiceSlot<IAppCoreFillerFactory>::Get();
+    return fillers ? fillers->MakeTargetSelectionCheckMapFiller(nullptr) : nullptr;
+}
+
+CGUICommand* FastAccessFiller()
+{
+    const std::shared_ptr<IAppCoreFillerFactory> fillers = ServiceSlot<IAppCoreFillerFactory>::Get();
+    return fillers ? fillers->MakeFastAccessFiller(kFastAccessObject, kFavoritePoisMode) : nullptr;
+}
+
+// The message of a map that cannot be opened, with its folder name; the button posts the
+// command.
+void TellMapFailed(const std::wstring& path, CGUICommand* command)
+{
+    CTextString text = Localised(kTextMapFailed);
+    text += CTextString(L"\n' ");
+    text += CTextString(CMapViewManager::GetMapDisplayName(path).c_str());
+    text += CTextString(L" '");
+    navmgmt::ShowMessage(text, kIconKind, Localised(kTextOk), command, kMessageFlags);
+}
+
+} // namespace
+
+void CCheckMapCmd::Execute()
+{
+    CGUICommand* followUp = m_followUp;
+    CGUICommand* quit = m_quitCommand;
+    // The handler owns both from here, whatever is posted.
+    m_followUp = nullptr;
+    m_quitCommand = nullptr;
+    const six::RefCntPtr<CMapViewManager> manager = CMapViewManager::Instance();
+    const std::shared_ptr<MapFunctionality> maps = Maps();
+    if (!manager || !maps)
+        return;
+    if (maps->IsMapOpen(nullptr)) {
+        manager->ReloadMapSettings();
+        const std::wstring path = maps->GetCurrentMapFolder();
+        if (const std::shared_ptr<CNavAppCore> app = CNavAppCore::Instance())
+            app->ApplyMapChange(&path);
+        StoreCurrentMap(path);
+        Post(FastAccessFiller());
+        Post(JunctionViewSize());
+        Post(followUp);
+        return;
+    }
+    std::vector<std::wstring> list;
+    manager->GetMapList(list, true);
+    if (list.empty()) {
+        navmgmt::ShowMessage(Localised(kTextNoMap), kIconKind, Localised(kTextOk), quit, kMessageFlags);
+    } else if (list.size() == 1) {
+        if (manager->SelectMapByPath(list.front())) {
+            StoreCurrentMap(list.front());
+            Post(CheckMapFiller());
+            Post(FastAccessFiller());
+            Post(JunctionViewSize());
+            Post(followUp);
+        } else {
+            // The only map is not excluded: the program ends after the message anyway.
+            TellMapFailed(list.front(), quit);
+        }
+    } else {
+        navmgmt::ShowList(Localised(kTextChooseMap), Localised(kTextListButton), CTextString(),
+                          new CSelectMapResultCmd(followUp, quit), std::make_unique<CMapListFormatter>(),
+                          std::make_unique<CMapListModel>());
+    }
+}
+
+void CSelectMapResultCmd::Do()
+{
+    CGUICommand* followUp = m_followUp;
+    CGUICommand* quit = m_quitCommand;
+    m_followUp = nullptr;
+    m_quitCommand = nullptr;
+    if (!IsChosen()) {
+        Post(quit);
+    } else if (const six::RefCntPtr<CMapViewManager> manager = CMapViewManager::Instance()) {
+        std::vector<std::wstring> list;
+        manager->GetMapList(list, false);
+        const int32_t value = GetValue();
+        const std::wstring path =
+            value >= 1 && static_cast<size_t>(value) <= list.size() ? list[static_cast<size_t>(value) - 1] : L"";
+        if (manager->SelectMapByPath(path)) {
+            StoreCurrentMap(path);
+            Post(JunctionViewSize());
+            Post(CheckMapFiller());
+            Post(FastAccessFiller());
+            Post(followUp);
+        } else {
+            manager->ExcludeMap(path);
+            TellMapFailed(path, new CCheckMapCmd(followUp, quit));
+        }
+    }
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        handler->RemoveCommand(this);
+}
+
+bool CMapListModel::Start()
+{
+    std::vector<std::wstring> list;
+    if (const six::RefCntPtr<CMapViewManager> manager = CMapViewManager::Instance())
+        manager->GetMapList(list, true);
+    std::vector<uint32_t> handles;
+    for (size_t i = 1; i <= list.size(); ++i)
+        handles.push_back(static_cast<uint32_t>(i));
+    Push(handles);
+    return true;
+}
+
+bool CMapListFormatter::GetData(CListEntryData* entry)
+{
+    if (!entry)
+        return false;
+    auto lock = LockQueue();
+    std::vector<std::wstring> list;
+    if (const six::RefCntPtr<CMapViewManager> manager = CMapViewManager::Instance())
+        manager->GetMapList(list, false);
+    uint32_t handle = 0;
+    bool first = false;
+    FormatterEntryData data;
+    if (!PopResult(&handle, &first, &data))
+        return false;
+    entry->handle = handle;
+    entry->first = first;
+    entry->data = data;
+    entry->icon = 0;
+    if (handle == 0)
+        return true;
+    if (handle > list.size())
+        return false;
+    entry->upperText = CTextString(CMapViewManager::GetMapDisplayName(list[handle - 1]).c_str());
+    return true;
+}
+
+bool CMapSelectedFormatter::GetData(uint8_t& selected)
+{
+    const std::shared_ptr<MapFunctionality> maps = Maps();
+    selected = maps && maps->IsMapOpen(nullptr) ? 1 : 0;
+    return true;
+}
