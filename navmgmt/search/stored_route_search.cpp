@@ -64,6 +64,11 @@ std::vector<std::wstring> AdmittedRoutes()
 
 } // namespace
 
+std::vector<std::wstring> navmgmt::CurrentTargetExtPoiRoutes()
+{
+    return AdmittedRoutes();
+}
+
 bool CStoredRouteListFormatter::GetData(CListEntryData* entry)
 {
     if (!entry)

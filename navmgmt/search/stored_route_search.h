@@ -42,3 +42,9 @@ public:
     // The route names of the ExtPoi; false when the data set cannot be read.
     virtual bool GetEntries(const std::wstring& categoryKey, int32_t extPoiId, std::vector<std::wstring>& out) = 0;
 };
+
+namespace navmgmt {
+// The route names the current target's ExtPoi names; empty without a target, a result chain, a
+// POI category or a readable data set.
+std::vector<std::wstring> CurrentTargetExtPoiRoutes();
+} // namespace navmgmt

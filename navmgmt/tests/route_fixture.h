@@ -81,7 +81,7 @@ public:
     bool ClearAvoidances(bool) override
     {
         Note("clear avoidances");
-        return false;
+        return blockedSections;
     }
     void RequestAdvicesAsync(bool) override {}
     void StopSimulation() override {}
@@ -95,6 +95,7 @@ public:
 
     bool guidance = false;
     std::vector<std::wstring> entries; // the route description's entry texts
+    bool blockedSections = false; // what ClearAvoidances answers
 
 private:
     void Note(const std::string& call)

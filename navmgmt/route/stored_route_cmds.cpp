@@ -1,0 +1,116 @@
+#include "navmgmt/route/stored_route_cmds.h"
+
+#include <memory>
+
+#include "extcomp/gui/core/gui_localisation_handler.h"
+#include "navilib/route_manager.h"
+#include "navilib/route_storage.h"
+#include "navilib/target_storage.h"
+#include "navmgmt/frame/interface_services.h"
+#include "navmgmt/frame/nav_access.h"
+#include "navmgmt/search/search_session_manager.h"
+
+namespace {
+
+constexpr int32_t kRecentMode = 0;
+constexpr int32_t kFavouritesMode = 1;
+constexpr int32_t kStoredDestinationsChangedEvent = 27;
+constexpr int32_t kTextNameExists = 574;
+constexpr int32_t kTextStoreFailed = 575;
+constexpr int32_t kTextRenameFailed = 573;
+constexpr int32_t kTextOk = 371;
+constexpr int32_t kTextYes = 129;
+constexpr int32_t kTextNo = 130;
+constexpr int32_t kOneButton = 2;
+constexpr int32_t kTwoButtons = 3;
+const INavRequesters::Flags kPopupFlags{{1, 0, 1}};
+
+CTextString Localised(int32_t id)
+{
+    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
+    return texts ? texts->GetText(id) : CTextString();
+}
+
+// Without overwrite the user is asked whether to replace; the retry is the first button's.
+void ReportRefusal(bool overwrite, int32_t failedText, CGUICommand* retry)
+{
+    if (overwrite) {
+        navmgmt::ShowMessage(Localised(failedText), kOneButton, Localised(kTextOk), nullptr, kPopupFlags);
+        return;
+    }
+    navmgmt::ShowQuestion(Localised(kTextNameExists), kTwoButtons, Localised(kTextYes), retry, Localised(kTextNo),
+                          nullptr, kPopupFlags);
+}
+
+} // namespace
+
+CStoreRouteCmd::CStoreRouteCmd(const CTextString& name, bool overwrite)
+    : m_name(ToWString(name)), m_overwrite(overwrite)
+{
+}
+
+void CStoreRouteCmd::Execute()
+{
+    if (m_name.empty())
+        return;
+    const std::shared_ptr<CNavSessionState> session = navmgmt::Session();
+    if (!session)
+        return;
+    const std::shared_ptr<IRouteManager> plan = session->GetRouteManager();
+    const std::shared_ptr<IRouteStorage> storage = session->GetRouteStorage();
+    if (!plan || !storage)
+        return;
+    if (storage->SaveRoute(plan, m_name.c_str(), m_overwrite))
+        return;
+    ReportRefusal(m_overwrite, kTextStoreFailed,
+                  m_overwrite ? nullptr : new CStoreRouteCmd(CTextString(m_name.c_str()), true));
+}
+
+CRenameStoredRouteCmd::CRenameStoredRouteCmd(const CTextString& name, bool overwrite)
+    : m_name(ToWString(name)), m_overwrite(overwrite)
+{
+}
+
+void CRenameStoredRouteCmd::Execute()
+{
+    const six::RefCntPtr<CSearchSessionManager> manager = CSearchSessionManager::Instance();
+    const int32_t index = manager ? manager->GetSelectedIndex() : 0;
+    if (index == 0)
+        return;
+    const std::shared_ptr<CNavSessionState> session = navmgmt::Session();
+    const std::shared_ptr<IRouteStorage> storage = session ? session->GetRouteStorage() : nullptr;
+    if (!storage)
+        return;
+    if (storage->RenameRoute(index - 1, m_name.c_str(), m_overwrite)) {
+        navmgmt::FireEvent(kStoredDestinationsChangedEvent);
+        manager->SetSelectedIndex(0);
+        return;
+    }
+    ReportRefusal(m_overwrite, kTextRenameFailed,
+                  m_overwrite ? nullptr : new CRenameStoredRouteCmd(CTextString(m_name.c_str()), true));
+}
+
+void CSelectStoredTargetCmd::Execute()
+{
+    const six::RefCntPtr<CSearchSessionManager> manager = CSearchSessionManager::Instance();
+    if (!manager)
+        return;
+    const int32_t index = manager->GetSelectedIndex();
+    manager->SetSelectedIndex(0);
+    if (index == 0)
+        return;
+    const std::shared_ptr<CNavSessionState> session = navmgmt::Session();
+    if (!session)
+        return;
+    std::shared_ptr<ITargetStorage> storage;
+    const int32_t mode = manager->GetSearchMode();
+    if (mode == kRecentMode)
+        storage = session->GetRecentTargets();
+    else if (mode == kFavouritesMode)
+        storage = session->GetFavorites();
+    if (!storage)
+        return;
+    const TargetPtr entry = storage->GetAt(index - 1);
+    if (entry && entry->IsValid())
+        session->SetTarget(entry);
+}
