@@ -108,7 +108,7 @@ tsan positioning/positioning_tests 'GpsManagerTest*:GpsPortsTest*'
 tsan advisor/advisor_tests '*JunctionViewSelectedShownAndDroppedWhileAnotherThreadReads'
 tsan appcore/appcore_tests 'EventHubThreads*:SessionStateThreads*:DialogHistoryThreads*:PluginCommandsThreads*:MapOverlayThreads*:AppCoreThreads*:RouteJobsThreads*'
 tsan platform/platform_tests 'DeviceKeys*:PowerSupplyFolder*:DeviceCard*'
-tsan navmgmt/navmgmt_tests 'NavFormatterThreads*:SearchSessionThreads*:SearchModelThreads*:MapViewFramesThreads*:FavoritePoiThreads*'
+tsan navmgmt/navmgmt_tests 'NavFormatterThreads*:SearchSessionThreads*:SearchModelThreads*:MapViewFramesThreads*:FavoritePoiThreads*:HardwareKeyThreads*'
 
 # Every fuzz target a few seconds over the seeds our writers make; a crash, hang, leak or
 # undefined behaviour fails. Longer runs, in an optimised build of their own: ./fuzz.sh.

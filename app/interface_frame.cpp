@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/dialog_table.h"
+#include "appcore/nav_command_factory.h"
 #include "base/service_slot.h"
 
 void CAppInterfaceFrame::RefillSearchDialog(int32_t /*dialogObjectHandle*/, int32_t /*value*/) {}
@@ -21,6 +22,13 @@ int32_t CAppInterfaceFrame::GetDialogObjectHandle(int32_t dialog)
 void CAppInterfaceFrame::StartWaitAnimation(bool /*restart*/) {}
 
 void CAppInterfaceFrame::StopWaitAnimation() {}
+
+CGUICommand* CAppInterfaceFrame::MakeSwitchDialogCommand(int32_t from, int32_t to, int32_t focus,
+                                                         CGUICommand* followUp, bool check)
+{
+    const std::shared_ptr<CNavCommandFactory> factory = CNavCommandFactory::Instance();
+    return factory ? factory->CreateSwitchDialogCommand(from, to, focus, followUp, check) : nullptr;
+}
 
 void InstallInterfaceFrame()
 {

@@ -15,6 +15,9 @@ public:
     int32_t GetDialogObjectHandle(int32_t dialog) override;
     void StartWaitAnimation(bool restart) override;
     void StopWaitAnimation() override;
+    // Through the process-wide maker of the switch command (appcore's command factory).
+    CGUICommand* MakeSwitchDialogCommand(int32_t from, int32_t to, int32_t focus, CGUICommand* followUp,
+                                         bool check) override;
 };
 
 // Installs the frame for navigation management (at start, once the table is read).

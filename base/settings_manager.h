@@ -140,6 +140,11 @@ public:
     void SetCategoryDirty() { m_categoryDirty = true; }
     void SetSettingsTouched() { m_settingsTouched = true; }
     bool TakeSettingsTouched();
+    // A user setting changed outside the settings pages (volume, mute): the interface saves
+    // the user settings when it takes the flag. Kept apart from the touched flag, which the
+    // settings pages take on every fill.
+    void SetSavePending() { m_savePending = true; }
+    bool TakeSavePending();
 
     // --- utilities ---
     // "RRGGBB" to 0x00BBGGRR; false (output untouched) unless six characters in three pairs.
@@ -187,4 +192,5 @@ private:
     bool m_categoryDirty = false;
     bool m_valuesChanged = false;
     bool m_settingsTouched = false;
+    bool m_savePending = false;
 };

@@ -400,6 +400,13 @@ bool CSettingsManager::TakeSettingsTouched()
     return touched;
 }
 
+bool CSettingsManager::TakeSavePending()
+{
+    const bool pending = m_savePending;
+    m_savePending = false;
+    return pending;
+}
+
 // --- utilities ---
 
 bool CSettingsManager::ParseHexColor(const std::wstring& text, uint32_t& colour)

@@ -89,4 +89,11 @@ void FreeDLL()
 
 void ResetDevice() { EndProcess(kExitStatusRestartRequested); }
 
+bool GetDeviceInfo(uint32_t /*item*/, wchar_t* buffer, uint32_t length)
+{
+    if (buffer && length > 0)
+        buffer[0] = L'\0';
+    return false;
+}
+
 } // namespace plat

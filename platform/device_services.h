@@ -75,4 +75,8 @@ void FreeDLL();
 // never reboots or powers off the machine.
 [[noreturn]] void ResetDevice();
 
+// Device information items (serial number, versions and the like) of the device library. A
+// desktop holds none: the buffer gets an empty text (when it has room) and the answer is false.
+bool GetDeviceInfo(uint32_t item, wchar_t* buffer, uint32_t length);
+
 } // namespace plat

@@ -60,4 +60,10 @@ void StopWaitAnimation()
         frame->StopWaitAnimation();
 }
 
+CGUICommand* MakeSwitchDialogCommand(int32_t from, int32_t to, int32_t focus, CGUICommand* followUp, bool check)
+{
+    const auto frame = ServiceSlot<INavInterfaceFrame>::Get();
+    return frame ? frame->MakeSwitchDialogCommand(from, to, focus, followUp, check) : nullptr;
+}
+
 } // namespace navmgmt

@@ -46,6 +46,14 @@ public:
     // The wait animation of GUI object 379.
     virtual void StartWaitAnimation(bool restart) = 0;
     virtual void StopWaitAnimation() = 0;
+    // The dialog switch command (source, target, focus object, follow-up, check flag),
+    // registered and not posted; the follow-up becomes the made command's. Null where the
+    // frame cannot make it: the follow-up then stays the caller's.
+    virtual CGUICommand* MakeSwitchDialogCommand(int32_t /*from*/, int32_t /*to*/, int32_t /*focus*/,
+                                                 CGUICommand* /*followUp*/, bool /*check*/)
+    {
+        return nullptr;
+    }
 };
 
 namespace navmgmt {
@@ -65,5 +73,6 @@ int32_t GetTargetID(CGUICommand* filler);
 int32_t GetDialogObjectHandle(int32_t dialog);
 void StartWaitAnimation(bool restart);
 void StopWaitAnimation();
+CGUICommand* MakeSwitchDialogCommand(int32_t from, int32_t to, int32_t focus, CGUICommand* followUp, bool check);
 
 } // namespace navmgmt
