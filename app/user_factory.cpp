@@ -96,20 +96,6 @@ CStreamedCommandBuilders::Slot* FindSlot(int32_t id)
     return nullptr;
 }
 
-// Built, then read at once; deleted when its record fails.
-template <class T>
-T* BuildAndRead()
-{
-    T* made = new T();
-    try {
-        made->ReadFromStream();
-    } catch (...) {
-        delete made;
-        throw;
-    }
-    return made;
-}
-
 } // namespace
 
 const char* CUserFactory::GetCommandClassName(int32_t commandId)

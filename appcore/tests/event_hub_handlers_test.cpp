@@ -31,6 +31,7 @@
 #include "platform/tests/temporary_device_root.h"
 #include "tools/mapgen/map_writer.h"
 #include "tools/mapgen/town_folder.h"
+#include "positioning/tests/fixed_gps_position.h"
 
 namespace {
 
@@ -39,24 +40,6 @@ std::string Doc(const std::string& inner)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<Settings><Product>QX</Product><Version>6.0</Version>" +
            inner + "</Settings>";
 }
-
-class FixedPosition : public IGPSPosition {
-public:
-    explicit FixedPosition(int32_t fixClass) : fixClass_(fixClass) {}
-    int32_t GetFixClass() override { return fixClass_; }
-    int16_t GetSpeed() override { return 0; }
-    const GPSInfo* GetGPSInfo() override { return &info_; }
-    const GPSRoadInfo* GetRoadInfo() override { return &road_; }
-    six::RefCntPtr<IPositionTarget> GetTarget() override { return {}; }
-    bool QueryLinkObject(MapObjectPtr&) override { return false; }
-    int16_t IsDeadReckoned() override { return 0; }
-    bool IsOnMap() override { return true; }
-
-private:
-    int32_t fixClass_;
-    GPSInfo info_;
-    GPSRoadInfo road_;
-};
 
 // Records the kind it is subscribed to each time it runs.
 class KindCommand : public RecordingCommand {
@@ -153,7 +136,7 @@ protected:
     }
     void Position(int32_t fixClass)
     {
-        six::IntfPtr<IGPSPosition> position(six::RefCntPtr<IGPSPosition>(new FixedPosition(fixClass)));
+        six::IntfPtr<IGPSPosition> position(six::RefCntPtr<IGPSPosition>(new FixedGpsPosition(fixClass)));
         NotifyListeners(core->GetGPSManager(false)->positionListeners, position.GetHolder());
     }
     IRouting& Routing() { return *core->GetWholeRouting(false); }

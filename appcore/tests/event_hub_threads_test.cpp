@@ -12,6 +12,7 @@
 #include "appcore/tests/hub_fakes.h"
 #include "base/services/tmc_manager.h"
 #include "extcomp/gui/core/tests/support/gui_test_tree.h"
+#include "positioning/tests/fixed_gps_position.h"
 
 namespace {
 
@@ -73,24 +74,6 @@ TEST(EventHubThreads, FiresFromSeveralThreadsMeetSubscribingAndPurgingOnTheInter
 
 namespace {
 
-class ThreadFix : public IGPSPosition {
-public:
-    explicit ThreadFix(int32_t fixClass) : fixClass_(fixClass) {}
-    int32_t GetFixClass() override { return fixClass_; }
-    int16_t GetSpeed() override { return 0; }
-    const GPSInfo* GetGPSInfo() override { return &info_; }
-    const GPSRoadInfo* GetRoadInfo() override { return &road_; }
-    six::RefCntPtr<IPositionTarget> GetTarget() override { return {}; }
-    bool QueryLinkObject(MapObjectPtr&) override { return false; }
-    int16_t IsDeadReckoned() override { return 0; }
-    bool IsOnMap() override { return true; }
-
-private:
-    int32_t fixClass_;
-    GPSInfo info_;
-    GPSRoadInfo road_;
-};
-
 // The positioning, TMC, map switch and device threads run their handlers at once while the
 // interface thread runs the queue: the fix class and TMC status they share stay whole.
 TEST(EventHubThreads, HandlersOnSeveralThreadsShareTheLastFixClassAndTmcStatus)
@@ -108,7 +91,7 @@ TEST(EventHubThreads, HandlersOnSeveralThreadsShareTheLastFixClassAndTmcStatus)
     std::vector<std::thread> threads;
     threads.emplace_back([&] {
         for (int32_t i = 0; !stop; ++i)
-            hub->OnPosition(six::IntfPtr<IGPSPosition>(six::RefCntPtr<IGPSPosition>(new ThreadFix(i % 3))));
+            hub->OnPosition(six::IntfPtr<IGPSPosition>(six::RefCntPtr<IGPSPosition>(new FixedGpsPosition(i % 3))));
     });
     threads.emplace_back([&] {
         for (int32_t i = 0; !stop; ++i) {

@@ -27,6 +27,7 @@
 #include "platform/tests/temporary_device_root.h"
 #include "platform/text.h"
 #include "tools/mapgen/town_folder.h"
+#include "positioning/tests/fixed_gps_position.h"
 
 namespace {
 
@@ -37,28 +38,6 @@ std::string Doc(const std::string& inner)
 }
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
-// A fix at a point.
-class FixedPosition : public IGPSPosition {
-public:
-    FixedPosition(float lon, float lat)
-    {
-        info_.longitude = lon;
-        info_.latitude = lat;
-    }
-    int32_t GetFixClass() override { return 2; }
-    int16_t GetSpeed() override { return 0; }
-    const GPSInfo* GetGPSInfo() override { return &info_; }
-    const GPSRoadInfo* GetRoadInfo() override { return &road_; }
-    six::RefCntPtr<IPositionTarget> GetTarget() override { return {}; }
-    bool QueryLinkObject(MapObjectPtr&) override { return false; }
-    int16_t IsDeadReckoned() override { return 0; }
-    bool IsOnMap() override { return true; }
-
-private:
-    GPSInfo info_;
-    GPSRoadInfo road_;
-};
 
 // A posted interface command that logs its name when the interface thread runs it.
 class LoggedCommand : public CGUICommand {
@@ -214,7 +193,7 @@ protected:
         GeoRect rect;
         core_->GetMapFunctionalityImpl()->GetMapRect(rect);
         centre_ = GeoPoint{(rect.x1 + rect.x2) / 2, (rect.y1 + rect.y2) / 2};
-        session_->SetPosition(GpsPositionPtr(six::RefCntPtr<IGPSPosition>(new FixedPosition(centre_.x, centre_.y))));
+        session_->SetPosition(GpsPositionPtr(six::RefCntPtr<IGPSPosition>(new FixedGpsPosition(2, centre_.x, centre_.y))));
         ASSERT_EQ(session_->GetLastGpsPosition().x, centre_.x);
     }
     static TargetPtr At(IRouteManager& plan, int32_t index)

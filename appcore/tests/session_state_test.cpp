@@ -20,6 +20,7 @@
 #include "platform/tests/temporary_device_root.h"
 #include "tools/mapgen/map_writer.h"
 #include "tools/mapgen/town_folder.h"
+#include "positioning/tests/fixed_gps_position.h"
 
 namespace {
 
@@ -37,32 +38,9 @@ std::wstring Fixed(float value)
     return std::wstring(buffer, end);
 }
 
-// A GPS record of a fix class at a point.
-class FixedPosition : public IGPSPosition {
-public:
-    FixedPosition(int32_t fixClass, float lon, float lat) : fixClass_(fixClass)
-    {
-        info_.longitude = lon;
-        info_.latitude = lat;
-    }
-    int32_t GetFixClass() override { return fixClass_; }
-    int16_t GetSpeed() override { return 0; }
-    const GPSInfo* GetGPSInfo() override { return &info_; }
-    const GPSRoadInfo* GetRoadInfo() override { return &road_; }
-    six::RefCntPtr<IPositionTarget> GetTarget() override { return {}; }
-    bool QueryLinkObject(MapObjectPtr&) override { return false; }
-    int16_t IsDeadReckoned() override { return 0; }
-    bool IsOnMap() override { return true; }
-
-private:
-    int32_t fixClass_;
-    GPSInfo info_;
-    GPSRoadInfo road_;
-};
-
 GpsPositionPtr Fix(int32_t fixClass, float lon, float lat)
 {
-    return GpsPositionPtr(six::RefCntPtr<IGPSPosition>(new FixedPosition(fixClass, lon, lat)));
+    return GpsPositionPtr(six::RefCntPtr<IGPSPosition>(new FixedGpsPosition(fixClass, lon, lat)));
 }
 
 // The generated town as the open map of a real navigation core, and a settings store whose

@@ -10,32 +10,37 @@
 
 namespace NavigationManagement {
 
-void CSetMapSizeCmd::Execute()
+void CSetViewAreaCmd::Execute()
 {
     six::RefCntPtr<CMapViewManager> manager = CMapViewManager::Instance();
     if (!manager)
         return;
-    if (!manager->SetMapSize(m_left, m_top, m_right, m_bottom))
-        DebugTrace("NavigationManagement::CSetMapSizeCmd failed, no change of mapsize occured.\n");
+    if (!((*manager).*m_setter)(m_left, m_top, m_right, m_bottom))
+        DebugTrace(m_failureTrace);
 }
 
-void CSetMainSchematicSizeCmd::Execute()
+CSetMapSizeCmd::CSetMapSizeCmd(int32_t left, int32_t top, int32_t right, int32_t bottom)
+    : CSetViewAreaCmd(&CMapViewManager::SetMapSize,
+                      "NavigationManagement::CSetMapSizeCmd failed, no change of mapsize occured.\n", left, top,
+                      right, bottom)
 {
-    six::RefCntPtr<CMapViewManager> manager = CMapViewManager::Instance();
-    if (!manager)
-        return;
-    if (!manager->SetMainSchematicSize(m_left, m_top, m_right, m_bottom))
-        DebugTrace("NavigationManagement::CSetMainSchematicSizeCmd failed, no change of MainSchematicSize occured.\n");
 }
 
-void CSetSecondarySchematicSizeCmd::Execute()
+CSetMainSchematicSizeCmd::CSetMainSchematicSizeCmd(int32_t left, int32_t top, int32_t right, int32_t bottom)
+    : CSetViewAreaCmd(&CMapViewManager::SetMainSchematicSize,
+                      "NavigationManagement::CSetMainSchematicSizeCmd failed, no change of MainSchematicSize "
+                      "occured.\n",
+                      left, top, right, bottom)
 {
-    six::RefCntPtr<CMapViewManager> manager = CMapViewManager::Instance();
-    if (!manager)
-        return;
-    if (!manager->SetSecondarySchematicSize(m_left, m_top, m_right, m_bottom))
-        DebugTrace("NavigationManagement::CSetSecondarySchematicSizeCmd failed, no change of SecondarySchematicSize "
-                   "occured.\n");
+}
+
+CSetSecondarySchematicSizeCmd::CSetSecondarySchematicSizeCmd(int32_t left, int32_t top, int32_t right,
+                                                             int32_t bottom)
+    : CSetViewAreaCmd(&CMapViewManager::SetSecondarySchematicSize,
+                      "NavigationManagement::CSetSecondarySchematicSizeCmd failed, no change of SecondarySchematicSize "
+                      "occured.\n",
+                      left, top, right, bottom)
+{
 }
 
 void CSetJunctionViewSizeCmd::Execute()

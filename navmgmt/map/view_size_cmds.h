@@ -5,58 +5,46 @@
 
 #include "navmgmt/frame/nav_command.h"
 
+class CMapViewManager;
+
 namespace NavigationManagement {
 
-// Left, top, right, bottom in pixels.
-class CSetMapSizeCmd : public CNavCommand {
-public:
-    CSetMapSizeCmd(int32_t left, int32_t top, int32_t right, int32_t bottom)
-        : m_left(left), m_top(top), m_right(right), m_bottom(bottom)
+// A screen area handed to one of the map view manager's size setters; a refused area is traced
+// under the command's name. Left, top, right, bottom in pixels.
+class CSetViewAreaCmd : public CNavCommand {
+protected:
+    using Setter = bool (CMapViewManager::*)(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+    CSetViewAreaCmd(Setter setter, const char* failureTrace, int32_t left, int32_t top, int32_t right,
+                    int32_t bottom)
+        : m_setter(setter), m_failureTrace(failureTrace), m_left(left), m_top(top), m_right(right), m_bottom(bottom)
     {
     }
 
-protected:
     void Execute() override;
 
 private:
+    Setter m_setter;
+    const char* m_failureTrace;
     int32_t m_left;
     int32_t m_top;
     int32_t m_right;
     int32_t m_bottom;
 };
 
-class CSetMainSchematicSizeCmd : public CNavCommand {
+class CSetMapSizeCmd : public CSetViewAreaCmd {
 public:
-    CSetMainSchematicSizeCmd(int32_t left, int32_t top, int32_t right, int32_t bottom)
-        : m_left(left), m_top(top), m_right(right), m_bottom(bottom)
-    {
-    }
-
-protected:
-    void Execute() override;
-
-private:
-    int32_t m_left;
-    int32_t m_top;
-    int32_t m_right;
-    int32_t m_bottom;
+    CSetMapSizeCmd(int32_t left, int32_t top, int32_t right, int32_t bottom);
 };
 
-class CSetSecondarySchematicSizeCmd : public CNavCommand {
+class CSetMainSchematicSizeCmd : public CSetViewAreaCmd {
 public:
-    CSetSecondarySchematicSizeCmd(int32_t left, int32_t top, int32_t right, int32_t bottom)
-        : m_left(left), m_top(top), m_right(right), m_bottom(bottom)
-    {
-    }
+    CSetMainSchematicSizeCmd(int32_t left, int32_t top, int32_t right, int32_t bottom);
+};
 
-protected:
-    void Execute() override;
-
-private:
-    int32_t m_left;
-    int32_t m_top;
-    int32_t m_right;
-    int32_t m_bottom;
+class CSetSecondarySchematicSizeCmd : public CSetViewAreaCmd {
+public:
+    CSetSecondarySchematicSizeCmd(int32_t left, int32_t top, int32_t right, int32_t bottom);
 };
 
 // Sizes the junction view drawer for landscape and square screens only, stores whether junction

@@ -46,6 +46,32 @@ bool WillCalculate(const std::shared_ptr<IRouteManager>& plan)
     return plan && plan->GetCount() >= 2;
 }
 
+// What a command that changes the avoidances recalculates with: the routing component, the
+// session's route plan and whether it will be calculated.
+struct Recalculation {
+    six::RefCntPtr<NaviLibCoreImpl> core;
+    std::shared_ptr<IRouting> routing;
+    std::shared_ptr<CNavSessionState> session;
+    std::shared_ptr<IRouteManager> plan;
+    bool calculate = false;
+
+    // False without the routing component; else the wait animation runs when the plan will be
+    // calculated.
+    bool Begin()
+    {
+        core = navmgmt::Core();
+        routing = core ? core->GetWholeRouting(true) : nullptr;
+        if (!routing)
+            return false;
+        session = navmgmt::Session();
+        plan = session ? session->GetRouteManager() : nullptr;
+        calculate = WillCalculate(plan);
+        if (calculate)
+            navmgmt::StartWaitAnimation(true);
+        return true;
+    }
+};
+
 bool StreetStandsAlone(const ResultItemPtr& element)
 {
     const six::IntfPtr<IResultValues> payload = element->GetPayload();
@@ -57,15 +83,9 @@ bool StreetStandsAlone(const ResultItemPtr& element)
 
 void CBlockRouteStretchesCmd::Execute()
 {
-    const six::RefCntPtr<NaviLibCoreImpl> core = navmgmt::Core();
-    const std::shared_ptr<IRouting> routing = core ? core->GetWholeRouting(true) : nullptr;
-    if (!routing)
+    Recalculation run;
+    if (!run.Begin())
         return;
-    const std::shared_ptr<CNavSessionState> session = navmgmt::Session();
-    const std::shared_ptr<IRouteManager> plan = session ? session->GetRouteManager() : nullptr;
-    const bool calculate = WillCalculate(plan);
-    if (calculate)
-        navmgmt::StartWaitAnimation(true);
 
     RouteDescriptionPtr description;
     if (const std::shared_ptr<CNavAppCore> app = CNavAppCore::Instance())
@@ -75,25 +95,25 @@ void CBlockRouteStretchesCmd::Execute()
         for (size_t k = 0; k < m_flags.size() && description->Next(); ++k) {
             const RouteDescriptionEntry& to = description->Get();
             if (m_flags[k])
-                routing->AvoidRouteSection(from, to.mapItem, false);
+                run.routing->AvoidRouteSection(from, to.mapItem, false);
             from = to;
         }
     }
-    if (!plan)
+    if (!run.plan)
         return;
-    const std::shared_ptr<MapControlImpl> map = core->GetWholeMapControl(true);
-    if (calculate) {
+    const std::shared_ptr<MapControlImpl> map = run.core->GetWholeMapControl(true);
+    if (run.calculate) {
         TargetPtr failed;
-        routing->CalculateRoute(plan, &failed, nullptr, true, false);
-        if (routing->IsGuidanceActive()) {
+        run.routing->CalculateRoute(run.plan, &failed, nullptr, true, false);
+        if (run.routing->IsGuidanceActive()) {
             // The drawing thread must not draw the route being replaced.
             if (map)
                 map->PauseDrawing(true);
-            routing->StopGuidance(true);
-            routing->CalculateRouteAndGuide(plan, &failed, nullptr, false, true, false, true);
-            if (session) {
-                session->SetRoute(AdviceIteratorPtr());
-                session->SetCurrentRoad(MapObjectDescription());
+            run.routing->StopGuidance(true);
+            run.routing->CalculateRouteAndGuide(run.plan, &failed, nullptr, false, true, false, true);
+            if (run.session) {
+                run.session->SetRoute(AdviceIteratorPtr());
+                run.session->SetCurrentRoad(MapObjectDescription());
             }
             navmgmt::FireEvent(kNewRouteEvent);
             navmgmt::FireEvent(kMapObjectEvent);
@@ -109,23 +129,17 @@ void CBlockRouteStretchesCmd::Execute()
 
 void CUnblockRouteCmd::Execute()
 {
-    const six::RefCntPtr<NaviLibCoreImpl> core = navmgmt::Core();
-    const std::shared_ptr<IRouting> routing = core ? core->GetWholeRouting(true) : nullptr;
-    if (!routing)
+    Recalculation run;
+    if (!run.Begin())
         return;
-    const std::shared_ptr<CNavSessionState> session = navmgmt::Session();
-    const std::shared_ptr<IRouteManager> plan = session ? session->GetRouteManager() : nullptr;
-    const bool calculate = WillCalculate(plan);
-    if (calculate)
-        navmgmt::StartWaitAnimation(true);
-    routing->ClearAvoidances(false);
-    if (!plan)
+    run.routing->ClearAvoidances(false);
+    if (!run.plan)
         return;
-    if (calculate) {
+    if (run.calculate) {
         TargetPtr failed;
-        routing->CalculateRoute(plan, &failed, nullptr, false, false);
+        run.routing->CalculateRoute(run.plan, &failed, nullptr, false, false);
     }
-    if (const std::shared_ptr<MapControlImpl> map = core->GetWholeMapControl(true))
+    if (const std::shared_ptr<MapControlImpl> map = run.core->GetWholeMapControl(true))
         map->Redraw(true);
 }
 

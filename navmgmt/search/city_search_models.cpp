@@ -205,22 +205,11 @@ bool CCountrySearchModel::AcceptResult(ResultItemPtr* item)
 
 bool CCityListFormatter::GetData(CListEntryData* entry)
 {
-    if (!entry)
-        return false;
-    entry->Clear();
-    uint32_t handle = 0;
-    bool first = false;
-    FormatterEntryData data;
-    if (!PopResult(&handle, &first, &data))
-        return false;
-    entry->handle = handle;
-    entry->first = first;
-    entry->data = data;
-    if (handle == 0)
-        return true;
+    if (const std::optional<bool> done = PopEntry(entry))
+        return *done;
     six::RefCntPtr<GeoResultProxy> table = GeoResultProxy::Instance();
     ResultItemPtr chain;
-    if (!table || !table->Lookup(handle, chain) || !chain || chain->GetType() == -1)
+    if (!table || !table->Lookup(entry->handle, chain) || !chain || chain->GetType() == -1)
         return false;
 
     if (const ResultItemPtr place = FindResultItemOfType(chain, kResultCity)) {

@@ -57,20 +57,9 @@ bool CDestinationInputDlgFormatter::GetData(SearchDialogSettings& out)
     out.Reset();
     out.CountryLine().grayed = false;
 
-    if (!Holds(selected, kResultCountry)) {
-        const ResultListPtr countries = navmgmt::SearchLists()->Countries(L"", 0, -1);
-        if (CountOf(countries, 2) != 1) {
-            out.openCountryList = true;
-            SetFocus(out, kFocusCountryButton);
-            return true;
-        }
-        if (const ResultItemPtr country = FirstOf(countries)) {
-            if (six::RefCntPtr<CSearchSessionManager> manager = Manager()) {
-                manager->SetSelectedResult(country);
-                manager->StoreLastCountryFederalState(country);
-            }
-            selected = country;
-        }
+    if (CompleteCountry(out, selected)) {
+        SetFocus(out, kFocusCountryButton);
+        return true;
     }
 
     out.infoEnabled = false;

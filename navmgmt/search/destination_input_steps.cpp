@@ -63,6 +63,25 @@ CTextString CountryText(CNavSearchItemRequester& requester, const ResultItemPtr&
     return requester.GetElementText(text, state ? kResultFederalState : kResultCountry, chain);
 }
 
+bool CompleteCountry(SearchDialogSettings& out, ResultItemPtr& selected)
+{
+    if (FindResultItemOfType(selected, kResultCountry))
+        return false;
+    const ResultListPtr countries = SearchLists()->Countries(L"", 0, -1);
+    if (CountOf(countries, 2) != 1) {
+        out.openCountryList = true;
+        return true;
+    }
+    if (const ResultItemPtr country = FirstOf(countries)) {
+        if (six::RefCntPtr<CSearchSessionManager> manager = Manager()) {
+            manager->SetSelectedResult(country);
+            manager->StoreLastCountryFederalState(country);
+        }
+        selected = country;
+    }
+    return false;
+}
+
 int32_t CountOf(const ResultListPtr& list, uint32_t limit)
 {
     six::RefCntPtr<IAddressSearch> search = SearchComponent();

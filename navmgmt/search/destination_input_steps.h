@@ -1,6 +1,7 @@
 #pragma once
-// What the destination input formatters of both forms share: the search session, the lists
-// they count, the country text and the notices' refill of the dialog.
+// What the destination input formatters of both forms share, the search session, the lists
+// they count, the country text and the place text with the POI search dialogs' formatters too;
+// and the notices' refill of the dialog.
 #include <cstdint>
 
 #include "navmgmt/search/search_item_requester.h"
@@ -16,6 +17,11 @@ ResultItemPtr CountryChain(const ResultItemPtr& selected);
 // The federal state's text where the map's address format has flag 2 and the chain holds a
 // region (unless countryOnly), else the country's.
 CTextString CountryText(CNavSearchItemRequester& requester, const ResultItemPtr& chain, bool countryOnly = false);
+// Without a country in the selection: with exactly one country on the map it becomes the
+// selected result and the last country (selected follows) and false is returned; else the
+// record asks for the country list and true is returned (the caller moves the focus to the
+// country button, and the record is complete).
+bool CompleteCountry(SearchDialogSettings& out, ResultItemPtr& selected);
 // Up to limit results; -1 when the list cannot be counted.
 int32_t CountOf(const ResultListPtr& list, uint32_t limit);
 // The list's first result; empty without one.

@@ -3,21 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "extcomp/gui/core/gui_command_handler.h"
-#include "extcomp/gui/core/gui_localisation_handler.h"
-#include "navmgmt/frame/interface_services.h"
 #include "navmgmt/frame/nav_access.h"
-#include "navmgmt/search/complex_list_formatter.h"
 #include "navmgmt/search/poi_search_sources.h"
-#include "navmgmt/search/search_control_cmds.h"
 #include "navmgmt/search/search_model_access.h"
 #include "navmgmt/search/search_session_manager.h"
 
 namespace {
-
-// Text ids of the message after the last ring without a POI.
-constexpr int32_t kNothingFoundText = 683;
-constexpr int32_t kOkText = 116;
 
 six::RefCntPtr<CSearchSessionManager> Manager()
 {
@@ -51,20 +42,6 @@ bool HasValidPosition(const std::shared_ptr<CNavSessionState>& session, GeoPoint
 bool IsZero(const GeoPoint& point)
 {
     return point.x == 0.0f && point.y == 0.0f;
-}
-
-CTextString Text(int32_t id)
-{
-    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    return texts ? texts->GetText(id) : CTextString();
-}
-
-void PostCommand(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
-        handler->AddCommand(command);
-    else
-        delete command;
 }
 
 } // namespace
@@ -155,11 +132,7 @@ void CFavoritePOISearchModel::Finish()
     // The radii are read as copies under the manager's lock, and before the model's own lock
     // (the manager's comes first): the interface thread reloads them on a map selection or a
     // settings reload while this worker ends a ring.
-    bool larger = false;
-    if (six::RefCntPtr<CSearchSessionManager> manager = Manager()) {
-        const uint32_t ring = manager->GetNearbySearchRadiusIndex();
-        larger = ring + 1 < manager->GetNearbySearchRadii().size();
-    }
+    const bool larger = HasLargerRing();
     MutexGuard guard(lock_);
     if (GetResultCount() != 0 || m_cancelled) {
         if (!larger) {
@@ -167,21 +140,15 @@ void CFavoritePOISearchModel::Finish()
             return;
         }
         m_extendPending = true;
-        for (ISearchResultCommand* command : listeners_)
-            if (IResultListener* formatter = command->GetFormatter())
-                formatter->OnResultHandle(false, kMoreResultsHandle);
-        PostListeners();
+        OfferMoreResults(false);
         return;
     }
     if (larger) {
         m_extendPending = true;
-        PostCommand(new NavigationManagement::CResumeCurSearchCmd);
+        PostResume();
         return;
     }
-    INavRequesters::Flags flags;
-    flags.values[0] = 1;
-    flags.values[2] = 1;
-    navmgmt::ShowMessage(Text(kNothingFoundText), 2, Text(kOkText), nullptr, flags);
+    ShowNothingFound();
     CSearchResultModel::Finish();
 }
 

@@ -3,46 +3,15 @@
 #include <memory>
 
 #include "navmgmt/frame/nav_access.h"
+#include "navmgmt/search/destination_input_steps.h"
 #include "navmgmt/search/poi_search_sources.h"
 #include "navmgmt/search/search_model_access.h"
 #include "navmgmt/search/search_models.h"
 #include "navmgmt/search/search_session_manager.h"
 
+using namespace navmgmt::destinput;
+
 namespace {
-
-six::RefCntPtr<CSearchSessionManager> Manager()
-{
-    return CSearchSessionManager::Instance();
-}
-
-ResultItemPtr SelectedResult()
-{
-    six::RefCntPtr<CSearchSessionManager> manager = Manager();
-    return manager ? manager->GetSelectedResult() : ResultItemPtr();
-}
-
-// The lists of the dialogs are read on this thread, never handed to the worker.
-ResultItemPtr FirstOf(const ResultListPtr& list)
-{
-    six::RefCntPtr<IAddressSearch> search = navmgmt::SearchComponent();
-    if (!search || !list)
-        return {};
-    std::unique_ptr<AddressResultIterator> cursor;
-    search->CreateResultIterator(cursor, navmgmt::AsSearchList(list));
-    ResultItemPtr out;
-    if (cursor && cursor->IsValid())
-        cursor->Current(out);
-    return out;
-}
-
-// -1 when the list cannot be counted.
-int32_t CountOf(const ResultListPtr& list, uint32_t limit)
-{
-    six::RefCntPtr<IAddressSearch> search = navmgmt::SearchComponent();
-    if (!search || !list)
-        return -1;
-    return search->CountResults(navmgmt::AsSearchList(list), limit);
-}
 
 CTextString NameOf(const ResultItemPtr& element)
 {
@@ -50,33 +19,11 @@ CTextString NameOf(const ResultItemPtr& element)
     return name ? CTextString(name) : CTextString();
 }
 
-bool IsEmpty(const CTextString& text)
-{
-    return text.GetLength() == 0;
-}
-
 constexpr int kPoiOptions = 3; // option entries 1 to 3: off once a POI is chosen
 
 } // namespace
 
 // --- shared steps
-
-ResultItemPtr CPoiSearchDialogFormatter::CountryChain(const ResultItemPtr& selected)
-{
-    ResultItemPtr stored;
-    six::RefCntPtr<CSearchSessionManager> manager = Manager();
-    if (manager && manager->GetLastCountryFederalState(stored))
-        return stored;
-    return selected;
-}
-
-CTextString CPoiSearchDialogFormatter::CountryText(const ResultItemPtr& chain, bool countryOnly)
-{
-    if (!chain)
-        return {};
-    const bool state = !countryOnly && navmgmt::MapHasGeoStreets() && FindResultItemOfType(chain, kResultFederalState);
-    return ElementText(state ? kResultFederalState : kResultCountry, chain);
-}
 
 CTextString CPoiSearchDialogFormatter::NearbyCountryText(const ResultItemPtr& selected)
 {
@@ -90,27 +37,7 @@ CTextString CPoiSearchDialogFormatter::NearbyCountryText(const ResultItemPtr& se
     const GpsPositionPtr position = session ? session->GetPosition() : GpsPositionPtr();
     if (!position)
         return {};
-    return CountryText(navmgmt::poisearch::PositionChain(position));
-}
-
-bool CPoiSearchDialogFormatter::CompleteCountry(SearchDialogSettings& out, ResultItemPtr& selected)
-{
-    if (FindResultItemOfType(selected, kResultCountry))
-        return false;
-    const ResultListPtr countries = navmgmt::SearchLists()->Countries(L"", 0, -1);
-    if (CountOf(countries, 2) != 1) {
-        out.openCountryList = true;
-        SetFocus(out, kFocusCountryButton);
-        return true;
-    }
-    if (const ResultItemPtr country = FirstOf(countries)) {
-        if (six::RefCntPtr<CSearchSessionManager> manager = Manager()) {
-            manager->SetSelectedResult(country);
-            manager->StoreLastCountryFederalState(country);
-        }
-        selected = country;
-    }
-    return false;
+    return CountryText(*this, navmgmt::poisearch::PositionChain(position));
 }
 
 void CPoiSearchDialogFormatter::ShowElement(SearchDialogLine& line, int32_t type, const ResultItemPtr& element)
@@ -141,6 +68,39 @@ void CPoiSearchDialogFormatter::ProposeSubcategory(SearchDialogLine& line, const
     }
 }
 
+void CPoiSearchDialogFormatter::ShowCategoryLines(SearchDialogSettings& out, int categoryLine, Scope scope,
+                                                  const ResultItemPtr& selected)
+{
+    const bool inPlace = scope == Scope::kPlace;
+    SearchDialogLine& categoryShown = out.Line(categoryLine);
+    SearchDialogLine& subcategoryShown = out.Line(categoryLine + 1);
+    const ResultItemPtr category = FindResultItemOfType(selected, kResultPoiCategory);
+    const ResultItemPtr subcategory = FindResultItemOfType(selected, kResultPoiSubcategory);
+    if (category) {
+        ShowElement(categoryShown, kResultPoiCategory, category);
+        if (HasSubcategories(selected, inPlace))
+            subcategoryShown.grayed = false;
+    } else {
+        ProposeCategory(categoryShown, scope, ResultItemPtr());
+    }
+    if (subcategory)
+        ShowElement(subcategoryShown, kResultPoiSubcategory, subcategory);
+    else
+        ProposeSubcategory(subcategoryShown, categoryShown, category, inPlace);
+
+    // Focus values count the lines from kFocusLine1 for line 1.
+    const int32_t categoryFocus = kFocusLine1 + categoryLine - 1;
+    if (selected && selected->GetType() == kResultPoi) {
+        ShowChosenPoi(out, out.Line(categoryLine + 2), selected);
+    } else if (subcategory) {
+        SetFocus(out, categoryFocus + 2);
+    } else if (category) {
+        SetFocus(out, subcategoryShown.grayed ? categoryFocus + 2 : categoryFocus + 1);
+    } else {
+        SetFocus(out, categoryFocus);
+    }
+}
+
 bool CPoiSearchDialogFormatter::HasSubcategories(const ResultItemPtr& selected, bool inPlace)
 {
     return CountOf(navmgmt::SearchLists()->Subcategories(selected, L"", 0, inPlace), 1) > 0;
@@ -155,14 +115,6 @@ void CPoiSearchDialogFormatter::ShowChosenPoi(SearchDialogSettings& out, SearchD
         out.optionEnabled[i] = false;
     out.startState = kStartUsable;
     SetFocus(out, kFocusStartButton);
-}
-
-CTextString CPoiSearchDialogFormatter::PlaceText()
-{
-    CTextString text = ElementText(kResultCity);
-    if (IsEmpty(text))
-        text = ElementText(kResultPlace);
-    return text;
 }
 
 CTextString CPoiSearchDialogFormatter::PlaceName(const ResultItemPtr& selected)
@@ -207,8 +159,14 @@ bool CPoiSearchDialogFormatter::StartSearchState(SearchDialogSettings& out, int3
     if (nearby)
         out.countryText = NearbyCountryText(selected);
     else if (kind != -1)
-        out.countryText = CountryText(CountryChain(selected), kind == kSearchKindCityByPostalCode);
+        out.countryText = CountryText(*this, CountryChain(selected), kind == kSearchKindCityByPostalCode);
     return true;
+}
+
+void CPoiSearchDialogFormatter::WriteCategory(SearchDialogLine& line)
+{
+    if (const CTextString category = ElementText(kResultPoiCategory); !IsEmpty(category))
+        WriteLine(line, category);
 }
 
 void CPoiSearchDialogFormatter::WriteSubcategoryOrCategory(SearchDialogLine& line)
@@ -230,11 +188,13 @@ bool CInACityDlgFormatter::GetData(SearchDialogSettings& out)
     ResultItemPtr selected = SelectedResult();
     out.Reset();
     out.CountryLine().grayed = false;
-    if (CompleteCountry(out, selected))
+    if (CompleteCountry(out, selected)) {
+        SetFocus(out, kFocusCountryButton);
         return true;
+    }
     out.infoEnabled = false;
     out.Line(1).grayed = false;
-    out.countryText = CountryText(CountryChain(selected));
+    out.countryText = CountryText(*this, CountryChain(selected));
 
     const int32_t top = selected ? selected->GetType() : -1;
     switch (top) {
@@ -253,7 +213,7 @@ bool CInACityDlgFormatter::GetData(SearchDialogSettings& out)
     case kResultCity:
         out.Line(2).grayed = false;
         out.Line(4).grayed = false;
-        out.Line(1).text = PlaceText();
+        out.Line(1).text = PlaceText(*this);
         SetFocus(out, firstUse ? kFocusLine1 : kFocusLine1 + 1);
         return true;
     default:
@@ -262,30 +222,8 @@ bool CInACityDlgFormatter::GetData(SearchDialogSettings& out)
 
     out.Line(2).grayed = false;
     out.Line(4).grayed = false;
-    out.Line(1).text = PlaceText();
-    const ResultItemPtr category = FindResultItemOfType(selected, kResultPoiCategory);
-    const ResultItemPtr subcategory = FindResultItemOfType(selected, kResultPoiSubcategory);
-    if (category) {
-        ShowElement(out.Line(2), kResultPoiCategory, category);
-        if (HasSubcategories(selected, true))
-            out.Line(3).grayed = false;
-    } else {
-        ProposeCategory(out.Line(2), Scope::kPlace, ResultItemPtr());
-    }
-    if (subcategory)
-        ShowElement(out.Line(3), kResultPoiSubcategory, subcategory);
-    else
-        ProposeSubcategory(out.Line(3), out.Line(2), category, true);
-
-    if (top == kResultPoi) {
-        ShowChosenPoi(out, out.Line(4), selected);
-    } else if (subcategory) {
-        SetFocus(out, kFocusLine1 + 3);
-    } else if (category) {
-        SetFocus(out, out.Line(3).grayed ? kFocusLine1 + 3 : kFocusLine1 + 2);
-    } else {
-        SetFocus(out, kFocusLine1 + 1);
-    }
+    out.Line(1).text = PlaceText(*this);
+    ShowCategoryLines(out, 2, Scope::kPlace, selected);
     return true;
 }
 
@@ -294,12 +232,14 @@ bool CInACountryDlgFormatter::GetData(SearchDialogSettings& out)
     ResultItemPtr selected = SelectedResult();
     out.Reset();
     out.CountryLine().grayed = false;
-    if (CompleteCountry(out, selected))
+    if (CompleteCountry(out, selected)) {
+        SetFocus(out, kFocusCountryButton);
         return true;
+    }
     out.Line(1).grayed = false;
     out.Line(2).grayed = false;
     const ResultItemPtr countryChain = CountryChain(selected);
-    out.countryText = CountryText(countryChain);
+    out.countryText = CountryText(*this, countryChain);
 
     const int32_t top = selected ? selected->GetType() : -1;
     if (top == kResultCountry || top == kResultFederalState) {
@@ -335,29 +275,7 @@ bool CNearbyDlgFormatter::GetData(SearchDialogSettings& out)
 
     out.Line(1).grayed = false;
     out.Line(3).grayed = false;
-    const ResultItemPtr category = FindResultItemOfType(selected, kResultPoiCategory);
-    const ResultItemPtr subcategory = FindResultItemOfType(selected, kResultPoiSubcategory);
-    if (category) {
-        ShowElement(out.Line(1), kResultPoiCategory, category);
-        if (HasSubcategories(selected, false))
-            out.Line(2).grayed = false;
-    } else {
-        ProposeCategory(out.Line(1), Scope::kNearby, ResultItemPtr());
-    }
-    if (subcategory)
-        ShowElement(out.Line(2), kResultPoiSubcategory, subcategory);
-    else
-        ProposeSubcategory(out.Line(2), out.Line(1), category, false);
-
-    if (selected && selected->GetType() == kResultPoi) {
-        ShowChosenPoi(out, out.Line(3), selected);
-    } else if (subcategory) {
-        SetFocus(out, kFocusLine1 + 2);
-    } else if (category) {
-        SetFocus(out, out.Line(2).grayed ? kFocusLine1 + 2 : kFocusLine1 + 1);
-    } else {
-        SetFocus(out, kFocusLine1);
-    }
+    ShowCategoryLines(out, 1, Scope::kNearby, selected);
     return true;
 }
 
@@ -388,16 +306,14 @@ bool CInACitySearchStateFormatter::GetData(SearchDialogSettings& out)
         out.infoEnabled = true;
         if (selected) {
             WriteLine(out.Line(1), PlaceName(selected));
-            if (const CTextString category = ElementText(kResultPoiCategory); !IsEmpty(category))
-                WriteLine(out.Line(2), category);
+            WriteCategory(out.Line(2));
         }
         break;
     case kSearchKindPoiInCity:
         Activate(out.Line(4));
         if (selected) {
-            WriteLine(out.Line(1), PlaceText());
-            if (const CTextString category = ElementText(kResultPoiCategory); !IsEmpty(category))
-                WriteLine(out.Line(2), category);
+            WriteLine(out.Line(1), PlaceText(*this));
+            WriteCategory(out.Line(2));
             WriteSubcategoryOrCategory(out.Line(3));
         }
         break;
@@ -424,8 +340,7 @@ bool CInACountrySearchStateFormatter::GetData(SearchDialogSettings& out)
     case kSearchKindPoiInCountry:
         Activate(out.Line(2));
         if (selected)
-            if (const CTextString category = ElementText(kResultPoiCategory); !IsEmpty(category))
-                WriteLine(out.Line(1), category);
+            WriteCategory(out.Line(1));
         break;
     default:
         break;
@@ -448,14 +363,12 @@ bool CNearbySearchStateFormatter::GetData(SearchDialogSettings& out)
         Activate(out.Line(2));
         out.infoEnabled = true;
         if (selected)
-            if (const CTextString category = ElementText(kResultPoiCategory); !IsEmpty(category))
-                WriteLine(out.Line(1), category);
+            WriteCategory(out.Line(1));
         break;
     case kSearchKindPoiNearby:
         Activate(out.Line(3));
         if (selected) {
-            if (const CTextString category = ElementText(kResultPoiCategory); !IsEmpty(category))
-                WriteLine(out.Line(1), category);
+            WriteCategory(out.Line(1));
             WriteSubcategoryOrCategory(out.Line(2));
         }
         break;

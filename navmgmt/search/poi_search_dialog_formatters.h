@@ -20,18 +20,9 @@ public:
 protected:
     enum class Scope { kPlace, kCountry, kNearby };
 
-    // The stored last country or federal state, else the selected result.
-    static ResultItemPtr CountryChain(const ResultItemPtr& selected);
-    // The federal state's text where the map has federal states and the chain holds one (unless
-    // countryOnly), else the country's.
-    CTextString CountryText(const ResultItemPtr& chain, bool countryOnly = false);
     // Nearby: mode 1 the selected result's (through the stored last country), any other mode
     // the country of the position's target; empty without one.
     CTextString NearbyCountryText(const ResultItemPtr& selected);
-    // Without a country in the selection: with exactly one country on the map it becomes the
-    // selected result and the last country (selected follows); else the record asks for the
-    // country list and true is returned (the record is complete).
-    bool CompleteCountry(SearchDialogSettings& out, ResultItemPtr& selected);
     void ShowElement(SearchDialogLine& line, int32_t type, const ResultItemPtr& element);
     // The first category of the scope, shown; the line grayed when there is none.
     void ProposeCategory(SearchDialogLine& line, Scope scope, const ResultItemPtr& parent);
@@ -39,12 +30,13 @@ protected:
     // when there is none.
     void ProposeSubcategory(SearchDialogLine& line, const SearchDialogLine& categoryLine,
                             const ResultItemPtr& category, bool inPlace);
+    // The category line, the subcategory line below it and the POI line below that, shown from
+    // the selected result or proposed; then the focus on the line to fill next.
+    void ShowCategoryLines(SearchDialogSettings& out, int categoryLine, Scope scope, const ResultItemPtr& selected);
     // Whether the selected result has subcategories to offer.
     static bool HasSubcategories(const ResultItemPtr& selected, bool inPlace);
     // A POI chosen: the start button usable, the info button and option entries 1 to 3 off.
     void ShowChosenPoi(SearchDialogSettings& out, SearchDialogLine& line, const ResultItemPtr& selected);
-    // The type-6 element's text, else the type-5 element's text.
-    CTextString PlaceText();
     // The type-6 element's name, else the type-5 element's name when it has a text.
     CTextString PlaceName(const ResultItemPtr& selected);
     // The text given; a non-empty text also ungrays the line.
@@ -52,6 +44,8 @@ protected:
     static void Activate(SearchDialogLine& line);
     // The search-state formatters' first steps; false without a current search.
     bool StartSearchState(SearchDialogSettings& out, int32_t& kind, ResultItemPtr& selected, bool nearby);
+    // The category's text, when there is one.
+    void WriteCategory(SearchDialogLine& line);
     // Line n = subcategory text, or the category text grayed when that is empty.
     void WriteSubcategoryOrCategory(SearchDialogLine& line);
 };

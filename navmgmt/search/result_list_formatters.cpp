@@ -40,26 +40,6 @@ CTextString Localised(int32_t id)
     return texts ? texts->GetText(id) : CTextString();
 }
 
-// Clears the record and pops one entry into it. A value: GetData's answer (nothing queued, or
-// the end entry); none: the record holds a result handle still to be shown.
-std::optional<bool> PopEntry(CNavFormatter& formatter, CListEntryData* entry)
-{
-    if (!entry)
-        return false;
-    entry->Clear();
-    uint32_t handle = 0;
-    bool first = false;
-    FormatterEntryData data;
-    if (!formatter.PopResult(&handle, &first, &data))
-        return false;
-    entry->handle = handle;
-    entry->first = first;
-    entry->data = data;
-    if (handle == 0)
-        return true;
-    return std::nullopt;
-}
-
 // Empty when the table no longer holds the handle (a newer search released its group) or the
 // result has no type.
 ResultItemPtr LookUp(uint32_t handle)
@@ -134,7 +114,7 @@ bool MapNamesAddressPoints()
 bool CSearchListFormatter::GetData(CListEntryData* entry)
 {
     const auto queue = LockQueue();
-    if (const std::optional<bool> done = PopEntry(*this, entry))
+    if (const std::optional<bool> done = PopEntry(entry))
         return *done;
     const ResultItemPtr chain = LookUp(entry->handle);
     const ResultItemPtr country = FindResultItemOfType(chain, kResultCountry);
@@ -152,7 +132,7 @@ bool CSearchListFormatter::GetData(CListEntryData* entry)
 bool CCrossingListFormatter::GetData(CListEntryData* entry)
 {
     const auto queue = LockQueue();
-    if (const std::optional<bool> done = PopEntry(*this, entry))
+    if (const std::optional<bool> done = PopEntry(entry))
         return *done;
     const ResultItemPtr chain = LookUp(entry->handle);
     const ResultItemPtr crossing = FindResultItemOfType(chain, kResultCrossing);
@@ -167,7 +147,7 @@ bool CCrossingListFormatter::GetData(CListEntryData* entry)
 bool CHouseNumberListFormatter::GetData(CListEntryData* entry)
 {
     const auto queue = LockQueue();
-    if (const std::optional<bool> done = PopEntry(*this, entry))
+    if (const std::optional<bool> done = PopEntry(entry))
         return *done;
     const ResultItemPtr chain = LookUp(entry->handle);
     const ResultItemPtr number = FindResultItemOfType(chain, kResultHouseNumber);
@@ -199,7 +179,7 @@ bool CHouseNumberListFormatter::GetData(CListEntryData* entry)
 bool CPoiCategoryListFormatter::GetData(CListEntryData* entry)
 {
     const auto queue = LockQueue();
-    if (const std::optional<bool> done = PopEntry(*this, entry))
+    if (const std::optional<bool> done = PopEntry(entry))
         return *done;
     const ResultItemPtr category = FindResultItemOfType(LookUp(entry->handle), kResultPoiCategory);
     if (!category)
@@ -212,7 +192,7 @@ bool CPoiCategoryListFormatter::GetData(CListEntryData* entry)
 bool CPoiSubcategoryListFormatter::GetData(CListEntryData* entry)
 {
     const auto queue = LockQueue();
-    if (const std::optional<bool> done = PopEntry(*this, entry))
+    if (const std::optional<bool> done = PopEntry(entry))
         return *done;
     const ResultItemPtr subcategory = FindResultItemOfType(LookUp(entry->handle), kResultPoiSubcategory);
     if (!subcategory)
@@ -225,7 +205,7 @@ bool CPoiSubcategoryListFormatter::GetData(CListEntryData* entry)
 bool CListEntriesFormatter::GetData(CListEntryData* entry)
 {
     const auto queue = LockQueue();
-    if (const std::optional<bool> done = PopEntry(*this, entry))
+    if (const std::optional<bool> done = PopEntry(entry))
         return *done;
     if (entry->handle == kMoreResultsHandle) {
         entry->upperText = Localised(kMoreResultsUpperText);
@@ -252,7 +232,7 @@ bool CListEntriesFormatter::GetData(CListEntryData* entry)
 bool CStreetListFormatter::GetData(CListEntryData* entry)
 {
     const auto queue = LockQueue();
-    if (const std::optional<bool> done = PopEntry(*this, entry))
+    if (const std::optional<bool> done = PopEntry(entry))
         return *done;
     const ResultItemPtr chain = LookUp(entry->handle);
     const ResultItemPtr main = FirstOf(chain, {kResultObject, kResultStreet, kResultPoi});

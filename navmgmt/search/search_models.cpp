@@ -34,18 +34,14 @@ ResultItemPtr CloneOf(const ResultItemPtr& item)
     return item;
 }
 
+// Text ids of the message after the last ring without a POI.
+constexpr int32_t kNothingFoundText = 683;
+constexpr int32_t kOkText = 116;
+
 CTextString Text(int32_t id)
 {
     const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
     return texts ? texts->GetText(id) : CTextString();
-}
-
-void PostCommand(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
-        handler->AddCommand(command);
-    else
-        delete command;
 }
 
 // The nearby centre when none was chosen yet: the stored centre in its mode, else the current
@@ -115,6 +111,40 @@ void CAddressSearchModel::PostListeners()
         return;
     for (ISearchResultCommand* command : listeners_)
         queue->AddCommand(command);
+}
+
+bool CAddressSearchModel::HasLargerRing()
+{
+    six::RefCntPtr<CSearchSessionManager> manager = Manager();
+    if (!manager)
+        return false;
+    const uint32_t ring = manager->GetNearbySearchRadiusIndex();
+    return ring + 1 < manager->GetNearbySearchRadii().size();
+}
+
+void CAddressSearchModel::OfferMoreResults(bool first)
+{
+    for (ISearchResultCommand* command : listeners_)
+        if (IResultListener* formatter = command->GetFormatter())
+            formatter->OnResultHandle(first, kMoreResultsHandle);
+    PostListeners();
+}
+
+void CAddressSearchModel::PostResume()
+{
+    CGUICommand* command = new NavigationManagement::CResumeCurSearchCmd;
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        handler->AddCommand(command);
+    else
+        delete command;
+}
+
+void CAddressSearchModel::ShowNothingFound()
+{
+    INavRequesters::Flags flags;
+    flags.values[0] = 1;
+    flags.values[2] = 1;
+    navmgmt::ShowMessage(Text(kNothingFoundText), 2, Text(kOkText), nullptr, flags);
 }
 
 // --- crossings
@@ -355,35 +385,21 @@ void CPoiSearchModel::Finish()
     // A stopped model ends nothing: a cancelled search gets neither a message nor an entry.
     if (!active_)
         return;
-    bool more = false;
-    if (mode_ == 1 && !cancelled_) {
-        // The radii are read as a copy under the manager's lock: the interface thread replaces
-        // them on a map selection or settings reload while this worker reads them.
-        if (six::RefCntPtr<CSearchSessionManager> manager = Manager()) {
-            const uint32_t index = manager->GetNearbySearchRadiusIndex();
-            more = index + 1 < manager->GetNearbySearchRadii().size();
-        }
-    }
+    const bool more = mode_ == 1 && !cancelled_ && HasLargerRing();
     const bool empty = GetResultCount() == 0;
     if (empty && !(navmgmt::MapUnitSystem() == 1 && more)) {
         if (more) {
             finished_ = true;
-            PostCommand(new NavigationManagement::CResumeCurSearchCmd);
+            PostResume();
             return;
         }
-        INavRequesters::Flags flags;
-        flags.values[0] = 1;
-        flags.values[2] = 1;
-        navmgmt::ShowMessage(Text(683), 2, Text(116), nullptr, flags);
+        ShowNothingFound();
         CSearchResultModel::Finish();
         return;
     }
     if (more) {
         finished_ = true;
-        for (ISearchResultCommand* command : listeners_)
-            if (IResultListener* formatter = command->GetFormatter())
-                formatter->OnResultHandle(empty, kMoreResultsHandle);
-        PostListeners();
+        OfferMoreResults(empty);
         return;
     }
     CSearchResultModel::Finish();
@@ -450,11 +466,11 @@ void CStreetSearchModel::Finish()
             CSearchResultModel::Finish();
         } else {
             phase_ = 2;
-            PostCommand(new NavigationManagement::CResumeCurSearchCmd);
+            PostResume();
         }
         return;
     case 2:
-        PostCommand(new NavigationManagement::CResumeCurSearchCmd);
+        PostResume();
         return;
     case 3:
         phase_ = 4;

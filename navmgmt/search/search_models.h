@@ -52,6 +52,16 @@ protected:
     static ResultItemPtr SelectedStreet(const ResultItemPtr& selected);
     // Posts the listeners after the model's own entry went to their formatters.
     void PostListeners();
+    // Whether the nearby search has a ring beyond the current one. The radii are read as a copy
+    // under the manager's lock: the interface thread replaces them on a map selection or
+    // settings reload while the worker ends a ring.
+    static bool HasLargerRing();
+    // Hands every listener's formatter the more-results entry, then posts the listeners.
+    void OfferMoreResults(bool first);
+    // The next list starts on the interface thread: a command resumes the current search there.
+    static void PostResume();
+    // The one-button message of a nearby search that found nothing in its last ring.
+    static void ShowNothingFound();
 };
 
 class CCrossingSearchModel : public CAddressSearchModel {

@@ -77,18 +77,9 @@ bool CStoredRouteListFormatter::GetData(CListEntryData* entry)
     six::RefCntPtr<CSearchSessionManager> manager = CSearchSessionManager::Instance();
     const std::shared_ptr<IRouteStorage> storage = manager ? manager->GetRouteStorage() : nullptr;
     const auto queue = LockQueue();
-    entry->Clear();
-    uint32_t handle = 0;
-    bool first = false;
-    FormatterEntryData data;
-    if (!PopResult(&handle, &first, &data))
-        return false;
-    entry->handle = handle;
-    entry->first = first;
-    entry->data = data;
-    if (handle == 0)
-        return true;
-    if (const wchar_t* name = storage ? storage->GetRouteName(static_cast<int32_t>(handle) - 1) : nullptr)
+    if (const std::optional<bool> done = PopEntry(entry))
+        return *done;
+    if (const wchar_t* name = storage ? storage->GetRouteName(static_cast<int32_t>(entry->handle) - 1) : nullptr)
         entry->upperText = CTextString(name);
     return true;
 }

@@ -76,19 +76,10 @@ bool CStoredTargetListFormatter::GetData(CListEntryData* entry)
     if (!entry)
         return false;
     const auto queue = LockQueue();
-    entry->Clear();
-    uint32_t handle = 0;
-    bool first = false;
-    FormatterEntryData data;
-    if (!PopResult(&handle, &first, &data))
-        return false;
-    entry->handle = handle;
-    entry->first = first;
-    entry->data = data;
-    if (handle == 0)
-        return true;
+    if (const std::optional<bool> done = PopEntry(entry))
+        return *done;
     const std::shared_ptr<ITargetStorage> storage = StorageOfMode(SearchMode());
-    const TargetPtr target = storage ? storage->GetAt(static_cast<int32_t>(handle) - 1) : TargetPtr();
+    const TargetPtr target = storage ? storage->GetAt(static_cast<int32_t>(entry->handle) - 1) : TargetPtr();
     if (!target)
         return false;
     const std::vector<std::wstring> lines = navmgmt::StoredTargetLines(target);

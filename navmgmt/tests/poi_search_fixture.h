@@ -10,6 +10,7 @@
 #include "navmgmt/search/poi_search_sources.h"
 #include "navmgmt/search/search_dialog_settings.h"
 #include "navmgmt/tests/search_models_fixture.h"
+#include "positioning/tests/fixed_gps_position.h"
 
 // Pictures are 100 plus the element type; each request is recorded as "<type>|<name>|<suffix>".
 class FakePoiSources : public IPoiSearchSources {
@@ -41,29 +42,6 @@ public:
     std::mutex lock;
     std::vector<ResultItemPtr> favourites;
     std::vector<std::string> pictures;
-};
-
-// A GPS record of a fix class at a point.
-class FixedGpsPosition : public IGPSPosition {
-public:
-    FixedGpsPosition(int32_t fixClass, float lon, float lat) : fixClass_(fixClass)
-    {
-        info_.longitude = lon;
-        info_.latitude = lat;
-    }
-    int32_t GetFixClass() override { return fixClass_; }
-    int16_t GetSpeed() override { return 0; }
-    const GPSInfo* GetGPSInfo() override { return &info_; }
-    const GPSRoadInfo* GetRoadInfo() override { return &road_; }
-    six::RefCntPtr<IPositionTarget> GetTarget() override { return {}; }
-    bool QueryLinkObject(MapObjectPtr&) override { return false; }
-    int16_t IsDeadReckoned() override { return 0; }
-    bool IsOnMap() override { return true; }
-
-private:
-    int32_t fixClass_;
-    GPSInfo info_;
-    GPSRoadInfo road_;
 };
 
 // A country with its code (payload 2) and a federal state with its text (payload 3).

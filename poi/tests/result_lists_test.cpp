@@ -41,34 +41,6 @@ std::vector<int32_t> TypesOf(ResultItemPtr item) {
     return types;
 }
 
-class FakeApp : public IAppFunctionality {
-public:
-    int32_t LoadPoiCategories(const wchar_t*) override { return 0; }
-    void SetLanguage(int32_t, int32_t) override {}
-    void SetLanguageSettings(const LanguageSettings&) override {}
-    void GetLanguageSettings(LanguageSettings&) override {}
-    int32_t GetLanguage() override { return 0; }
-    void SetDistanceUnit(int32_t) override {}
-    int32_t GetDistanceUnit() override { return 0; }
-    void SetAnnouncementBeep(bool) override {}
-    bool GetAnnouncementBeep() override { return false; }
-    void Announce(int32_t) override {}
-    void PlaySoundFile(const wchar_t*, const std::wstring&) override {}
-    void SetVolume(int32_t) override {}
-    int32_t GetVolume() override { return 0; }
-    void SetSpeedDependentVolume(bool) override {}
-    bool GetSpeedDependentVolume() override { return false; }
-    void SetSpeedVolumeTable(const SpeedVolumeTable&) override {}
-    bool SetOutputMode(int32_t) override { return true; }
-    int32_t GetOutputMode() override { return 0; }
-    void StopOutput() override {}
-    void SetMute(bool) override {}
-    bool IsMuted() override { return false; }
-    std::wstring GetProgramFolder() override { return L""; }
-    void SetSoundFolder(const wchar_t*) override {}
-    void ReleaseCaches() override {}
-};
-
 // Collects what an asynchronous search announces.
 class Collector : public ListenerTarget {
 public:

@@ -4,10 +4,41 @@
 #include <string>
 
 #include "addresssearch/street_index_engine.h"
+#include "base/services/app_functionality.h"
 #include "base/tests/fake_component_context.h"
 #include "mapdata/map_dataset.h"
 #include "mapdata/tests/map_file_fixture.h"
 #include "tools/mapgen/town_folder.h"
+
+// The application functionality the town context hands out: every setting reads as its
+// default and nothing plays.
+class FakeApp : public IAppFunctionality {
+public:
+    int32_t LoadPoiCategories(const wchar_t*) override { return 0; }
+    void SetLanguage(int32_t, int32_t) override {}
+    void SetLanguageSettings(const LanguageSettings&) override {}
+    void GetLanguageSettings(LanguageSettings&) override {}
+    int32_t GetLanguage() override { return 0; }
+    void SetDistanceUnit(int32_t) override {}
+    int32_t GetDistanceUnit() override { return 0; }
+    void SetAnnouncementBeep(bool) override {}
+    bool GetAnnouncementBeep() override { return false; }
+    void Announce(int32_t) override {}
+    void PlaySoundFile(const wchar_t*, const std::wstring&) override {}
+    void SetVolume(int32_t) override {}
+    int32_t GetVolume() override { return 0; }
+    void SetSpeedDependentVolume(bool) override {}
+    bool GetSpeedDependentVolume() override { return false; }
+    void SetSpeedVolumeTable(const SpeedVolumeTable&) override {}
+    bool SetOutputMode(int32_t) override { return true; }
+    int32_t GetOutputMode() override { return 0; }
+    void StopOutput() override {}
+    void SetMute(bool) override {}
+    bool IsMuted() override { return false; }
+    std::wstring GetProgramFolder() override { return L""; }
+    void SetSoundFolder(const wchar_t*) override {}
+    void ReleaseCaches() override {}
+};
 
 class TownContext : public FakeComponentContext {
 public:

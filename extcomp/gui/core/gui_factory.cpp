@@ -72,20 +72,6 @@ CGUIObject* Construct(int32_t classId)
     }
 }
 
-// Built, then read at once; deleted when its record fails.
-template <class T>
-T* BuildAndRead()
-{
-    T* made = new T();
-    try {
-        made->ReadFromStream();
-    } catch (...) {
-        delete made;
-        throw;
-    }
-    return made;
-}
-
 } // namespace
 
 bool CGUIFactory::CreateInstance()

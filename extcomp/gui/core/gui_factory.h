@@ -93,6 +93,21 @@ public:
     // Reads a record's class version and refuses one above 1 (reported and thrown).
     static void ReadClassVersion(const char* className);
 
+protected:
+    // Built, then read at once from the current stream; deleted when its record fails.
+    template <class T>
+    static T* BuildAndRead()
+    {
+        T* made = new T();
+        try {
+            made->ReadFromStream();
+        } catch (...) {
+            delete made;
+            throw;
+        }
+        return made;
+    }
+
 private:
     int32_t m_lastClassId = 0;
 };
