@@ -60,4 +60,23 @@ void StopWaitAnimation()
         frame->StopWaitAnimation();
 }
 
+void PostMapModeSwitch(int32_t mode)
+{
+    if (const auto map = ServiceSlot<INavMapDialog>::Get())
+        map->PostMapModeSwitch(mode);
+}
+
+void SetPendingMapCommand(CGUICommand* command)
+{
+    if (const auto map = ServiceSlot<INavMapDialog>::Get())
+        map->SetPendingMapCommand(command);
+}
+
+void ShowWaitForGps(const CTextString& message, const CTextString& button, CGUICommand* switchCommand,
+                    const CTextString& secondButton, CGUICommand* secondCommand)
+{
+    if (const auto map = ServiceSlot<INavMapDialog>::Get())
+        map->ShowWaitForGps(message, button, switchCommand, secondButton, secondCommand);
+}
+
 } // namespace navmgmt
