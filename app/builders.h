@@ -129,6 +129,13 @@ struct CAppBuilders {
         "CNavHandleStoreRoutePopupCmd"};
     // Posted once by the selector description behaviour.
     CBuilder<CGUICommand*()> navSelectorDescriptionCmd{"CNavSelectorDescriptionCmd"};
+    // The information popup's body filler for one entry of its header: (result handle, sub
+    // id, target object id, popup mode); the installer makes the body formatter from the
+    // handle, the sub id and the mode.
+    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, int32_t)> infoPopupBodyFillerCmd{"CInfoPopupBodyFillerCmd"};
+    // The click command of an arrow of the horizontal cyclic control: (direction 1 left or 2
+    // right, resume flag).
+    CBuilder<CGUICommand*(int32_t, bool)> navHandleHorizontalCyclicCommands{"CNavHandleHorizontalCyclicCommands"};
     CStreamedCommandBuilders streamed;
 };
 

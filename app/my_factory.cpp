@@ -4,20 +4,26 @@
 
 #include "app/controls/animated_popup.h"
 #include "app/controls/countdown.h"
+#include "app/controls/db_text_field.h"
 #include "app/controls/enlarge_menu.h"
 #include "app/controls/fade_rectangle.h"
 #include "app/controls/generic_button.h"
 #include "app/controls/generic_button_toggle.h"
+#include "app/controls/horizontal_cyclic_control.h"
+#include "app/controls/image.h"
 #include "app/controls/image_button.h"
 #include "app/controls/info.h"
 #include "app/controls/reposition_composite_object.h"
 #include "app/controls/roll_menu.h"
 #include "app/controls/scroll_bar.h"
 #include "app/controls/scrollable_list.h"
+#include "app/controls/search_input_field.h"
 #include "app/controls/selection_control.h"
+#include "app/controls/settings_control.h"
 #include "app/gui_scaled_factory.h"
 #include "extcomp/gui/core/gui_event_receiver.h"
 #include "extcomp/gui/core/gui_object.h"
+#include "extcomp/gui/core/gui_text.h"
 #include "extcomp/gui/core/gui_trace.h"
 
 namespace {
@@ -33,6 +39,14 @@ template <class Control>
 CGUIObject* Make()
 {
     return new Control();
+}
+
+// Its parts depend on its size: laid out again with its label's alignment.
+void LayOutSearchInputField(CGUIObject* control)
+{
+    auto* field = static_cast<CNavSearchInputField*>(control);
+    if (const CGUIText* label = field->GetContent())
+        field->SetAlignment(label->GetVerticalAlignment(), label->GetHorizontalAlignment());
 }
 
 // By class id; ids 13, 23, 48 and 55 name no class.
@@ -51,24 +65,24 @@ CMyControlClass s_controls[] = {
     {"CNavKeyboard"}, // 11
     {"CNavPageView"}, // 12
     {}, // 13 invalid
-    {"CNavDbTextField"}, // 14
-    {"CNavSearchInputField"}, // 15
+    {"CNavDbTextField", &Make<CNavDbTextField>}, // 14
+    {"CNavSearchInputField", &Make<CNavSearchInputField>, false, &LayOutSearchInputField}, // 15
     {"CNavScrollBar", &Make<CNavScrollBar>}, // 16
-    {"CNavExtended2LineTextField"}, // 17
+    {"CNavExtended2LineTextField", &Make<CNavExtended2LineTextField>}, // 17
     {"CNavMap"}, // 18
     {"CNavSchematic"}, // 19
     {"CNavGenericButtonExt", &Make<CNavGenericButtonExt>}, // 20
     {"CNavScrollableList", &Make<CNavScrollableList>}, // 21
-    {"CNavHorizontalCyclicControl"}, // 22
+    {"CNavHorizontalCyclicControl", &Make<CNavHorizontalCyclicControl>}, // 22
     {}, // 23 invalid
     {"CNavVolume"}, // 24
-    {"CNavImage"}, // 25
+    {"CNavImage", &Make<CNavImage>}, // 25
     {"CNavSignPostControl"}, // 26
     {"CNavRepositionCompositeObject", &Make<CNavRepositionCompositeObject>}, // 27
     {"CNavToolToggle"}, // 28
     {"CNavGenericButtonToggle", &Make<CNavGenericButtonToggle>}, // 29
-    {"CNavExtended3LineTextField"}, // 30
-    {"CNavSettingsControl"}, // 31
+    {"CNavExtended3LineTextField", &Make<CNavExtended3LineTextField>}, // 30
+    {"CNavSettingsControl", &Make<CNavSettingsControl>}, // 31
     {"CNavAnimatedPopup", &Make<CNavAnimatedPopup>}, // 32
     {"CNavSelectionControl", &Make<CNavSelectionControl>}, // 33
     {"CNavPictureAnimator"}, // 34
@@ -82,12 +96,12 @@ CMyControlClass s_controls[] = {
     {"CNavLoadRouteDialog"}, // 42
     {"CNavRecentDestinationsDialog"}, // 43
     {"CNavAddressbookDialog"}, // 44
-    {"CNavImage2"}, // 45
+    {"CNavImage2", &Make<CNavImage2>}, // 45
     {"CNavImageButton", &Make<CNavImageButton>}, // 46
     {"CNavRouteListEntry"}, // 47
     {}, // 48 invalid
     {"CNavTextFieldAutoFontSize"}, // 49
-    {"CNavImageAnimator"}, // 50
+    {"CNavImageAnimator", &Make<CNavImageAnimator>}, // 50
     {"CNavKeyboardRollMenu"}, // 51
     {"CNavInACityDialog"}, // 52
     {"CNavInACountryDialog"}, // 53

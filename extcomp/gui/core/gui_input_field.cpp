@@ -249,6 +249,13 @@ void CGUIInputField::SetHeight(int32_t height)
     Update();
 }
 
+void CGUIInputField::SetCursorIndex(int32_t index)
+{
+    const int32_t length = ContentLength();
+    m_cursorPosition = index < 0 ? 0 : (index > length ? length : index);
+    Update();
+}
+
 void CGUIInputField::SetCursorHeight(int32_t height)
 {
     if (m_cursor) m_cursor->Reposition(m_cursor->GetX(), m_cursor->GetY(), m_cursor->GetWidth(), height, nullptr);

@@ -86,6 +86,10 @@ public:
     // child 0.
     void ReadFromStream() override;
 
+protected:
+    // Moves the cursor to the index (characters), clamped to the content, as the keys would.
+    void SetCursorIndex(int32_t index);
+
 private:
     void Construct(CGUIBehaviour* behaviour);
     // Places the cursor after the text before it.
