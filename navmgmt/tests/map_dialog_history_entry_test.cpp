@@ -82,6 +82,7 @@ protected:
         RegisterDialogHistoryEntries();
         RegisterMapDialogHistoryEntry();
         ResetRememberedMapViewKind();
+        EndBackStep();
         history()->ResetToRoot();
         DialogHistoryEntryPtr root;
         if (!history()->GetEntry(0, root) && history()->CreatePendingEntry(9, 0))
@@ -91,6 +92,7 @@ protected:
     }
     void TearDown() override
     {
+        EndBackStep();
         ServiceSlot<IMapEntryCommandMaker>::Clear();
         ServiceSlot<IHistoryCommandFactory>::Clear();
         history()->ResetToRoot();
@@ -102,6 +104,19 @@ protected:
         RouteCommandTest::TearDown();
     }
     static std::shared_ptr<CDialogHistory> history() { return CDialogHistory::Instance(); }
+    // The history is the process's: a Back step lasts until the next Push, so one left by
+    // an earlier test is ended by a Push of the root.
+    void EndBackStep()
+    {
+        if (!history()->IsGoingBack())
+            return;
+        history()->Push(CDialogHistory::kRootDialog, 0);
+        // The new root's Show empties the stack and leaves it pending until it is shown.
+        history()->CommitPending();
+        kit.Pump();
+        g_switches.clear();
+        TakeMapCalls();
+    }
     // A stored entry of the dialog on top of the history.
     DialogHistoryEntryPtr Stack(int32_t dialog, int32_t parameter)
     {
@@ -119,6 +134,10 @@ protected:
         return last;
     }
     std::vector<std::string> TakeMapCalls() { return std::exchange(kit.mapDialog->calls, {}); }
+    CGUICommand* LastMapCommand() const
+    {
+        return kit.mapDialog->commands.empty() ? nullptr : kit.mapDialog->commands.back();
+    }
 
     std::shared_ptr<FakeHistoryCommands> commands = std::make_shared<FakeHistoryCommands>();
 };
@@ -153,27 +172,29 @@ TEST_F(MapDialogHistoryEntry, ShownPostsTheModeAndKeepsTheRequestState)
     ASSERT_TRUE(plain);
     plain->Activate();
     EXPECT_EQ(TakeMapCalls(), (std::vector<std::string>{"mode 1", "pending"}));
-    EXPECT_TRUE(dynamic_cast<CShowTmcMessageOnMapCmd*>(kit.mapDialog->commands.back()));
+    EXPECT_TRUE(dynamic_cast<CShowTmcMessageOnMapCmd*>(LastMapCommand()));
     EXPECT_EQ(GetRouteRequestState(), 1);
     EXPECT_EQ(GetSavedRouteRequestState(), 2);
     EXPECT_EQ(GetSavedRouteRequestEntry(), plain);
 
-    // The guidance map from the plain map keeps the saved state; no pending command.
+    // The guidance map from the plain map saves nothing (the state is 1), and leaving state 1
+    // drops the saved one; no pending command.
     DialogHistoryEntryPtr guidance = Pending(3, 526);
     guidance->Activate();
     EXPECT_EQ(TakeMapCalls(), (std::vector<std::string>{"mode 0"}));
     EXPECT_EQ(GetRouteRequestState(), 0);
+    EXPECT_EQ(GetSavedRouteRequestState(), kNoRouteRequest);
 
     DialogHistoryEntryPtr route = Pending(3, 20);
     route->Activate();
     EXPECT_EQ(TakeMapCalls(), (std::vector<std::string>{"mode 2", "pending"}));
-    EXPECT_TRUE(dynamic_cast<CNavigateHomeCmd*>(kit.mapDialog->commands.back()));
+    EXPECT_TRUE(dynamic_cast<CNavigateHomeCmd*>(LastMapCommand()));
     EXPECT_EQ(GetRouteRequestState(), 2);
     EXPECT_EQ(GetSavedRouteRequestState(), kNoRouteRequest);
 
     Pending(3, 511)->Activate();
     EXPECT_EQ(TakeMapCalls(), (std::vector<std::string>{"mode 2", "pending"}));
-    EXPECT_TRUE(dynamic_cast<CCalculateRouteToTargetCmd*>(kit.mapDialog->commands.back()));
+    EXPECT_TRUE(dynamic_cast<CCalculateRouteToTargetCmd*>(LastMapCommand()));
 
     // A plan: its calculation, made by the route plan commands' maker; none without it.
     Plan(2);
@@ -217,7 +238,7 @@ TEST_F(MapDialogHistoryEntry, RouteMapWithoutFixOrResultWaitsAndIsNotEntered)
         ASSERT_TRUE(history()->Push(3, parameter));
         EXPECT_EQ(TakeMapCalls(), std::vector<std::string>{}) << parameter;
         kit.Pump();
-        EXPECT_EQ(g_switches, (std::vector<std::string>{"switch -1>3/" + std::to_string(parameter)})) << parameter;
+        EXPECT_EQ(g_switches, (std::vector<std::string>{"switch 9>3/" + std::to_string(parameter)})) << parameter;
         g_switches.clear();
         history()->DropPending();
     }
@@ -233,17 +254,19 @@ TEST_F(MapDialogHistoryEntry, LeavingByBackInEachCase)
         int32_t state;
         bool leaves;
         std::string question;
-        std::vector<std::string> routing; // Routing's calls once the posted commands ran
-        int points;                      // left in the plan
+        std::vector<std::string> routing;  // Routing's calls once the posted commands ran
+        std::vector<std::string> switches; // the maker's commands that ran
+        int points;                        // left in the plan
     } cases[] = {
-        {"simulation", true, false, false, false, false, 1, true, "", {"stop guidance 1"}, 0},
-        {"simulation with planning", true, false, false, false, true, 1, true, "", {"stop guidance 1"}, 2},
-        {"guidance on the route map", false, true, false, false, false, 2, true, "", {"stop guidance 1"}, 0},
-        {"guidance", false, true, false, false, false, 0, false, "question T361|T130|T129", {}, 2},
-        {"calculating", false, false, true, false, false, 1, false, "question T589|T130|T129", {}, 2},
-        {"intermediate target", false, false, false, true, false, 1, false, "", {}, 2},
-        {"otherwise", false, false, false, false, false, 1, true, "", {}, 0},
-        {"otherwise with planning", false, false, false, false, true, 1, true, "", {}, 2},
+        {"simulation", true, false, false, false, false, 1, true, "", {}, {"clear blocking"}, 0},
+        {"simulation with planning", true, false, false, false, true, 1, true, "", {}, {"clear blocking"}, 2},
+        {"guidance on the route map", false, true, false, false, false, 2, true, "",
+         {"stop guidance 0", "clear avoidances"}, {}, 0},
+        {"guidance", false, true, false, false, false, 0, false, "question T361|T130|T129", {}, {}, 2},
+        {"calculating", false, false, true, false, false, 1, false, "question T589|T130|T129", {}, {}, 2},
+        {"intermediate target", false, false, false, true, false, 1, false, "", {}, {"clear blocking"}, 2},
+        {"otherwise", false, false, false, false, false, 1, true, "", {}, {}, 0},
+        {"otherwise with planning", false, false, false, false, true, 1, true, "", {}, {}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,11 +291,15 @@ TEST_F(MapDialogHistoryEntry, LeavingByBackInEachCase)
         ASSERT_TRUE(history()->IndexOfType(3, index));
         history()->GetEntry(index, map);
         routing->Take();
+        kit.Pump(); // the Back step's switch to the map
+        g_switches.clear();
         EXPECT_EQ(map->Leave(), c.leaves);
         EXPECT_EQ(kit.requesters->calls.empty() ? "" : kit.requesters->calls.back(), c.question);
         EXPECT_TRUE(session->IsJunctionViewDismissed());
         kit.Pump();
         EXPECT_EQ(routing->Take(), c.routing);
+        EXPECT_EQ(g_switches, c.switches);
+        EXPECT_FALSE(session->IsSimulationActive()) << "a simulation is stopped";
         EXPECT_EQ(session->GetRouteManager()->GetCount(), c.points);
         session->SetSimulationActive(false);
         session->SetCalculating(false);

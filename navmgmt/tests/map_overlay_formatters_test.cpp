@@ -12,6 +12,7 @@
 #include "navmgmt/map/map_overlay_formatters.h"
 #include "navmgmt/map/map_view_manager.h"
 #include "navmgmt/tests/route_fixture.h"
+#include "poi/result_item.h"
 #include "routing/route_result.h"
 
 namespace {
@@ -50,24 +51,32 @@ protected:
         CMapViewManager::RestartForTesting();
         RouteCommandTest::TearDown();
     }
-    // Points "P0".. at x = i degrees; the ones named in positions are position targets; each
-    // point after the first holds a leg of (i) km and (i) hours.
+    // Points "P0".. at x = i degrees; the ones named in positions are position targets, the
+    // others one element at their place; each point after the first holds a leg of (i) km and
+    // (i) hours. The legs are set once the plan is whole: inserting forgets them.
     void PlanOf(int n, std::vector<int> positions = {}, int32_t length = 5000)
     {
         auto plan = std::make_shared<SizedRoutePlan>(kit.core->GetContext());
         for (int i = 0; i < n; ++i) {
             TargetPtr point = Point(L"P" + std::to_wstring(i));
             const GeoPoint at{static_cast<float>(i), 50.0f};
-            if (std::find(positions.begin(), positions.end(), i) != positions.end())
+            if (std::find(positions.begin(), positions.end(), i) != positions.end()) {
                 point->SetKind(kTargetCurrentPosition, &at);
-            else
-                point->SetKind(kTargetCurrentPosition - 1, &at);
+            } else {
+                six::RefCntPtr<ResultItemImpl> element(new ResultItemImpl(kResultCity));
+                element->SetName(L"P");
+                element->Values().SetPoint(ResultAttributePosition, at.x, at.y);
+                point->SetResultChain(MakeResultItemPtr(element));
+            }
+            plan->Insert(point, -1);
+        }
+        for (int i = 1; i < n; ++i) {
+            TargetPtr point;
+            plan->GetAt(point, i);
             RouteResult leg(kRouteStatusUsable);
             leg.length = i * 1000;
             leg.time = i * 3600;
-            if (i > 0)
-                point->SetRouteResult(leg, false);
-            plan->Insert(point, -1);
+            point->SetRouteResult(leg, false);
         }
         plan->length = length;
         session->SetRouteManager(plan);
