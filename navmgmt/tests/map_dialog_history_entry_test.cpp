@@ -15,8 +15,12 @@
 #include "navmgmt/map/cancel_route_calculation_cmd.h"
 #include "navmgmt/map/map_dialog_history_entry.h"
 #include "navmgmt/map/map_view_manager.h"
+#include "mapdata/map_object.h"
 #include "navmgmt/route/route_cmds.h"
+#include "navmgmt/search/search_session_manager.h"
+#include "navmgmt/tests/poi_search_fixture.h"
 #include "navmgmt/tests/route_fixture.h"
+#include "poi/result_item.h"
 
 namespace {
 
@@ -72,6 +76,30 @@ struct FakeMaker : IMapEntryCommandMaker {
     CGUICommand* cleared = nullptr;
 };
 
+// Completes every chain: a selected result of this kind makes a usable target.
+struct FoundCompleter : IResultCompleter {
+    bool Complete(ResultItemPtr&) override { return true; }
+};
+
+class FoundElement : public ResultItemImpl {
+public:
+    using ResultItemImpl::ResultItemImpl;
+    std::unique_ptr<IResultCompleter> CreateCompleter() override { return std::make_unique<FoundCompleter>(); }
+};
+
+// An element at (11.5, 48.25) above the next; found: tied to a map object and completed.
+ResultItemPtr Element(int32_t type, bool found, const ResultItemPtr& next = {})
+{
+    six::RefCntPtr<ResultItemImpl> element(found ? new FoundElement(type) : new ResultItemImpl(type));
+    element->SetName(L"E");
+    element->Values().SetPoint(ResultAttributePosition, 11.5f, 48.25f);
+    if (found)
+        element->SetMapObject(six::RefCntPtr<MapObject>(new MapObject(DatasetLinkPtr(), 0, ShapeRecord{})));
+    if (next)
+        element->SetNext(next);
+    return MakeResultItemPtr(element);
+}
+
 class MapDialogHistoryEntry : public RouteCommandTest {
 protected:
     void SetUp() override
@@ -93,6 +121,9 @@ protected:
     void TearDown() override
     {
         EndBackStep();
+        CSearchSessionManager::Instance()->SetSelectedResult(ResultItemPtr());
+        session->SetPosition(GpsPositionPtr());
+        ServiceSlot<ISearchModelLists>::Clear();
         ServiceSlot<IMapEntryCommandMaker>::Clear();
         ServiceSlot<IHistoryCommandFactory>::Clear();
         history()->ResetToRoot();
@@ -242,6 +273,57 @@ TEST_F(MapDialogHistoryEntry, RouteMapWithoutFixOrResultWaitsAndIsNotEntered)
         g_switches.clear();
         history()->DropPending();
     }
+}
+
+TEST_F(MapDialogHistoryEntry, RouteMapWithoutFixWaitsByTheSelectedResult)
+{
+    auto lists = std::make_shared<FakeLists>();
+    ServiceSlot<ISearchModelLists>::InstallObject(lists);
+    const struct {
+        const char* name;
+        ResultItemPtr selected;
+        std::vector<ResultItemPtr> nearby; // what the search around the target finds
+        std::string popup;
+        bool simulate; // the second button simulates from a result
+        std::vector<std::string> animation;
+        std::vector<std::string> searched;
+    } cases[] = {
+        {"unresolved target", Element(kResultCity, false), {}, "wait T586|T372", false, {}, {}},
+        {"a city under another top", Element(kResultObject, true, Element(kResultCity, false)), {},
+         "wait T586|T372|T824", true, {}, {}},
+        {"nearby search with a result", Element(kResultCity, true), {Element(kResultPoi, false)},
+         "wait T586|T372|T824", true, {"start", "stop"}, {"H3000-8000||-|11,48"}},
+        {"nearby search without a result", Element(kResultCity, true), {}, "wait T586|T372", false,
+         {"start", "stop"}, {"H3000-8000||-|11,48"}},
+    };
+    Plan(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSearchSessionManager::Instance()->SetSelectedResult(c.selected);
+        lists->chains["H3000-8000"] = c.nearby;
+        lists->calls.clear();
+        kit.frame->animation.clear();
+        kit.mapDialog->commands.clear();
+        ASSERT_TRUE(history()->Push(3, 511));
+        EXPECT_EQ(TakeMapCalls(), std::vector<std::string>{c.popup});
+        EXPECT_EQ(kit.frame->animation, c.animation);
+        EXPECT_EQ(lists->calls, c.searched);
+        ASSERT_EQ(kit.mapDialog->commands.size(), 2u);
+        EXPECT_TRUE(kit.mapDialog->commands[0]) << "the switch back to the map";
+        EXPECT_EQ(dynamic_cast<CSimulateRouteToResultCmd*>(kit.mapDialog->commands[1]) != nullptr, c.simulate);
+        DialogHistoryEntryPtr pending;
+        EXPECT_FALSE(history()->GetEntry(1, pending)) << "the pending map entry is dropped";
+        kit.Pump();
+        EXPECT_TRUE(g_switches.empty());
+    }
+
+    // A valid fix enters at once, whatever is selected.
+    session->SetPosition(GpsPositionPtr(six::RefCntPtr<IGPSPosition>(new FixedGpsPosition(kGpsValidFix, 11.0f, 48.0f))));
+    ASSERT_TRUE(history()->Push(3, 511));
+    EXPECT_EQ(TakeMapCalls(), std::vector<std::string>{});
+    kit.Pump();
+    EXPECT_EQ(g_switches, (std::vector<std::string>{"switch 9>3/511"}));
+    history()->DropPending();
 }
 
 TEST_F(MapDialogHistoryEntry, LeavingByBackInEachCase)
