@@ -66,4 +66,23 @@ CGUICommand* MakeSwitchDialogCommand(int32_t from, int32_t to, int32_t focus, CG
     return frame ? frame->MakeSwitchDialogCommand(from, to, focus, followUp, check) : nullptr;
 }
 
+void PostMapModeSwitch(int32_t mode)
+{
+    if (const auto map = ServiceSlot<INavMapDialog>::Get())
+        map->PostMapModeSwitch(mode);
+}
+
+void SetPendingMapCommand(CGUICommand* command)
+{
+    if (const auto map = ServiceSlot<INavMapDialog>::Get())
+        map->SetPendingMapCommand(command);
+}
+
+void ShowWaitForGps(const CTextString& message, const CTextString& button, CGUICommand* switchCommand,
+                    const CTextString& secondButton, CGUICommand* secondCommand)
+{
+    if (const auto map = ServiceSlot<INavMapDialog>::Get())
+        map->ShowWaitForGps(message, button, switchCommand, secondButton, secondCommand);
+}
+
 } // namespace navmgmt

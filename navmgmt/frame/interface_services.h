@@ -56,6 +56,22 @@ public:
     }
 };
 
+// The map dialog of the application frame and the GUI commands around it.
+class INavMapDialog {
+public:
+    virtual ~INavMapDialog() = default;
+    // Posts the switch of the map dialog's controls to the mode (0 guidance map, 1 plain map,
+    // 2 route map).
+    virtual void PostMapModeSwitch(int32_t mode) = 0;
+    // The map interface's pending command, run by the map mode change handler once the map
+    // dialog has its mode; it replaces the one held.
+    virtual void SetPendingMapCommand(CGUICommand* command) = 0;
+    // Posts the popup that waits for a GPS fix and then posts the switch command; with a
+    // second button text, that button posts the second command.
+    virtual void ShowWaitForGps(const CTextString& message, const CTextString& button, CGUICommand* switchCommand,
+                                const CTextString& secondButton, CGUICommand* secondCommand) = 0;
+};
+
 namespace navmgmt {
 
 constexpr int32_t kWaitAnimationObject = 379;
@@ -74,5 +90,9 @@ int32_t GetDialogObjectHandle(int32_t dialog);
 void StartWaitAnimation(bool restart);
 void StopWaitAnimation();
 CGUICommand* MakeSwitchDialogCommand(int32_t from, int32_t to, int32_t focus, CGUICommand* followUp, bool check);
+void PostMapModeSwitch(int32_t mode);
+void SetPendingMapCommand(CGUICommand* command);
+void ShowWaitForGps(const CTextString& message, const CTextString& button, CGUICommand* switchCommand,
+                    const CTextString& secondButton = CTextString(), CGUICommand* secondCommand = nullptr);
 
 } // namespace navmgmt

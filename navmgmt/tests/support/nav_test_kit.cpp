@@ -115,6 +115,29 @@ KitDeviceRoot::~KitDeviceRoot()
     std::filesystem::remove_all(path_, ec);
 }
 
+void RecordingMapDialog::PostMapModeSwitch(int32_t mode)
+{
+    calls.push_back("mode " + std::to_string(mode));
+}
+
+void RecordingMapDialog::SetPendingMapCommand(CGUICommand* command)
+{
+    calls.push_back(command ? "pending" : "pending none");
+    commands.push_back(command);
+}
+
+void RecordingMapDialog::ShowWaitForGps(const CTextString& message, const CTextString& button,
+                                        CGUICommand* switchCommand, const CTextString& secondButton,
+                                        CGUICommand* secondCommand)
+{
+    std::string call = "wait " + Narrow(message) + "|" + Narrow(button);
+    if (secondButton.GetLength() > 0)
+        call += "|" + Narrow(secondButton);
+    calls.push_back(call);
+    commands.push_back(switchCommand);
+    commands.push_back(secondCommand);
+}
+
 NavTestKit::NavTestKit(NavTestKitOptions options)
 {
     tree.emplace();
@@ -150,12 +173,14 @@ NavTestKit::NavTestKit(NavTestKitOptions options)
 
     ServiceSlot<INavRequesters>::InstallObject(requesters);
     ServiceSlot<INavInterfaceFrame>::InstallObject(frame);
+    ServiceSlot<INavMapDialog>::InstallObject(mapDialog);
     // The wait animation's object, as the map dialog holds it.
     objects_.push_back(std::make_unique<TestObject>(0, 0, Px(16), Px(16), tree->root, navmgmt::kWaitAnimationObject));
 }
 
 NavTestKit::~NavTestKit()
 {
+    ServiceSlot<INavMapDialog>::Clear();
     ServiceSlot<INavInterfaceFrame>::Clear();
     ServiceSlot<INavRequesters>::Clear();
     // The hub hands its commands back to the handler, which must still exist.

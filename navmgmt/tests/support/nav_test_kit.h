@@ -63,6 +63,20 @@ public:
     std::vector<std::string> animation; // "start", "restart", "stop"
 };
 
+// The map dialog's side: "mode <n>", "pending <command>" (null: "pending none") and
+// "wait <message>|<button>" with "|<second button>" for the two-button form; the commands
+// handed over alongside (pending, switch and second command, as given).
+class RecordingMapDialog : public INavMapDialog {
+public:
+    void PostMapModeSwitch(int32_t mode) override;
+    void SetPendingMapCommand(CGUICommand* command) override;
+    void ShowWaitForGps(const CTextString& message, const CTextString& button, CGUICommand* switchCommand,
+                        const CTextString& secondButton, CGUICommand* secondCommand) override;
+
+    std::vector<std::string> calls;
+    std::vector<CGUICommand*> commands;
+};
+
 // A fresh device root under the host's temporary folder; the previous root comes back and
 // the folder goes when it is destroyed.
 class KitDeviceRoot {
@@ -106,6 +120,7 @@ public:
     six::RefCntPtr<NaviLibCoreImpl> core; // empty without withCore
     std::shared_ptr<RecordingRequesters> requesters = std::make_shared<RecordingRequesters>();
     std::shared_ptr<RecordingInterfaceFrame> frame = std::make_shared<RecordingInterfaceFrame>();
+    std::shared_ptr<RecordingMapDialog> mapDialog = std::make_shared<RecordingMapDialog>();
     std::optional<GuiTestTree> tree;
 
 private:
