@@ -12,6 +12,7 @@
 #include "extcomp/gui/core/gui_trace.h"
 
 class CGUICommand;
+class CNavCancellableCommand;
 
 template <class Signature>
 class CBuilder;
@@ -129,6 +130,12 @@ struct CAppBuilders {
         "CNavHandleStoreRoutePopupCmd"};
     // Posted once by the selector description behaviour.
     CBuilder<CGUICommand*()> navSelectorDescriptionCmd{"CNavSelectorDescriptionCmd"};
+    // The keyboard's layout switches: (hidden button id, closing menu id, new button id,
+    // opening menu id, parent-disable flag).
+    CBuilder<CNavCancellableCommand*(int32_t, int32_t, int32_t, int32_t, bool)> navCloseOpenRollMenuCommand{
+        "CNavCloseOpenRollMenuCommand"};
+    // One key of the on-screen keyboard: (UTF-16 code of the key).
+    CBuilder<CGUICommand*(int32_t)> navKeyboardCommand{"CNavKeyboardCommand"};
     CStreamedCommandBuilders streamed;
 };
 
