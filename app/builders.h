@@ -12,6 +12,7 @@
 #include "extcomp/gui/core/gui_trace.h"
 
 class CGUICommand;
+class CNavCancellableCommand;
 
 template <class Signature>
 class CBuilder;
@@ -136,6 +137,12 @@ struct CAppBuilders {
     // The click command of an arrow of the horizontal cyclic control: (direction 1 left or 2
     // right, resume flag).
     CBuilder<CGUICommand*(int32_t, bool)> navHandleHorizontalCyclicCommands{"CNavHandleHorizontalCyclicCommands"};
+    // The keyboard's layout switches: (hidden button id, closing menu id, new button id,
+    // opening menu id, parent-disable flag).
+    CBuilder<CNavCancellableCommand*(int32_t, int32_t, int32_t, int32_t, bool)> navCloseOpenRollMenuCommand{
+        "CNavCloseOpenRollMenuCommand"};
+    // One key of the on-screen keyboard: (UTF-16 code of the key).
+    CBuilder<CGUICommand*(int32_t)> navKeyboardCommand{"CNavKeyboardCommand"};
     CStreamedCommandBuilders streamed;
 };
 

@@ -1,9 +1,12 @@
 #include "app/general_helper.h"
 
 #include "app/builders.h"
+#include "app/config_reader.h"
+#include "app/controls/keyboard.h"
 #include "app/dialog_table.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
+#include "extcomp/gui/core/gui_factory.h"
 #include "extcomp/gui/core/gui_text.h"
 #include "extcomp/gui/core/gui_trace.h"
 
@@ -165,3 +168,22 @@ CGUIObject* GetButtonRight(CGUICompositeObject* control, uint32_t index)
 }
 
 } // namespace NHelper
+
+CGUIObject* CGeneralHelper::LoadKeyboardPopup(CGUICompositeObject* target)
+{
+    constexpr int32_t kKeyboardPopupDialog = 52;
+    constexpr int32_t kLayoutDialogs[3] = {63, 64, 65};
+    const CTextString name = DialogFolder + GetDialogTable().GetDialogFilename(kKeyboardPopupDialog);
+    CGUIObject* popup = CGUIFactory::GetInstance()->LoadDialogFromFile(name);
+    if (auto* keyboard = dynamic_cast<CNavKeyboard*>(popup); keyboard && keyboard->GetMode() != 0) {
+        try {
+            keyboard->SetKeyboardLayouts(kLayoutDialogs[0], kLayoutDialogs[1], kLayoutDialogs[2]);
+        } catch (...) {
+            delete popup;
+            throw;
+        }
+    }
+    // A popup that did not load is still offered: the target reports it.
+    target->AddObject(popup);
+    return popup;
+}

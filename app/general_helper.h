@@ -35,6 +35,10 @@ public:
     CGUICommand* LoadPopup(int32_t parentObjectId, int32_t fadeRectangleId, int32_t origin);
     // The same for the store-route popup (dialog 31).
     CGUICommand* LoadStoreRoutePopup(int32_t parentObjectId, int32_t fadeRectangleId);
+    // Loads the keyboard popup (dialog 52) from the dialog folder, gives a keyboard that is
+    // set up the layout dialogs 63, 64 and 65, and adds it to the target, which refuses a
+    // popup that did not load. Returns the popup.
+    CGUIObject* LoadKeyboardPopup(CGUICompositeObject* target);
 
     void SetStartText(const CTextString& text) { m_startText = text; }
     const CTextString& GetStartText() const { return m_startText; }

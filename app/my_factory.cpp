@@ -13,6 +13,10 @@
 #include "app/controls/image.h"
 #include "app/controls/image_button.h"
 #include "app/controls/info.h"
+#include "app/controls/key_input_field.h"
+#include "app/controls/keyboard.h"
+#include "app/controls/keyboard_roll_menu.h"
+#include "app/controls/pin_input_field.h"
 #include "app/controls/reposition_composite_object.h"
 #include "app/controls/roll_menu.h"
 #include "app/controls/scroll_bar.h"
@@ -62,7 +66,7 @@ CMyControlClass s_controls[] = {
     {"CNavIntersection"}, // 8
     {"CNavTextFieldAndImageButton"}, // 9
     {"CNavTextField3"}, // 10
-    {"CNavKeyboard"}, // 11
+    {"CNavKeyboard", &Make<CNavKeyboard>}, // 11
     {"CNavPageView"}, // 12
     {}, // 13 invalid
     {"CNavDbTextField", &Make<CNavDbTextField>}, // 14
@@ -88,7 +92,7 @@ CMyControlClass s_controls[] = {
     {"CNavPictureAnimator"}, // 34
     {"CNavAbstractRouteControl"}, // 35
     {"CNavCountdown", &Make<CNavCountdown>}, // 36
-    {"CNavKeyInputField"}, // 37
+    {"CNavKeyInputField", &Make<CNavKeyInputField>}, // 37
     {"CNavTextField"}, // 38
     {"CNavTMCEntryControl"}, // 39
     {"CNavTargetInputDialog"}, // 40
@@ -102,12 +106,12 @@ CMyControlClass s_controls[] = {
     {}, // 48 invalid
     {"CNavTextFieldAutoFontSize"}, // 49
     {"CNavImageAnimator", &Make<CNavImageAnimator>}, // 50
-    {"CNavKeyboardRollMenu"}, // 51
+    {"CNavKeyboardRollMenu", &Make<CNavKeyboardRollMenu>}, // 51
     {"CNavInACityDialog"}, // 52
     {"CNavInACountryDialog"}, // 53
     {"CNavNearbyDialog"}, // 54
     {}, // 55 invalid
-    {"CNavPinInputField"}, // 56
+    {"CNavPinInputField", &Make<CNavPinInputField>}, // 56
 };
 
 } // namespace

@@ -44,6 +44,7 @@ bool ParseFields(const TiXmlElement* parent, std::vector<Field>& fields, std::st
             return false;
         }
         if (const char* name = e->Attribute("name")) f.name = name;
+        if (const char* counted = e->Attribute("countedBy")) f.countedBy = counted;
         if (f.kind == Field::Kind::Group) {
             const char* when = e->Attribute("when");
             const char* equals = e->Attribute("equals");
@@ -190,7 +191,9 @@ private:
                 entries.push_back(s.next);
                 s.next = s.next->NextSiblingElement();
             }
-            Int(static_cast<int32_t>(entries.size()));
+            // A count written earlier as a field of its own is taken as given.
+            if (f.countedBy.empty()) Int(static_cast<int32_t>(entries.size()));
+            else if (!s.values.count(f.countedBy)) return Fail(s.element, "missing field '" + f.countedBy + "'");
             for (const TiXmlElement* e : entries) {
                 if (!Record(e, *record)) return false;
             }

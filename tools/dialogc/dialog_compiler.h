@@ -21,6 +21,7 @@ struct Field {
     std::string when;            // Group: the field whose value decides
     std::string equals;          // Group: present when that value equals this...
     bool negate = false;         // ...or, when set, differs from it
+    std::string countedBy;       // Entries: an earlier field that carries the count; none written here
 };
 
 struct ClassRecord {
@@ -52,7 +53,8 @@ struct Result {
 // root element of a template class becomes a template file; a root element "ImageList",
 // "FontList", "SoundList" or "GUIProperties" (attribute FirstID, "Unused" for images) with
 // one record element per id becomes that list file. A class may hold a counted list of
-// entries (<Entries name="EntryClass"/>): the count, then each nested entry element's fields.
+// entries (<Entries name="EntryClass"/>): the count, then each nested entry element's fields;
+// with countedBy="Field" the count is that earlier field's, written where it stands.
 Result Compile(const std::string& xml, const Schema& schema);
 
 // The schema beside the compiler.
