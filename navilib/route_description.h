@@ -16,6 +16,7 @@
 
 class AppFunctionalityImpl;
 class IRouteManager;
+struct ManoeuvrePictogram;
 
 // One line of a route description.
 struct RouteDescriptionEntry {
@@ -27,6 +28,11 @@ struct RouteDescriptionEntry {
     // Where the section of this entry ends: the junction item of the next advice of the same
     // leg (included), -1 for the leg's last advice (the section runs to the leg's end).
     int32_t sectionEndItem = -1;
+    // The advisor's pictograms of the manoeuvre, which the route list draws; empty for a leg's
+    // last advice, which has no following advice to pair with.
+    std::vector<six::RefCntPtr<ManoeuvrePictogram>> pictograms;
+    int32_t distance = 0;     // metres from the previous advice's junction
+    bool destination = false; // the leg's last advice, at its destination
 };
 
 class IRouteDescriptionIterator {

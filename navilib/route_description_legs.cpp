@@ -22,6 +22,8 @@ void AppendLegDescription(RouteDescriptionList& list, const RouteResult& route, 
         RouteDescriptionEntry entry;
         advice->GetJunctionIterator(entry.mapItem);
         entry.text = CutAtLastDestinationSign(advice->GetSpeechText(), entry.cut);
+        entry.pictograms = advice->GetPictograms();
+        entry.distance = advice->GetDistanceToJunction();
         MapObjectPtr object;
         const int32_t id = AdviceObjectId(*advice);
         if (sources.engine && id >= 0)
@@ -31,6 +33,9 @@ void AppendLegDescription(RouteDescriptionList& list, const RouteResult& route, 
             leg.back().sectionEndItem = id;
         leg.push_back(std::move(entry));
     }
+    // The advisor's walk ends at the leg's destination junction: its last advice.
+    if (!leg.empty())
+        leg.back().destination = true;
     for (RouteDescriptionEntry& entry : leg)
         list.Append(std::move(entry));
 }

@@ -237,6 +237,28 @@ TEST_F(RouteDescriptionTest, OnlyCalculatedLegsAreDescribedInOrder)
     EXPECT_GE(first.attribute, 0) << "the junction item's map object is resolved";
 }
 
+TEST_F(RouteDescriptionTest, EntriesCarryTheAdvicesPictogramsDistancesAndTheDestination)
+{
+    const RouteResult across = Calculate(0, 100);
+    ASSERT_EQ(across.status, kRouteStatusUsable);
+    const RouteDescriptionPtr leg = Leg(across);
+    std::vector<RouteDescriptionEntry> entries;
+    for (bool valid = leg->First(); valid; valid = leg->Next())
+        entries.push_back(leg->Get());
+    ASSERT_GE(entries.size(), 3u);
+    // The advisor pairs each advice with the next: only the last has no pictograms.
+    EXPECT_FALSE(entries.front().pictograms.empty());
+    EXPECT_TRUE(entries.back().pictograms.empty());
+    EXPECT_TRUE(entries.back().destination);
+    int32_t walked = 0;
+    for (size_t i = 0; i + 1 < entries.size(); ++i) {
+        EXPECT_FALSE(entries[i].destination) << i;
+        EXPECT_GE(entries[i].distance, 0) << i;
+        walked += entries[i].distance;
+    }
+    EXPECT_GT(walked + entries.back().distance, 0);
+}
+
 TEST_F(RouteDescriptionTest, NothingIsDescribedWithoutPointsOrWhileTheCoreIsClosed)
 {
     const RouteResult across = Calculate(0, 100);
