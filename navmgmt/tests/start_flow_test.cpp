@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,21 +23,26 @@
 #include "navmgmt/start/start_lists.h"
 #include "navmgmt/start/start_services.h"
 #include "navmgmt/tests/support/nav_test_kit.h"
+#include "navmgmt/tests/tmc_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// What a marker adds to its name when it runs; empty: nothing.
+using MarkerNote = std::function<std::string()>;
+
 // Logs its name when run, posts its follow-up; removes itself unless it stays subscribed.
 class MarkerCmd : public CGUICommand {
 public:
-    MarkerCmd(std::vector<std::string>& log, std::string name, CGUICommand* followUp = nullptr, bool stays = false)
-        : CGUICommand(0), log_(log), name_(std::move(name)), followUp_(followUp), stays_(stays)
+    MarkerCmd(std::vector<std::string>& log, std::string name, CGUICommand* followUp = nullptr, bool stays = false,
+              const MarkerNote* note = nullptr)
+        : CGUICommand(0), log_(log), name_(std::move(name)), followUp_(followUp), stays_(stays), note_(note)
     {
     }
     void Do() override
     {
-        log_.push_back(name_);
+        log_.push_back(note_ && *note_ ? name_ + (*note_)() : name_);
         CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
         if (followUp_)
             handler->AddCommand(std::exchange(followUp_, nullptr));
@@ -49,6 +55,7 @@ private:
     std::string name_;
     CGUICommand* followUp_;
     bool stays_;
+    const MarkerNote* note_;
 };
 
 class RecordingStartCommands : public IStartFlowCommands, public IAppCoreFillerFactory {
@@ -74,14 +81,17 @@ public:
     }
     CGUICommand* MakeFastAccessFiller(int32_t objectId, int32_t kind) override
     {
-        return new MarkerCmd(log, "fast-access " + std::to_string(objectId) + " " + std::to_string(kind));
+        return new MarkerCmd(log, "fast-access " + std::to_string(objectId) + " " + std::to_string(kind), nullptr,
+                             false, &note);
     }
     CGUICommand* MakeTargetSelectionCheckMapFiller(CGUICommand* followUp) override
     {
-        return new MarkerCmd(log, "map-filler", followUp);
+        return new MarkerCmd(log, "map-filler", followUp, false, &note);
     }
 
     std::vector<std::string> log;
+    // Added to the fillers' names when they run.
+    MarkerNote note;
     CGUICommand* pinFollowUp = nullptr;
 };
 
@@ -314,6 +324,48 @@ TEST_F(StartFlowTest, LanguageListSkipsIdsOutsideOneToEightyFive)
     // 13 lacks a line of the table; 3 and the end give true.
     EXPECT_EQ(lines, 2);
     model.RemoveListener(&listener);
+}
+
+class TunedTmcManager : public FakeTmcManager {
+public:
+    bool HasTuner() override { return tuner; }
+    bool tuner = true;
+};
+
+TEST_F(StartFlowTest, TmcIsRetunedOnResumeOnlyToAFixedStationWithATuner)
+{
+    struct Case {
+        const char* name;
+        bool tuner;
+        int32_t scan;
+        std::vector<std::vector<int32_t>> sent;
+    };
+    const Case cases[] = {
+        {"fixed station", true, 2, {{1, 0, 1017}}},
+        {"scanning", true, 1, {}},
+        {"no tuner", false, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        six::RefCntPtr<TunedTmcManager> tmc;
+        NavTestKitOptions options = Options();
+        options.factories.createTmcManager = [&tmc](const CoreContext&, const std::wstring&) {
+            tmc = six::RefCntPtr<TunedTmcManager>(new TunedTmcManager);
+            return six::RefCntPtr<ICoreTmcManager>(tmc);
+        };
+        Start(std::move(options));
+        ASSERT_TRUE(kit->core->Open());
+        ASSERT_TRUE(kit->core->GetTMCManagerImpl(true));
+        ASSERT_TRUE(tmc);
+        tmc->tuner = c.tuner;
+        kit->settings->SetInt(kSettingsUser, L"/Settings/TMC/RadioStationScan", c.scan);
+        kit->settings->SetInt(kSettingsUser, L"/Settings/TMC/Freq", 1017);
+        auto* retune = new CRetuneTmcOnResumeCmd();
+        Press(retune);
+        // Subscribed commands stay with the handler until the hub lets them go.
+        kit->Handler().RemoveCommand(retune);
+        EXPECT_EQ(tmc->commands, c.sent);
+    }
 }
 
 } // namespace
