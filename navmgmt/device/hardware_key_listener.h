@@ -15,8 +15,8 @@
 
 class CGUICommand;
 
-// The map view's zoom commands, which the map view commands install (ServiceSlot); until then
-// the zoom keys post nothing. Each returns a command registered and not yet posted.
+// The map view's zoom commands, installed with the map view manager (ServiceSlot); without
+// them the zoom keys post nothing. Each returns a command registered and not yet posted.
 class IMapZoomCommands {
 public:
     virtual ~IMapZoomCommands() = default;

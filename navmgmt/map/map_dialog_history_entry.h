@@ -10,9 +10,9 @@
 
 class CGUICommand;
 
-// The route plan, route blocking and map drawing commands the entry posts, whose code this
-// layer does not hold yet; it installs the maker (ServiceSlot). Each answers a new command,
-// registered with the handler and not posted, or null; without the maker nothing is posted.
+// The route plan, route blocking and map drawing commands the entry posts, made by the maker
+// installed with the map view manager (ServiceSlot). Each answers a new command, registered
+// with the handler and not posted, or null; without the maker nothing is posted.
 class IMapEntryCommandMaker {
 public:
     virtual ~IMapEntryCommandMaker() = default;

@@ -16,6 +16,7 @@
 #include "navmgmt/frame/nav_access.h"
 #include "navmgmt/map/app_core_map_views.h"
 #include "navmgmt/map/hub_map_view_source.h"
+#include "navmgmt/map/map_command_makers.h"
 #include "navmgmt/map/map_settings_text.h"
 
 namespace {
@@ -198,6 +199,7 @@ six::RefCntPtr<CMapViewManager> CMapViewManager::Instance()
         ServiceSlot<IMapViewManager>::InstallObject(std::make_shared<SettingsService>());
         navmgmt::InstallHubMapViewSource();
         navmgmt::InstallAppCoreMapViews();
+        navmgmt::InstallMapCommandMakers();
     }
     return result;
 }
