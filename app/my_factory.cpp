@@ -27,6 +27,7 @@
 #include "app/controls/text_field.h"
 #include "app/controls/text_field3.h"
 #include "app/controls/text_field_and_image_button.h"
+#include "app/controls/two_line_text_field_store.h"
 #include "app/gui_scaled_factory.h"
 #include "extcomp/gui/core/gui_event_receiver.h"
 #include "extcomp/gui/core/gui_object.h"
@@ -99,7 +100,7 @@ CMyControlClass s_controls[] = {
     {"CNavTextField", &Make<CNavTextField>}, // 38
     {"CNavTMCEntryControl"}, // 39
     {"CNavTargetInputDialog"}, // 40
-    {"CNav2LineTextFieldStore"}, // 41
+    {"CNav2LineTextFieldStore", &Make<CNav2LineTextFieldStore>}, // 41
     {"CNavLoadRouteDialog"}, // 42
     {"CNavRecentDestinationsDialog"}, // 43
     {"CNavAddressbookDialog"}, // 44
