@@ -24,6 +24,10 @@
 #include "app/controls/search_input_field.h"
 #include "app/controls/selection_control.h"
 #include "app/controls/settings_control.h"
+#include "app/controls/text_field.h"
+#include "app/controls/text_field3.h"
+#include "app/controls/text_field_and_image_button.h"
+#include "app/controls/two_line_text_field_store.h"
 #include "app/gui_scaled_factory.h"
 #include "extcomp/gui/core/gui_event_receiver.h"
 #include "extcomp/gui/core/gui_object.h"
@@ -64,8 +68,8 @@ CMyControlClass s_controls[] = {
     {"CNavIconInfo", &Make<CNavIconInfo>}, // 6
     {"CNavInfo", &Make<CNavInfo>, true}, // 7
     {"CNavIntersection"}, // 8
-    {"CNavTextFieldAndImageButton"}, // 9
-    {"CNavTextField3"}, // 10
+    {"CNavTextFieldAndImageButton", &Make<CNavTextFieldAndImageButton>}, // 9
+    {"CNavTextField3", &Make<CNavTextField3>}, // 10
     {"CNavKeyboard", &Make<CNavKeyboard>}, // 11
     {"CNavPageView"}, // 12
     {}, // 13 invalid
@@ -93,10 +97,10 @@ CMyControlClass s_controls[] = {
     {"CNavAbstractRouteControl"}, // 35
     {"CNavCountdown", &Make<CNavCountdown>}, // 36
     {"CNavKeyInputField", &Make<CNavKeyInputField>}, // 37
-    {"CNavTextField"}, // 38
+    {"CNavTextField", &Make<CNavTextField>}, // 38
     {"CNavTMCEntryControl"}, // 39
     {"CNavTargetInputDialog"}, // 40
-    {"CNav2LineTextFieldStore"}, // 41
+    {"CNav2LineTextFieldStore", &Make<CNav2LineTextFieldStore>}, // 41
     {"CNavLoadRouteDialog"}, // 42
     {"CNavRecentDestinationsDialog"}, // 43
     {"CNavAddressbookDialog"}, // 44
@@ -104,7 +108,7 @@ CMyControlClass s_controls[] = {
     {"CNavImageButton", &Make<CNavImageButton>}, // 46
     {"CNavRouteListEntry"}, // 47
     {}, // 48 invalid
-    {"CNavTextFieldAutoFontSize"}, // 49
+    {"CNavTextFieldAutoFontSize", &Make<CNavTextFieldAutoFontSize>}, // 49
     {"CNavImageAnimator", &Make<CNavImageAnimator>}, // 50
     {"CNavKeyboardRollMenu", &Make<CNavKeyboardRollMenu>}, // 51
     {"CNavInACityDialog"}, // 52
