@@ -144,6 +144,10 @@ struct CAppBuilders {
     // One key of the on-screen keyboard: (UTF-16 code of the key).
     CBuilder<CGUICommand*(int32_t)> navKeyboardCommand{"CNavKeyboardCommand"};
     CStreamedCommandBuilders streamed;
+    // The demo player's fillers: (target object id); the installer makes the formatter, the
+    // initial one for the inactivity time span, the frame one for the next frame.
+    CBuilder<CGUICommand*(int32_t)> demoPlayerInitialFillerCmd{"CDemoPlayerInitialFillerCmd"};
+    CBuilder<CGUICommand*(int32_t)> demoPlayerFillerCmd{"CDemoPlayerFillerCmd"};
 };
 
 // The process's builders, empty until the program installs them.

@@ -1,5 +1,7 @@
 #include "extcomp/gui/core/gui_event_handler.h"
 
+#include <algorithm>
+
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_behaviour.h"
 #include "extcomp/gui/core/gui_event.h"
@@ -45,6 +47,25 @@ void CGUIEventHandler::OnObjectDeleted(CGUIObject* object)
     if (m_picked == object) m_picked = nullptr;
     if (m_modalStack.Contains(object)) ReleaseModalDialog(object);
     if (m_dispatch == object) m_dispatch = nullptr;
+    // A copy: a watcher may be added or removed by another's call.
+    const std::vector<IObjectDeletionWatcher*> watchers = m_deletionWatchers;
+    for (IObjectDeletionWatcher* watcher : watchers) {
+        if (std::find(m_deletionWatchers.begin(), m_deletionWatchers.end(), watcher) != m_deletionWatchers.end())
+            watcher->OnObjectDeleted(object);
+    }
+}
+
+void CGUIEventHandler::AddDeletionWatcher(IObjectDeletionWatcher* watcher)
+{
+    if (!watcher) return;
+    if (std::find(m_deletionWatchers.begin(), m_deletionWatchers.end(), watcher) == m_deletionWatchers.end())
+        m_deletionWatchers.push_back(watcher);
+}
+
+void CGUIEventHandler::RemoveDeletionWatcher(IObjectDeletionWatcher* watcher)
+{
+    m_deletionWatchers.erase(std::remove(m_deletionWatchers.begin(), m_deletionWatchers.end(), watcher),
+                             m_deletionWatchers.end());
 }
 
 bool CGUIEventHandler::IsInside(CGUIObject* object, CGUIObject* dialog)

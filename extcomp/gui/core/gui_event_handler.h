@@ -4,12 +4,23 @@
 // objects; each object tells it when it is deleted, so the pointers never dangle.
 // Interface thread only; no lock.
 #include <cstdint>
+#include <vector>
 
 #include "extcomp/gui/core/gui_list.h"
 
 class CGUIEvent;
 class CGUIEventReceiver;
 class CGUIObject;
+
+// Told of each object while it is being deleted: for holders of object pointers outside the
+// handler, who must forget them then, since a freed address may be reused by a new object.
+class IObjectDeletionWatcher {
+public:
+    virtual void OnObjectDeleted(CGUIObject* object) = 0;
+
+protected:
+    ~IObjectDeletionWatcher() = default;
+};
 
 class CGUIEventHandler {
 public:
@@ -30,8 +41,11 @@ public:
     // With none, the current holder is asked to release the focus (its answer is not used);
     // an object is made the focused one without being asked anything.
     void SetFocusedObject(CGUIObject* object);
-    // Clears every reference to an object that is being deleted.
+    // Clears every reference to an object that is being deleted, then tells the watchers.
     void OnObjectDeleted(CGUIObject* object);
+    // A watcher removes itself before it goes; adding one twice adds it once.
+    void AddDeletionWatcher(IObjectDeletionWatcher* watcher);
+    void RemoveDeletionWatcher(IObjectDeletionWatcher* watcher);
 
     // A dialog already on the stack moves to its top. The pressed object and the focus do not
     // stay outside the new modal dialog. None is refused.
@@ -103,4 +117,5 @@ private:
     bool m_pointerMode = true;
     bool m_inputLock = false;
     CGUIObject* m_dispatch = nullptr;
+    std::vector<IObjectDeletionWatcher*> m_deletionWatchers;
 };
