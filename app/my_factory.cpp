@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "app/controls/abstract_route_control.h"
 #include "app/controls/animated_popup.h"
 #include "app/controls/countdown.h"
 #include "app/controls/db_text_field.h"
@@ -24,10 +25,13 @@
 #include "app/controls/search_input_field.h"
 #include "app/controls/selection_control.h"
 #include "app/controls/settings_control.h"
+#include "app/controls/sign_post_control.h"
 #include "app/controls/text_field.h"
 #include "app/controls/text_field3.h"
 #include "app/controls/text_field_and_image_button.h"
+#include "app/controls/tmc_entry_control.h"
 #include "app/controls/two_line_text_field_store.h"
+#include "app/controls/volume.h"
 #include "app/gui_scaled_factory.h"
 #include "extcomp/gui/core/gui_event_receiver.h"
 #include "extcomp/gui/core/gui_object.h"
@@ -83,9 +87,9 @@ CMyControlClass s_controls[] = {
     {"CNavScrollableList", &Make<CNavScrollableList>}, // 21
     {"CNavHorizontalCyclicControl", &Make<CNavHorizontalCyclicControl>}, // 22
     {}, // 23 invalid
-    {"CNavVolume"}, // 24
+    {"CNavVolume", &Make<CNavVolume>}, // 24
     {"CNavImage", &Make<CNavImage>}, // 25
-    {"CNavSignPostControl"}, // 26
+    {"CNavSignPostControl", &Make<CNavSignPostControl>}, // 26
     {"CNavRepositionCompositeObject", &Make<CNavRepositionCompositeObject>}, // 27
     {"CNavToolToggle"}, // 28
     {"CNavGenericButtonToggle", &Make<CNavGenericButtonToggle>}, // 29
@@ -94,11 +98,11 @@ CMyControlClass s_controls[] = {
     {"CNavAnimatedPopup", &Make<CNavAnimatedPopup>}, // 32
     {"CNavSelectionControl", &Make<CNavSelectionControl>}, // 33
     {"CNavPictureAnimator"}, // 34
-    {"CNavAbstractRouteControl"}, // 35
+    {"CNavAbstractRouteControl", &Make<CNavAbstractRouteControl>}, // 35
     {"CNavCountdown", &Make<CNavCountdown>}, // 36
     {"CNavKeyInputField", &Make<CNavKeyInputField>}, // 37
     {"CNavTextField", &Make<CNavTextField>}, // 38
-    {"CNavTMCEntryControl"}, // 39
+    {"CNavTMCEntryControl", &Make<CNavTMCEntryControl>}, // 39
     {"CNavTargetInputDialog"}, // 40
     {"CNav2LineTextFieldStore", &Make<CNav2LineTextFieldStore>}, // 41
     {"CNavLoadRouteDialog"}, // 42

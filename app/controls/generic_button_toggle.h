@@ -39,6 +39,7 @@ public:
     void SetLabel(int32_t textId);
     void SetLabelText(const CTextString& text);
     CGUIText* GetLabel() const { return m_label; }
+    int32_t GetOffNormalImage() const { return m_background[kOffNormal]; }
 
     // A drawing failure is reported, not thrown; the drawing still counts as done.
     bool DoDraw() override;

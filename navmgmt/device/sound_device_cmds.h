@@ -15,6 +15,7 @@
 class CSetVolumeCmd : public CNavCommand {
 public:
     explicit CSetVolumeCmd(int32_t volume) : m_volume(volume) {}
+    int32_t GetVolume() const { return m_volume; }
 
 protected:
     void Execute() override;
@@ -26,6 +27,7 @@ private:
 class CSetMuteCmd : public CNavCommand {
 public:
     explicit CSetMuteCmd(int32_t mute) : m_mute(static_cast<uint8_t>(mute)) {}
+    uint8_t GetMute() const { return m_mute; }
 
 protected:
     void Execute() override;
