@@ -33,6 +33,13 @@ public:
         section_.Enter();
         return ++count_;
     }
+    // False, and nothing held, while another thread holds it.
+    bool TryEnter() {
+        if (!section_.TryEnter())
+            return false;
+        ++count_;
+        return true;
+    }
     void Leave() {
         --count_;
         section_.Leave();

@@ -129,6 +129,9 @@ public:
     // --- applying settings ---
     bool ApplySettings();
     void ApplyBrightness();
+    // The brightness percentage of a stored level: the general settings page stores its steps
+    // 0 to 7, each an eighth; above the brightest step it stays 100, below the darkest 0.
+    static uint32_t BrightnessOfLevel(int32_t level);
 
     // --- settings categories (interface thread) ---
     bool SelectCategory(int32_t kind);

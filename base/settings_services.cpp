@@ -232,7 +232,12 @@ void CSettingsManager::ApplyBrightness()
     }
     int32_t level = night ? 0 : 7;
     GetInt(kSettingsUser, night ? L"/Settings/Display/BrightnessNight" : L"/Settings/Display/BrightnessDay", level);
-    plat::GetDeviceServices().SetBrightness(BrightnessPercent((static_cast<double>(level) + 1.0) * 12.5), 100);
+    plat::GetDeviceServices().SetBrightness(BrightnessOfLevel(level), 100);
+}
+
+uint32_t CSettingsManager::BrightnessOfLevel(int32_t level)
+{
+    return std::min<uint32_t>(BrightnessPercent((static_cast<double>(level) + 1.0) * 12.5), 100);
 }
 
 bool CSettingsManager::ApplySettings()
@@ -249,10 +254,10 @@ bool CSettingsManager::ApplySettings()
     GetInt(kSettingsUser, L"/Settings/TimeFormat", timeFormat);
     plat::GetDeviceServices().Set24Hours(timeFormat != 0);
 
-    // Unlike ApplyBrightness the level is not incremented here, so the default 8 gives 100.
+    // The page's step as ApplyBrightness reads it; the default 8 is the brightest.
     int32_t day = 8;
     GetInt(kSettingsUser, L"/Settings/Display/BrightnessDay", day);
-    plat::GetDeviceServices().SetBrightness(BrightnessPercent(static_cast<double>(day) * 12.5), 100);
+    plat::GetDeviceServices().SetBrightness(BrightnessOfLevel(day), 100);
 
     int32_t table = 0;
     GetInt(kSettingsUser, L"/Settings/Sound/SpeedDependent", table);

@@ -5,7 +5,7 @@
 namespace plat {
 
 // Exit statuses of the program.
-constexpr int kExitStatusShutdown = 1;          // the navigation shutdown's end
+constexpr int kExitStatusShutdown = 0;          // the navigation shutdown's end: a normal one
 constexpr int kExitStatusRestartRequested = 75; // the device reset: start the program again
 
 // Flushes what the program wrote (C and C++ streams), then ends the process with the status at

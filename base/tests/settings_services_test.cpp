@@ -89,6 +89,16 @@ TEST_F(SettingsServicesTest, Brightness)
     bare->ApplyBrightness(); // a negative level is no brightness, not a huge one
     EXPECT_EQ(services.device.brightness,
               (std::vector<std::pair<uint32_t, uint32_t>>{{100, 100}, {100, 100}, {0, 100}}));
+
+    // Applying all settings reads the day level as the page stores it: step + 1 eighths, so the
+    // darkest step still lights the screen and no level goes past 100.
+    const std::pair<const char*, uint32_t> days[] = {{"0", 12}, {"3", 50}, {"7", 100}, {"8", 100}, {"40", 100}};
+    for (const auto& [level, percent] : days) {
+        services.device.brightness.clear();
+        auto store = Start(std::string("<Display><BrightnessDay>") + level + "</BrightnessDay></Display>");
+        EXPECT_TRUE(store->ApplySettings());
+        EXPECT_EQ(services.device.brightness, (std::vector<std::pair<uint32_t, uint32_t>>{{percent, 100}})) << level;
+    }
 }
 
 TEST_F(SettingsServicesTest, ApplySettingsPushesEverything)
