@@ -17,6 +17,7 @@
 #include "app/controls/key_input_field.h"
 #include "app/controls/keyboard.h"
 #include "app/controls/keyboard_roll_menu.h"
+#include "app/controls/picture_animator.h"
 #include "app/controls/pin_input_field.h"
 #include "app/controls/reposition_composite_object.h"
 #include "app/controls/roll_menu.h"
@@ -97,7 +98,7 @@ CMyControlClass s_controls[] = {
     {"CNavSettingsControl", &Make<CNavSettingsControl>}, // 31
     {"CNavAnimatedPopup", &Make<CNavAnimatedPopup>}, // 32
     {"CNavSelectionControl", &Make<CNavSelectionControl>}, // 33
-    {"CNavPictureAnimator"}, // 34
+    {"CNavPictureAnimator", &Make<CNavPictureAnimator>}, // 34
     {"CNavAbstractRouteControl", &Make<CNavAbstractRouteControl>}, // 35
     {"CNavCountdown", &Make<CNavCountdown>}, // 36
     {"CNavKeyInputField", &Make<CNavKeyInputField>}, // 37

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "base/service_slot.h"
+#include "extcomp/ergl/comps/ergl/code/ergl_lock.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_trace.h"
 
@@ -82,6 +83,8 @@ void CGfxWrap::SetInvalidArea(const CNavRect& rect)
 
 void CGfxWrap::SetInvalidArea(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
+    // Picture animators draw from threads of their own under the draw lock.
+    eRGL_DrawGuard guard(eRGL_DrawLock());
     m_invalidArea = CNavRect(x1, y1, x2, y2);
     // Nothing outside the root is ever drawn. Without a root there is nothing to cut to.
     if (CGUI* root = CGUI::GetInstance()) m_invalidArea.Intersect(root->GetScreenRect());
@@ -89,11 +92,13 @@ void CGfxWrap::SetInvalidArea(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 
 CNavRect CGfxWrap::GetInvalidArea()
 {
+    eRGL_DrawGuard guard(eRGL_DrawLock());
     return m_invalidArea;
 }
 
 void CGfxWrap::ResetInvalidArea()
 {
+    eRGL_DrawGuard guard(eRGL_DrawLock());
     m_invalidArea = CNavRect();
 }
 

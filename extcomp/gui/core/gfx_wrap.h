@@ -3,7 +3,8 @@
 // the invalid area (what must be redrawn before the next refresh), the clip rectangle
 // (always inside it), the font table, the current font and the line width. Positions and
 // sizes are 16.16 screen pixels; colours 0x00RRGGBB. Font ids run from -1 to 21.
-// Interface thread only; no lock.
+// Interface thread only, except the invalid area, which picture animators also set from their
+// threads: it is kept under the renderer's draw lock.
 #include <cstdint>
 #include <memory>
 #include <string>
