@@ -1,6 +1,7 @@
 // The sign post, the traffic message entry and the abstract route: the main text's font and
 // lines, the board, border and framed text, a framed text made on demand, the box with its
 // text and the icons beside it, and the route elements drawn as given.
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -241,8 +242,10 @@ TEST_F(TmcEntryTest, AnEmptyBoxTextShowsNeitherBoxNorThirdImage)
         Colour(0x203040), Call("FillRect", {Px(60), Px(25), Px(90), Px(45)}),
         Colour(0x00FF00), Call("DrawRect", {Px(61), Px(26), Px(89), Px(44)}),
     };
-    ASSERT_GE(calls.size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(calls.end() - 4, calls.end()), expected);
+    // The box follows the button's own drawing; its text's colour comes after it.
+    const auto fill = std::find(calls.begin(), calls.end(), expected[1]);
+    ASSERT_TRUE(fill != calls.end() && fill != calls.begin() && calls.end() - fill >= 3);
+    EXPECT_EQ(std::vector<std::string>(fill - 1, fill + 3), expected);
 }
 
 TEST_F(TmcEntryTest, AnOutlineColourSetBeforeTheBoxTextColoursOnlyTheOutlineUntilTheNextCall)
@@ -255,8 +258,10 @@ TEST_F(TmcEntryTest, AnOutlineColourSetBeforeTheBoxTextColoursOnlyTheOutlineUnti
     box->GetColors(normal, focused, grayed, pressed);
     EXPECT_NE(normal, 0x00FF00u);
     const std::vector<std::string> outline = Calls(*entry, {"Colour", "DrawRect"});
-    ASSERT_GE(outline.size(), 2u);
-    EXPECT_EQ(outline[outline.size() - 2], Colour(0x00FF00));
+    const auto rect = std::find_if(outline.begin(), outline.end(),
+                                   [](const std::string& call) { return call.rfind("DrawRect", 0) == 0; });
+    ASSERT_TRUE(rect != outline.end() && rect != outline.begin());
+    EXPECT_EQ(*(rect - 1), Colour(0x00FF00));
 
     entry->SetOutlineColour(0x0000FF);
     box->GetColors(normal, focused, grayed, pressed);
