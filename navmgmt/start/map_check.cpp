@@ -54,9 +54,10 @@ void StoreCurrentMap(const std::wstring& path)
 
 CGUICommand* JunctionViewSize()
 {
+    // The root's size is 16.16; the command takes whole pixels.
     const CGUI* root = CGUI::GetInstance();
-    return new NavigationManagement::CSetJunctionViewSizeCmd(root ? root->GetWidth() : 0,
-                                                             root ? root->GetHeight() : 0);
+    return new NavigationManagement::CSetJunctionViewSizeCmd(root ? root->GetWidth() >> 16 : 0,
+                                                             root ? root->GetHeight() >> 16 : 0);
 }
 
 CGUICommand* CheckMapFiller()

@@ -19,11 +19,17 @@
 #include "navmgmt/device/pin_protection.h"
 #include "navmgmt/frame/nav_access.h"
 #include "navmgmt/map/map_view_manager.h"
+#include "navmgmt/start/map_check.h"
 #include "navmgmt/start/start_flow.h"
 #include "navmgmt/start/start_lists.h"
 #include "navmgmt/start/start_services.h"
 #include "navmgmt/tests/support/nav_test_kit.h"
 #include "navmgmt/tests/tmc_fixture.h"
+#include "platform/clock.h"
+#include "platform/nav_time.h"
+#include "speech/app_functionality_impl.h"
+#include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/town_folder.h"
 
 namespace {
 
@@ -324,6 +330,239 @@ TEST_F(StartFlowTest, LanguageListSkipsIdsOutsideOneToEightyFive)
     // 13 lacks a line of the table; 3 and the end give true.
     EXPECT_EQ(lines, 2);
     model.RemoveListener(&listener);
+}
+
+// The generated town's files, built once for the test program.
+const mapgen::MapFiles& TownFiles()
+{
+    static const mapgen::MapFiles files = [] {
+        mapgen::MapFiles built;
+        std::string error;
+        if (!mapgen::BuildTownFiles(mapgen::MakeTown(3, 400), mapgen::WithRouting(), built, &error))
+            ADD_FAILURE() << "the town's files: " << error;
+        return built;
+    }();
+    return files;
+}
+
+// The device clock fixed at one moment; everything else from the system clock.
+class FixedDateClock : public plat::ITimeSource {
+public:
+    explicit FixedDateClock(int64_t unixSeconds) : ms_(unixSeconds * 1000) {}
+    uint64_t PerformanceCounter() override { return plat::SystemTimeSource().PerformanceCounter(); }
+    uint64_t PerformanceFrequency() override { return plat::SystemTimeSource().PerformanceFrequency(); }
+    uint64_t MonotonicMilliseconds() override { return plat::SystemTimeSource().MonotonicMilliseconds(); }
+    void Sleep(uint32_t milliseconds) override { plat::SystemTimeSource().Sleep(milliseconds); }
+    int64_t UnixTimeMilliseconds() override { return ms_; }
+
+private:
+    int64_t ms_;
+};
+
+// The kit's core over map archives of the generated town in \Maps, opened: a name in
+// `broken` is a file the server cannot open as a map; `open` names the archive the core opens
+// itself, none when empty.
+class MapSelectionTest : public StartFlowTest {
+protected:
+    void WriteMaps(const std::vector<std::string>& good, const std::vector<std::string>& broken,
+                   const std::string& open = {})
+    {
+        const fs::path maps = kit->root.Path() / "Maps";
+        fs::create_directories(maps);
+        std::string error;
+        for (const std::string& name : good)
+            ASSERT_TRUE(mapgen::WriteMapArchive(TownFiles(), maps / name, &error)) << error;
+        for (const std::string& name : broken)
+            std::ofstream(maps / name) << "no map";
+        // The core's ini names the folder searched for maps and the map used last.
+        fs::create_directories(kit->root.Path() / "Windows");
+        std::ofstream ini(kit->root.Path() / "Windows" / "Drelk.ini");
+        ini << "[Drelk]\r\nDB=\\Maps\r\n";
+        if (!open.empty())
+            ini << "[Properties]\r\nLast used database directory=\\Maps\\" << open << "\r\n";
+        ini.close();
+        // The data path the library's own ini gave when the core was made.
+        kit->core->GetMapFunctionalityImpl()->GetDatasets()->SetDataPath(L"\\Maps");
+        ASSERT_TRUE(kit->core->Open());
+    }
+    // The fillers and the marker note whether the junction view size command ran before them:
+    // it clears the ready flag the test set (no junction view bank here).
+    void NoteJunctionViewSize()
+    {
+        navmgmt::Session()->SetJunctionViewReady(true);
+        commands->note = [] { return navmgmt::Session()->IsJunctionViewReady() ? "" : " after R1"; };
+    }
+    CGUICommand* Next() { return new MarkerCmd(commands->log, "next", nullptr, false, &commands->note); }
+    std::wstring StoredMap()
+    {
+        std::wstring path;
+        kit->settings->GetString(kSettingsUser, L"/Settings/Map/CurrentMap", path);
+        return path;
+    }
+    // The lines the last list popup shows, as "<handle> <text>", its end included.
+    std::vector<std::string> ListedMaps()
+    {
+        auto* formatter = dynamic_cast<CMapListFormatter*>(kit->requesters->formatters.back().get());
+        EXPECT_NE(formatter, nullptr);
+        if (!formatter)
+            return {};
+        ListListener listener(*formatter);
+        CSearchResultModel& model = *kit->requesters->models.back();
+        model.AddListener(&listener);
+        EXPECT_TRUE(model.Start());
+        std::vector<std::string> lines;
+        CListEntryData line;
+        for (line.Clear(); formatter->GetData(&line); line.Clear()) {
+            lines.push_back(std::to_string(line.handle) + " " + Narrow(line.upperText));
+            if (line.handle == 0)
+                break;
+        }
+        model.RemoveListener(&listener);
+        return lines;
+    }
+};
+
+TEST_F(MapSelectionTest, TheOnlyMapIsSelectedWithTheRefreshInItsOrder)
+{
+    WriteMaps({"Alpha.map"}, {});
+    NoteJunctionViewSize();
+    Press(new CCheckMapCmd(Next(), commands->MakeQuitProgram()));
+    EXPECT_TRUE(kit->requesters->calls.empty());
+    // R2, R3, R1, R4.
+    EXPECT_EQ(commands->log, (std::vector<std::string>{"map-filler", "fast-access 23 3", "next after R1"}));
+    EXPECT_EQ(StoredMap(), L"\\Maps\\Alpha.map");
+    EXPECT_TRUE(kit->core->GetMapFunctionalityImpl()->IsMapOpen(L"\\Maps\\Alpha.map"));
+}
+
+TEST_F(MapSelectionTest, TheOnlyMapFailingTellsItsNameAndQuitsWithoutExcludingIt)
+{
+    WriteMaps({}, {"Broken.map"});
+    Press(new CCheckMapCmd(Next(), commands->MakeQuitProgram()));
+    ASSERT_EQ(kit->requesters->calls, std::vector<std::string>{"message T759\n' Broken.map '|T371"});
+    Press(kit->requesters->commands.back());
+    EXPECT_EQ(commands->log, std::vector<std::string>{"quit"});
+    std::vector<std::wstring> list;
+    CMapViewManager::Instance()->GetMapList(list, true);
+    EXPECT_EQ(list, std::vector<std::wstring>{L"\\Maps\\Broken.map"});
+}
+
+TEST_F(MapSelectionTest, TwoMapsWithTheChosenOneFailingSelectTheOtherWithoutAsking)
+{
+    WriteMaps({"Alpha.map"}, {"Broken.map"});
+    NoteJunctionViewSize();
+    Press(new CCheckMapCmd(Next(), commands->MakeQuitProgram()));
+    ASSERT_EQ(kit->requesters->calls, std::vector<std::string>{"list T199"});
+    EXPECT_EQ(ListedMaps(), (std::vector<std::string>{"1 Alpha.map", "2 Broken.map", "0 "}));
+    Choose(2, true);
+    ASSERT_EQ(kit->requesters->calls.back(), "message T759\n' Broken.map '|T371");
+    EXPECT_TRUE(commands->log.empty());
+    Press(kit->requesters->commands.back());
+    EXPECT_EQ(kit->requesters->calls.size(), 2u);
+    // The check again, over the one map left: R2, R3, R1, R4.
+    EXPECT_EQ(commands->log, (std::vector<std::string>{"map-filler", "fast-access 23 3", "next after R1"}));
+    EXPECT_EQ(StoredMap(), L"\\Maps\\Alpha.map");
+}
+
+// The chain with one usable map up to the safety notice; its accepting button pressed.
+class StartAnswersTest : public MapSelectionTest {
+protected:
+    void RunToTheSafetyNotice()
+    {
+        WriteMaps({"Alpha.map"}, {});
+        StoreChoices();
+        Activate();
+        ASSERT_EQ(kit->requesters->calls.back(), "question T605|T372|T371");
+    }
+    CGUICommand* Decline() { return kit->requesters->commands[kit->requesters->commands.size() - 2]; }
+    CGUICommand* Accept() { return kit->requesters->commands.back(); }
+};
+
+TEST_F(StartAnswersTest, DecliningTheSafetyNoticeQuits)
+{
+    RunToTheSafetyNotice();
+    Press(Decline());
+    EXPECT_TRUE(Logged("quit"));
+    EXPECT_FALSE(Logged("done"));
+}
+
+TEST_F(StartAnswersTest, AcceptingTheSafetyNoticeRecordsTheStartThenRefreshesTheTargetSelection)
+{
+    RunToTheSafetyNotice();
+    commands->log.clear();
+    Press(Accept());
+    EXPECT_EQ(commands->log, (std::vector<std::string>{"done", "map-filler"}));
+    EXPECT_EQ(kit->requesters->calls.size(), 1u);
+}
+
+TEST_F(StartAnswersTest, MapUpdateReminderOnTheDeviceClock)
+{
+    constexpr int64_t kDay = 24 * 60 * 60;
+    struct Case {
+        const char* name;
+        bool active;
+        bool show;
+        int32_t spanDays;
+        int64_t ageSeconds; // of the stored date
+        bool due;
+    };
+    const Case cases[] = {
+        {"due", true, true, 30, 30 * kDay + 1, true},
+        {"exactly the span ago", true, true, 30, 30 * kDay, false},
+        {"span 0", true, true, 0, 1000 * kDay, false},
+        {"not active", false, true, 30, 1000 * kDay, false},
+        {"shown before", true, false, 30, 1000 * kDay, false},
+    };
+    const int64_t now = 1714564800; // 2024-05-01 12:00:00 UTC
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(Options());
+        FixedDateClock clock(now - plat::GetDeviceClockOffset() / 1000);
+        plat::ITimeSource* previous = plat::SetTimeSource(&clock);
+        ASSERT_EQ(plat::GetGMTNavTime().GetUnixTime(), now);
+        kit->settings->SetBool(kSettingsApplication, L"/Settings/MapUpdateFlag/Active", c.active);
+        kit->settings->SetInt(kSettingsApplication, L"/Settings/MapUpdateFlag/TimeSpan", c.spanDays);
+        kit->settings->SetBool(kSettingsUser, L"/Settings/MapUpdateFlag/ShowMessage", c.show);
+        kit->settings->SetString(kSettingsUser, L"/Settings/MapUpdateFlag/Date",
+                                 plat::CNavTime(now - c.ageSeconds).serialize());
+        RunToTheSafetyNotice();
+        Press(Accept());
+        plat::SetTimeSource(previous);
+        if (c.due) {
+            ASSERT_EQ(kit->requesters->calls.back(), "message T684|T371");
+            EXPECT_FALSE(Logged("done"));
+            bool show = true;
+            EXPECT_TRUE(kit->settings->GetBool(kSettingsUser, L"/Settings/MapUpdateFlag/ShowMessage", show));
+            EXPECT_FALSE(show);
+            Press(kit->requesters->commands.back());
+        } else {
+            EXPECT_EQ(kit->requesters->calls.size(), 1u);
+        }
+        EXPECT_TRUE(Logged("done"));
+    }
+}
+
+TEST_F(StartFlowTest, SoundSettingsCapTheVolumeAtSixtyWithSpeedDependentVolume)
+{
+    struct Case {
+        int32_t speedSetting;
+        int32_t volume;
+        int32_t applied;
+    };
+    // Without speed-dependent volume the volume is the voice's, and the kit loads none: -1,
+    // not the capped base of the case before.
+    const Case cases[] = {{1, 80, 60}, {0, 80, -1}, {2, 50, 50}, {1, 60, 60}};
+    // The speech output answers once the core is open.
+    ASSERT_TRUE(kit->core->Open());
+    const std::shared_ptr<AppFunctionalityImpl> speech = navmgmt::AppFunctionality();
+    ASSERT_TRUE(speech);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.speedSetting) + " " + std::to_string(c.volume));
+        kit->settings->SetInt(kSettingsUser, L"/Settings/Sound/SpeedDependent", c.speedSetting);
+        kit->settings->SetInt(kSettingsUser, L"/Settings/Sound/Volume", c.volume);
+        navmgmt::ApplySoundSettings();
+        EXPECT_EQ(speech->GetVolume(), c.applied);
+        EXPECT_EQ(speech->GetSpeedDependentVolume(), c.speedSetting != 0);
+    }
 }
 
 class TunedTmcManager : public FakeTmcManager {
