@@ -249,10 +249,12 @@ int32_t CRouteListEntryFormatter::PictureSize()
 RouteListPicture CRouteListEntryFormatter::DrawManoeuvre(const RouteDescriptionEntry& entry, int32_t size)
 {
     const IBitmapContextFPtr drawn = CreateIBitmapContext(size, size);
-    if (!drawn)
+    // The canvas draws only with both outputs; the list shows the first manoeuvre alone.
+    const IBitmapContextFPtr unused = CreateIBitmapContext(1, 1);
+    if (!drawn || !unused)
         return nullptr;
-    canvas_->Draw(SchematicInfo::FromPictograms(entry.pictograms), drawn, SchematicSize{size, size}, IBitmapContextFPtr(),
-                  SchematicSize{});
+    canvas_->Draw(SchematicInfo::FromPictograms(entry.pictograms), drawn, SchematicSize{size, size}, unused,
+                  SchematicSize{1, 1});
     RouteListPicture picture = NewPicture(size);
     eRGL_Bitmap* source = drawn->GetBitmap();
     if (!picture || !source)
