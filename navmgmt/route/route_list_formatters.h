@@ -1,10 +1,14 @@
 #pragma once
-// The route planning dialog's list of the plan's points and the route list dialog's summary.
+// The route planning dialog's list of the plan's points, the route list dialog's summary and
+// its entries, one per manoeuvre of the route description.
 // Their fillers call the data operations directly. Interface thread only.
 #include <cstdint>
+#include <memory>
 
 #include "base/text_string.h"
 #include "extcomp/gui/core/gui_list.h"
+#include "mapview/view_canvas.h"
+#include "navilib/route_description.h"
 #include "navmgmt/frame/nav_formatter.h"
 
 struct RoutePlanningEntry {
@@ -40,4 +44,42 @@ public:
     // the time whole whatever the time format; whether Routing blocks sections. Without the core
     // or a plan the record is left as it is.
     void GetData(RouteSummaryData& out);
+};
+
+class eRGL_Bitmap;
+
+struct RouteListPictureRelease {
+    void operator()(eRGL_Bitmap* bitmap) const;
+};
+// A bitmap of the graphics wrapper's screen; the filler takes it over.
+using RouteListPicture = std::unique_ptr<eRGL_Bitmap, RouteListPictureRelease>;
+
+struct RouteListEntryData {
+    CTextString distanceValue;
+    CTextString distanceUnit;
+    CTextString instruction;
+    RouteListPicture picture;
+    uint8_t canBlock = 0;
+};
+
+class CRouteListEntryFormatter : public CNavFormatter {
+public:
+    // Reads the drawing style for the current screen size and makes the canvas.
+    CRouteListEntryFormatter();
+    // A fresh route description of the current route, at its first entry.
+    void First();
+    void Next();
+    // False without the core, a route description or a current entry.
+    bool GetData(RouteListEntryData& out);
+
+    // 68 pixels on a VGA screen in either orientation, else 34.
+    static int32_t PictureSize();
+
+private:
+    RouteListPicture DrawManoeuvre(const RouteDescriptionEntry& entry, int32_t size);
+    RouteListPicture DrawFlag(int32_t size);
+
+    six::RefCntPtr<ViewCanvas> canvas_;
+    RouteDescriptionPtr description_;
+    SchematicStyle style_;
 };

@@ -61,6 +61,13 @@ public:
     void StopGuidance(bool synchronous) override { Note("stop guidance " + std::to_string(synchronous)); }
     RouteDescriptionPtr GetRouteDescription(const RouteManagerPtr&) override
     {
+        if (!records.empty()) {
+            RouteDescriptionPtr list(new RouteDescriptionList);
+            for (const RouteDescriptionEntry& record : records)
+                static_cast<RouteDescriptionList*>(list.Get())->Append(record);
+            list->First();
+            return list;
+        }
         if (entries.empty())
             return {};
         RouteDescriptionPtr list(new RouteDescriptionList);
@@ -95,6 +102,7 @@ public:
 
     bool guidance = false;
     std::vector<std::wstring> entries; // the route description's entry texts
+    std::vector<RouteDescriptionEntry> records; // whole entries, before entries
     bool blockedSections = false; // what ClearAvoidances answers
 
 private:
