@@ -112,10 +112,11 @@ void CMapSettingChangeCmd::Switch()
     CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
     std::shared_ptr<ISettingsCommandFactory> commands = ServiceSlot<ISettingsCommandFactory>::Get();
     if (handler && commands) {
-        // Without an interface root there is no screen size to give: 0 by 0.
+        // Without an interface root there is no screen size to give: 0 by 0. The root's size
+        // is 16.16; the junction view takes whole pixels.
         const CGUI* root = CGUI::GetInstance();
-        const auto width = static_cast<int16_t>(root ? root->GetWidth() : 0);
-        const auto height = static_cast<int16_t>(root ? root->GetHeight() : 0);
+        const auto width = static_cast<int16_t>(root ? root->GetWidth() >> 16 : 0);
+        const auto height = static_cast<int16_t>(root ? root->GetHeight() >> 16 : 0);
         Post(handler, commands->MakeSetJunctionViewSizeCommand(width, height));
     }
     Finish(this);

@@ -22,6 +22,7 @@
 #include "base/services/tmc_manager.h"
 #include "extcomp/gui/core/gui_command.h"
 #include "extcomp/gui/core/gui_command_handler.h"
+#include "extcomp/gui/core/tests/support/gui_test_tree.h"
 #include "navilib/core_components.h"
 #include "navilib/map_functionality_impl.h"
 #include "navilib/navilib_core_impl.h"
@@ -350,6 +351,27 @@ TEST_F(SettingsPagesTest, SavingAnotherMapWithoutGuidanceOrRouteSwitchesAtOnce)
     EXPECT_TRUE(page->Save());
     RunCommands();
     EXPECT_EQ(log.lines, (std::vector<std::string>{"style ''", "junction size 0x0"}));
+    EXPECT_EQ(views->selected, std::vector<std::wstring>{L"/Maps/B"});
+    EXPECT_EQ(CGUICommandHandler::GetInstance()->GetIdleCount(), 0u) << "every command left the handler";
+}
+
+TEST_F(SettingsPagesTest, TheJunctionViewSizeOfTheSwitchIsTheScreensInWholePixels)
+{
+    // The interface root gives its size in 16.16: the junction view takes whole pixels.
+    GuiTestTree tree(480, 272);
+    views->maps = {L"/Maps/A", L"/Maps/B"};
+    Load("<Map><CurrentMap>/Maps/A</CurrentMap></Map>");
+    Select(1);
+    auto* page = dynamic_cast<MapSettingsCategory*>(store->GetCurrentCategory().Get());
+    CDialogPage options;
+    ASSERT_TRUE(ReadSettingsCategory(*page, options));
+    Choose(options, 0, 1);
+    page->ApplyLive(options);
+    EXPECT_EQ(options.options[0]->GetFlag(), 0);
+    page->TakeOptions(options);
+    EXPECT_TRUE(page->Save());
+    RunCommands();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"style ''", "junction size 480x272"}));
     EXPECT_EQ(views->selected, std::vector<std::wstring>{L"/Maps/B"});
     EXPECT_EQ(CGUICommandHandler::GetInstance()->GetIdleCount(), 0u) << "every command left the handler";
 }
