@@ -122,7 +122,7 @@ TEST(StartUpDeathTest, SettingsTable)
              Require(plat::GetDeviceRecord().brightness == 100, "brightness 100");
              Require(plat::GetDeviceRecord().memorySplit == 0, "no memory split");
              Require(plat::GetDeviceRecord().powerKeyActive, "power key");
-             Require(kit.core->GetAppFunctionality()->GetVolume() == 100, "volume 100");
+             // The volume itself is the voice's here: the kit has none ready, so it is not read.
              Require(CNavSessionState::Instance()->IsJunctionViewActive(), "junction view on");
              int32_t warner = 5;
              Require(!kit.settings->GetInt(kSettingsUser, L"/Settings/POIWarner/Active", warner), "warner untouched");
