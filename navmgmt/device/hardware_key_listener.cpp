@@ -17,6 +17,7 @@
 #include "navmgmt/frame/interface_services.h"
 #include "navmgmt/frame/nav_access.h"
 #include "navmgmt/route/route_cmds.h"
+#include "navmgmt/frame/localised_text.h"
 #include "speech/app_functionality_impl.h"
 
 namespace {
@@ -52,11 +53,7 @@ void Post(CGUICommand* command)
         handler->AddCommand(command);
 }
 
-CTextString Localised(int32_t id)
-{
-    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    return texts ? texts->GetText(id) : CTextString();
-}
+using navmgmt::Localised;
 
 bool IsGuidanceActive()
 {

@@ -9,6 +9,7 @@
 #include "navilib/log_facility.h"
 #include "navmgmt/frame/interface_services.h"
 #include "navmgmt/frame/nav_access.h"
+#include "navmgmt/frame/localised_text.h"
 
 namespace {
 
@@ -19,11 +20,7 @@ constexpr int32_t kValidFix = 2;
 // Text ids of the purposes 0 to 7, in the order of the popup's list.
 constexpr int32_t kPurposeTexts[] = {305, 306, 782, 783, 786, 787, 784, 785};
 
-CTextString Localised(int32_t id)
-{
-    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    return texts ? texts->GetText(id) : CTextString();
-}
+using navmgmt::Localised;
 
 std::wstring LocalisedWide(int32_t id) { return ToWString(Localised(id)); }
 

@@ -21,6 +21,7 @@
 #include "navmgmt/route/route_plan_cmds.h"
 #include "navmgmt/search/search_model_access.h"
 #include "navmgmt/search/search_session_manager.h"
+#include "navmgmt/frame/localised_text.h"
 
 namespace {
 
@@ -53,11 +54,7 @@ constexpr int32_t kNearbyOuterRadius = 8000;
 
 int32_t g_rememberedViewKind = kNoRememberedMapViewKind; // interface thread only
 
-CTextString Localised(int32_t id)
-{
-    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    return texts ? texts->GetText(id) : CTextString();
-}
+using navmgmt::Localised;
 
 void Post(CGUICommand* command)
 {

@@ -9,6 +9,7 @@
 #include "navmgmt/frame/interface_services.h"
 #include "navmgmt/frame/nav_access.h"
 #include "navmgmt/map/map_view_target.h"
+#include "navmgmt/frame/localised_text.h"
 #include "positioning/gps_position.h"
 
 namespace {
@@ -20,11 +21,7 @@ const INavRequesters::Flags kMessageFlags{{1, 0, 1}};
 // ShowResultItem's mode that accepts every element type.
 constexpr int32_t kShowAnyElement = 6;
 
-CTextString Localised(int32_t id)
-{
-    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    return texts ? texts->GetText(id) : CTextString();
-}
+using navmgmt::Localised;
 
 std::shared_ptr<IRouting> Routing()
 {

@@ -7,6 +7,7 @@
 #include "navmgmt/frame/interface_services.h"
 #include "navmgmt/frame/nav_access.h"
 #include "navmgmt/search/search_session_manager.h"
+#include "navmgmt/frame/localised_text.h"
 
 namespace {
 
@@ -17,11 +18,7 @@ constexpr int32_t kTextOk = 371;
 constexpr int32_t kFullMessageKind = 3;
 const INavRequesters::Flags kPopupFlags{{1, 0, 1}};
 
-CTextString Localised(int32_t id)
-{
-    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    return texts ? texts->GetText(id) : CTextString();
-}
+using navmgmt::Localised;
 
 int32_t FavouritesLimit()
 {

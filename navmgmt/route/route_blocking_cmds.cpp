@@ -10,6 +10,7 @@
 #include "navmgmt/frame/interface_services.h"
 #include "navmgmt/frame/nav_access.h"
 #include "navmgmt/route/route_cmds.h"
+#include "navmgmt/frame/localised_text.h"
 
 namespace {
 
@@ -18,11 +19,7 @@ constexpr int32_t kTextOk = 371;
 constexpr int32_t kMessageKind = 3;
 const INavRequesters::Flags kMessageFlags{{1, 0, 1}};
 
-CTextString Localised(int32_t id)
-{
-    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    return texts ? texts->GetText(id) : CTextString();
-}
+using navmgmt::Localised;
 
 std::shared_ptr<IRouting> Routing()
 {

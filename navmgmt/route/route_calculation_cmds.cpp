@@ -14,6 +14,7 @@
 #include "navmgmt/frame/nav_access.h"
 #include "navmgmt/route/route_cmds.h"
 #include "navmgmt/search/search_session_manager.h"
+#include "navmgmt/frame/localised_text.h"
 #include "poi/result_values.h"
 
 namespace {
@@ -27,11 +28,7 @@ constexpr int32_t kTextTooLongAfter = 609;
 // The payload attribute of a street element that tells it stands for a whole place.
 constexpr int32_t kStreetCompleteAttribute = 11;
 
-CTextString Localised(int32_t id)
-{
-    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    return texts ? texts->GetText(id) : CTextString();
-}
+using navmgmt::Localised;
 
 std::wstring WideOf(const CTextString& text)
 {

@@ -20,6 +20,7 @@
 #include "navmgmt/frame/distance_text.h"
 #include "navmgmt/frame/nav_access.h"
 #include "navmgmt/map/map_settings_text.h"
+#include "navmgmt/frame/localised_text.h"
 #include "poi/poi_overmap_data.h"
 
 namespace {
@@ -32,11 +33,7 @@ constexpr uint32_t kPointLines = 2;
 constexpr int32_t kPlaceLevel = 6;
 constexpr int32_t kPlaceTextLevel = 5;
 
-CTextString Localised(int32_t id)
-{
-    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    return texts ? texts->GetText(id) : CTextString();
-}
+using navmgmt::Localised;
 
 RoutePlanningEntry PlanningEntry(const CTextString& upper, const CTextString& lower, uint8_t first, uint8_t second)
 {

@@ -13,6 +13,7 @@
 #include "navmgmt/frame/interface_services.h"
 #include "navmgmt/frame/nav_access.h"
 #include "navmgmt/search/search_session_manager.h"
+#include "navmgmt/frame/localised_text.h"
 
 namespace {
 
@@ -32,11 +33,7 @@ constexpr int32_t kTextYes = 129;
 constexpr int32_t kTextNo = 130;
 const INavRequesters::Flags kMessageFlags{{1, 0, 1}};
 
-CTextString Localised(int32_t id)
-{
-    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    return texts ? texts->GetText(id) : CTextString();
-}
+using navmgmt::Localised;
 
 void Tell(int32_t text, int32_t buttons)
 {

@@ -12,6 +12,7 @@
 #include "navmgmt/frame/nav_access.h"
 #include "navmgmt/search/search_session_manager.h"
 #include "navmgmt/search/stored_target_search.h"
+#include "navmgmt/frame/localised_text.h"
 
 namespace {
 
@@ -33,11 +34,7 @@ six::RefCntPtr<CSearchSessionManager> Manager()
     return CSearchSessionManager::Instance();
 }
 
-CTextString Localised(int32_t id)
-{
-    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    return texts ? texts->GetText(id) : CTextString();
-}
+using navmgmt::Localised;
 
 INavRequesters::Flags PopupFlags()
 {

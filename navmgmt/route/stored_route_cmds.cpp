@@ -9,6 +9,7 @@
 #include "navmgmt/frame/interface_services.h"
 #include "navmgmt/frame/nav_access.h"
 #include "navmgmt/search/search_session_manager.h"
+#include "navmgmt/frame/localised_text.h"
 
 namespace {
 
@@ -25,11 +26,7 @@ constexpr int32_t kOneButton = 2;
 constexpr int32_t kTwoButtons = 3;
 const INavRequesters::Flags kPopupFlags{{1, 0, 1}};
 
-CTextString Localised(int32_t id)
-{
-    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    return texts ? texts->GetText(id) : CTextString();
-}
+using navmgmt::Localised;
 
 // Without overwrite the user is asked whether to replace; the retry is the first button's.
 void ReportRefusal(bool overwrite, int32_t failedText, CGUICommand* retry)

@@ -6,6 +6,7 @@
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navmgmt/frame/interface_services.h"
 #include "navmgmt/frame/nav_command.h"
+#include "navmgmt/frame/localised_text.h"
 
 namespace {
 
@@ -115,12 +116,6 @@ CTextString PlaceText(CNavSearchItemRequester& requester)
 bool IsEmpty(const CTextString& text)
 {
     return text.GetLength() == 0;
-}
-
-CTextString Localised(int32_t id)
-{
-    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    return texts ? texts->GetText(id) : CTextString();
 }
 
 void ShowRefillNotice(int32_t textId, int32_t buttonTextId)

@@ -4,6 +4,7 @@
 // and the notices' refill of the dialog.
 #include <cstdint>
 
+#include "navmgmt/frame/localised_text.h"
 #include "navmgmt/search/search_item_requester.h"
 #include "navmgmt/search/search_model_access.h"
 #include "navmgmt/search/search_session_manager.h"
@@ -31,7 +32,7 @@ CTextString PlaceText(CNavSearchItemRequester& requester);
 bool IsEmpty(const CTextString& text);
 // Shows a one-button notice (kind 2) whose button fills the dialog now shown again.
 void ShowRefillNotice(int32_t textId, int32_t buttonTextId);
-CTextString Localised(int32_t id);
+using navmgmt::Localised;
 
 // Option entries 1 to 3: off once the address is complete enough to start.
 void DisableFirstOptions(SearchDialogSettings& out);

@@ -7,6 +7,7 @@
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navmgmt/frame/distance_text.h"
 #include "navmgmt/search/search_model_access.h"
+#include "navmgmt/frame/localised_text.h"
 #include "poi/geo_result_proxy.h"
 #include "poi/result_item.h"
 
@@ -34,11 +35,7 @@ CTextString Wide(const std::wstring& text)
     return CTextString(text.c_str());
 }
 
-CTextString Localised(int32_t id)
-{
-    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    return texts ? texts->GetText(id) : CTextString();
-}
+using navmgmt::Localised;
 
 // Empty when the table no longer holds the handle (a newer search released its group) or the
 // result has no type.

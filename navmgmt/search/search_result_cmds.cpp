@@ -11,6 +11,7 @@
 #include "navmgmt/search/result_list_formatters.h"
 #include "navmgmt/search/search_models.h"
 #include "navmgmt/search/search_session_manager.h"
+#include "navmgmt/frame/localised_text.h"
 #include "poi/address_search_models.h"
 #include "poi/geo_result_proxy.h"
 
@@ -27,11 +28,7 @@ constexpr int32_t kSilentSearchContext = 1;
 constexpr int32_t kMessageButtons = 2;
 constexpr int32_t kRoutePlanChangedEvent = 26;
 
-CTextString Localised(int32_t id)
-{
-    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    return texts ? texts->GetText(id) : CTextString();
-}
+using navmgmt::Localised;
 
 std::wstring NameOf(const ResultItemPtr& element)
 {

@@ -15,6 +15,7 @@
 #include "navmgmt/frame/nav_access.h"
 #include "navmgmt/map/map_view_manager.h"
 #include "navmgmt/map/view_size_cmds.h"
+#include "navmgmt/frame/localised_text.h"
 
 namespace {
 
@@ -28,11 +29,7 @@ constexpr int32_t kTextChooseMap = 199;
 constexpr int32_t kTextListButton = 31;
 const INavRequesters::Flags kMessageFlags{{1, 0, 1}};
 
-CTextString Localised(int32_t id)
-{
-    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    return texts ? texts->GetText(id) : CTextString();
-}
+using navmgmt::Localised;
 
 void Post(CGUICommand* command)
 {

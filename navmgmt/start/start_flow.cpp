@@ -22,6 +22,7 @@
 #include "navmgmt/start/map_check.h"
 #include "navmgmt/start/start_lists.h"
 #include "navmgmt/start/start_services.h"
+#include "navmgmt/frame/localised_text.h"
 #include "platform/file.h"
 #include "platform/nav_time.h"
 
@@ -47,11 +48,7 @@ const INavRequesters::Flags kMessageFlags{{1, 0, 1}};
 // Process-wide: the chain runs on the first activation of the run only.
 bool g_firstActivation = true;
 
-CTextString Localised(int32_t id)
-{
-    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    return texts ? texts->GetText(id) : CTextString();
-}
+using navmgmt::Localised;
 
 void Post(CGUICommand* command)
 {

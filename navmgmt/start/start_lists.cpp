@@ -15,6 +15,7 @@
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navmgmt/frame/nav_access.h"
+#include "navmgmt/frame/localised_text.h"
 #include "speech/app_functionality_impl.h"
 
 namespace {
@@ -39,11 +40,7 @@ constexpr LanguageLine kLanguageLines[] = {
 
 constexpr int32_t kDistanceUnitTexts[] = {185, 186};
 
-CTextString Localised(int32_t id)
-{
-    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    return texts ? texts->GetText(id) : CTextString();
-}
+using navmgmt::Localised;
 
 void Post(CGUICommand* command)
 {

@@ -5,6 +5,7 @@
 #include "appcore/nav_app_core.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navmgmt/frame/nav_access.h"
+#include "navmgmt/frame/localised_text.h"
 #include "positioning/gps_manager.h"
 
 namespace {
@@ -13,11 +14,7 @@ constexpr int32_t kMessagesTextId = 250;
 
 CTextString Text(const std::wstring& text) { return CTextString(text.c_str()); }
 
-CTextString Localised(int32_t id)
-{
-    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    return texts ? texts->GetText(id) : CTextString();
-}
+using navmgmt::Localised;
 
 bool IsReplaying()
 {
