@@ -10,6 +10,7 @@
 #include "navmgmt/frame/poi_info_text.h"
 #include "navmgmt/info/ext_poi_pages.h"
 #include "navmgmt/search/search_session_manager.h"
+#include "navmgmt/frame/localised_text.h"
 #include "poi/geo_result_proxy.h"
 
 using namespace navmgmt;
@@ -26,11 +27,7 @@ constexpr int32_t kLastCountryWithPicture = 82;
 // A handle the nearby search pushes for "more results": no page.
 constexpr uint32_t kMoreResultsHandle = 0xFFFFFFFFu;
 
-CTextString Text(int32_t id)
-{
-    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    return texts ? texts->GetText(id) : CTextString();
-}
+CTextString Text(int32_t id) { return navmgmt::Localised(id); }
 
 std::wstring NameOf(const ResultItemPtr& element)
 {

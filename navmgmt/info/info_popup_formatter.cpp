@@ -12,6 +12,7 @@
 #include "navmgmt/frame/poi_info_text.h"
 #include "navmgmt/info/ext_poi_pages.h"
 #include "navmgmt/search/search_session_manager.h"
+#include "navmgmt/frame/localised_text.h"
 #include "poi/geo_result_proxy.h"
 
 using namespace navmgmt;
@@ -32,11 +33,7 @@ constexpr int32_t kAlcoholIcon = 244;
 std::mutex g_phoneLock;
 CTextString g_phone; // guarded by g_phoneLock
 
-CTextString Text(int32_t id)
-{
-    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    return texts ? texts->GetText(id) : CTextString();
-}
+CTextString Text(int32_t id) { return navmgmt::Localised(id); }
 
 std::wstring NameOf(const ResultItemPtr& element)
 {

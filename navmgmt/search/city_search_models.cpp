@@ -4,6 +4,7 @@
 #include "navmgmt/frame/interface_services.h"
 #include "navmgmt/frame/nav_command.h"
 #include "navmgmt/search/search_session_manager.h"
+#include "navmgmt/frame/localised_text.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "platform/text.h"
 
@@ -25,11 +26,7 @@ int32_t CurrentDialogHandle()
     return navmgmt::GetDialogObjectHandle(history ? history->GetCurrentIndex() : 0);
 }
 
-CTextString Text(int32_t id)
-{
-    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    return texts ? texts->GetText(id) : CTextString();
-}
+CTextString Text(int32_t id) { return navmgmt::Localised(id); }
 
 // A copy is a new holder on the same element: the list keeps its own.
 ResultItemPtr CloneOf(const ResultItemPtr& item)

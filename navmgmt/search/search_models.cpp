@@ -13,6 +13,7 @@
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navmgmt/search/search_control_cmds.h"
 #include "navmgmt/search/search_session_manager.h"
+#include "navmgmt/frame/localised_text.h"
 #include "positioning/gps_position.h"
 
 namespace {
@@ -38,11 +39,7 @@ ResultItemPtr CloneOf(const ResultItemPtr& item)
 constexpr int32_t kNothingFoundText = 683;
 constexpr int32_t kOkText = 116;
 
-CTextString Text(int32_t id)
-{
-    const CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    return texts ? texts->GetText(id) : CTextString();
-}
+CTextString Text(int32_t id) { return navmgmt::Localised(id); }
 
 // The nearby centre when none was chosen yet: the stored centre in its mode, else the current
 // position with a valid fix, else the last map position; (0, 0) when there is none.

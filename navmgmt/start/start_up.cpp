@@ -31,26 +31,14 @@
 #include "poi/geo_result_proxy.h"
 #include "poi/poi_overmap_data.h"
 #include "positioning/gps_manager.h"
+#include "platform/text.h"
 
 namespace {
 
 bool StartsWithDot(const std::wstring& text) { return !text.empty() && text[0] == L'.'; }
 
 // "tts" in any case selects text-to-speech.
-bool IsTtsType(const std::wstring& type)
-{
-    if (type.size() != 3)
-        return false;
-    const wchar_t lower[] = L"tts";
-    for (size_t i = 0; i < 3; ++i) {
-        wchar_t c = type[i];
-        if (c >= L'A' && c <= L'Z')
-            c = static_cast<wchar_t>(c - L'A' + L'a');
-        if (c != lower[i])
-            return false;
-    }
-    return true;
-}
+bool IsTtsType(const std::wstring& type) { return plat::CompareNoCase(type, L"tts") == 0; }
 
 void ApplySound(CSettingsManager& settings, IAppFunctionality* speech)
 {

@@ -47,6 +47,9 @@ void CGUIEventHandler::OnObjectDeleted(CGUIObject* object)
     if (m_picked == object) m_picked = nullptr;
     if (m_modalStack.Contains(object)) ReleaseModalDialog(object);
     if (m_dispatch == object) m_dispatch = nullptr;
+    // Nearly every deletion finds no watcher: no copy then.
+    if (m_deletionWatchers.empty())
+        return;
     // A copy: a watcher may be added or removed by another's call.
     const std::vector<IObjectDeletionWatcher*> watchers = m_deletionWatchers;
     for (IObjectDeletionWatcher* watcher : watchers) {
