@@ -11,6 +11,7 @@
 #include "navmgmt/info/ext_poi_pages.h"
 #include "navmgmt/search/search_session_manager.h"
 #include "navmgmt/frame/localised_text.h"
+#include "navmgmt/search/complex_list_formatter.h"
 #include "poi/geo_result_proxy.h"
 
 using namespace navmgmt;
@@ -24,8 +25,6 @@ constexpr int32_t kFixedPageFirstText = 289;
 // Country pictures 249 to 330 stand for the country numbers 1 to 82.
 constexpr int32_t kCountryPictureBase = 248;
 constexpr int32_t kLastCountryWithPicture = 82;
-// A handle the nearby search pushes for "more results": no page.
-constexpr uint32_t kMoreResultsHandle = 0xFFFFFFFFu;
 
 CTextString Text(int32_t id) { return navmgmt::Localised(id); }
 
