@@ -21,6 +21,7 @@
 #include "app/controls/pin_input_field.h"
 #include "app/controls/reposition_composite_object.h"
 #include "app/controls/roll_menu.h"
+#include "app/controls/route_list_entry.h"
 #include "app/controls/scroll_bar.h"
 #include "app/controls/scrollable_list.h"
 #include "app/controls/search_input_field.h"
@@ -111,7 +112,7 @@ CMyControlClass s_controls[] = {
     {"CNavAddressbookDialog"}, // 44
     {"CNavImage2", &Make<CNavImage2>}, // 45
     {"CNavImageButton", &Make<CNavImageButton>}, // 46
-    {"CNavRouteListEntry"}, // 47
+    {"CNavRouteListEntry", &Make<CNavRouteListEntry>}, // 47
     {}, // 48 invalid
     {"CNavTextFieldAutoFontSize", &Make<CNavTextFieldAutoFontSize>}, // 49
     {"CNavImageAnimator", &Make<CNavImageAnimator>}, // 50

@@ -1,5 +1,7 @@
 #include "app/controls/image.h"
 
+#include <memory>
+
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui_factory.h"
 #include "extcomp/gui/core/gui_image_ids.h"
@@ -156,6 +158,17 @@ void CNavImage2::SetRect(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     Reposition(x, y, width, height, GetParent());
     LayOutLabels();
+    InvalidateArea();
+}
+
+void CNavImage2::CopyLabels(const CNavImage2& source)
+{
+    if (&source == this) return;
+    // Both copies are made before either held label goes, so a failure changes nothing.
+    std::unique_ptr<CGUIText> first(source.m_label ? new CGUIText(*source.m_label) : nullptr);
+    std::unique_ptr<CGUIText> second(source.m_secondLabel ? new CGUIText(*source.m_secondLabel) : nullptr);
+    TakeText(m_label, first.release(), this);
+    TakeText(m_secondLabel, second.release(), this);
     InvalidateArea();
 }
 

@@ -55,6 +55,9 @@ public:
     CGUIText* GetSecondLabel() const { return m_secondLabel; }
     // The geometry, and both labels laid out again over the halves.
     void SetRect(int32_t x, int32_t y, int32_t width, int32_t height);
+    // Both labels become copies of the source's (or none where it has none), owned and drawn
+    // by this image.
+    void CopyLabels(const CNavImage2& source);
 
     bool DoDraw() override;
     // Version, the optional second label, then the CNavImage record.
