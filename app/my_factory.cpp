@@ -17,6 +17,7 @@
 #include "app/controls/key_input_field.h"
 #include "app/controls/keyboard.h"
 #include "app/controls/keyboard_roll_menu.h"
+#include "app/controls/page_view.h"
 #include "app/controls/picture_animator.h"
 #include "app/controls/pin_input_field.h"
 #include "app/controls/reposition_composite_object.h"
@@ -77,7 +78,7 @@ CMyControlClass s_controls[] = {
     {"CNavTextFieldAndImageButton", &Make<CNavTextFieldAndImageButton>}, // 9
     {"CNavTextField3", &Make<CNavTextField3>}, // 10
     {"CNavKeyboard", &Make<CNavKeyboard>}, // 11
-    {"CNavPageView"}, // 12
+    {"CNavPageView", &Make<CNavPageView>}, // 12
     {}, // 13 invalid
     {"CNavDbTextField", &Make<CNavDbTextField>}, // 14
     {"CNavSearchInputField", &Make<CNavSearchInputField>, false, &LayOutSearchInputField}, // 15
