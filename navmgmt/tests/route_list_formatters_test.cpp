@@ -1,14 +1,27 @@
-// The route planning list and the route summary over the session's plan.
+// The route planning list and the route summary over the session's plan, and the route list's
+// entries with their pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <regex>
+#include <set>
 
+#include "extcomp/ergl/comps/ergl/code/ergl_bitmap.h"
+#include "extcomp/ergl/comps/ergl/code/ergl_lock.h"
+#include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
 #include "extcomp/gui/core/gui_command.h"
 #include "extcomp/gui/core/gui_exception.h"
+#include "extcomp/gui/core/tests/support/memory_screen_gfx_wrap.h"
+#include "mapview/view_canvas.h"
 #include "navmgmt/route/route_list_formatters.h"
 #include "navmgmt/tests/route_fixture.h"
 #include "navmgmt/tests/search_models_fixture.h"
 #include "platform/clock.h"
+#include "platform/file.h"
+#include "poi/poi_overmap_data.h"
 
 namespace {
 
@@ -140,4 +153,246 @@ TEST_F(RouteListFormatters, SummaryKeepsTheArrivalTimeWhole)
     CShowRouteListFormatter().GetData(data);
     EXPECT_EQ(Narrow(data.destinationText), "Calais 15 km, T261 10:35 h");
     EXPECT_EQ(data.blockedSections, 1);
+}
+
+// --- the route list's entries, drawn on a library screen in memory ---
+
+namespace {
+
+constexpr uint16_t kCanvasColour = 0x001F; // blue, as the canvas draws every manoeuvre
+constexpr uint16_t kFlagColour = 0x07E0;   // green
+
+// Fills the first output with one device colour.
+class FillingCanvas : public ViewCanvas {
+public:
+    int32_t Draw(const SchematicInfo&, const IBitmapContextFPtr& out1, SchematicSize, const IBitmapContextFPtr&,
+                 SchematicSize) override
+    {
+        eRGL_Bitmap* bitmap = out1 ? out1->GetBitmap() : nullptr;
+        if (!bitmap || !bitmap->pixels)
+            return 0;
+        for (uint32_t y = 0; y < bitmap->height; ++y) {
+            auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(bitmap->pixels) + y * bitmap->pitch);
+            std::fill(row, row + bitmap->width, kCanvasColour);
+        }
+        return 1;
+    }
+    void SetStyles(const SchematicStyle&, const SchematicStyle&) override {}
+};
+
+struct FillingCanvasMaker : IViewCanvasMaker {
+    ViewCanvasPtr CreateViewCanvas() override { return ViewCanvasPtr(new FillingCanvas); }
+};
+
+// Every file decodes to a 4 x 4 flag in one colour, made on the given screen; none when told.
+class FlagLoader : public IPoiPictureLoader {
+public:
+    explicit FlagLoader(MemoryScreenGfxWrap& screen) : screen_(screen) {}
+    six::RefCntPtr<PoiPicture> LoadImageThreadsafe(CFileBase*) override
+    {
+        eRGL_Screen* library = screen_.GetLibraryScreen();
+        if (!decodes || !library)
+            return {};
+        eRGL_DrawGuard draw(eRGL_DrawLock());
+        eRGL_Bitmap* colour = library->CreateBitmap(library->format, 4, 4, false, nullptr);
+        colour->Lock();
+        colour->Clear(kFlagColour);
+        colour->Unlock(0, 0, 0, 0);
+        return six::RefCntPtr<PoiPicture>(new PoiPicture(colour, nullptr));
+    }
+    bool decodes = true;
+
+private:
+    MemoryScreenGfxWrap& screen_;
+};
+
+struct NoImageIds : IDynamicImages {
+    int32_t RegisterDynamicImage(const six::RefCntPtr<PoiPicture>&) override { return 0; }
+    void FreeDynamicImage(int32_t) override {}
+};
+
+// The kit's interface draws on its recording wrapper; the entries need a library screen, so
+// the test's wrapper is current while it lives.
+class RouteListEntries : public RouteCommandTest {
+protected:
+    explicit RouteListEntries(const std::string& settings = "")
+        : RouteCommandTest("<TargetFlag><Pic>flag.png</Pic></TargetFlag>" + settings)
+    {
+    }
+    void SetUp() override
+    {
+        RouteCommandTest::SetUp();
+        ASSERT_TRUE(screen.Init());
+        UseScreen(320, 240);
+        PoiOvermapData::CreateInstance(loader, std::make_shared<NoImageIds>());
+        auto plan = std::make_shared<SizedRoutePlan>(kit.core->GetContext());
+        session->SetRouteManager(plan);
+        routing->records = {Entry(L"Turn left", 1200, false), Entry(L"Turn right", 300, false),
+                            Entry(L"Arrive", 50, true)};
+    }
+    void TearDown() override
+    {
+        PoiOvermapData::DeleteInstance();
+        ViewCanvasSlot::Clear();
+        current.reset();
+        screen.DeInit();
+        RouteCommandTest::TearDown();
+    }
+    void UseScreen(int32_t width, int32_t height)
+    {
+        current.reset();
+        ASSERT_TRUE(screen.CreateScreen(width, height));
+        current.emplace(&screen);
+    }
+    static RouteDescriptionEntry Entry(const wchar_t* text, int32_t metres, bool destination)
+    {
+        RouteDescriptionEntry entry;
+        entry.text = text;
+        entry.distance = metres;
+        entry.destination = destination;
+        return entry;
+    }
+    // The flag's file in the picture folder of the screen size.
+    void WriteFlag()
+    {
+        const std::optional<std::filesystem::path> path =
+            plat::ResolveDevicePath(kit.settings->GetPictureDataPath() + L"flag.png");
+        ASSERT_TRUE(path);
+        std::filesystem::create_directories(path->parent_path());
+        std::ofstream(*path) << "flag";
+    }
+    static std::set<uint16_t> Colours(const eRGL_Bitmap& bitmap)
+    {
+        std::set<uint16_t> colours;
+        for (uint32_t y = 0; y < bitmap.height; ++y) {
+            const auto* row =
+                reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(bitmap.pixels) + y * bitmap.pitch);
+            colours.insert(row, row + bitmap.width);
+        }
+        return colours;
+    }
+
+    MemoryScreenGfxWrap screen;
+    std::optional<CurrentGfxWrapScope> current;
+    std::shared_ptr<FlagLoader> loader = std::make_shared<FlagLoader>(screen);
+};
+
+} // namespace
+
+TEST_F(RouteListEntries, PictureSizeFollowsTheScreenHeight)
+{
+    const struct {
+        int32_t width, height;
+        uint32_t size;
+    } cases[] = {{320, 240, 34}, {640, 480, 68}, {480, 640, 68}, {240, 320, 34}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        UseScreen(c.width, c.height);
+        EXPECT_EQ(CRouteListEntryFormatter::PictureSize(), static_cast<int32_t>(c.size));
+        CRouteListEntryFormatter formatter;
+        formatter.First();
+        RouteListEntryData data;
+        ASSERT_TRUE(formatter.GetData(data));
+        ASSERT_TRUE(data.picture);
+        EXPECT_EQ(data.picture->width, c.size);
+        EXPECT_EQ(data.picture->height, c.size);
+        EXPECT_EQ(data.picture->format, screen.GetLibraryScreen()->format);
+    }
+}
+
+TEST_F(RouteListEntries, ManoeuvresShowTheCanvasAndTheDestinationTheFlag)
+{
+    ViewCanvasSlot::InstallObject(std::make_shared<FillingCanvasMaker>());
+    WriteFlag();
+    CRouteListEntryFormatter formatter;
+    formatter.First();
+    std::vector<std::set<uint16_t>> pictures;
+    std::vector<std::string> instructions;
+    RouteListEntryData data;
+    while (formatter.GetData(data)) {
+        ASSERT_TRUE(data.picture);
+        pictures.push_back(Colours(*data.picture));
+        instructions.push_back(Narrow(data.instruction));
+        formatter.Next();
+    }
+    EXPECT_EQ(instructions, (std::vector<std::string>{"Turn left", "Turn right", "Arrive"}));
+    const std::set<uint16_t> canvas{kCanvasColour}, flag{kFlagColour};
+    EXPECT_EQ(pictures, (std::vector<std::set<uint16_t>>{canvas, canvas, flag}));
+}
+
+TEST_F(RouteListEntries, WithoutACanvasEveryEntryShowsTheFlag)
+{
+    WriteFlag();
+    CRouteListEntryFormatter formatter;
+    formatter.First();
+    RouteListEntryData data;
+    ASSERT_TRUE(formatter.GetData(data));
+    ASSERT_TRUE(data.picture);
+    EXPECT_EQ(Colours(*data.picture), std::set<uint16_t>{kFlagColour});
+}
+
+class RouteListEntriesOnRed : public RouteListEntries {
+protected:
+    RouteListEntriesOnRed()
+        : RouteListEntries("<ShowRouteList><Screen Res=\"320x240\"><BackgroundColor>FF0000</BackgroundColor>"
+                           "</Screen></ShowRouteList>")
+    {
+    }
+};
+
+TEST_F(RouteListEntriesOnRed, AFlagThatCannotBeLoadedLeavesTheBackgroundSquare)
+{
+    routing->records = {Entry(L"Arrive", 50, true)};
+    const struct {
+        const char* name;
+        bool file, decodes;
+    } cases[] = {{"no file", false, true}, {"not decodable", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file)
+            WriteFlag();
+        loader->decodes = c.decodes;
+        CRouteListEntryFormatter formatter;
+        formatter.First();
+        RouteListEntryData data;
+        ASSERT_TRUE(formatter.GetData(data));
+        ASSERT_TRUE(data.picture);
+        EXPECT_EQ(data.picture->width, 34u);
+        EXPECT_EQ(Colours(*data.picture), std::set<uint16_t>{MemoryScreenGfxWrap::DeviceColour(0xFF0000)});
+    }
+}
+
+TEST_F(RouteListEntries, OnlyAnEntryWithAFollowingOneCanBeBlocked)
+{
+    CRouteListEntryFormatter formatter;
+    formatter.First();
+    std::vector<int> canBlock;
+    RouteListEntryData data;
+    while (formatter.GetData(data)) {
+        canBlock.push_back(data.canBlock);
+        formatter.Next();
+    }
+    EXPECT_EQ(canBlock, (std::vector<int>{1, 1, 0}));
+    // Routing is asked from the current entry; the last one has no section after it.
+    EXPECT_EQ(routing->Take(), (std::vector<std::string>{"avoid Turn left", "avoid Turn right"}));
+}
+
+TEST_F(RouteListEntries, ARepeatedGetDataStaysOnTheSameEntry)
+{
+    CRouteListEntryFormatter formatter;
+    formatter.First();
+    for (const char* expected : {"Turn left", "Turn right", "Arrive"}) {
+        SCOPED_TRACE(expected);
+        for (int i = 0; i < 2; ++i) {
+            RouteListEntryData data;
+            ASSERT_TRUE(formatter.GetData(data));
+            EXPECT_EQ(Narrow(data.instruction), expected);
+        }
+        formatter.Next();
+    }
+    RouteListEntryData data;
+    EXPECT_FALSE(formatter.GetData(data));
+    // Without a route description there is nothing to give.
+    CRouteListEntryFormatter unstarted;
+    EXPECT_FALSE(unstarted.GetData(data));
 }
