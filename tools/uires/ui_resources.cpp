@@ -1,5 +1,7 @@
 #include "tools/uires/ui_resources.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +14,11 @@
 namespace uires {
 
 namespace fs = std::filesystem;
+
+double Block::LengthFactor() const
+{
+    return std::min(std::strtod(scaleX.c_str(), nullptr), std::strtod(scaleY.c_str(), nullptr));
+}
 
 std::string Error::Text() const
 {
@@ -137,6 +144,15 @@ bool ToDouble(const std::string& text, double& value)
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return !*end && std::isfinite(value);
+}
+
+// A decimal fraction as the configuration reader's "%f" takes it, without sign or exponent.
+bool IsDecimal(const std::string& text)
+{
+    const size_t point = text.find('.');
+    if (text.empty() || text == "." || (point != std::string::npos && text.find('.', point + 1) != std::string::npos))
+        return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 bool IsSymbol(const std::string& name)
@@ -321,7 +337,7 @@ private:
             std::string* scales[] = {&b.scaleX, &b.scaleY, &b.imageScaleX, &b.imageScaleY};
             for (size_t i = 0; i < 4; ++i) {
                 double v = 0;
-                if (!ToDouble(row.fields[1 + i], v) || v <= 0 || v > 16)
+                if (!IsDecimal(row.fields[1 + i]) || !ToDouble(row.fields[1 + i], v) || v <= 0 || v > 16)
                     return Fail(kBlocksFile, row.line, "factor '" + row.fields[1 + i] + "' is not above 0 and up to 16");
                 *scales[i] = row.fields[1 + i];
             }
@@ -450,15 +466,15 @@ std::string Element(const std::string& tag, const std::string& value)
 }
 
 // A number times a factor, rounded, in the "C" form.
-int32_t Scaled(int32_t value, const std::string& factor)
+int32_t Scaled(int32_t value, double factor)
 {
-    return static_cast<int32_t>(std::lround(value * std::strtod(factor.c_str(), nullptr)));
+    return static_cast<int32_t>(std::lround(value * factor));
 }
 
-std::string ScaledFloat(const std::string& value, const std::string& factor)
+std::string ScaledFloat(const std::string& value, double factor)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%.4f", std::strtod(value.c_str(), nullptr) * std::strtod(factor.c_str(), nullptr));
+    std::snprintf(text, sizeof text, "%.4f", std::strtod(value.c_str(), nullptr) * factor);
     return text;
 }
 
@@ -561,20 +577,20 @@ bool Generate(const Tables& tables, std::vector<guipack::Member>& members, Error
     members.push_back({kCacheSettingsName, Bytes(cache)});
 
     for (const Block& b : tables.blocks) {
+        const double factor = b.LengthFactor();
         std::string properties = "<GUIProperties FirstID=\"" + std::to_string(kFirstProperty) + "\">\n";
         for (const Property& p : tables.properties) {
             std::string value = p.value;
-            if (p.scaled) value = p.type == 0 ? std::to_string(Scaled(std::stoi(p.value), b.scaleY)) : ScaledFloat(p.value, b.scaleY);
+            if (p.scaled) value = p.type == 0 ? std::to_string(Scaled(std::stoi(p.value), factor)) : ScaledFloat(p.value, factor);
             properties += "<Property Type=\"" + std::to_string(p.type) + "\" Value=\"" + Escape(value) +
                           "\" Name=\"" + Escape(p.name) + "\"/>\n";
         }
         properties += "</GUIProperties>\n";
         if (!CompileList(b.Folder() + "GlobalProperties.bin", properties, schema, tables, members, error)) return false;
 
-        // Character heights follow the block's height, as the scaled dialogs do.
         std::string fonts = "<FontList FirstID=\"" + std::to_string(kFirstFont) + "\">\n";
         for (const Font& f : tables.fonts) {
-            fonts += "<Font Path=\"" + Escape(f.family) + "\" Size=\"" + std::to_string(Scaled(f.size, b.scaleY)) +
+            fonts += "<Font Path=\"" + Escape(f.family) + "\" Size=\"" + std::to_string(Scaled(f.size, factor)) +
                      "\" Style=\"" + std::to_string(f.style) + "\" Name=\"" + f.symbol + "\"/>\n";
         }
         fonts += "</FontList>\n";

@@ -55,7 +55,7 @@ struct Font {
     std::string symbol;
     int32_t id = 0;
     std::string family; // a fontconfig family, as the window wrapper takes the font's path
-    int32_t size = 0;   // character height in pixels at the native block
+    int32_t size = 0;   // character height in pixels at the native block; times the block's length factor
     int32_t style = 0;  // bit 1 italic, 2 underline, 4 bold
 };
 
@@ -66,13 +66,16 @@ struct Block {
     int32_t cacheSize = 0;      // bytes
     int32_t idlePolicy = 0, inUsePolicy = 0;
     std::string Folder() const { return resolution + "/"; }
+    // Of font sizes and the lengths among the properties: the smaller of the two factors, so
+    // a label that fits its control at the native block fits it stretched.
+    double LengthFactor() const;
 };
 
 struct Property {
     int32_t id = 0;
     int32_t type = 0; // 0 integer, 1 float, 2 text, 3 colour
     std::string value;
-    bool scaled = false; // a length in pixels: times the block's vertical factor
+    bool scaled = false; // a length in pixels: times the block's length factor
     std::string name;
 };
 

@@ -122,7 +122,7 @@ TEST_F(UiPackTest, EveryPropertyReadsWithItsReadersTypeInEveryBlock)
         EXPECT_EQ(properties->GetGlobalIntegerProperty(2), 1); // animations on
         EXPECT_EQ(properties->GetGlobalIntegerProperty(3), 0); // checked switches through the history
         EXPECT_EQ(properties->GetGlobalIntegerProperty(-21), 7);
-        EXPECT_EQ(properties->GetGlobalIntegerProperty(-20), std::lround(14 * std::strtod(block.scaleY.c_str(), nullptr)));
+        EXPECT_EQ(properties->GetGlobalIntegerProperty(-20), std::lround(14 * block.LengthFactor()));
         CGUIProperties::DeleteInstance();
     }
     EXPECT_TRUE(trace.texts.empty());
@@ -163,7 +163,7 @@ TEST_F(UiPackTest, EveryFontRegistersAndResolvesToItsFamilyNotTheFallback)
         for (const uires::Font& font : tables.fonts) {
             SCOPED_TRACE(font.symbol);
             EXPECT_STREQ(gfx.GetFontPath(font.id), font.family.c_str());
-            EXPECT_EQ(gfx.GetFontSize(font.id), std::lround(font.size * std::strtod(block.scaleY.c_str(), nullptr)));
+            EXPECT_EQ(gfx.GetFontSize(font.id), std::lround(font.size * block.LengthFactor()));
             EXPECT_EQ(gfx.GetFontStyle(font.id), static_cast<uint32_t>(font.style));
         }
     }
