@@ -1,6 +1,8 @@
 // The generated pack read back through the program's own readers, block by block.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <regex>
 #include <set>
 
 #include "app/config_reader.h"
@@ -208,6 +210,27 @@ TEST_F(UiPackTest, ThePackFromDiskServesEveryMemberAndEveryFileTheConfigurationN
     EXPECT_TRUE(names.count(uires::kConfigName));
     EXPECT_TRUE(names.count(uires::kLanguageName));
     EXPECT_TRUE(trace.texts.empty());
+}
+
+TEST_F(UiPackTest, TheXmlFormFilesHoldOnlyPlainTagsAndValues)
+{
+    // The reader goes by position: a declaration, comment or attribute would shift every value.
+    const std::regex tag("<(/?[A-Za-z]+)>");
+    for (const char* name : {uires::kConfigName, uires::kDialogTableName, uires::kCacheSettingsName}) {
+        SCOPED_TRACE(name);
+        const auto it = std::find_if(members.begin(), members.end(), [&](const guipack::Member& m) { return m.name == name; });
+        ASSERT_NE(it, members.end());
+        const std::string text(it->data.begin(), it->data.end());
+        size_t tags = 0;
+        for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+            const size_t end = text.find('>', at);
+            ASSERT_NE(end, std::string::npos);
+            const std::string one = text.substr(at, end - at + 1);
+            EXPECT_TRUE(std::regex_match(one, tag)) << one;
+            ++tags;
+        }
+        EXPECT_EQ(std::count(text.begin(), text.end(), '>'), static_cast<long>(tags));
+    }
 }
 
 } // namespace
