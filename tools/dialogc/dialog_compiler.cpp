@@ -76,9 +76,24 @@ bool ParseInt(const char* text, int32_t& v)
     return true;
 }
 
+// A decimal number, or the number of "@name"; an unknown name is named in error, which a
+// malformed number leaves empty.
+bool ParseNumber(const char* text, const Symbols* symbols, int32_t& v, std::string& error)
+{
+    error.clear();
+    if (text[0] != '@') return ParseInt(text, v);
+    const auto it = symbols ? symbols->find(text + 1) : Symbols::const_iterator();
+    if (!symbols || it == symbols->end()) {
+        error = std::string("unknown symbol '") + text + "'";
+        return false;
+    }
+    v = it->second;
+    return true;
+}
+
 class Writer {
 public:
-    Writer(const Schema& schema) : m_schema(schema) {}
+    Writer(const Schema& schema, const Symbols* symbols) : m_schema(schema), m_symbols(symbols) {}
 
     bool Record(const TiXmlElement* element, const ClassRecord& record)
     {
@@ -173,7 +188,9 @@ private:
             // A count other than the nested children, for streams that must carry one.
             if (const char* given = s.element->Attribute("ChildCount")) {
                 s.used.insert("ChildCount");
-                if (!ParseInt(given, count)) return Fail(s.element, "ChildCount is not a number");
+                std::string why;
+                if (!ParseNumber(given, m_symbols, count, why))
+                    return Fail(s.element, why.empty() ? "ChildCount is not a number" : "ChildCount: " + why);
             }
             Int(count);
             for (auto& [child, record] : children) {
@@ -211,20 +228,28 @@ private:
     bool Scalar(const TiXmlElement* e, const Field& f, const char* text)
     {
         const std::string bad = "field '" + f.name + "' has a bad value '" + text + "'";
+        std::string why;
         switch (f.kind) {
         case Field::Kind::Int: {
             int32_t v = 0;
-            if (!ParseInt(text, v)) return Fail(e, bad);
+            if (!ParseNumber(text, m_symbols, v, why)) return Fail(e, why.empty() ? bad : "field '" + f.name + "': " + why);
             Int(v);
             return true;
         }
         case Field::Kind::Short: {
             int32_t v = 0;
-            if (!ParseInt(text, v) || v < INT16_MIN || v > UINT16_MAX) return Fail(e, bad);
+            if (!ParseNumber(text, m_symbols, v, why)) return Fail(e, why.empty() ? bad : "field '" + f.name + "': " + why);
+            if (v < INT16_MIN || v > UINT16_MAX) return Fail(e, bad);
             Put(static_cast<uint32_t>(v), 2);
             return true;
         }
         case Field::Kind::Hex: {
+            if (text[0] == '@') {
+                int32_t v = 0;
+                if (!ParseNumber(text, m_symbols, v, why)) return Fail(e, "field '" + f.name + "': " + why);
+                Put(static_cast<uint32_t>(v), 4);
+                return true;
+            }
             errno = 0;
             char* end = nullptr;
             const unsigned long long v = std::strtoull(text, &end, 16);
@@ -267,6 +292,7 @@ private:
     }
 
     const Schema& m_schema;
+    const Symbols* m_symbols;
 };
 
 } // namespace
@@ -351,8 +377,8 @@ const ListFormat kListFormats[] = {
     {"GUIProperties", "Property", false},
 };
 
-bool CompileList(const TiXmlElement* root, const ListFormat& format, const Schema& schema, Writer& writer,
-                 std::string& error)
+bool CompileList(const TiXmlElement* root, const ListFormat& format, const Schema& schema, const Symbols* symbols,
+                 Writer& writer, std::string& error)
 {
     const std::string where = "line " + std::to_string(root->Row()) + ", <" + root->ValueStr() + ">: ";
     int32_t first = 0;
@@ -365,8 +391,9 @@ bool CompileList(const TiXmlElement* root, const ListFormat& format, const Schem
             error = where + "unknown field '" + name + "'";
             return false;
         }
-        if (!ParseInt(a->Value(), *target)) {
-            error = where + "field '" + name + "' has a bad value '" + a->Value() + "'";
+        std::string why;
+        if (!ParseNumber(a->Value(), symbols, *target, why)) {
+            error = where + "field '" + name + (why.empty() ? "' has a bad value '" + std::string(a->Value()) + "'" : "': " + why);
             return false;
         }
         hasFirst = hasFirst || target == &first;
@@ -420,7 +447,7 @@ const ListFormat* FindList(const std::string& root)
 
 } // namespace
 
-Result Compile(const std::string& xml, const Schema& schema)
+Result Compile(const std::string& xml, const Schema& schema, const Symbols* symbols)
 {
     Result result;
     TiXmlDocument doc;
@@ -434,7 +461,7 @@ Result Compile(const std::string& xml, const Schema& schema)
         result.error = "no root element";
         return result;
     }
-    Writer writer(schema);
+    Writer writer(schema, symbols);
     if (root->ValueStr() == "Dialog") {
         const TiXmlElement* object = root->FirstChildElement();
         const ClassRecord* record = object ? schema.Find(object->ValueStr()) : nullptr;
@@ -453,7 +480,7 @@ Result Compile(const std::string& xml, const Schema& schema)
             return result;
         }
     } else if (const ListFormat* list = FindList(root->ValueStr())) {
-        if (!CompileList(root, *list, schema, writer, result.error)) return result;
+        if (!CompileList(root, *list, schema, symbols, writer, result.error)) return result;
     } else {
         const ClassRecord* record = schema.Find(root->ValueStr());
         if (!record || record->kind != "template") {

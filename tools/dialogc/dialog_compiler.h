@@ -49,13 +49,18 @@ struct Result {
     std::string error;
 };
 
+// Numbers by name: wherever the schema expects a number (an integer, short or hexadecimal
+// field, ChildCount, a list's FirstID and Unused), "@name" stands for the named number.
+using Symbols = std::map<std::string, int32_t>;
+
 // A source whose root element is "Dialog" with one object element becomes a dialog file; a
 // root element of a template class becomes a template file; a root element "ImageList",
 // "FontList", "SoundList" or "GUIProperties" (attribute FirstID, "Unused" for images) with
 // one record element per id becomes that list file. A class may hold a counted list of
 // entries (<Entries name="EntryClass"/>): the count, then each nested entry element's fields;
 // with countedBy="Field" the count is that earlier field's, written where it stands.
-Result Compile(const std::string& xml, const Schema& schema);
+// An unknown "@name", or any "@name" without symbols, is refused with its line.
+Result Compile(const std::string& xml, const Schema& schema, const Symbols* symbols = nullptr);
 
 // The schema beside the compiler.
 const char* DefaultSchemaPath();
