@@ -4,6 +4,7 @@
 
 #include "app/controls/abstract_route_control.h"
 #include "app/controls/animated_popup.h"
+#include "app/controls/complex_list.h"
 #include "app/controls/countdown.h"
 #include "app/controls/db_text_field.h"
 #include "app/controls/enlarge_menu.h"
@@ -68,7 +69,7 @@ CMyControlClass s_controls[] = {
     {"CNavGenericButton", &Make<CNavGenericButton>}, // 1
     {"CNavFadeRectangle", &Make<CNavFadeRectangle>}, // 2
     {"CNavEnlargeMenu", &Make<CNavEnlargeMenu>}, // 3
-    {"CNavComplexList"}, // 4
+    {"CNavComplexList", &Make<CNavComplexList>}, // 4
     {"CNavTextInfo", &Make<CNavTextInfo>}, // 5
     {"CNavIconInfo", &Make<CNavIconInfo>}, // 6
     {"CNavInfo", &Make<CNavInfo>, true}, // 7
