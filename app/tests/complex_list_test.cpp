@@ -640,6 +640,9 @@ TEST_F(ComplexListTest, MoreResultsEntryAsksForTheNextBatch)
     Pour(list, {{"Lünen", 43, 1}, {"Lahr", 44, 1}}, true);
     EXPECT_EQ(list->GetList()->GetEntryCount(), 5);
     Posted();
+    TestObject open(0, 0, Px(5), Px(5), nullptr), close(0, 0, Px(5), Px(5), nullptr);
+    filler->open = &open;
+    filler->close = &close;
     CGUIObject* more = list->GetList()->GetEntry(4);
     list->GetList()->ScrollToEntry(4);
     tree->Draw();
@@ -652,6 +655,9 @@ TEST_F(ComplexListTest, MoreResultsEntryAsksForTheNextBatch)
     std::vector<std::string> posted = PostedWithoutIndex();
     EXPECT_EQ(std::count(posted.begin(), posted.end(), "resume"), 1);
     // Nothing was taken: the options buttons are grayed out.
+    EXPECT_TRUE(open.IsGrayedOut());
+    EXPECT_TRUE(close.IsGrayedOut());
+    filler->open = filler->close = nullptr;
 }
 
 TEST_F(ComplexListTest, MoreResultsHandleForAnEmptyListOnlyAsksForMore)
