@@ -249,7 +249,8 @@ void CNavComplexList::PostRemoveFirst()
 void CNavComplexList::PostTrigger()
 {
     if (!m_searchTrigger) return;
-    m_searchTrigger->SetSearch(m_typedText, GetID());
+    m_searchTrigger->SetSearchText(m_typedText);
+    m_searchTrigger->SetTargetId(GetID());
     Post(m_searchTrigger);
 }
 

@@ -23,10 +23,12 @@ public:
     virtual CGUIObject* GetCloseOptionsButton() = 0;
 };
 
-// The search trigger family: each run starts a search for the text in the list.
+// The search trigger family (CNavSearchTriggerCmd) as the list sees it: each run starts a
+// search for the text in the list. The list sets both before each post.
 class CNavSearchTrigger : public CGUICommand {
 public:
     explicit CNavSearchTrigger(uint32_t priority) : CGUICommand(priority) {}
-    // The typed text and the id of the list that searches; set before each post.
-    virtual void SetSearch(const CTextString& text, int32_t listId) = 0;
+    // The id of the list the search fills.
+    virtual void SetTargetId(int32_t id) = 0;
+    virtual void SetSearchText(const CTextString& text) = 0;
 };

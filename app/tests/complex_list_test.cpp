@@ -44,11 +44,8 @@ class FakeTrigger : public CNavSearchTrigger {
 public:
     FakeTrigger() : CNavSearchTrigger(0) {}
     void Do() override {}
-    void SetSearch(const CTextString& t, int32_t id) override
-    {
-        text = t.GetData();
-        listId = id;
-    }
+    void SetTargetId(int32_t id) override { listId = id; }
+    void SetSearchText(const CTextString& t) override { text = t.GetData(); }
     std::string text;
     int32_t listId = 0;
 };
