@@ -320,6 +320,24 @@ TEST_F(ComplexListTest, ChildrenAndLayoutFollowTheStream)
     }
 }
 
+TEST_F(ComplexListTest, StreamLengthsTakeTheLayoutFactorsAndWholeFivePixels)
+{
+    ScaleX = 0x18000; // 1.5
+    ScaleY = 0x20000; // 2
+    CNavComplexList* list = Make();
+    CNavExtended3LineTextField* header = list->GetHeader();
+    EXPECT_EQ(header->GetWidth(), Px(360));
+    EXPECT_EQ(header->GetHeight(), Px(80));
+    // 5 design pixels are 7.5 screen pixels, cut to 7; the margin is 9.
+    EXPECT_EQ(header->GetLine(0)->GetX(), Px(9));
+    EXPECT_EQ(header->GetLine(0)->GetWidth(), Px(360 - 7 - 9));
+    EXPECT_EQ(header->GetLine(0)->GetY(), Px(4));
+    EXPECT_EQ(list->GetList()->GetY(), Px(80));
+    EXPECT_EQ(Bar(list)->GetX(), Px(324));
+    // The symbol offset and the scroll icons' offset are not scaled by the list.
+    EXPECT_EQ(Bar(list)->GetUpButton()->GetIconOffsetX(), 0x18000 * 3);
+}
+
 TEST_F(ComplexListTest, HeaderImageFollowsTheState)
 {
     CNavComplexList* list = Make();
