@@ -4,6 +4,7 @@
 // frame reaches each through a typed builder that the program installs at start; tests
 // install recording fakes. A builder hands back the command as the handler's, as the
 // constructor would. An empty builder is reported and thrown. Interface thread only.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -13,6 +14,8 @@
 
 class CGUICommand;
 class CNavCancellableCommand;
+class CNavSearchDialogFiller;
+class CNavSearchItemRequester;
 
 template <class Signature>
 class CBuilder;
@@ -148,6 +151,12 @@ struct CAppBuilders {
     // initial one for the inactivity time span, the frame one for the next frame.
     CBuilder<CGUICommand*(int32_t)> demoPlayerInitialFillerCmd{"CDemoPlayerInitialFillerCmd"};
     CBuilder<CGUICommand*(int32_t)> demoPlayerFillerCmd{"CDemoPlayerFillerCmd"};
+    // The search dialogs' filler: (target object id, formatter taken over, the seventeen
+    // object ids: info button, country menu button, country list, complex lists 1 to 4,
+    // start-navigation button, open-options and close-options buttons, options menu, options
+    // menu entries 1 to 6; 0 where the dialog has no such object).
+    CBuilder<CNavSearchDialogFiller*(int32_t, CNavSearchItemRequester*, const std::array<int32_t, 17>&)>
+        searchDialogFillerCmd{"CSearchDialogFillerCmd"};
 };
 
 // The process's builders, empty until the program installs them.

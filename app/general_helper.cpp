@@ -2,6 +2,7 @@
 
 #include "app/builders.h"
 #include "app/config_reader.h"
+#include "app/controls/complex_list.h"
 #include "app/controls/keyboard.h"
 #include "app/dialog_table.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -168,6 +169,11 @@ CGUIObject* GetButtonRight(CGUICompositeObject* control, uint32_t index)
 }
 
 } // namespace NHelper
+
+void CGeneralHelper::SetListSource(CNavComplexList* list, CNavKeyboard* keyboard, int32_t layout)
+{
+    if (list) list->SetListSource(keyboard, layout);
+}
 
 CGUIObject* CGeneralHelper::LoadKeyboardPopup(CGUICompositeObject* target)
 {

@@ -11,6 +11,8 @@ class CGUICommand;
 class CGUICompositeObject;
 class CGUIObject;
 class CGUIText;
+class CNavComplexList;
+class CNavKeyboard;
 
 class CGeneralHelper {
 public:
@@ -39,6 +41,8 @@ public:
     // set up the layout dialogs 63, 64 and 65, and adds it to the target, which refuses a
     // popup that did not load. Returns the popup.
     CGUIObject* LoadKeyboardPopup(CGUICompositeObject* target);
+    // The dialog switch commands' way to the list: only forwards (a null list is skipped).
+    void SetListSource(CNavComplexList* list, CNavKeyboard* keyboard, int32_t layout);
 
     void SetStartText(const CTextString& text) { m_startText = text; }
     const CTextString& GetStartText() const { return m_startText; }

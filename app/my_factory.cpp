@@ -4,6 +4,7 @@
 
 #include "app/controls/abstract_route_control.h"
 #include "app/controls/animated_popup.h"
+#include "app/controls/complex_list.h"
 #include "app/controls/countdown.h"
 #include "app/controls/db_text_field.h"
 #include "app/controls/enlarge_menu.h"
@@ -35,6 +36,7 @@
 #include "app/controls/tmc_entry_control.h"
 #include "app/controls/two_line_text_field_store.h"
 #include "app/controls/volume.h"
+#include "app/dialogs/search_dialogs.h"
 #include "app/gui_scaled_factory.h"
 #include "extcomp/gui/core/gui_event_receiver.h"
 #include "extcomp/gui/core/gui_object.h"
@@ -70,7 +72,7 @@ CMyControlClass s_controls[] = {
     {"CNavGenericButton", &Make<CNavGenericButton>}, // 1
     {"CNavFadeRectangle", &Make<CNavFadeRectangle>}, // 2
     {"CNavEnlargeMenu", &Make<CNavEnlargeMenu>}, // 3
-    {"CNavComplexList"}, // 4
+    {"CNavComplexList", &Make<CNavComplexList>}, // 4
     {"CNavTextInfo", &Make<CNavTextInfo>}, // 5
     {"CNavIconInfo", &Make<CNavIconInfo>}, // 6
     {"CNavInfo", &Make<CNavInfo>, true}, // 7
@@ -106,11 +108,11 @@ CMyControlClass s_controls[] = {
     {"CNavKeyInputField", &Make<CNavKeyInputField>}, // 37
     {"CNavTextField", &Make<CNavTextField>}, // 38
     {"CNavTMCEntryControl", &Make<CNavTMCEntryControl>}, // 39
-    {"CNavTargetInputDialog"}, // 40
+    {"CNavTargetInputDialog", &Make<CNavTargetInputDialog>}, // 40
     {"CNav2LineTextFieldStore", &Make<CNav2LineTextFieldStore>}, // 41
-    {"CNavLoadRouteDialog"}, // 42
-    {"CNavRecentDestinationsDialog"}, // 43
-    {"CNavAddressbookDialog"}, // 44
+    {"CNavLoadRouteDialog", &Make<CNavLoadRouteDialog>}, // 42
+    {"CNavRecentDestinationsDialog", &Make<CNavRecentDestinationsDialog>}, // 43
+    {"CNavAddressbookDialog", &Make<CNavAddressbookDialog>}, // 44
     {"CNavImage2", &Make<CNavImage2>}, // 45
     {"CNavImageButton", &Make<CNavImageButton>}, // 46
     {"CNavRouteListEntry", &Make<CNavRouteListEntry>}, // 47
@@ -118,9 +120,9 @@ CMyControlClass s_controls[] = {
     {"CNavTextFieldAutoFontSize", &Make<CNavTextFieldAutoFontSize>}, // 49
     {"CNavImageAnimator", &Make<CNavImageAnimator>}, // 50
     {"CNavKeyboardRollMenu", &Make<CNavKeyboardRollMenu>}, // 51
-    {"CNavInACityDialog"}, // 52
-    {"CNavInACountryDialog"}, // 53
-    {"CNavNearbyDialog"}, // 54
+    {"CNavInACityDialog", &Make<CNavInACityDialog>}, // 52
+    {"CNavInACountryDialog", &Make<CNavInACountryDialog>}, // 53
+    {"CNavNearbyDialog", &Make<CNavNearbyDialog>}, // 54
     {}, // 55 invalid
     {"CNavPinInputField", &Make<CNavPinInputField>}, // 56
 };

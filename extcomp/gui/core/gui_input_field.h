@@ -28,6 +28,8 @@ public:
 
     bool IsOn() const { return m_on; }
     uint32_t GetColour() const { return m_colour; }
+    // Controls that lay out their fields in code give the cursor their own colour.
+    void SetColour(uint32_t colour) { m_colour = colour; }
     uint32_t GetInterval() const { return m_interval; }
 
 private:

@@ -1,0 +1,148 @@
+#pragma once
+// The seven search dialogs: plain composites of streamed children (complex search lists,
+// buttons, menus) that add the dialog filler, built with the dialog's object ids and a
+// navigation-management formatter, posted when the dialog comes into being and removed when it
+// goes. The filler resolves the dialog's objects, fills the lists and the options menu and sets
+// the focus; the dialog switch commands hand it to the dialog's complex lists. Interface thread
+// only.
+#include <array>
+#include <cstdint>
+
+#include "extcomp/gui/core/gui_composite_object.h"
+
+class CGUIBehaviour;
+class CNavSearchDialogFiller;
+
+// The seventeen object ids of a filler, in the filler's order.
+using SearchDialogIds = std::array<int32_t, 17>;
+
+class CNavListDialogBase : public CGUICompositeObject {
+public:
+    CNavListDialogBase() = default;
+    CNavListDialogBase(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
+                       CGUIBehaviour* behaviour, int32_t id);
+    // The dialog's filler; none before it is built.
+    virtual CNavSearchDialogFiller* GetFiller() = 0;
+};
+
+// The address book, recent destinations and stored route dialogs, and the target input
+// dialog: their filler stays until the dialog goes, which removes it (the command handler
+// deletes it once it is idle).
+class CNavAddressbookDialog : public CNavListDialogBase {
+public:
+    static constexpr int32_t kTarget = 137;
+    CNavAddressbookDialog() = default;
+    // Builds and posts the filler.
+    CNavAddressbookDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
+                          CGUIBehaviour* behaviour, int32_t id);
+    ~CNavAddressbookDialog() override;
+    CNavSearchDialogFiller* GetFiller() override { return m_filler; }
+    void CreateFiller();
+    // Version, the composite part, then the filler.
+    void ReadFromStream() override;
+
+private:
+    CNavSearchDialogFiller* m_filler = nullptr; // the command handler's
+};
+
+// Its filler runs again at every event of kind 27; the dialog ends the subscriptions of
+// object 479 instead of removing the filler itself.
+class CNavLoadRouteDialog : public CNavListDialogBase {
+public:
+    static constexpr int32_t kTarget = 479;
+    static constexpr int32_t kRefillEvent = 27;
+    CNavLoadRouteDialog() = default;
+    CNavLoadRouteDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
+                        CGUIBehaviour* behaviour, int32_t id);
+    ~CNavLoadRouteDialog() override;
+    CNavSearchDialogFiller* GetFiller() override { return m_filler; }
+    void CreateFiller();
+    void ReadFromStream() override;
+
+private:
+    CNavSearchDialogFiller* m_filler = nullptr; // the command handler's
+};
+
+class CNavRecentDestinationsDialog : public CNavListDialogBase {
+public:
+    static constexpr int32_t kTarget = 336;
+    CNavRecentDestinationsDialog() = default;
+    CNavRecentDestinationsDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
+                                 CGUIBehaviour* behaviour, int32_t id);
+    ~CNavRecentDestinationsDialog() override;
+    CNavSearchDialogFiller* GetFiller() override { return m_filler; }
+    void CreateFiller();
+    void ReadFromStream() override;
+
+private:
+    CNavSearchDialogFiller* m_filler = nullptr; // the command handler's
+};
+
+// No filler until the switch command chooses the input order.
+class CNavTargetInputDialog : public CNavListDialogBase {
+public:
+    // The lists of the target input dialog.
+    static constexpr int32_t kCityList = 134;
+    static constexpr int32_t kStreetList = 51;
+    static constexpr int32_t kHouseNumberList = 52;
+    static constexpr int32_t kCrossingList = 53;
+    CNavTargetInputDialog() = default;
+    CNavTargetInputDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
+                          CGUIBehaviour* behaviour, int32_t id);
+    ~CNavTargetInputDialog() override;
+    CNavSearchDialogFiller* GetFiller() override { return m_filler; }
+    // Street first: the street list is complex list 1 and the city list complex list 4;
+    // otherwise the city list comes first and the crossing list last. The dialog's own id is
+    // the target.
+    void CreateFiller(bool streetFirst);
+    void ReadFromStream() override;
+
+private:
+    CNavSearchDialogFiller* m_filler = nullptr; // the command handler's
+};
+
+// The three location dialogs post only a filler that was built.
+class CNavInACityDialog : public CNavListDialogBase {
+public:
+    static constexpr int32_t kTarget = 132;
+    CNavInACityDialog() = default;
+    CNavInACityDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
+                      CGUIBehaviour* behaviour, int32_t id);
+    ~CNavInACityDialog() override;
+    CNavSearchDialogFiller* GetFiller() override { return m_filler; }
+    void CreateFiller();
+    void ReadFromStream() override;
+
+private:
+    CNavSearchDialogFiller* m_filler = nullptr; // the command handler's
+};
+
+class CNavInACountryDialog : public CNavListDialogBase {
+public:
+    static constexpr int32_t kTarget = 135;
+    CNavInACountryDialog() = default;
+    CNavInACountryDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
+                         CGUIBehaviour* behaviour, int32_t id);
+    ~CNavInACountryDialog() override;
+    CNavSearchDialogFiller* GetFiller() override { return m_filler; }
+    void CreateFiller();
+    void ReadFromStream() override;
+
+private:
+    CNavSearchDialogFiller* m_filler = nullptr; // the command handler's
+};
+
+class CNavNearbyDialog : public CNavListDialogBase {
+public:
+    static constexpr int32_t kTarget = 118;
+    CNavNearbyDialog() = default;
+    CNavNearbyDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
+                     CGUIBehaviour* behaviour, int32_t id);
+    ~CNavNearbyDialog() override;
+    CNavSearchDialogFiller* GetFiller() override { return m_filler; }
+    void CreateFiller();
+    void ReadFromStream() override;
+
+private:
+    CNavSearchDialogFiller* m_filler = nullptr; // the command handler's
+};
