@@ -247,3 +247,13 @@ uint32_t CGUICommandHandler::GetIdleCount() { return CountOf(m_idle); }
 uint32_t CGUICommandHandler::GetWaitingCount() { return CountOf(m_waiting); }
 uint32_t CGUICommandHandler::GetWorkingCount() { return CountOf(m_working); }
 uint32_t CGUICommandHandler::GetCompletedCount() { return CountOf(m_completed); }
+
+std::vector<CGUICommand*> CGUICommandHandler::GetWaitingCommands()
+{
+    std::vector<CGUICommand*> commands;
+    Lock();
+    for (Queue::Iterator it = m_waiting.GetFirst(); it.IsValid(); ++it)
+        commands.push_back(*it);
+    Unlock();
+    return commands;
+}

@@ -6,6 +6,7 @@
 // with the interface thread.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/semaphore.h"
 #include "base/services/gui_command_handler.h"
@@ -55,6 +56,9 @@ public:
     uint32_t GetWaitingCount();
     uint32_t GetWorkingCount();
     uint32_t GetCompletedCount();
+    // The waiting commands in the order they will run, copied under the lock; tests read
+    // what a Do posted without touching the queue.
+    std::vector<CGUICommand*> GetWaitingCommands();
 
 private:
     using Queue = CGUIList<CGUICommand*>;
