@@ -8,6 +8,7 @@
 #include "appcore/dialog_history_cmds.h"
 #include "appcore/history_searches.h"
 #include "appcore/history_services.h"
+#include "appcore/nav_unblock_input_cmd.h"
 #include "appcore/nav_session_state.h"
 #include "appcore/session_cmds.h"
 #include "base/service_slot.h"
@@ -248,8 +249,7 @@ bool CDialogHistoryEntry::Activate()
     RestoreParameter();
     if (history->IsGoingBack())
         CutDialogHistoryAfter(this);
-    if (std::shared_ptr<IHistoryCommandFactory> commands = Commands())
-        ExecuteOnce(commands->MakeUnblockInputCommand());
+    ExecuteOnce(new CNavUnblockInputCmd);
     return true;
 }
 
