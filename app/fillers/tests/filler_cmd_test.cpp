@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/fillers/tests/support/filler_test_kit.h"
+#include "app/fillers/tests/support/kit_dialogs.h"
 #include "appcore/nav_event_hub.h"
 
 namespace {
@@ -251,6 +252,32 @@ TEST_F(FillerBase, ParentCheckNamesTheClass)
     EXPECT_EQ(filler->GetTarget(), nullptr);
     kit.Handler().RemoveCommand(filler);
     kit.Root()->SetID(0);
+}
+
+} // namespace
+
+namespace {
+
+// The same frame on a dialog compiled, packed and loaded as the program loads its dialogs.
+TEST_F(FillerBase, OnACompiledDialog)
+{
+    KitDialogs dialogs;
+    const auto child = [](int32_t id) {
+        return "<CGUICompositeObject ClassVersion='1' " + KitDialogs::Object(id, 10, 10, 40, 20) +
+               "></CGUICompositeObject>";
+    };
+    dialogs.Add(12, 1000, KitDialogs::Dialog(1000, child(CFillerCmd::kExitButtonId) + child(kTarget)));
+    dialogs.Install();
+    CGUIObject* dialog = dialogs.Open(12);
+    ASSERT_NE(dialog, nullptr);
+    ProbeFiller* filler = Make(true);
+    kit.Post(filler);
+    kit.Pass();
+    EXPECT_TRUE(*deleted);
+    EXPECT_TRUE(kit.Object(kTarget)->IsGrayedOut());
+    EXPECT_TRUE(kit.Object(CFillerCmd::kExitButtonId)->IsGrayedOut());
+    EXPECT_TRUE(kit.Object(CFillerCmd::kExitButtonId)->IsPassive());
+    delete dialog;
 }
 
 } // namespace

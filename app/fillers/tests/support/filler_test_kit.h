@@ -19,6 +19,11 @@
 // only when asked for); the fillers' own services behind the hub's persistence call and the
 // search models' command queue; the error trace recorded; the screen's scale factors, set
 // and restored. Interface thread only, except the feeder.
+//
+// Dialogs by number, compiled and loaded through the application's factories: KitDialogs
+// (kit_dialogs.h). The frame's controls are the real ones of app/ and draw into the tree's
+// recording wrapper (kit.nav.tree->Draw(), kit.nav.tree->gfx); a control whose class has not
+// landed yet gets a recording stand-in in the test that needs it, never here.
 #include <cstdint>
 #include <memory>
 #include <string>
