@@ -110,19 +110,15 @@ template <class Record>
 class CFillerCmdOf : public CFillerCmd {
 public:
     CFillerCmdOf(int32_t targetId, std::unique_ptr<IFillerDataSource<Record>> formatter)
-        : CFillerCmdOf(targetId, formatter.get(), std::move(formatter))
+        : CFillerCmd(targetId, std::move(formatter)),
+          m_source(dynamic_cast<IFillerDataSource<Record>*>(GetDataSource()))
     {
     }
 
 protected:
+    // Null when the filler has none.
     IFillerDataSource<Record>* Source() const { return m_source; }
 
 private:
-    CFillerCmdOf(int32_t targetId, IFillerDataSource<Record>* source,
-                 std::unique_ptr<IFillerDataSource<Record>> formatter)
-        : CFillerCmd(targetId, std::move(formatter)), m_source(source)
-    {
-    }
-
     IFillerDataSource<Record>* m_source; // owned through the base
 };
