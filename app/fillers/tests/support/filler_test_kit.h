@@ -14,11 +14,11 @@
 //
 // It holds: navigation management's kit (a fresh device root with the settings documents, the
 // command handler, the language texts "T<id>" for every text id, the session state and the
-// real event hub, a GuiTestTree root of 320 x 240 over the recording wrapper with the real
-// event handler, and recorders behind what navigation management calls above it; the core
-// only when asked for); the fillers' own services behind the hub's persistence call and the
-// search models' command queue; the error trace recorded; the screen's scale factors, set
-// and restored. Interface thread only, except the feeder.
+// real event hub, a GuiTestTree root over the recording wrapper with the real event handler,
+// 320 x 240 unless options.nav names another screen, and recorders behind what navigation
+// management calls above it; the core only when asked for); the fillers' own services behind
+// the hub's persistence call and the search models' command queue; the error trace recorded;
+// the screen's scale factors, set and restored. Interface thread only, except the feeder.
 //
 // Dialogs by number, compiled and loaded through the application's factories: KitDialogs
 // (kit_dialogs.h). The frame's controls are the real ones of app/ and draw into the tree's
