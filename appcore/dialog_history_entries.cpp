@@ -8,8 +8,8 @@
 #include "appcore/dialog_history_cmds.h"
 #include "appcore/history_searches.h"
 #include "appcore/history_services.h"
-#include "appcore/nav_unblock_input_cmd.h"
 #include "appcore/nav_session_state.h"
+#include "appcore/nav_unblock_input_cmd.h"
 #include "appcore/session_cmds.h"
 #include "base/service_slot.h"
 #include "base/settings_manager.h"
@@ -249,7 +249,9 @@ bool CDialogHistoryEntry::Activate()
     RestoreParameter();
     if (history->IsGoingBack())
         CutDialogHistoryAfter(this);
-    ExecuteOnce(new CNavUnblockInputCmd);
+    // The switch that brought the entry blocked the input; without a handler nothing ran.
+    if (CGUICommandHandler::GetInstance())
+        ExecuteOnce(new CNavUnblockInputCmd);
     return true;
 }
 
