@@ -5,7 +5,7 @@
 // event hub on each event of its kinds). Fillers are built in code, never streamed.
 //
 // A derived Do keeps one shape, and the protected helpers below carry the texts each class
-// gives:
+// gives (CFooFillerCmd derives CFillerCmdOf<FooRecord>):
 //
 //     void CFooFillerCmd::Do()
 //     {
@@ -23,7 +23,6 @@
 //         }
 //     }
 #include <cstdint>
-#include <exception>
 #include <memory>
 
 #include "appcore/filler_data_source.h"
