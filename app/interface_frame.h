@@ -1,8 +1,9 @@
 #pragma once
 // What navigation management calls in the frame, over the process's dialog table. The
-// refill of search dialogs, the filler targets and the wait animation belong to the fillers
-// and the controls; until they are built here those calls do nothing and answer 0, as they
-// do with no frame installed.
+// refill of search dialogs and the wait animation belong to the fillers and the controls;
+// until they are built here those calls do nothing, as they do with no frame installed. The
+// filler targets are answered by the fillers' frame (CFillerInterfaceFrame, app/fillers),
+// which derives this one; here they are 0.
 #include <cstdint>
 
 #include "navmgmt/frame/interface_services.h"

@@ -9,6 +9,7 @@
 #include "appcore/history_searches.h"
 #include "appcore/history_services.h"
 #include "appcore/nav_session_state.h"
+#include "appcore/nav_unblock_input_cmd.h"
 #include "appcore/session_cmds.h"
 #include "base/service_slot.h"
 #include "base/settings_manager.h"
@@ -248,8 +249,9 @@ bool CDialogHistoryEntry::Activate()
     RestoreParameter();
     if (history->IsGoingBack())
         CutDialogHistoryAfter(this);
-    if (std::shared_ptr<IHistoryCommandFactory> commands = Commands())
-        ExecuteOnce(commands->MakeUnblockInputCommand());
+    // The switch that brought the entry blocked the input; without a handler nothing ran.
+    if (CGUICommandHandler::GetInstance())
+        ExecuteOnce(new CNavUnblockInputCmd);
     return true;
 }
 

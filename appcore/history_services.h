@@ -24,8 +24,6 @@ public:
     // dialog is shown.
     virtual CGUICommand* MakeSwitchDialogCommand(int32_t from, int32_t to, int32_t focus, CGUICommand* followUp,
                                                  bool check) = 0;
-    // Releases the input lock and the pressed object that the switch set.
-    virtual CGUICommand* MakeUnblockInputCommand() = 0;
     virtual CGUICommand* MakeSetSelectedResultAsTargetCommand() = 0;
     virtual CGUICommand* MakeSelectStoredTargetCommand() = 0;
     // Mode 0 asks first, mode 1 clears the route plan at once.

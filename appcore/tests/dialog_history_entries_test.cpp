@@ -21,6 +21,7 @@
 #include "base/settings_manager.h"
 #include "extcomp/gui/core/gui_command.h"
 #include "extcomp/gui/core/gui_command_handler.h"
+#include "extcomp/gui/core/gui_event_handler.h"
 #include "navilib/map_functionality_impl.h"
 #include "navilib/navilib_core_impl.h"
 #include "navilib/route_manager.h"
@@ -36,6 +37,8 @@
 namespace {
 
 std::vector<std::string> g_log;
+// Set with the input lock by the switch; the pass that finds the lock released logs "unblock".
+bool g_blocked = false;
 
 class LoggedCommand : public CGUICommand {
 public:
@@ -68,6 +71,9 @@ public:
     {
         g_log.push_back((check_ ? "push " : "switch ") + std::to_string(from_) + ">" + std::to_string(to_) + "/" +
                         std::to_string(focus_));
+        // As the real switch does; the history's unblock command releases it.
+        CGUIEventHandler::GetInstance()->SetInputLock(true);
+        g_blocked = true;
         // Through Push the new entry shows itself; the follow-up shows the old one again only
         // when the history refused the step.
         CGUICommand* followUp = std::exchange(followUp_, nullptr);
@@ -94,7 +100,6 @@ struct FakeCommands : IHistoryCommandFactory {
     {
         return new FakeSwitch(from, to, focus, followUp, check);
     }
-    CGUICommand* MakeUnblockInputCommand() override { return new LoggedCommand("unblock"); }
     CGUICommand* MakeSetSelectedResultAsTargetCommand() override { return new LoggedCommand("select result"); }
     CGUICommand* MakeSelectStoredTargetCommand() override { return new LoggedCommand("select stored"); }
     CGUICommand* MakeDeleteRouteCommand(int32_t mode, CGUICommand* followUp) override
@@ -169,7 +174,9 @@ protected:
     void SetUp() override
     {
         g_log.clear();
+        g_blocked = false;
         CGUICommandHandler::CreateInstance();
+        CGUIEventHandler::CreateInstance();
         ServiceSlot<IHistoryCommandFactory>::InstallObject(commands);
         CNavSessionState::Create();
         RegisterDialogHistoryEntries();
@@ -190,14 +197,21 @@ protected:
             CDialogHistory::SetEntryFactory(type, nullptr);
         CDialogHistory::SetEntryFactory(nullptr);
         CNavSessionState::Release();
+        CGUIEventHandler::DeleteInstance();
         CGUICommandHandler::DeleteInstance();
     }
     static std::shared_ptr<CDialogHistory> history() { return CDialogHistory::Instance(); }
     void Run()
     {
         CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
-        for (int pass = 0; pass < 50 && handler->GetWaitingCount() + handler->GetWorkingCount() > 0; ++pass)
+        CGUIEventHandler* events = CGUIEventHandler::GetInstance();
+        for (int pass = 0; pass < 50 && handler->GetWaitingCount() + handler->GetWorkingCount() > 0; ++pass) {
             handler->Process();
+            if (g_blocked && !events->IsInputLocked()) {
+                g_blocked = false;
+                g_log.push_back("unblock");
+            }
+        }
     }
     // Opens a dialog as a button of the current dialog does, and runs the switch to its end.
     void Open(int32_t type, int32_t parameter)

@@ -46,7 +46,6 @@ struct FakeHistoryCommands : IHistoryCommandFactory {
         return new LoggedSwitch((check ? "push " : "switch ") + std::to_string(from) + ">" + std::to_string(to) + "/" +
                                 std::to_string(focus));
     }
-    CGUICommand* MakeUnblockInputCommand() override { return nullptr; }
     CGUICommand* MakeSetSelectedResultAsTargetCommand() override { return nullptr; }
     CGUICommand* MakeSelectStoredTargetCommand() override { return nullptr; }
     CGUICommand* MakeDeleteRouteCommand(int32_t, CGUICommand*) override { return nullptr; }

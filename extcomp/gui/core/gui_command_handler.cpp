@@ -252,7 +252,8 @@ std::vector<CGUICommand*> CGUICommandHandler::GetWaitingCommands()
 {
     std::vector<CGUICommand*> commands;
     Lock();
-    for (auto it = m_waiting.GetFirst(); it.IsValid(); ++it) commands.push_back(*it);
+    for (Queue::Iterator it = m_waiting.GetFirst(); it.IsValid(); ++it)
+        commands.push_back(*it);
     Unlock();
     return commands;
 }

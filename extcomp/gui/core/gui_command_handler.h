@@ -56,7 +56,8 @@ public:
     uint32_t GetWaitingCount();
     uint32_t GetWorkingCount();
     uint32_t GetCompletedCount();
-    // The waiting commands in the order they will run, for diagnostics and tests.
+    // The waiting commands in the order they will run, copied under the lock; tests read
+    // what a Do posted without touching the queue.
     std::vector<CGUICommand*> GetWaitingCommands();
 
 private:

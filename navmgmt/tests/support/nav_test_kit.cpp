@@ -140,7 +140,7 @@ void RecordingMapDialog::ShowWaitForGps(const CTextString& message, const CTextS
 
 NavTestKit::NavTestKit(NavTestKitOptions options)
 {
-    tree.emplace();
+    tree.emplace(options.screenWidth, options.screenHeight);
     WriteTexts();
 
     const auto& base = root.Path();

@@ -97,6 +97,9 @@ struct NavTestKitOptions {
     std::string applicationSettings;
     std::string userSettings;
     bool withCore = true;
+    // The recording wrapper's screen in pixels.
+    int32_t screenWidth = 320;
+    int32_t screenHeight = 240;
     // Each left empty: the core's own component; the voice factory defaults to none.
     CoreFactories factories;
 };

@@ -34,7 +34,7 @@
 #include "extcomp/gui/core/gui_windows_input_source.h"
 #include "extcomp/gui/core/tests/support/gui_test_tree.h"
 #include "extcomp/gui/core/tests/support/scripted_input_source.h"
-#include "extcomp/gui/core/tests/trace_recorder.h"
+#include "extcomp/gui/core/tests/support/trace_recorder.h"
 #include "platform/window.h"
 #include "tools/dialogc/dialog_compiler.h"
 #include "tools/guipack/guipack_writer.h"

@@ -12,7 +12,7 @@
 #include "extcomp/gui/core/gui_hotkeys_behaviour.h"
 #include "extcomp/gui/core/tests/compiled_dialog_fixture.h"
 #include "extcomp/gui/core/tests/support/recording_receiver.h"
-#include "extcomp/gui/core/tests/trace_recorder.h"
+#include "extcomp/gui/core/tests/support/trace_recorder.h"
 
 namespace {
 

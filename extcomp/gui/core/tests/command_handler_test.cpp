@@ -11,7 +11,7 @@
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_command.h"
 #include "extcomp/gui/core/gui_exception.h"
-#include "extcomp/gui/core/tests/trace_recorder.h"
+#include "extcomp/gui/core/tests/support/trace_recorder.h"
 #include "platform/thread.h"
 
 namespace {
@@ -188,6 +188,30 @@ TEST_F(CommandHandlerTest, QueueLifecycle)
                       handler->GetCompletedCount(),
                   0u);
     }
+}
+
+// The walk shows the waiting queue in running order and changes nothing: the commands still
+// run in that order, and working or idle ones are not listed.
+TEST_F(CommandHandlerTest, WaitingCommandsAreListedInRunningOrderWithoutLeavingTheQueue)
+{
+    auto* late = Make("Late", 7);
+    auto* early = Make("Early", 1);
+    auto* idle = Make("Idle");
+    auto* again = Make("Again", 0, 2);
+    handler->AddCommand(late);
+    handler->AddCommand(early);
+    EXPECT_EQ(handler->GetWaitingCommands(), (std::vector<CGUICommand*>{early, late}));
+    EXPECT_EQ(handler->GetWaitingCount(), 2u);
+    Pass();
+    EXPECT_EQ(log, "Early Late | ");
+    EXPECT_TRUE(handler->GetWaitingCommands().empty());
+
+    handler->AddCommand(again);
+    Pass();
+    // Unfinished, it works on: it is not waiting.
+    EXPECT_TRUE(handler->GetWaitingCommands().empty());
+    EXPECT_EQ(handler->GetWorkingCount(), 1u);
+    handler->RemoveCommand(idle);
 }
 
 TEST_F(CommandHandlerTest, ThrowingCommandIsReportedWithItsNumberAndReturnsToIdle)

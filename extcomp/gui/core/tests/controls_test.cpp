@@ -14,7 +14,7 @@
 #include "extcomp/gui/core/gui_text_field.h"
 #include "extcomp/gui/core/tests/compiled_dialog_fixture.h"
 #include "extcomp/gui/core/tests/support/recording_receiver.h"
-#include "extcomp/gui/core/tests/trace_recorder.h"
+#include "extcomp/gui/core/tests/support/trace_recorder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "extcomp/gui/core/gui_resource_manager.h"
 #include "extcomp/gui/core/gui_text.h"
 #include "extcomp/gui/core/tests/compiled_dialog_fixture.h"
-#include "extcomp/gui/core/tests/trace_recorder.h"
+#include "extcomp/gui/core/tests/support/trace_recorder.h"
 
 namespace {
 

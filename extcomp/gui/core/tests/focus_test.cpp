@@ -6,7 +6,7 @@
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/tests/support/gui_test_tree.h"
-#include "extcomp/gui/core/tests/trace_recorder.h"
+#include "extcomp/gui/core/tests/support/trace_recorder.h"
 
 namespace {
 

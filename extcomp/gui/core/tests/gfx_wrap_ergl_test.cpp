@@ -19,7 +19,7 @@
 #include "extcomp/gui/core/gui_image_cache_replacement.h"
 #include "extcomp/gui/core/gui_resource_file_handler.h"
 #include "extcomp/gui/core/tests/support/memory_screen_gfx_wrap.h"
-#include "extcomp/gui/core/tests/trace_recorder.h"
+#include "extcomp/gui/core/tests/support/trace_recorder.h"
 #include "tools/guipack/guipack_writer.h"
 
 namespace {

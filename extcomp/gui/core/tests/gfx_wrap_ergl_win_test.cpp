@@ -9,7 +9,7 @@
 
 #include "extcomp/ergl/comps/ergl/code/ergl_lock.h"
 #include "extcomp/gui/core/gui_exception.h"
-#include "extcomp/gui/core/tests/trace_recorder.h"
+#include "extcomp/gui/core/tests/support/trace_recorder.h"
 #include "platform/text_font.h"
 #include "platform/window.h"
 

@@ -12,7 +12,7 @@
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/tests/support/gui_test_tree.h"
 #include "extcomp/gui/core/tests/support/recording_gfx_wrap.h"
-#include "extcomp/gui/core/tests/trace_recorder.h"
+#include "extcomp/gui/core/tests/support/trace_recorder.h"
 
 namespace {
 

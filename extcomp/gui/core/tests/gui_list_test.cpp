@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "extcomp/gui/core/tests/trace_recorder.h"
+#include "extcomp/gui/core/tests/support/trace_recorder.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "extcomp/gui/core/tests/resource_pack_fixture.h"
 #include "extcomp/gui/core/tests/support/memory_screen_gfx_wrap.h"
 #include "extcomp/gui/core/tests/support/recording_gfx_wrap.h"
-#include "extcomp/gui/core/tests/trace_recorder.h"
+#include "extcomp/gui/core/tests/support/trace_recorder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "base/tests/file_test_root.h"
 #include "extcomp/gui/core/gui_exception.h"
 #include "extcomp/gui/core/gui_resource_file_handler.h"
-#include "extcomp/gui/core/tests/trace_recorder.h"
+#include "extcomp/gui/core/tests/support/trace_recorder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "extcomp/gui/core/gui_exception.h"
 #include "extcomp/gui/core/gui_multi_toggle_button.h"
 #include "extcomp/gui/core/tests/compiled_dialog_fixture.h"
-#include "extcomp/gui/core/tests/trace_recorder.h"
+#include "extcomp/gui/core/tests/support/trace_recorder.h"
 
 namespace {
 

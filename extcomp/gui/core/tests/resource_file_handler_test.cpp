@@ -11,7 +11,7 @@
 #include "base/memory_file.h"
 #include "base/tests/file_test_root.h"
 #include "extcomp/gui/core/gui_exception.h"
-#include "extcomp/gui/core/tests/trace_recorder.h"
+#include "extcomp/gui/core/tests/support/trace_recorder.h"
 #include "tools/guipack/guipack_writer.h"
 
 namespace {

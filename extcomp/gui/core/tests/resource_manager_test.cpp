@@ -11,7 +11,7 @@
 #include "extcomp/gui/core/snd_wrap.h"
 #include "extcomp/gui/core/tests/resource_pack_fixture.h"
 #include "extcomp/gui/core/tests/support/recording_gfx_wrap.h"
-#include "extcomp/gui/core/tests/trace_recorder.h"
+#include "extcomp/gui/core/tests/support/trace_recorder.h"
 
 namespace {
 

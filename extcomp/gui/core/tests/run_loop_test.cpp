@@ -17,7 +17,7 @@
 #include "extcomp/gui/core/tests/support/gui_test_tree.h"
 #include "extcomp/gui/core/tests/support/recording_receiver.h"
 #include "extcomp/gui/core/tests/support/scripted_input_source.h"
-#include "extcomp/gui/core/tests/trace_recorder.h"
+#include "extcomp/gui/core/tests/support/trace_recorder.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "extcomp/gui/core/gui_timer.h"
 #include "extcomp/gui/core/tests/compiled_dialog_fixture.h"
 #include "extcomp/gui/core/tests/support/scripted_input_source.h"
-#include "extcomp/gui/core/tests/trace_recorder.h"
+#include "extcomp/gui/core/tests/support/trace_recorder.h"
 
 namespace {
 

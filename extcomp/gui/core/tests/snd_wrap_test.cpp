@@ -11,7 +11,7 @@
 
 #include "extcomp/gui/core/gui_exception.h"
 #include "extcomp/gui/core/gui_resource_file_handler.h"
-#include "extcomp/gui/core/tests/trace_recorder.h"
+#include "extcomp/gui/core/tests/support/trace_recorder.h"
 #include "tools/wavewriter/wave_image.h"
 #include "platform/tests/temporary_host_folder.h"
 #include "platform/wave_out.h"
