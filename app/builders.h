@@ -148,6 +148,11 @@ struct CAppBuilders {
     // initial one for the inactivity time span, the frame one for the next frame.
     CBuilder<CGUICommand*(int32_t)> demoPlayerInitialFillerCmd{"CDemoPlayerInitialFillerCmd"};
     CBuilder<CGUICommand*(int32_t)> demoPlayerFillerCmd{"CDemoPlayerFillerCmd"};
+    // The map control's route information fillers in the calculate-route mode: (target object
+    // id, 576 the target index wrap, 577 the route section info wrap); the installer makes the
+    // CTargetIndexFormatter or the CRouteSectionInfoFormatter the filler owns.
+    CBuilder<CGUICommand*(int32_t)> targetIndexFillerCmd{"CTargetIndexFillerCmd"};
+    CBuilder<CGUICommand*(int32_t)> routeSectionInfoFillerCmd{"CRouteSectionInfoFillerCmd"};
 };
 
 // The process's builders, empty until the program installs them.

@@ -34,6 +34,7 @@
 #include "app/controls/two_line_text_field_store.h"
 #include "app/controls/volume.h"
 #include "app/gui_scaled_factory.h"
+#include "app/mapscreen/map.h"
 #include "extcomp/gui/core/gui_event_receiver.h"
 #include "extcomp/gui/core/gui_object.h"
 #include "extcomp/gui/core/gui_text.h"
@@ -82,7 +83,7 @@ CMyControlClass s_controls[] = {
     {"CNavSearchInputField", &Make<CNavSearchInputField>, false, &LayOutSearchInputField}, // 15
     {"CNavScrollBar", &Make<CNavScrollBar>}, // 16
     {"CNavExtended2LineTextField", &Make<CNavExtended2LineTextField>}, // 17
-    {"CNavMap"}, // 18
+    {"CNavMap", &Make<CNavMap>}, // 18
     {"CNavSchematic"}, // 19
     {"CNavGenericButtonExt", &Make<CNavGenericButtonExt>}, // 20
     {"CNavScrollableList", &Make<CNavScrollableList>}, // 21
