@@ -35,6 +35,7 @@
 #include "app/controls/volume.h"
 #include "app/gui_scaled_factory.h"
 #include "app/mapscreen/map.h"
+#include "app/mapscreen/tool_toggle.h"
 #include "extcomp/gui/core/gui_event_receiver.h"
 #include "extcomp/gui/core/gui_object.h"
 #include "extcomp/gui/core/gui_text.h"
@@ -93,7 +94,7 @@ CMyControlClass s_controls[] = {
     {"CNavImage", &Make<CNavImage>}, // 25
     {"CNavSignPostControl", &Make<CNavSignPostControl>}, // 26
     {"CNavRepositionCompositeObject", &Make<CNavRepositionCompositeObject>}, // 27
-    {"CNavToolToggle"}, // 28
+    {"CNavToolToggle", &Make<CNavToolToggle>}, // 28
     {"CNavGenericButtonToggle", &Make<CNavGenericButtonToggle>}, // 29
     {"CNavExtended3LineTextField", &Make<CNavExtended3LineTextField>}, // 30
     {"CNavSettingsControl", &Make<CNavSettingsControl>}, // 31
