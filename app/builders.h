@@ -157,6 +157,11 @@ struct CAppBuilders {
     // menu entries 1 to 6; 0 where the dialog has no such object).
     CBuilder<CNavSearchDialogFiller*(int32_t, CNavSearchItemRequester*, const std::array<int32_t, 17>&)>
         searchDialogFillerCmd{"CSearchDialogFillerCmd"};
+    // The map control's route information fillers in the calculate-route mode: (target object
+    // id, 576 the target index wrap, 577 the route section info wrap); the installer makes the
+    // CTargetIndexFormatter or the CRouteSectionInfoFormatter the filler owns.
+    CBuilder<CGUICommand*(int32_t)> targetIndexFillerCmd{"CTargetIndexFillerCmd"};
+    CBuilder<CGUICommand*(int32_t)> routeSectionInfoFillerCmd{"CRouteSectionInfoFillerCmd"};
 };
 
 // The process's builders, empty until the program installs them.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/dialog_table.h"
+#include "app/mapscreen/app_map_dialog.h"
 #include "appcore/nav_command_factory.h"
 #include "base/service_slot.h"
 
@@ -33,4 +34,5 @@ CGUICommand* CAppInterfaceFrame::MakeSwitchDialogCommand(int32_t from, int32_t t
 void InstallInterfaceFrame()
 {
     ServiceSlot<INavInterfaceFrame>::InstallObject(std::make_shared<CAppInterfaceFrame>());
+    InstallMapDialog();
 }

@@ -21,5 +21,6 @@ public:
                                          bool check) override;
 };
 
-// Installs the frame for navigation management (at start, once the table is read).
+// Installs the frame for navigation management (at start, once the table is read), with the
+// map dialog's side (app/mapscreen/app_map_dialog.h).
 void InstallInterfaceFrame();

@@ -38,6 +38,8 @@
 #include "app/controls/volume.h"
 #include "app/dialogs/search_dialogs.h"
 #include "app/gui_scaled_factory.h"
+#include "app/mapscreen/map.h"
+#include "app/mapscreen/tool_toggle.h"
 #include "extcomp/gui/core/gui_event_receiver.h"
 #include "extcomp/gui/core/gui_object.h"
 #include "extcomp/gui/core/gui_text.h"
@@ -86,7 +88,7 @@ CMyControlClass s_controls[] = {
     {"CNavSearchInputField", &Make<CNavSearchInputField>, false, &LayOutSearchInputField}, // 15
     {"CNavScrollBar", &Make<CNavScrollBar>}, // 16
     {"CNavExtended2LineTextField", &Make<CNavExtended2LineTextField>}, // 17
-    {"CNavMap"}, // 18
+    {"CNavMap", &Make<CNavMap>}, // 18
     {"CNavSchematic"}, // 19
     {"CNavGenericButtonExt", &Make<CNavGenericButtonExt>}, // 20
     {"CNavScrollableList", &Make<CNavScrollableList>}, // 21
@@ -96,7 +98,7 @@ CMyControlClass s_controls[] = {
     {"CNavImage", &Make<CNavImage>}, // 25
     {"CNavSignPostControl", &Make<CNavSignPostControl>}, // 26
     {"CNavRepositionCompositeObject", &Make<CNavRepositionCompositeObject>}, // 27
-    {"CNavToolToggle"}, // 28
+    {"CNavToolToggle", &Make<CNavToolToggle>}, // 28
     {"CNavGenericButtonToggle", &Make<CNavGenericButtonToggle>}, // 29
     {"CNavExtended3LineTextField", &Make<CNavExtended3LineTextField>}, // 30
     {"CNavSettingsControl", &Make<CNavSettingsControl>}, // 31
