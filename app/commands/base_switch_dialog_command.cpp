@@ -161,9 +161,9 @@ void CNavBaseSwitchDialogCommand::Do()
 void CNavBaseSwitchDialogCommand::RunSwitchTo(const char* className, const std::function<void()>& setUp,
                                               const std::function<void()>& onFailure)
 {
-    StartBusyAnimation();
     bool failed = false;
     try {
+        StartBusyAnimation();
         CNavBaseSwitchDialogCommand::Do();
         if (setUp) setUp();
     } catch (const CGUIException&) {

@@ -54,9 +54,11 @@ public:
 } // namespace
 
 KitBusyAnimation::KitBusyAnimation(CGUICompositeObject* parent)
-    : CNavPictureAnimator(0, 0, 10 << 16, 10 << 16, parent, kWaitAnimation, 1, 2, 50, false, nullptr)
+    : CNavPictureAnimator(0, 0, 10 << 16, 10 << 16, parent, kWaitAnimation, 2, 2, 50, false, nullptr)
 {
+    // A loop of one picture ends at once; two keep it running.
     SetFrame(0, 1, "");
+    SetFrame(1, 2, "");
 }
 
 KitBusyAnimation::~KitBusyAnimation() { StopAnimation(true); }
@@ -72,6 +74,9 @@ bool KitBusyAnimation::WaitForNextFrame(uint32_t)
 CommandTestKit::CommandTestKit(FillerTestKitOptions options) : fillers(std::move(options))
 {
     Root()->SetID(1);
+    // Navigation management's kit stands a plain object in for 379; it stays that kit's, out
+    // of the tree, so that lookups find the real animator.
+    if (CGUIObject* standIn = Object(CNavPictureAnimator::kWaitAnimation)) Root()->RemoveObject(standIn);
     busy_ = new KitBusyAnimation(Root());
     InstallSwitchDialogBuilders();
     if (!GetAppBuilders().demoPlayerInitialFillerCmd.IsInstalled()) {

@@ -52,7 +52,7 @@ private:
     Step m_onFailure;
 };
 
-// The busy animation: one frame, and a thread that waits for the immediate stop.
+// The busy animation: a loop of two frames, and a thread that waits for the immediate stop.
 class KitBusyAnimation : public CNavPictureAnimator {
 public:
     explicit KitBusyAnimation(CGUICompositeObject* parent);
