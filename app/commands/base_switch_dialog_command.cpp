@@ -1,5 +1,7 @@
 #include "app/commands/base_switch_dialog_command.h"
 
+#include <memory>
+
 #include "app/config_reader.h"
 #include "app/controls/demo_player.h"
 #include "app/controls/picture_animator.h"
@@ -93,12 +95,7 @@ void CNavBaseSwitchDialogCommand::Do()
             // change) counts as none taken: step 6 builds a new one, so the dialog can be left.
             demoPlayer = FindObject(kDemoPlayerId);
             if (demoPlayer && demoPlayer->GetParent()) demoPlayer->GetParent()->RemoveObject(demoPlayer);
-            try {
-                delete oldDialog;
-            } catch (...) {
-                KeepUnderRoot(demoPlayer);
-                throw;
-            }
+            delete oldDialog;
         }
     }
 

@@ -128,7 +128,8 @@ void CNavSwitchDialogCommand::Do()
         if (CGUIEventHandler* events = CGUIEventHandler::GetInstance()) events->SetInputLock(true);
 
         const CGUIProperties* properties = CGUIProperties::GetInstance();
-        if (m_check && properties && properties->GetGlobalIntegerProperty(kDirectSwitchProperty) == 0) {
+        const int32_t direct = properties ? properties->GetGlobalIntegerProperty(kDirectSwitchProperty) : 0;
+        if (m_check && direct == 0) {
             PushHistory();
             return;
         }
