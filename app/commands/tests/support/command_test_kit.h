@@ -7,7 +7,7 @@
 //   kit.RegisterSwitchTo("CNavSwitchToSettingsDialogCommand", [&](KitSwitchTo&) { ... });
 //   kit.PostOnce(new CNavSwitchDialogCommand(9, 12, 0, nullptr, false));
 //   kit.PumpUntil([&] { return kit.Object(120) != nullptr; });
-//   kit.history->log                                // "push 12 0", "show 12 0", "leave 9 0", ...
+//   kit.history->log                                // "leave 9 0", "show 12 5", ...
 //
 // It holds: the fillers' kit (navigation management's test application with the real command
 // handler and event hub, the fillers' services, the trace recorder) with its root renamed to id
