@@ -189,6 +189,9 @@ private:
         int number = 0;
         while (std::getline(in, text)) {
             ++number;
+            // The expression is slow; most lines cannot match it.
+            if (text.find("include") == std::string::npos)
+                continue;
             std::smatch m;
             if (!std::regex_search(text, m, kInclude))
                 continue;
