@@ -664,12 +664,14 @@ std::set<std::string> ImagesNamed(const std::string& source, const uires::Tables
 std::vector<std::string> FilesNamed(const std::string& source)
 {
     std::vector<std::string> files;
-    for (const char* key : {"FrameFile=\"", "BackgroundImageFile=\""}) {
+    for (const char* key : {"FrameFile=", "BackgroundImageFile="}) {
         const std::string k = key;
         for (size_t at = source.find(k); at != std::string::npos; at = source.find(k, at + 1)) {
-            const size_t start = at + k.size(), end = source.find('"', start);
+            const size_t open = at + k.size();
+            if (open >= source.size() || (source[open] != '"' && source[open] != '\'')) continue;
+            const size_t end = source.find(source[open], open + 1);
             if (end == std::string::npos) break;
-            if (end > start) files.push_back(source.substr(start, end - start));
+            if (end > open + 1) files.push_back(source.substr(open + 1, end - open - 1));
         }
     }
     return files;
