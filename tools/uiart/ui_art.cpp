@@ -288,18 +288,19 @@ bool Label(Canvas& c, const Args& a)
     return true;
 }
 
-// Scroll arrows: a triangle, two for a page, a bar before it for the first or last.
+// Scroll arrows: a triangle, two for a page, a bar before it for the first or last; on a
+// button of their own, or ("none") as an icon over another button's state image.
 bool Arrow(Canvas& c, const Args& a)
 {
     uint32_t fill = 0, ink = 0;
-    if (!a.Need(3) || !a.Colour(1, fill) || !a.Colour(2, ink)) return false;
+    if (!a.Need(3) || (a.recipe.parameters[1] != "none" && !a.Colour(1, fill)) || !a.Colour(2, ink)) return false;
     const std::string& kind = a.recipe.parameters[0];
     static const std::set<std::string> kinds = {"up", "down", "left", "right", "pageup", "pagedown", "first", "last"};
     if (!kinds.count(kind)) {
         a.why = "arrow '" + kind + "' is none of up, down, left, right, pageup, pagedown, first, last";
         return false;
     }
-    Panel(c, a.w, a.h, fill, ink);
+    if (a.recipe.parameters[1] != "none") Panel(c, a.w, a.h, fill, ink);
     const bool down = kind == "down" || kind == "pagedown" || kind == "last";
     const double w = a.w, h = a.h, cx = w / 2;
     // A triangle pointing up (or down) with its tip at y.
@@ -364,33 +365,33 @@ bool Warning(Canvas& c, const Args& a)
     return true;
 }
 
-// Level 0 to 4 of four cells; "charging" fills them green.
+// Level 0 to 4 of four cells; "charging" fills them green, "external" (on external power)
+// grey.
 bool Battery(Canvas& c, const Args& a)
 {
     if (!a.Need(1)) return false;
     int level = 4;
-    const bool charging = a.recipe.parameters[0] == "charging";
-    if (!charging && !a.Number(0, 0, 4, level)) return false;
+    const bool charging = a.recipe.parameters[0] == "charging", external = a.recipe.parameters[0] == "external";
+    if (!charging && !external && !a.Number(0, 0, 4, level)) return false;
     const double w = a.w, h = a.h, cap = w * 0.08, t = std::max(1.0, h / 10);
     c.Rect(0, 0, w - cap, h, 0x202020);
     c.Rect(w - cap, h * 0.3, cap, h * 0.4, 0x202020);
     c.Rect(t, t, w - cap - 2 * t, h - 2 * t, 0xF0F0F0);
     const double cell = (w - cap - 2 * t) / 4;
-    const uint32_t colour = charging ? 0x20B020 : level <= 1 ? 0xD02020 : 0x2060D0;
+    const uint32_t colour = charging ? 0x20B020 : external ? 0x808080 : level <= 1 ? 0xD02020 : 0x2060D0;
     for (int i = 0; i < level; ++i) c.Rect(t + i * cell + t / 2, 2 * t, cell - t, h - 4 * t, colour);
     return true;
 }
 
-// Reception bars: n of seven lit, rising to the right.
-bool Bars(Canvas& c, const Args& a)
+// One bar of the reception display, rising from the bottom to the given share of the height
+// (percent); the display lays the bars side by side, lit or dark.
+bool Bar(Canvas& c, const Args& a)
 {
-    int lit = 0;
-    if (!a.Need(1) || !a.Number(0, 0, 7, lit)) return false;
-    const double step = a.w / 7;
-    for (int i = 0; i < 7; ++i) {
-        const double bar = a.h * (i + 1) / 7;
-        c.Rect(i * step + step * 0.15, a.h - bar, step * 0.7, bar, i < lit ? 0x20A040 : 0x909090);
-    }
+    int percent = 0;
+    uint32_t colour = 0;
+    if (!a.Need(2) || !a.Number(0, 1, 100, percent) || !a.Colour(1, colour)) return false;
+    const double bar = a.h * percent / 100;
+    c.Rect(a.w * 0.2, a.h - bar, a.w * 0.6, bar, colour);
     return true;
 }
 
@@ -401,6 +402,16 @@ bool Check(Canvas& c, const Args& a)
     const double w = a.w, h = a.h, t = std::min(w, h) * 0.16;
     c.Line(w * 0.15, h * 0.55, w * 0.42, h * 0.8, t, ink);
     c.Line(w * 0.42, h * 0.8, w * 0.85, h * 0.2, t, ink);
+    return true;
+}
+
+bool Cross(Canvas& c, const Args& a)
+{
+    uint32_t ink = 0;
+    if (!a.Need(1) || !a.Colour(0, ink)) return false;
+    const double w = a.w, h = a.h, t = std::min(w, h) * 0.14;
+    c.Line(w * 0.2, h * 0.2, w * 0.8, h * 0.8, t, ink);
+    c.Line(w * 0.8, h * 0.2, w * 0.2, h * 0.8, t, ink);
     return true;
 }
 
@@ -469,6 +480,36 @@ bool Spinner(Canvas& c, const Args& a)
     return true;
 }
 
+// A sign alone on a transparent ground: icons drawn over a button's state image.
+bool Glyph(Canvas& c, const Args& a)
+{
+    uint32_t ink = 0;
+    if (!a.Need(2) || !a.Colour(0, ink)) return false;
+    if (!c.Text(a.TextFrom(1), std::min(a.h * 0.8, a.w * 0.8), true, a.w / 2, a.h / 2, ink)) {
+        a.why = "no face for the text";
+        return false;
+    }
+    return true;
+}
+
+// A white plate with a coloured border and a sign above a dark band, in which the code
+// writes a text in white (the alcohol limit).
+bool Plate(Canvas& c, const Args& a)
+{
+    uint32_t border = 0;
+    int band = 0;
+    if (!a.Need(3) || !a.Colour(0, border) || !a.Number(1, 1, static_cast<int>(a.h) - 1, band)) return false;
+    const double w = a.w, h = a.h, t = std::max(1.0, w / 14);
+    c.Polygon(Chamfered(0, 0, w, h, w / 6), border);
+    c.Polygon(Chamfered(t, t, w - 2 * t, h - 2 * t, w / 6 - t / 2), 0xFFFFFF);
+    c.Rect(t, band, w - 2 * t, h - band - t, 0x303030);
+    if (!c.Text(a.TextFrom(2), (band - t) * 0.7, true, w / 2, (band + t) / 2, 0x000000)) {
+        a.why = "no face for the text";
+        return false;
+    }
+    return true;
+}
+
 using RecipeFunction = bool (*)(Canvas&, const Args&);
 
 const std::map<std::string, RecipeFunction>& Recipes()
@@ -476,8 +517,8 @@ const std::map<std::string, RecipeFunction>& Recipes()
     static const std::map<std::string, RecipeFunction> recipes = {
         {"fill", Fill},       {"panel", PanelRecipe}, {"frame", Frame},     {"label", Label},
         {"arrow", Arrow},     {"disc", Disc},         {"badge", Badge},     {"warning", Warning},
-        {"battery", Battery}, {"bars", Bars},         {"check", Check},     {"flag", Flag},
-        {"speedsign", SpeedSign}, {"house", House}, {"spinner", Spinner},
+        {"battery", Battery}, {"bar", Bar},         {"check", Check},     {"cross", Cross},     {"flag", Flag},
+        {"speedsign", SpeedSign}, {"house", House}, {"spinner", Spinner}, {"glyph", Glyph}, {"plate", Plate},
     };
     return recipes;
 }

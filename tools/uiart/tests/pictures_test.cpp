@@ -52,36 +52,47 @@ TEST(Pictures, AFlagShowsItsCodeInTheBoxAcrossTheBands)
     }
 }
 
-TEST(Pictures, ASpeedSignLeavesItsTextRowsPlain)
+TEST(Pictures, SpeedSignsLeaveTheRowsOfTheirSpeedTextPlain)
 {
+    // The country page's signs are 34 x 67 with the text 43 (km/h) or 53 (mph) pixels down; the
+    // map's speed icons write it 17 or 28 down.
     struct Case {
         const char* symbol;
         uint32_t row;
-    } cases[] = {{"IMG_SPEED_SIGN_1", 43}, {"IMG_SPEED_SIGN_2", 53}, {"IMG_SPEED_SIGN_WIDE_1", 43}};
+    } cases[] = {{"IMG_SPEED_SIGN_1", 43}, {"IMG_SPEED_SIGN_2", 43}, {"IMG_SPEED_SIGN_3", 43},
+                 {"IMG_SPEED_SIGN_4", 53}, {"IMG_SPEED_SIGN_5", 53}, {"IMG_SPEED_SIGN_6", 53},
+                 {"IMG_SPEED_SIGN_WIDE_1", 17}, {"IMG_SPEED_SIGN_WIDE_2", 28}};
     for (const Case& c : cases) {
         const uiart::Recipe& r = RecipeOf(c.symbol);
-        if (std::string(c.symbol) != "IMG_SPEED_SIGN_WIDE_1") {
-            EXPECT_EQ(r.width, 34);
-            EXPECT_EQ(r.height, 67);
+        if (c.row >= 43) {
+            EXPECT_EQ(r.width, 34) << c.symbol;
+            EXPECT_EQ(r.height, 67) << c.symbol;
         }
-        const uiart::Picture p = Draw(r, r.width, r.height);
-        // The speed text's rows (a line of 10 pixels from the row) across the plate inside its border.
-        for (uint32_t y = c.row - 2; y < c.row + 8; ++y)
-            for (uint32_t x = 4; x + 4 < p.width; ++x) ASSERT_EQ(At(p, x, y), 0xFFFFFFFFu) << c.symbol << " " << x << "," << y;
-        // Above it the sign shows its ring.
-        bool ring = false;
-        for (uint32_t y = 0; y < c.row - 8; ++y)
-            for (uint32_t x = 0; x < p.width; ++x) ring = ring || (At(p, x, y) & 0xFFFFFF) == (std::stoul(r.parameters[0], nullptr, 16));
-        EXPECT_TRUE(ring) << c.symbol;
+        for (uint32_t scale : {1u, 2u}) {
+            const uiart::Picture p = Draw(r, r.width * scale, r.height * scale);
+            // A line of text of 10 pixels from the row, across the plate inside its border.
+            for (uint32_t y = (c.row - 2) * scale; y < (c.row + 8) * scale; ++y)
+                for (uint32_t x = 4 * scale; x + 4 * scale < p.width; ++x)
+                    ASSERT_EQ(At(p, x, y), 0xFFFFFFFFu) << c.symbol << " " << x << "," << y;
+        }
     }
+    // Above the text the country page's signs show their ring.
+    const uiart::Recipe& r = RecipeOf("IMG_SPEED_SIGN_2");
+    const uiart::Picture p = Draw(r, r.width, r.height);
+    bool ring = false;
+    for (uint32_t y = 0; y < 35; ++y)
+        for (uint32_t x = 0; x < p.width; ++x) ring = ring || At(p, x, y) == 0xFFC02020u;
+    EXPECT_TRUE(ring);
 }
 
 TEST(Pictures, TheAlcoholSignLeavesADarkBandForItsWhiteText)
 {
+    // A text field of 35 x 35 writes the limit in white 24 pixels down.
     const uiart::Recipe& r = RecipeOf("IMG_REQUIREMENT_3");
+    EXPECT_EQ(r.width, 35);
+    EXPECT_EQ(r.height, 35);
     const uiart::Picture p = Draw(r, r.width, r.height);
-    const uint32_t band = static_cast<uint32_t>(std::stoul(r.parameters[2]));
-    for (uint32_t y = band + 1; y < band + 12; ++y)
+    for (uint32_t y = 24; y < 32; ++y)
         for (uint32_t x = 4; x + 4 < p.width; ++x) ASSERT_EQ(At(p, x, y), 0xFF303030u) << x << "," << y;
 }
 
@@ -127,7 +138,7 @@ TEST(Pictures, BadRecipeTablesAreRefusedWithTheirLine)
         {"IMG_HOME,10,10,fill\n", 3, "4 fields where the table has 5"},
         // Parameters are checked when drawn.
         {"IMG_HOME,10,10,fill,red\n", 3, "'red' is no colour RRGGBB (block 480x272)"},
-        {"IMG_HOME,10,10,bars,9\n", 3, "'9' is no number from 0 to 7 (block 480x272)"},
+        {"IMG_HOME,10,10,bar,0 000000\n", 3, "'0' is no number from 1 to 100 (block 480x272)"},
         // Dots too small to cover one pixel: nothing opaque came out of the recipe.
         {"IMG_HOME,2,2,spinner,2 0 000000\n", 3, "the picture has no opaque pixel (block 480x272)"},
     };
