@@ -8,6 +8,7 @@
 
 #include "app/controls/picture_animator.h"
 #include "app/tests/control_fixture.h"
+#include "extcomp/ergl/comps/ergl/code/ergl_lock.h"
 #include "extcomp/gui/core/gui_trace.h"
 #include "tools/uiart/tests/ui_art_fixture.h"
 
@@ -51,9 +52,11 @@ protected:
         return nullptr;
     }
 
-    // The frames drawn, in order, each once however often it was drawn in a row.
+    // The frames drawn, in order, each once however often it was drawn in a row; read under
+    // the lock the animators draw under.
     std::vector<int32_t> FramesShown() const
     {
+        eRGL_DrawGuard drawing(eRGL_DrawLock());
         std::vector<int32_t> shown;
         for (const std::string& call : tree->gfx.calls) {
             std::istringstream in(call);
@@ -87,12 +90,16 @@ TEST_F(StartAnimations, TheFirstPlaysOnceAndHandsOverToTheSecondWhileTheListsAre
     EXPECT_TRUE(first->IsRunning());
     EXPECT_FALSE(first->IsRepeatingOrStopped()) << "the second waits for the first";
     // The lists come after the start dialogs; registering them leaves the running frames alone.
+    // The interface thread uses the graphics wrapper only between the animators' frames.
     CGUIResourceManager* resources = CGUIResourceManager::GetInstance();
     const std::string block = Generated().tables.blocks.front().Folder();
-    resources->SetPreloadResources(1);
-    resources->RegisterImageResourcesFromFile(CTextString((block + uiart::kImageListName).c_str()));
-    resources->RegisterFontResourcesFromFile(CTextString((block + "FontList.bin").c_str()));
-    resources->RegisterSoundResourcesFromFile(CTextString(uires::kSoundListName));
+    {
+        eRGL_DrawGuard drawing(eRGL_DrawLock());
+        resources->SetPreloadResources(1);
+        resources->RegisterImageResourcesFromFile(CTextString((block + uiart::kImageListName).c_str()));
+        resources->RegisterFontResourcesFromFile(CTextString((block + "FontList.bin").c_str()));
+        resources->RegisterSoundResourcesFromFile(CTextString(uires::kSoundListName));
+    }
     // The lists give the frames the files the dialogs named.
     for (CNavPictureAnimator* a : {first, second})
         for (uint32_t i = 0; i < a->GetFrameCount(); ++i)
@@ -102,11 +109,15 @@ TEST_F(StartAnimations, TheFirstPlaysOnceAndHandsOverToTheSecondWhileTheListsAre
     bool secondRan = false;
     while (std::chrono::steady_clock::now() < deadline) {
         secondRan = secondRan || second->IsRunning();
-        if (secondRan && !first->IsRunning() && !second->IsRunning()) break;
+        // Finished: each thread has left its last step (a play-once animation drops its own
+        // thread handle, so nothing else waits for it).
+        if (secondRan && first->IsFinished() && second->IsFinished()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_TRUE(secondRan) << "the first start animation's thread starts the second";
-    tree->root->RemoveAllObjects(); // waits for both threads
+    EXPECT_FALSE(first->IsRunning());
+    EXPECT_FALSE(second->IsRunning()) << "the second plays once too";
+    tree->root->CGUICompositeObject::RemoveAllObjects();
     // A thread's first step already advances, so a play-once animation shows its frames from
     // the second on: 871 and 872 of the first, then 874 of the second.
     const std::vector<int32_t> frames = {870, 871, 872, 873, 874};
