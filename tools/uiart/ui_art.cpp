@@ -1,10 +1,11 @@
 #include "tools/uiart/ui_art.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -430,27 +431,25 @@ bool Flag(Canvas& c, const Args& a)
     return true;
 }
 
-// Speed sign background: a white plate with a coloured ring in its top part; from the given
-// row down the plate stays plain white, since the code writes the speed text there.
+// Speed sign background: a white plate with a coloured ring in its top part (or border, where
+// the ring does not fit); from the given row down the plate stays plain white, since the code
+// writes the speed text there.
 bool SpeedSign(Canvas& c, const Args& a)
 {
     uint32_t ring = 0;
     int row = 0;
     if (!a.Need(2) || !a.Colour(0, ring) || !a.Number(1, 1, static_cast<int>(a.h) - 1, row)) return false;
     const double w = a.w, h = a.h, t = std::max(1.0, w / 17);
-    c.Polygon(Chamfered(0, 0, w, h, w / 6), 0x303030);
-    c.Polygon(Chamfered(t, t, w - 2 * t, h - 2 * t, w / 6 - t / 2), 0xFFFFFF);
     const double top = row - 6 * t; // the ring ends above the text area
     const double r = std::min((w - 4 * t) / 2, top / 2 - t);
-    if (r > 2 * t) {
+    // Without room for the ring, the border takes its colour.
+    const bool ringFits = r > 2 * t;
+    c.Polygon(Chamfered(0, 0, w, h, w / 6), ringFits ? 0x303030 : ring);
+    const double b = ringFits ? t : 1.5 * t;
+    c.Polygon(Chamfered(b, b, w - 2 * b, h - 2 * b, w / 6 - b / 2), 0xFFFFFF);
+    if (ringFits) {
         c.Ellipse(w / 2, t + r + t, r, r, ring);
         c.Ellipse(w / 2, t + r + t, r - 1.5 * t, r - 1.5 * t, 0xFFFFFF);
-    }
-    if (a.Count() >= 3) {
-        // Room for a text in white, as the alcohol sign writes one: a dark band.
-        int band = 0;
-        if (!a.Number(2, 1, static_cast<int>(h) - 1, band)) return false;
-        c.Rect(t, band, w - 2 * t, h - band - t, 0x303030);
     }
     return true;
 }
