@@ -1,12 +1,16 @@
 // The start dialogs 73 and 75 as the application's start-up loads them (before any image
-// list or language text): loaded from the start folder of the generated pack, started, the
-// first handing over to the second, while the block's lists are registered.
+// list or language text), at the native block and the desktop's: the block read from the
+// generated pack's configuration, the factories for its factors, the dialogs loaded from its
+// start folder and started, the first handing over to the second while the block's lists are
+// registered.
 #include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <thread>
 
+#include "app/config_reader.h"
 #include "app/controls/picture_animator.h"
+#include "app/my_factory.h"
 #include "app/tests/control_fixture.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_lock.h"
 #include "extcomp/gui/core/gui_trace.h"
@@ -24,7 +28,7 @@ public:
     std::vector<std::string> texts;
 };
 
-class StartAnimations : public ControlTest {
+class StartAnimations : public ControlTest, public testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override
     {
@@ -34,6 +38,9 @@ protected:
         CGUIResourceFileHandler::GetInstance()->UnloadResourceFile();
         CGUIResourceFileHandler::GetInstance()->prefix = "";
         CGUIResourceFileHandler::GetInstance()->SetResourceData(ui.pack.data(), static_cast<uint32_t>(ui.pack.size()));
+        ASSERT_TRUE(CConfigReader::ReadConfigForResolution(GetParam()));
+        DeleteFactories();
+        ASSERT_TRUE(InstallFactories(ScaleX, ScaleY));
     }
 
     // The dialog's file name from the table, below the start dialog folder.
@@ -41,8 +48,7 @@ protected:
     {
         for (const uires::Dialog& d : Generated().tables.dialogs) {
             if (d.number != number) continue;
-            CGUIObject* object = CGUIFactory::GetInstance()->LoadDialogFromFile(
-                CTextString((std::string(uires::kStartDialogFolder) + d.file).c_str()));
+            CGUIObject* object = CGUIFactory::GetInstance()->LoadDialogFromFile(StartDialogFolder + d.file.c_str());
             auto* animator = dynamic_cast<CNavPictureAnimator*>(object);
             EXPECT_NE(animator, nullptr) << number;
             if (!animator) delete object;
@@ -71,7 +77,7 @@ protected:
     ErrorRecorder errors;
 };
 
-TEST_F(StartAnimations, TheFirstPlaysOnceAndHandsOverToTheSecondWhileTheListsAreRegistered)
+TEST_P(StartAnimations, TheFirstPlaysOnceAndHandsOverToTheSecondWhileTheListsAreRegistered)
 {
     // A text would need the language file, which is loaded after these dialogs.
     for (const auto& [file, source] : Generated().dialogs) EXPECT_EQ(source.find("Text"), std::string::npos) << file;
@@ -83,6 +89,9 @@ TEST_F(StartAnimations, TheFirstPlaysOnceAndHandsOverToTheSecondWhileTheListsAre
     EXPECT_EQ(first->GetMode(), 0);
     EXPECT_GT(first->GetFrameTime(), 0);
     EXPECT_GT(second->GetFrameTime(), 0);
+    // Laid out by the block's factors, the frames drawn at their own size.
+    EXPECT_EQ(first->GetWidth(), static_cast<int32_t>((int64_t{64} * ScaleX)));
+    EXPECT_EQ(first->GetHeight(), static_cast<int32_t>((int64_t{64} * ScaleY)));
     first->SetParent(tree->root);
     second->SetParent(tree->root);
 
@@ -92,13 +101,12 @@ TEST_F(StartAnimations, TheFirstPlaysOnceAndHandsOverToTheSecondWhileTheListsAre
     // The lists come after the start dialogs; registering them leaves the running frames alone.
     // The interface thread uses the graphics wrapper only between the animators' frames.
     CGUIResourceManager* resources = CGUIResourceManager::GetInstance();
-    const std::string block = Generated().tables.blocks.front().Folder();
     {
         eRGL_DrawGuard drawing(eRGL_DrawLock());
         resources->SetPreloadResources(1);
-        resources->RegisterImageResourcesFromFile(CTextString((block + uiart::kImageListName).c_str()));
-        resources->RegisterFontResourcesFromFile(CTextString((block + "FontList.bin").c_str()));
-        resources->RegisterSoundResourcesFromFile(CTextString(uires::kSoundListName));
+        resources->RegisterImageResourcesFromFile(ImageListFile);
+        resources->RegisterFontResourcesFromFile(FontListFile);
+        resources->RegisterSoundResourcesFromFile(SoundListFile);
     }
     // The lists give the frames the files the dialogs named.
     for (CNavPictureAnimator* a : {first, second})
@@ -127,5 +135,10 @@ TEST_F(StartAnimations, TheFirstPlaysOnceAndHandsOverToTheSecondWhileTheListsAre
     EXPECT_EQ(seen, (std::vector<int32_t>{871, 872, 874}));
     for (const std::string& text : errors.texts) EXPECT_EQ(text.rfind("ERROR", 0), std::string::npos) << text;
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, StartAnimations, testing::Values("480x272", "800x480"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? std::string("Native") : std::string("Desktop");
+                         });
 
 } // namespace
