@@ -523,7 +523,7 @@ TEST_F(SearchDialogFillerTest, MissingListOneEndsTheRunAndStillUnblocks)
     EXPECT_TRUE(probe->destroyed);
 }
 
-TEST_F(SearchDialogFillerTest, NoDataOrNoFormatterLeavesTheDialogAndUnblocks)
+TEST_F(SearchDialogFillerTest, NoDataLeavesTheDialogAndUnblocks)
 {
     // False from the formatter.
     Open(Kind::kCityFirst, {False()});
@@ -533,6 +533,15 @@ TEST_F(SearchDialogFillerTest, NoDataOrNoFormatterLeavesTheDialogAndUnblocks)
     EXPECT_EQ(Label(Obj(129)), "label");
     EXPECT_FALSE(Obj(518)->IsGrayedOut());
     CloseAll();
+    // A formatter that throws: reported as the filler's.
+    ScriptedRequester::Step failing;
+    failing.kind = ScriptedRequester::Step::kThrow;
+    Open(Kind::kCityFirst, {failing});
+    EXPECT_EQ(RunAndCountUnblocks(), 1u);
+    EXPECT_TRUE(Reported("CSearchDialogFillerCmd::Do: Caught an exception.\n"));
+    EXPECT_EQ(Label(Obj(129)), "label");
+    CloseAll();
+    kit.trace.texts.clear();
     // No formatter at all.
     dialogs.Open(kAddressInput);
     const CSearchDialogFillerCmd::ObjectIds ids = {123, 129, 54, 134, 51, 52, 53, 518, 22, 41, 329, 121, 524, 122};
