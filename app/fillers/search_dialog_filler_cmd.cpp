@@ -119,7 +119,7 @@ void CSearchDialogFillerCmd::Do()
     } catch (...) {
         Report("CSearchDialogFillerCmd::Do: Caught an exception.\n");
     }
-    // Also without a formatter or data: after a switch that the dialog history did not issue
+    // Also without a formatter or data: after a switch that did not come from the dialog history
     // nothing else ends the input block of the address input.
     PostUnblock();
 }
