@@ -162,6 +162,9 @@ struct CAppBuilders {
     // CTargetIndexFormatter or the CRouteSectionInfoFormatter the filler owns.
     CBuilder<CGUICommand*(int32_t)> targetIndexFillerCmd{"CTargetIndexFillerCmd"};
     CBuilder<CGUICommand*(int32_t)> routeSectionInfoFillerCmd{"CRouteSectionInfoFillerCmd"};
+    // The country list's command for code: (list id, mode: 0 toggle, 1 close, 2 open), without
+    // a filler command. The search dialog filler posts it once to open the list afresh.
+    CBuilder<CGUICommand*(int32_t, int32_t)> navOpenCloseCountryListCommand{"CNavOpenCloseCountryListCommand"};
 };
 
 // The process's builders, empty until the program installs them.
