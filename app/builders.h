@@ -148,6 +148,11 @@ struct CAppBuilders {
     // initial one for the inactivity time span, the frame one for the next frame.
     CBuilder<CGUICommand*(int32_t)> demoPlayerInitialFillerCmd{"CDemoPlayerInitialFillerCmd"};
     CBuilder<CGUICommand*(int32_t)> demoPlayerFillerCmd{"CDemoPlayerFillerCmd"};
+    // The start's first switch: (source dialog, target type, focus object id, check flag,
+    // flag).
+    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, bool, bool)> navSwitchDialogCommand{"CNavSwitchDialogCommand"};
+    // (show flag): the taskbar is shown or hidden when the command runs.
+    CBuilder<CGUICommand*(bool)> navShowTaskbarCommand{"CNavShowTaskbarCommand"};
 };
 
 // The process's builders, empty until the program installs them.
