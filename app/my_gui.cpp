@@ -32,6 +32,7 @@
 #include "platform/instance.h"
 #include "platform/process.h"
 #include "platform/sync.h"
+#include "platform/text.h"
 #include "platform/thread.h"
 #include "platform/window.h"
 
@@ -69,14 +70,7 @@ void Step(const char* message, const std::function<void()>& body)
 // The UTF-16LE bytes of the text with its terminator, as the copy-data record carries them.
 std::vector<uint8_t> Utf16WithTerminator(const CTextString& text)
 {
-    std::vector<uint8_t> bytes;
-    wchar_t* wide = text.ToWide();
-    for (const wchar_t* p = wide; *p; ++p) {
-        const uint32_t unit = static_cast<uint32_t>(*p) & 0xFFFF;
-        bytes.push_back(static_cast<uint8_t>(unit));
-        bytes.push_back(static_cast<uint8_t>(unit >> 8));
-    }
-    delete[] wide;
+    std::vector<uint8_t> bytes = plat::EncodeUtf16LE(ToWString(text));
     bytes.push_back(0);
     bytes.push_back(0);
     return bytes;

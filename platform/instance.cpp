@@ -266,29 +266,48 @@ uint32_t InstanceLock::RunListener()
 void InstanceLock::Serve(int connection)
 {
     const uint64_t deadline = GetTickCount64() + m_readTimeoutMs;
-    uint8_t head[4];
-    if (!ReadAll(connection, head, 4, deadline))
-        return;
     InstanceRecord record;
-    record.kind = GetU32(head);
-    if (record.kind == InstanceRecord::kCopyData) {
-        uint8_t fields[8];
-        if (!ReadAll(connection, fields, 8, deadline))
-            return;
-        record.word = GetU32(fields);
-        const uint32_t count = GetU32(fields + 4);
-        if (count > kMaxInstanceRecordBytes)
-            return;
-        record.data.resize(count);
-        if (count > 0 && !ReadAll(connection, record.data.data(), count, deadline))
-            return;
-    } else if (record.kind != InstanceRecord::kRaise) {
+    if (!ReadInstanceRecord([&](uint8_t* buffer, size_t size) { return ReadAll(connection, buffer, size, deadline); },
+                            record))
         return;
-    }
     const int32_t answer = m_handler ? m_handler(record) : 0;
     std::vector<uint8_t> out;
     PutU32(out, static_cast<uint32_t>(answer));
     WriteAll(connection, out.data(), out.size(), GetTickCount64() + m_readTimeoutMs);
+}
+
+std::vector<uint8_t> EncodeInstanceRecord(const InstanceRecord& record)
+{
+    std::vector<uint8_t> out;
+    PutU32(out, record.kind);
+    if (record.kind == InstanceRecord::kCopyData) {
+        PutU32(out, record.word);
+        PutU32(out, static_cast<uint32_t>(record.data.size()));
+        out.insert(out.end(), record.data.begin(), record.data.end());
+    }
+    return out;
+}
+
+bool ReadInstanceRecord(const std::function<bool(uint8_t*, size_t)>& read, InstanceRecord& record)
+{
+    uint8_t head[4];
+    if (!read(head, 4))
+        return false;
+    record = InstanceRecord();
+    record.kind = GetU32(head);
+    if (record.kind == InstanceRecord::kRaise)
+        return true;
+    if (record.kind != InstanceRecord::kCopyData)
+        return false;
+    uint8_t fields[8];
+    if (!read(fields, 8))
+        return false;
+    record.word = GetU32(fields);
+    const uint32_t count = GetU32(fields + 4);
+    if (count > kMaxInstanceRecordBytes)
+        return false;
+    record.data.resize(count);
+    return count == 0 || read(record.data.data(), count);
 }
 
 SendResult SendToInstance(const std::string& name, const InstanceRecord& record, uint32_t timeoutMs, int32_t* answer)
@@ -300,13 +319,7 @@ SendResult SendToInstance(const std::string& name, const InstanceRecord& record,
     if (!folder || !FillAddress(SocketPath(*folder, name), address))
         return SendResult::Failed;
     const uint64_t deadline = GetTickCount64() + timeoutMs;
-    std::vector<uint8_t> out;
-    PutU32(out, record.kind);
-    if (record.kind == InstanceRecord::kCopyData) {
-        PutU32(out, record.word);
-        PutU32(out, static_cast<uint32_t>(record.data.size()));
-        out.insert(out.end(), record.data.begin(), record.data.end());
-    }
+    const std::vector<uint8_t> out = EncodeInstanceRecord(record);
     // The first start listens only once its window exists: try again until the deadline.
     for (;;) {
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

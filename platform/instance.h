@@ -34,6 +34,12 @@ struct InstanceRecord {
 // Larger copy data is refused unread: the connection closes without an answer.
 constexpr uint32_t kMaxInstanceRecordBytes = 65536;
 
+// The record's bytes as they go over the socket.
+std::vector<uint8_t> EncodeInstanceRecord(const InstanceRecord& record);
+// Reads one record through read (which fills the whole buffer or answers false); false for a
+// short input, an unknown kind or copy data above kMaxInstanceRecordBytes, which is not read.
+bool ReadInstanceRecord(const std::function<bool(uint8_t*, size_t)>& read, InstanceRecord& record);
+
 // The private folder (host path), made when missing; none, reported, when it cannot be made
 // or is not private.
 std::optional<std::string> InstanceFolder();
