@@ -44,6 +44,7 @@ struct PackSpec {
     bool tableHas73 = true;     // the dialog table names dialog 73
     bool file73 = true;         // dialog 73's file is in the pack
     int mode73 = 2;             // 0 plays once and starts 75 at its end; 2 loops
+    std::string folder = "App"; // host folder below the device root that holds it
 };
 
 class MyGuiTest : public testing::Test {
@@ -179,8 +180,15 @@ protected:
             members.push_back({"start/anim73.bin", StartDialog(378, spec.mode73, 31)});
         const guipack::Pack pack = guipack::Build(members);
         ASSERT_FALSE(pack.bytes.empty()) << pack.error;
-        std::ofstream(root_->Path() / "App" / "QX6ResourcesBinary.res", std::ios::binary)
+        std::filesystem::create_directories(root_->Path() / spec.folder);
+        std::ofstream(root_->Path() / spec.folder / "QX6ResourcesBinary.res", std::ios::binary)
             .write(reinterpret_cast<const char*>(pack.bytes.data()), static_cast<std::streamsize>(pack.bytes.size()));
+    }
+
+    // name: relative host path under the device root.
+    void WriteHost(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(root_->Path() / name, std::ios::binary) << bytes;
     }
 
     // The message Init threw; "" when it threw nothing.

@@ -96,6 +96,18 @@ TEST_F(MyGuiTest, InitBringsTheInterfaceUpInOrderAndTheShutdownTakesItDown)
     ExpectTakenDown(*gui);
 }
 
+TEST_F(MyGuiTest, TheFirstLineOfTheResourcePrefixFileNamesTheFolderOfThePack)
+{
+    PackSpec spec;
+    spec.folder = "Res";
+    WritePack(spec);
+    WriteHost("App/resourceprefix_ppc", "\\Res\\\r\nnot this line\n");
+    MakeGui();
+    ASSERT_EQ(InitFails(), "");
+    EXPECT_STREQ(CGUIResourceFileHandler::GetInstance()->prefix.GetData(), "\\Res\\");
+    gui->RemoveAllObjects();
+}
+
 struct FailureCase {
     const char* name;
     PackSpec pack;
