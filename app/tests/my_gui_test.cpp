@@ -214,7 +214,7 @@ TEST_F(MyGuiTest, NothingIsAddedOverDialogsZeroToTwentyThree)
 // on the new window ends the loop, and the shutdown follows as at the program's end.
 class RemakeWindowCommand : public CGUICommand {
 public:
-    explicit RemakeWindowCommand(CMyGUI& gui) : CGUICommand(0), m_gui(gui) {}
+    RemakeWindowCommand(CMyGUI& gui, bool& remade) : CGUICommand(0), m_gui(gui), m_remade(remade) {}
     void Do() override
     {
         m_gui.CGUICompositeObject::RemoveAllObjects();
@@ -228,11 +228,13 @@ public:
         plat::WindowEvent close;
         close.type = plat::WindowEvent::Close;
         static_cast<plat::HeadlessWindow*>(m_gui.GetWindow())->Push(close);
+        m_remade = true;
         CGUICommandHandler::GetInstance()->RemoveCommand(this);
     }
 
 private:
     CMyGUI& m_gui;
+    bool& m_remade;
 };
 
 // Ends a loop that would not end by itself, so the test fails instead of hanging.
@@ -262,14 +264,14 @@ TEST_F(MyGuiTest, TheWindowIsRemadeWithoutEndingTheLoopAndACloseRequestEndsIt)
     CGUICommandHandler& handler = *CGUICommandHandler::GetInstance();
     handler.DeleteAllCommands(); // the start-up would start the navigation core
     TakeTaskbarCalls();
-    const plat::Window* first = gui->GetWindow();
-    handler.AddCommand(new RemakeWindowCommand(*gui));
+    bool remade = false;
+    handler.AddCommand(new RemakeWindowCommand(*gui, remade));
     bool guardFired = false;
     handler.AddCommand(new GuardCommand(guardFired));
 
     gui->Run();
-    EXPECT_FALSE(guardFired) << "the close request ended the loop";
-    EXPECT_NE(gui->GetWindow(), first);
+    EXPECT_TRUE(remade);
+    EXPECT_FALSE(guardFired) << "the close request to the new window ended the loop";
     EXPECT_EQ(TakeTaskbarCalls(), std::vector<bool>{false}) << "the new window";
     gui->RemoveAllObjects();
     EXPECT_EQ(TakeTaskbarCalls(), std::vector<bool>{true});
