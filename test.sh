@@ -107,7 +107,7 @@ tsan poi/poi_tests 'AddressSearch*:PoiAlongRoute*:PoiCategoryTable*:PoiWarner*:P
 tsan positioning/positioning_tests 'GpsManagerTest*:GpsPortsTest*'
 tsan advisor/advisor_tests '*JunctionViewSelectedShownAndDroppedWhileAnotherThreadReads'
 tsan appcore/appcore_tests 'EventHubThreads*:SessionStateThreads*:DialogHistoryThreads*:PluginCommandsThreads*:MapOverlayThreads*:AppCoreThreads*:RouteJobsThreads*'
-tsan platform/platform_tests 'DeviceKeys*:PowerSupplyFolder*:DeviceCard*'
+tsan platform/platform_tests 'DeviceKeys*:PowerSupplyFolder*:DeviceCard*:InstanceTest*'
 tsan navmgmt/navmgmt_tests 'NavFormatterThreads*:SearchSessionThreads*:SearchModelThreads*:MapViewFramesThreads*:FavoritePoiThreads*:HardwareKeyThreads*'
 
 # Every fuzz target a few seconds over the seeds our writers make; a crash, hang, leak or

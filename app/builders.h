@@ -165,6 +165,11 @@ struct CAppBuilders {
     // The country list's command for code: (list id, mode: 0 toggle, 1 close, 2 open), without
     // a filler command. The search dialog filler posts it once to open the list afresh.
     CBuilder<CGUICommand*(int32_t, int32_t)> navOpenCloseCountryListCommand{"CNavOpenCloseCountryListCommand"};
+    // The start's first switch: (source dialog, target type, focus object id, check flag,
+    // flag).
+    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, bool, bool)> navSwitchDialogCommand{"CNavSwitchDialogCommand"};
+    // (show flag): the taskbar is shown or hidden when the command runs.
+    CBuilder<CGUICommand*(bool)> navShowTaskbarCommand{"CNavShowTaskbarCommand"};
 };
 
 // The process's builders, empty until the program installs them.

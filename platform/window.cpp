@@ -3,17 +3,101 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "platform/debug.h"
 
 namespace plat {
 
+namespace {
+
+// Every window alive, for the events the whole display sends (the orientation).
+std::mutex g_windowsLock;
+std::set<Window*> g_windows;   // under g_windowsLock
+int32_t g_orientation = 0;     // under g_windowsLock
+
+} // namespace
+
 Window::Window(int32_t width, int32_t height)
     : surface_(static_cast<size_t>(width) * static_cast<size_t>(height), 0), width_(width), height_(height),
       frame_(surface_.size(), 0)
 {
+    std::lock_guard<std::mutex> guard(g_windowsLock);
+    g_windows.insert(this);
+}
+
+Window::~Window()
+{
+    std::lock_guard<std::mutex> guard(g_windowsLock);
+    g_windows.erase(this);
+}
+
+void Window::Post(const WindowEvent& event)
+{
+    std::lock_guard<std::mutex> guard(postLock_);
+    posted_.push_back(event);
+}
+
+bool Window::TakePosted(WindowEvent& event)
+{
+    std::lock_guard<std::mutex> guard(postLock_);
+    if (posted_.empty())
+        return false;
+    event = posted_.front();
+    posted_.pop_front();
+    return true;
+}
+
+int32_t GetDisplayOrientation()
+{
+    std::lock_guard<std::mutex> guard(g_windowsLock);
+    return g_orientation;
+}
+
+bool ChangeDisplayOrientation(int32_t orientation)
+{
+    if (std::find(std::begin(kOrientationCodes), std::end(kOrientationCodes), orientation) ==
+        std::end(kOrientationCodes))
+        return false;
+    std::lock_guard<std::mutex> guard(g_windowsLock);
+    // As the device's display: only a change is announced, so a restore does not answer itself.
+    if (g_orientation == orientation)
+        return true;
+    g_orientation = orientation;
+    WindowEvent event;
+    event.type = WindowEvent::Orientation;
+    for (Window* window : g_windows)
+        window->Post(event);
+    return true;
+}
+
+WindowKind ProgramWindowKind()
+{
+    const char* headless = std::getenv("ORVANTA_HEADLESS");
+    return headless && *headless && std::strcmp(headless, "0") != 0 ? WindowKind::Headless : WindowKind::Sdl;
+}
+
+void GetScreenSize(int32_t& width, int32_t& height)
+{
+    width = 800;
+    height = 480;
+    const char* text = std::getenv("ORVANTA_SCREEN_SIZE");
+    if (!text || !*text)
+        return;
+    int w = 0, h = 0;
+    char end = 0;
+    // Digits, 'x', digits and nothing after: the %c must find nothing.
+    if (std::sscanf(text, "%5dx%5d%c", &w, &h, &end) == 2 && w >= 1 && w <= 8192 && h >= 1 && h <= 8192 &&
+        text[0] >= '0' && text[0] <= '9') {
+        width = w;
+        height = h;
+        return;
+    }
+    DebugOutputA(std::string("ERROR: GetScreenSize: $ORVANTA_SCREEN_SIZE is not WxH: ") + text + "\n");
 }
 
 void Window::Present(int32_t x, int32_t y, int32_t width, int32_t height)
@@ -73,6 +157,8 @@ std::vector<uint16_t> HeadlessWindow::Display() const
 
 bool HeadlessWindow::PollEvent(WindowEvent& event)
 {
+    if (TakePosted(event))
+        return true;
     std::lock_guard<std::mutex> guard(displayLock_);
     if (events_.empty())
         return false;
@@ -141,6 +227,8 @@ public:
 
     bool PollEvent(WindowEvent& event) override
     {
+        if (TakePosted(event))
+            return true;
         SDL_Event e;
         // Peeking, not SDL_PollEvent: that answers "nothing" once per pump at its sentinel.
         SDL_PumpEvents();
@@ -179,6 +267,11 @@ public:
                     event.type = WindowEvent::Close;
                     return true;
                 }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    event.type = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? WindowEvent::FocusGained
+                                                                                 : WindowEvent::FocusLost;
+                    return true;
+                }
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                     event.type = WindowEvent::Expose; // SDL names no area: the whole window
                     event.width = Width();
@@ -191,6 +284,13 @@ public:
             }
         }
         return false;
+    }
+
+    void Raise() override { SDL_RaiseWindow(window_); }
+    bool IsShown() const override
+    {
+        const uint32_t flags = SDL_GetWindowFlags(window_);
+        return (flags & SDL_WINDOW_SHOWN) != 0 && (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
     }
 
 private:

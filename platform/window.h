@@ -5,6 +5,7 @@
 // headless window whose display is memory (tests and CI read it).
 //
 // Threads: Present may come from any thread; presents are serialised.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -18,7 +19,11 @@ enum class WindowKey { Other, Enter, Escape, Left, Up, Right, Down, F1, Backspac
 
 // One input or window event of a platform window.
 struct WindowEvent {
-    enum Type { KeyDown, KeyUp, Text, PointerMove, ButtonDown, ButtonUp, Expose, Close, Quit };
+    // FocusGained and FocusLost: the window took or lost the keyboard focus. Orientation: the
+    // display orientation changed (ChangeDisplayOrientation). Raise: another start of the
+    // program asked for this window to come to the front.
+    enum Type { KeyDown, KeyUp, Text, PointerMove, ButtonDown, ButtonUp, Expose, Close, Quit, FocusGained,
+                FocusLost, Orientation, Raise };
     Type type = KeyDown;
     WindowKey key = WindowKey::Other; // KeyDown, KeyUp
     uint32_t code = 0;               // KeyDown, KeyUp: the host's key code (SDL's), 0 when unknown
@@ -38,7 +43,7 @@ enum class WindowKind { Sdl, SdlDummy, Headless };
 
 class Window {
 public:
-    virtual ~Window() = default;
+    virtual ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
@@ -56,9 +61,17 @@ public:
     // Takes the next pending event; false when there is none. Never waits. The thread that
     // created the window polls.
     virtual bool PollEvent(WindowEvent& event) = 0;
+    // Queues an event from any thread; PollEvent hands posted events out before the host's.
+    void Post(const WindowEvent& event);
+    // Brings the window in front of the others.
+    virtual void Raise() = 0;
+    // Shown: on the screen, not hidden or minimised (a window without the focus is still shown).
+    virtual bool IsShown() const = 0;
 
 protected:
     Window(int32_t width, int32_t height);
+    // The next posted event; false when none is queued.
+    bool TakePosted(WindowEvent& event);
     // Called under the present lock with a rectangle inside the surface.
     virtual void Show(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     std::vector<uint16_t> surface_;
@@ -69,6 +82,8 @@ private:
     mutable std::mutex presentLock_;
     uint64_t presents_ = 0;
     std::vector<uint16_t> frame_; // what was presented; under presentLock_
+    std::mutex postLock_;
+    std::deque<WindowEvent> posted_; // under postLock_
 };
 
 class HeadlessWindow : public Window {
@@ -80,8 +95,15 @@ public:
     bool PollEvent(WindowEvent& event) override;
     // Queues an event as if the user had made it, host key code included.
     void Push(const WindowEvent& event);
+    void Raise() override { ++raises_; }
+    uint32_t RaiseCount() const { return raises_.load(); }
+    bool IsShown() const override { return shown_.load(); }
+    // As if the user minimised the window (false) or showed it again.
+    void SetShown(bool shown) { shown_ = shown; }
 
 private:
+    std::atomic<uint32_t> raises_{0};
+    std::atomic<bool> shown_{true};
     std::deque<WindowEvent> events_;
     void Show(int32_t x, int32_t y, int32_t width, int32_t height) override;
     mutable std::mutex displayLock_;
@@ -91,6 +113,21 @@ private:
 // The window of the kind; an SDL window has its client size from width and height. None,
 // reported, when it cannot start (no display for the real driver, sizes not positive).
 std::unique_ptr<Window> CreateWindow(WindowKind kind, int32_t width, int32_t height);
+
+// The window kind of the program: Headless when $ORVANTA_HEADLESS is set to anything but "" or
+// "0", else Sdl.
+WindowKind ProgramWindowKind();
+// The screen the program's window covers: $ORVANTA_SCREEN_SIZE as "WxH" (both 1 to 8192), else
+// 800 x 480; a malformed value is reported and the default taken.
+void GetScreenSize(int32_t& width, int32_t& height);
+
+// The display orientation, in the device's codes: 0, 1, 2 and 4 for 0, 90, 180 and 270
+// degrees; 0 at start. Only this value changes: the host's display is never turned.
+constexpr int32_t kOrientationCodes[] = {0, 1, 2, 4};
+int32_t GetDisplayOrientation();
+// Stores the orientation and, when it changed, posts the Orientation event to every window;
+// false, and nothing changed, for any other value (-1 among them).
+bool ChangeDisplayOrientation(int32_t orientation);
 
 // Starts SDL's subsystems for the process, counted, with SDL's signal handlers off so that
 // SIGINT and SIGTERM keep their default action. True when the subsystem runs.

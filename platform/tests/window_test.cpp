@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace {
 
 TEST(Window, HeadlessPresentCopiesOnlyTheRectangleInsideTheSurface)
@@ -47,6 +52,86 @@ TEST(Window, SdlWindowOnTheDummyDriverPresents)
     window.reset();
     // A second window starts video again (counted starts).
     EXPECT_NE(plat::CreateWindow(plat::WindowKind::SdlDummy, 4, 4), nullptr);
+}
+
+TEST(Window, PostedEventsComeFromAnyThreadBeforeTheUsersAndAnOrientationChangeReachesEveryWindow)
+{
+    ASSERT_TRUE(plat::ChangeDisplayOrientation(0));
+    plat::HeadlessWindow a(4, 4), b(4, 4);
+    plat::WindowEvent typed;
+    typed.type = plat::WindowEvent::Text;
+    a.Push(typed);
+    plat::WindowEvent raise;
+    raise.type = plat::WindowEvent::Raise;
+    std::thread([&] { a.Post(raise); }).join();
+
+    // Codes other than 0, 1, 2 and 4 are refused and change nothing; a change is announced once.
+    for (int32_t refused : {-1, 3, 90})
+        EXPECT_FALSE(plat::ChangeDisplayOrientation(refused));
+    EXPECT_EQ(plat::GetDisplayOrientation(), 0);
+    ASSERT_TRUE(plat::ChangeDisplayOrientation(4));
+    ASSERT_TRUE(plat::ChangeDisplayOrientation(4));
+    EXPECT_EQ(plat::GetDisplayOrientation(), 4);
+
+    std::vector<plat::WindowEvent::Type> seen;
+    plat::WindowEvent event;
+    while (a.PollEvent(event)) seen.push_back(event.type);
+    EXPECT_EQ(seen, (std::vector<plat::WindowEvent::Type>{plat::WindowEvent::Raise, plat::WindowEvent::Orientation,
+                                                           plat::WindowEvent::Text}));
+    ASSERT_TRUE(b.PollEvent(event));
+    EXPECT_EQ(event.type, plat::WindowEvent::Orientation);
+    EXPECT_FALSE(b.PollEvent(event));
+    plat::ChangeDisplayOrientation(0);
+}
+
+TEST(Window, TheScreenSizeComesFromTheEnvironmentOrIs800By480)
+{
+    const char* old = std::getenv("ORVANTA_SCREEN_SIZE");
+    const std::string kept = old ? old : "";
+    struct Case {
+        const char* value; // none: unset
+        int32_t width, height;
+    };
+    const Case cases[] = {
+        {nullptr, 800, 480}, {"480x272", 480, 272}, {"320x240x", 800, 480}, {"0x240", 800, 480},
+        {"x", 800, 480},     {"-4x4", 800, 480},    {"8192x1", 8192, 1},    {"8193x1", 800, 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        if (c.value)
+            setenv("ORVANTA_SCREEN_SIZE", c.value, 1);
+        else
+            unsetenv("ORVANTA_SCREEN_SIZE");
+        int32_t width = 0, height = 0;
+        plat::GetScreenSize(width, height);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+    }
+    if (old)
+        setenv("ORVANTA_SCREEN_SIZE", kept.c_str(), 1);
+    else
+        unsetenv("ORVANTA_SCREEN_SIZE");
+}
+
+TEST(Window, SdlWindowsPassOnFocusChanges)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    auto window = plat::CreateWindow(plat::WindowKind::SdlDummy, 8, 8);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    plat::WindowEvent event;
+    while (window->PollEvent(event)) {
+    }
+    for (auto kind : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<uint8_t>(kind);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    ASSERT_TRUE(window->PollEvent(event));
+    EXPECT_EQ(event.type, plat::WindowEvent::FocusLost);
+    ASSERT_TRUE(window->PollEvent(event));
+    EXPECT_EQ(event.type, plat::WindowEvent::FocusGained);
+    EXPECT_TRUE(window->IsShown());
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "base/settings_manager.h"
 #include "base/xml_path.h"
 #include "platform/file.h"
+#include "platform/instance.h"
 #include "platform/text.h"
 #include "poi/area_result_items.h"
 #include "poi/place_result_items.h"
@@ -644,6 +645,22 @@ std::vector<Seed> ZoneFileSeeds()
             {"europe-v1", zonetest::WriteZoneFile(old)}};
 }
 
+// A later start's records: a raise, a text with its terminator, an empty text.
+std::vector<Seed> InstanceRecordSeeds()
+{
+    plat::InstanceRecord raise;
+    plat::InstanceRecord text;
+    text.kind = plat::InstanceRecord::kCopyData;
+    text.word = 1;
+    text.data = plat::EncodeUtf16LE(L"Main Street 5");
+    text.data.insert(text.data.end(), {0, 0});
+    plat::InstanceRecord empty = text;
+    empty.data.clear();
+    return {{"raise", plat::EncodeInstanceRecord(raise)},
+            {"text", plat::EncodeInstanceRecord(text)},
+            {"empty", plat::EncodeInstanceRecord(empty)}};
+}
+
 std::vector<Seed> ResultChainSeeds()
 {
     auto text = [](ResultItemImpl& top) { return plat::EncodeUtf16LE(top.ChainToText()); };
@@ -830,6 +847,7 @@ const std::map<std::string, SeedMaker>& Makers()
         {"fuzz_target_storage", TargetStorageSeeds},
         {"fuzz_poi_documents", PoiDocumentSeeds},
         {"fuzz_poi_lang", PoiLanguageSeeds},
+        {"fuzz_instance_record", InstanceRecordSeeds},
     };
     return makers;
 }

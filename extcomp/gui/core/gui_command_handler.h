@@ -49,6 +49,9 @@ public:
     // command of the queue; dropped when the handler is being deleted.
     void AddCommand(std::unique_ptr<IGuiCommand> command) override;
 
+    // Interface thread, before the loop runs.
+    void SetWorkingLimit(uint32_t limit) { m_workingLimit = limit; }
+    void SetCompletedLimit(uint32_t limit) { m_completedLimit = limit; }
     uint32_t GetWorkingLimit() const { return m_workingLimit; }
     uint32_t GetCompletedLimit() const { return m_completedLimit; }
     // Queue sizes, for diagnostics and tests.

@@ -6,7 +6,7 @@
 #include "platform/device_listeners.h"
 #include "platform/window.h"
 
-CGUIWindowsInputSource::CGUIWindowsInputSource(plat::Window& window) : m_window(window) {}
+CGUIWindowsInputSource::CGUIWindowsInputSource(plat::Window& window) : m_window(&window) {}
 
 std::unique_ptr<CGUIEvent> CGUIWindowsInputSource::Character(char16_t unit) const
 {
@@ -84,7 +84,14 @@ std::unique_ptr<CGUIEvent> CGUIWindowsInputSource::Translate(const plat::WindowE
         }
         return nullptr;
     case WindowEvent::Close:
-    case WindowEvent::Quit: return nullptr; // Escape quits
+    case WindowEvent::Quit:
+    case WindowEvent::FocusGained:
+    case WindowEvent::FocusLost:
+    case WindowEvent::Orientation:
+    case WindowEvent::Raise:
+        if (m_hook)
+            m_hook(event);
+        return nullptr;
     }
     return nullptr;
 }
@@ -98,7 +105,7 @@ std::unique_ptr<CGUIEvent> CGUIWindowsInputSource::GetEvent()
         result = Character(unit);
     } else {
         plat::WindowEvent event;
-        if (m_window.PollEvent(event)) {
+        if (m_window && m_window->PollEvent(event)) {
             result = Translate(event);
             if (!result && !m_typed.empty()) {
                 const char16_t unit = m_typed.front();

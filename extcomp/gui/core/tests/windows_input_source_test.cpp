@@ -219,6 +219,14 @@ void PushToSdl(const WindowEvent& e)
         s.type = SDL_WINDOWEVENT;
         s.window.event = e.type == WindowEvent::Close ? SDL_WINDOWEVENT_CLOSE : SDL_WINDOWEVENT_EXPOSED;
         break;
+    case WindowEvent::FocusGained:
+    case WindowEvent::FocusLost:
+        s.type = SDL_WINDOWEVENT;
+        s.window.event = e.type == WindowEvent::FocusGained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        break;
+    case WindowEvent::Orientation:
+    case WindowEvent::Raise:
+        FAIL() << "posted by the program, never delivered by SDL";
     }
     ASSERT_EQ(SDL_PushEvent(&s), 1) << SDL_GetError();
 }
@@ -334,3 +342,37 @@ TEST(WindowsInputSource, KeysInTheDeviceMapBecomeHardwareKeysAndNoEvent)
     plat::Disconnect(&heard);
     plat::SetHardwareKeyMap({});
 }
+
+namespace {
+
+TEST(WindowsInputSource, WindowEventsGoToTheHookAndNoneWithoutAWindow)
+{
+    plat::HeadlessWindow window(16, 16);
+    CGUIWindowsInputSource source(window);
+    const WindowEvent::Type own[] = {WindowEvent::FocusGained, WindowEvent::FocusLost, WindowEvent::Orientation,
+                                     WindowEvent::Raise, WindowEvent::Close, WindowEvent::Quit};
+    for (WindowEvent::Type type : own)
+        window.Push(Plain(type));
+    for (size_t i = 0; i < std::size(own); ++i)
+        EXPECT_EQ(source.GetEvent(), nullptr) << "dropped without a hook";
+
+    std::vector<WindowEvent::Type> handed;
+    source.SetWindowHook([&](const WindowEvent& event) { handed.push_back(event.type); });
+    for (WindowEvent::Type type : own)
+        window.Push(Plain(type));
+    for (size_t i = 0; i < std::size(own); ++i)
+        EXPECT_EQ(source.GetEvent(), nullptr) << "no interface event";
+    EXPECT_EQ(handed, std::vector<WindowEvent::Type>(std::begin(own), std::end(own)));
+
+    // The window remade: until the new one is set, nothing is polled.
+    source.SetWindow(nullptr);
+    window.Push(Plain(WindowEvent::Close));
+    EXPECT_EQ(source.GetEvent(), nullptr);
+    EXPECT_EQ(handed.size(), std::size(own));
+    plat::HeadlessWindow next(16, 16);
+    source.SetWindow(&next);
+    next.Push(Pointer(WindowEvent::PointerMove, 3, 4));
+    EXPECT_NE(source.GetEvent(), nullptr);
+}
+
+} // namespace
