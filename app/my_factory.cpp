@@ -39,6 +39,7 @@
 #include "app/dialogs/search_dialogs.h"
 #include "app/gui_scaled_factory.h"
 #include "app/mapscreen/map.h"
+#include "app/mapscreen/schematic.h"
 #include "app/mapscreen/tool_toggle.h"
 #include "extcomp/gui/core/gui_event_receiver.h"
 #include "extcomp/gui/core/gui_object.h"
@@ -89,7 +90,7 @@ CMyControlClass s_controls[] = {
     {"CNavScrollBar", &Make<CNavScrollBar>}, // 16
     {"CNavExtended2LineTextField", &Make<CNavExtended2LineTextField>}, // 17
     {"CNavMap", &Make<CNavMap>}, // 18
-    {"CNavSchematic"}, // 19
+    {"CNavSchematic", &Make<CNavSchematic>}, // 19
     {"CNavGenericButtonExt", &Make<CNavGenericButtonExt>}, // 20
     {"CNavScrollableList", &Make<CNavScrollableList>}, // 21
     {"CNavHorizontalCyclicControl", &Make<CNavHorizontalCyclicControl>}, // 22
