@@ -38,6 +38,7 @@
 #include "app/controls/volume.h"
 #include "app/dialogs/search_dialogs.h"
 #include "app/gui_scaled_factory.h"
+#include "app/mapscreen/intersection.h"
 #include "app/mapscreen/map.h"
 #include "app/mapscreen/schematic.h"
 #include "app/mapscreen/tool_toggle.h"
@@ -79,7 +80,7 @@ CMyControlClass s_controls[] = {
     {"CNavTextInfo", &Make<CNavTextInfo>}, // 5
     {"CNavIconInfo", &Make<CNavIconInfo>}, // 6
     {"CNavInfo", &Make<CNavInfo>, true}, // 7
-    {"CNavIntersection"}, // 8
+    {"CNavIntersection", &Make<CNavIntersection>}, // 8
     {"CNavTextFieldAndImageButton", &Make<CNavTextFieldAndImageButton>}, // 9
     {"CNavTextField3", &Make<CNavTextField3>}, // 10
     {"CNavKeyboard", &Make<CNavKeyboard>}, // 11
