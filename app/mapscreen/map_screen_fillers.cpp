@@ -108,7 +108,7 @@ void CNavLibMapInterface::CreateMapScreenFillers()
     CGUICommand* trip = Build(builders.tripIndicatorFillerCmd, kTripIndicator);
     hub.Subscribe(kRouteUpdate, trip, kTripIndicator);
     hub.Subscribe(kJunctionView, trip, kTripIndicator);
-    // The info window's junction view kind follows the trip indicator's.
+    // The fixed order puts the info window's junction view kind after the trip indicator's.
     hub.Subscribe(kJunctionView, info, kInfoWindow);
     CGUICommand* schematic = Build(builders.schematicFillerCmd, kSchematic);
     hub.Subscribe(kSchematicUpdate, schematic, kSchematic);

@@ -201,7 +201,8 @@ void CNavSchematic::DrawPicture()
     if (!picture.Colour() || !picture.Alpha()) return;
     if (area.x1 == 0 && area.y1 == 0 && area.x2 == 0 && area.y2 == 0) return;
     eRGL_Screen* screen = CurrentLibraryScreen();
-    if (!screen) throw CGUIException(CTextString("CNavSchematic::DoDraw: No library screen to blit the picture onto.\n"));
+    if (!screen)
+        throw CGUIException(CTextString("CNavSchematic::DoDraw: No library screen to blit the picture onto.\n"));
     if (!ClipHoldsAPixel(gfx)) return;
     eRGL_DrawGuard draw(eRGL_DrawLock());
     screen->StretchblitAlpha(picture.Colour(), picture.Alpha(), area.x2 - area.x1, area.y2 - area.y1, 0, 0,

@@ -161,7 +161,8 @@ struct SetCase {
 std::vector<std::string> MapOptions(const std::string& object)
 {
     std::vector<std::string> calls;
-    for (const char* kind : {"2", "3", "0", "12", "8", "9"}) calls.push_back(object + "/" + kind + " CMapOptionsFillerCmd");
+    for (const char* kind : {"2", "3", "0", "12", "8", "9"})
+        calls.push_back(object + "/" + kind + " CMapOptionsFillerCmd");
     return calls;
 }
 
