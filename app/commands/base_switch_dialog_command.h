@@ -1,0 +1,53 @@
+#pragma once
+// The base of every switch-to command (CNavSwitchTo...Command): its Do replaces the dialog on
+// screen by the target dialog and moves the demo player (object 588) along; the derived Do
+// then sets the new dialog up inside the common frame (RunSwitchTo). Built in code only, by
+// the switch dialog command (switch_dialog_command.h), and posted once. Interface thread only.
+//
+//   void CNavSwitchToFooCommand::Do()
+//   {
+//       RunSwitchTo("CNavSwitchToFooCommand", [&] { ... the dialog's own set-up ... },
+//                   [&] { ... a failure's own follow-ups, after the unblock ... });
+//   }
+#include <cstdint>
+#include <functional>
+
+#include "extcomp/gui/core/gui_command.h"
+
+class CNavBaseSwitchDialogCommand : public CGUICommand {
+public:
+    static constexpr int32_t kDemoPlayerId = 588;
+    static constexpr int32_t kBusyAnimationId = 379;
+
+    // The stream form: source -1, target -1, parent 0.
+    CNavBaseSwitchDialogCommand();
+    CNavBaseSwitchDialogCommand(const int32_t& sourceDialog, const int32_t& targetDialog, const int32_t& parentId);
+
+    // Class version, source dialog, target dialog, parent object id.
+    void ReadFromStream() override;
+    // The switch itself (see the .cpp); every failure is reported and thrown to the caller.
+    void Do() override;
+
+    int32_t GetSourceDialog() const { return m_sourceDialog; }
+    int32_t GetParentId() const { return m_parentId; }
+    int32_t GetTargetDialog() const { return m_targetDialog; }
+
+protected:
+    // The common frame of a switch-to Do: the busy animation, this Do, the set-up, then the
+    // animation stopped. A failure anywhere is dropped (reported where it was thrown; anything
+    // else under "<className>::Do: Caught an exception.\n"), the animation is stopped and one
+    // input unblock posted, since the new dialog's main filler that would release the switch's
+    // input block never comes; then the failure's own follow-ups run.
+    void RunSwitchTo(const char* className, const std::function<void()>& setUp,
+                     const std::function<void()>& onFailure = {});
+
+private:
+    int32_t m_sourceDialog = -1; // -1: nothing to remove
+    int32_t m_parentId = 0;      // the composite the new dialog is hung under
+    int32_t m_targetDialog = -1;
+};
+
+// Start and stop the picture animation of object 379 when it exists. The stop ends it at once
+// and waits in 1 ms steps (plat::Sleep) until its thread no longer runs.
+void StartBusyAnimation();
+void StopBusyAnimation();

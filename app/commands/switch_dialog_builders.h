@@ -1,0 +1,36 @@
+#pragma once
+// How the layers below build CNavSwitchDialogCommand: the dialog streams' command id 6 (the
+// builder table of app/builders.h), navigation management's command factory
+// (CNavCommandFactory::CreateSwitchDialogCommand, which the hardware keys and the frame's
+// switch reach too) and the dialog history (its command factory's switch). The program calls
+// InstallSwitchDialogBuilders at start; UninstallSwitchDialogBuilders takes them back.
+#include <cstdint>
+
+#include "appcore/history_services.h"
+
+// The dialog history's commands. Only the switch is made here; the others come with the
+// commands' own libraries and are none until then (the history skips a missing command).
+class CHistorySwitchCommands : public IHistoryCommandFactory {
+public:
+    CGUICommand* MakeSwitchDialogCommand(int32_t from, int32_t to, int32_t focus, CGUICommand* followUp,
+                                         bool check) override;
+    CGUICommand* MakeSetSelectedResultAsTargetCommand() override { return nullptr; }
+    CGUICommand* MakeSelectStoredTargetCommand() override { return nullptr; }
+    CGUICommand* MakeDeleteRouteCommand(int32_t, CGUICommand*) override { return nullptr; }
+    CGUICommand* MakeStopNavigationCommand(CGUICommand*) override { return nullptr; }
+    CGUICommand* MakeAddTargetToRouteCommand(int32_t) override { return nullptr; }
+    CGUICommand* MakeSetHomeTargetCommand() override { return nullptr; }
+    CGUICommand* MakeSetMapViewModeCommand(int32_t, CGUICommand*) override { return nullptr; }
+    CGUICommand* MakeStartTmcRecalculationCommand() override { return nullptr; }
+    void PostMessageBox(const std::vector<int32_t>&, int32_t, int32_t, CGUICommand*, int32_t,
+                        CGUICommand*) override
+    {
+    }
+    void PostSettingRequester(const std::vector<int32_t>&, int32_t, int32_t, CGUICommand*, int32_t, CGUICommand*,
+                              const std::vector<int32_t>&) override
+    {
+    }
+};
+
+void InstallSwitchDialogBuilders();
+void UninstallSwitchDialogBuilders();
