@@ -16,6 +16,26 @@ class CGUICommand;
 class CNavCancellableCommand;
 class CNavSearchDialogFiller;
 class CNavSearchItemRequester;
+class CBatteryIndicatorFormatter;
+class CCalculationStateFormatter;
+class CCentreGpsFormatter;
+class CCompassIndicatorFormatter;
+class CFromStreetFooterFormatter;
+class CGPSIndicatorFormatter;
+class CHeaderFormatter;
+class CInfoWindowFormatter;
+class CJunctionViewStateFormatter;
+class CLogbookIndicatorFormatter;
+class CManualCollisionFormatter;
+class CMapStatusFormatter;
+class COnMapTargetFormatter;
+class CRouteOverviewFormatter;
+class CSchematicFormatter;
+class CSpeedLimitFormatter;
+class CTMCIndicatorFormatter;
+class CToStreetFooterFormatter;
+class CTripIndicatorFormatter;
+class CVolumeIndicatorFormatter;
 
 template <class Signature>
 class CBuilder;
@@ -170,6 +190,38 @@ struct CAppBuilders {
     CBuilder<CGUICommand*(int32_t, int32_t, int32_t, bool, bool)> navSwitchDialogCommand{"CNavSwitchDialogCommand"};
     // (show flag): the taskbar is shown or hidden when the command runs.
     CBuilder<CGUICommand*(bool)> navShowTaskbarCommand{"CNavShowTaskbarCommand"};
+    // The map screen's persistent fillers, which the map control bridge builds in sets:
+    // (target object id, formatter). The builder takes the formatter over whenever it returns.
+    CBuilder<CGUICommand*(int32_t, CHeaderFormatter*)> headerFillerCmd{"CHeaderFillerCmd"};
+    CBuilder<CGUICommand*(int32_t, CInfoWindowFormatter*)> infoWindowFillerCmd{"CInfoWindowFillerCmd"};
+    CBuilder<CGUICommand*(int32_t, CTripIndicatorFormatter*)> tripIndicatorFillerCmd{"CTripIndicatorFillerCmd"};
+    CBuilder<CGUICommand*(int32_t, CSchematicFormatter*)> schematicFillerCmd{"CSchematicFillerCmd"};
+    CBuilder<CGUICommand*(int32_t, CFromStreetFooterFormatter*)> fromStreetFooterFillerCmd{
+        "CFromStreetFooterFillerCmd"};
+    CBuilder<CGUICommand*(int32_t, CToStreetFooterFormatter*)> toStreetFooterFillerCmd{"CToStreetFooterFillerCmd"};
+    CBuilder<CGUICommand*(int32_t, CSpeedLimitFormatter*)> speedLimitFillerCmd{"CSpeedLimitFillerCmd"};
+    CBuilder<CGUICommand*(int32_t, CJunctionViewStateFormatter*)> mapJunctionViewFillerCmd{
+        "CMapJunctionViewFillerCmd"};
+    CBuilder<CGUICommand*(int32_t, CManualCollisionFormatter*)> tmcNextManualCollisionFillerCmd{
+        "CTMCNextManualCollisionFillerCmd"};
+    CBuilder<CGUICommand*(int32_t, CMapStatusFormatter*)> mapOptionsFillerCmd{"CMapOptionsFillerCmd"};
+    CBuilder<CGUICommand*(int32_t, CCentreGpsFormatter*)> centerGPSFillerCmd{"CCenterGPSFillerCmd"};
+    CBuilder<CGUICommand*(int32_t, COnMapTargetFormatter*)> onMapSelectedTargetFillerCmd{
+        "COnMapSelectedTargetFillerCmd"};
+    CBuilder<CGUICommand*(int32_t, CRouteOverviewFormatter*)> calculateRouteModeFillerCmd{
+        "CCalculateRouteModeFillerCmd"};
+    CBuilder<CGUICommand*(int32_t, CBatteryIndicatorFormatter*)> statusBatteryFillerCmd{"CStatusBatteryFillerCmd"};
+    CBuilder<CGUICommand*(int32_t, CCompassIndicatorFormatter*)> statusDirectionFillerCmd{
+        "CStatusDirectionFillerCmd"};
+    CBuilder<CGUICommand*(int32_t, CGPSIndicatorFormatter*)> statusGPSFillerCmd{"CStatusGPSFillerCmd"};
+    CBuilder<CGUICommand*(int32_t, CLogbookIndicatorFormatter*)> statusLogbookFillerCmd{"CStatusLogbookFillerCmd"};
+    CBuilder<CGUICommand*(int32_t, CTMCIndicatorFormatter*)> statusTMCFillerCmd{"CStatusTMCFillerCmd"};
+    CBuilder<CGUICommand*(int32_t, CVolumeIndicatorFormatter*)> statusSoundFillerCmd{"CStatusSoundFillerCmd"};
+    // The map control's new-frame filler has no formatter.
+    CBuilder<CGUICommand*(int32_t)> mapCtrlFillerCmd{"CMapCtrlFillerCmd"};
+    CBuilder<CGUICommand*(int32_t, CVolumeIndicatorFormatter*)> volumeFillerCmd{"CVolumeFillerCmd"};
+    CBuilder<CGUICommand*(int32_t, CCalculationStateFormatter*)> checkCalculationFillerCmd{
+        "CCheckCalculationFillerCmd"};
 };
 
 // The process's builders, empty until the program installs them.

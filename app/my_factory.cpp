@@ -38,7 +38,9 @@
 #include "app/controls/volume.h"
 #include "app/dialogs/search_dialogs.h"
 #include "app/gui_scaled_factory.h"
+#include "app/mapscreen/intersection.h"
 #include "app/mapscreen/map.h"
+#include "app/mapscreen/schematic.h"
 #include "app/mapscreen/tool_toggle.h"
 #include "extcomp/gui/core/gui_event_receiver.h"
 #include "extcomp/gui/core/gui_object.h"
@@ -78,7 +80,7 @@ CMyControlClass s_controls[] = {
     {"CNavTextInfo", &Make<CNavTextInfo>}, // 5
     {"CNavIconInfo", &Make<CNavIconInfo>}, // 6
     {"CNavInfo", &Make<CNavInfo>, true}, // 7
-    {"CNavIntersection"}, // 8
+    {"CNavIntersection", &Make<CNavIntersection>}, // 8
     {"CNavTextFieldAndImageButton", &Make<CNavTextFieldAndImageButton>}, // 9
     {"CNavTextField3", &Make<CNavTextField3>}, // 10
     {"CNavKeyboard", &Make<CNavKeyboard>}, // 11
@@ -89,7 +91,7 @@ CMyControlClass s_controls[] = {
     {"CNavScrollBar", &Make<CNavScrollBar>}, // 16
     {"CNavExtended2LineTextField", &Make<CNavExtended2LineTextField>}, // 17
     {"CNavMap", &Make<CNavMap>}, // 18
-    {"CNavSchematic"}, // 19
+    {"CNavSchematic", &Make<CNavSchematic>}, // 19
     {"CNavGenericButtonExt", &Make<CNavGenericButtonExt>}, // 20
     {"CNavScrollableList", &Make<CNavScrollableList>}, // 21
     {"CNavHorizontalCyclicControl", &Make<CNavHorizontalCyclicControl>}, // 22

@@ -33,6 +33,13 @@ public:
     void BeginMapInteraction() override {}
     void EndMapInteraction(bool) override {}
     void RedrawMap() override {}
+    bool GetSchematicBitmap(int32_t, eRGL_Bitmap*& colour, eRGL_Bitmap*& alpha) override
+    {
+        colour = alpha = nullptr;
+        return false;
+    }
+    void ReleaseSchematicBitmap(int32_t) override {}
+    bool GetSchematicArea(int32_t, Rect&) override { return false; }
     eRGL_Bitmap* frame = nullptr;
 };
 

@@ -7,6 +7,8 @@
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_trace.h"
 #include "navmgmt/map/map_view_manager.h"
+#include "navmgmt/mapscreen/status_indicator_formatters.h"
+#include "navmgmt/search/search_control_cmds.h"
 
 namespace {
 
@@ -39,6 +41,48 @@ public:
     {
         if (const six::RefCntPtr<CMapViewManager> manager = CMapViewManager::Instance())
             manager->Redraw();
+    }
+    bool GetSchematicBitmap(int32_t kind, eRGL_Bitmap*& colour, eRGL_Bitmap*& alpha) override
+    {
+        colour = alpha = nullptr;
+        const six::RefCntPtr<CMapViewManager> manager = CMapViewManager::Instance();
+        if (!manager)
+            return false;
+        return kind == 0 ? manager->GetMainSchematicBitmap(colour, alpha)
+                         : manager->GetSecondarySchematicBitmap(colour, alpha);
+    }
+    void ReleaseSchematicBitmap(int32_t kind) override
+    {
+        if (const six::RefCntPtr<CMapViewManager> manager = CMapViewManager::Instance()) {
+            if (kind == 0)
+                manager->ReleaseMainSchematicBitmap();
+            else
+                manager->ReleaseSecondarySchematicBitmap();
+        }
+    }
+    bool GetSchematicArea(int32_t kind, Rect& area) override
+    {
+        const six::RefCntPtr<CMapViewManager> manager = CMapViewManager::Instance();
+        if (!manager)
+            return false;
+        return kind == 0 ? manager->GetMainSchematicRect(area) : manager->GetSecondarySchematicRect(area);
+    }
+};
+
+// The hub carries the commands out on the next processing pass; they remove themselves.
+class CNavCommandHub : public IMapScreenHub {
+public:
+    void Subscribe(int32_t kind, CGUICommand* filler, int32_t objectId) override
+    {
+        Post(new CSubscribeEventCmd(kind, filler, objectId));
+    }
+    void UnsubscribeObject(int32_t objectId) override { Post(new CUnsubscribeEventsCmd(objectId)); }
+
+private:
+    static void Post(CGUICommand* command)
+    {
+        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->AddCommand(command);
     }
 };
 
@@ -114,6 +158,19 @@ IMapScreenViews& CNavLibMapInterface::GetViews()
         return *m_views;
     static CMapViewManagerViews manager;
     return manager;
+}
+
+void CNavLibMapInterface::SetHub(std::shared_ptr<IMapScreenHub> hub)
+{
+    m_hub = std::move(hub);
+}
+
+IMapScreenHub& CNavLibMapInterface::GetHub()
+{
+    if (m_hub)
+        return *m_hub;
+    static CNavCommandHub commands;
+    return commands;
 }
 
 CNavLibMapInterface& GetNavLibMapInterface()

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "mapview/screen_rect.h"
+
 class CGUICommand;
 class eRGL_Bitmap;
 
@@ -26,6 +28,26 @@ public:
     // Redraw: also wake the drawing thread.
     virtual void EndMapInteraction(bool redraw) = 0;
     virtual void RedrawMap() = 0;
+    // Schematic picture 0 (the upper, main one) or 1 (the lower, secondary one): its colour
+    // and alpha bitmaps, the schematic drawer's lock entered; false when there is none.
+    // Always paired with ReleaseSchematicBitmap, also after a false.
+    virtual bool GetSchematicBitmap(int32_t kind, eRGL_Bitmap*& colour, eRGL_Bitmap*& alpha) = 0;
+    virtual void ReleaseSchematicBitmap(int32_t kind) = 0;
+    // The part of the picture the drawer used, in its pixels; false while that view does not
+    // exist.
+    virtual bool GetSchematicArea(int32_t kind, Rect& area) = 0;
+};
+
+// How the map screen's filler sets reach the event hub. The process's posts navigation
+// management's subscribe and unsubscribe commands, which the hub carries out on the next
+// processing pass; tests record the calls.
+class IMapScreenHub {
+public:
+    virtual ~IMapScreenHub() = default;
+    // The filler stays the command handler's.
+    virtual void Subscribe(int32_t kind, CGUICommand* filler, int32_t objectId) = 0;
+    // Every subscription of the object, in every kind.
+    virtual void UnsubscribeObject(int32_t objectId) = 0;
 };
 
 class CNavLibMapInterface {
@@ -61,10 +83,36 @@ public:
     void SetViews(std::shared_ptr<IMapScreenViews> views);
     IMapScreenViews& GetViews();
 
+    // The persistent fillers of the map screen, built in sets through the application's
+    // builders and subscribed to the hub kinds that refresh them (each set in its fixed
+    // order); a drop unsubscribes the set's objects. Building a set again without dropping it
+    // adds a second filler per object, and both stay subscribed until the objects' drop or
+    // the dialog switch's purge. A builder that is not installed is reported and thrown; what
+    // was subscribed before stays.
+    // Normal mode (map mode 0). Object 160 keeps its junction view filler on the drop.
+    void CreateMapScreenFillers();
+    void UnsubscribeMapScreenFillers();
+    // Scrolling mode (map mode 1).
+    void CreateScreenStatusFillers();
+    void UnsubscribeScreenStatusFillers();
+    // Calculate-route mode (map mode 2).
+    void CreateCalculateRouteModeFillers();
+    void UnsubscribeCalculateRouteModeFillers();
+    // The map dialog's status bar, the map frame and volume fillers, then the calculation check.
+    void CreateStatusBarFillers();
+    void UnsubscribeStatusBarFillers();
+    void CreateCheckCalculationFiller();
+    void UnsubscribeCheckCalculationFiller();
+
+    // The hub behind the filler sets; an empty pointer puts the process's back.
+    void SetHub(std::shared_ptr<IMapScreenHub> hub);
+    IMapScreenHub& GetHub();
+
 private:
     std::array<int32_t, kBlockMeterCount> m_blockMeter{};
     CGUICommand* m_pendingCommand = nullptr;
     std::shared_ptr<IMapScreenViews> m_views; // none: the map view manager
+    std::shared_ptr<IMapScreenHub> m_hub;     // none: navigation management's commands
 };
 
 // The process's bridge.

@@ -6,6 +6,7 @@
 #include "app/builders.h"
 #include "app/general_helper.h"
 #include "app/mapscreen/lib_map_interface.h"
+#include "app/mapscreen/screen_blit.h"
 #include "appcore/nav_session_state.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_bitmap.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_lock.h"
@@ -63,29 +64,14 @@ private:
     IMapScreenViews& m_views;
 };
 
-// The wrapper keeps the library screen's previous clip when the new one holds no whole pixel:
-// the blit must not be drawn then.
-bool ClipHoldsAPixel(CGfxWrap& gfx)
-{
-    const CNavRect clip = gfx.GetCliprect();
-    if (!clip.IsValid())
-        return false;
-    const int32_t x1 = std::max(clip.x1, 0) >> 16;
-    const int32_t y1 = std::max(clip.y1, 0) >> 16;
-    const int32_t x2 = std::clamp(clip.x2, 0, gfx.GetScreenWidth() << 16) >> 16;
-    const int32_t y2 = std::clamp(clip.y2, 0, gfx.GetScreenHeight() << 16) >> 16;
-    return x2 - x1 >= 1 && y2 - y1 >= 1;
-}
-
 // The whole frame, filtered, scaled to the destination (whole pixels) of the library screen,
 // clipped to the wrapper's clip rectangle.
 void StretchOntoScreen(eRGL_Bitmap& frame, int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    auto* wrapper = dynamic_cast<CGfxWrapeRGL*>(CurrentGfxWrap);
-    eRGL_Screen* screen = wrapper ? wrapper->GetLibraryScreen() : nullptr;
+    eRGL_Screen* screen = CurrentLibraryScreen();
     if (!screen)
         throw CGUIException(CTextString("CNavMap::DoDraw: No library screen to blit the frame onto.\n"));
-    if (!ClipHoldsAPixel(*wrapper))
+    if (!ClipHoldsAPixel(*CurrentGfxWrap))
         return;
     eRGL_DrawGuard draw(eRGL_DrawLock());
     screen->Stretchblit(&frame, static_cast<int32_t>(frame.width), static_cast<int32_t>(frame.height), 0, 0, width,

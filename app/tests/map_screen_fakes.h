@@ -21,11 +21,30 @@ public:
     void BeginMapInteraction() override { calls.push_back("begin"); }
     void EndMapInteraction(bool redraw) override { calls.push_back(redraw ? "end redraw" : "end"); }
     void RedrawMap() override { calls.push_back("redraw"); }
+    bool GetSchematicBitmap(int32_t kind, eRGL_Bitmap*& colour, eRGL_Bitmap*& alpha) override
+    {
+        schematicCalls.push_back("get " + std::to_string(kind));
+        colour = schematic;
+        alpha = schematicAlpha;
+        return schematic != nullptr;
+    }
+    void ReleaseSchematicBitmap(int32_t kind) override { schematicCalls.push_back("release " + std::to_string(kind)); }
+    bool GetSchematicArea(int32_t kind, Rect& area) override
+    {
+        schematicCalls.push_back("area " + std::to_string(kind));
+        area = schematicArea;
+        return true;
+    }
 
     eRGL_Bitmap* frame = nullptr; // not owned
     int gets = 0;
     int releases = 0;
     std::vector<std::string> calls;
+    // The schematic picture both kinds lend (not owned) and its used part.
+    eRGL_Bitmap* schematic = nullptr;
+    eRGL_Bitmap* schematicAlpha = nullptr;
+    Rect schematicArea;
+    std::vector<std::string> schematicCalls;
 };
 
 // Puts the fake behind the process's bridge for a scope, and drops the bridge's pending
