@@ -162,6 +162,10 @@ struct CAppBuilders {
     // CTargetIndexFormatter or the CRouteSectionInfoFormatter the filler owns.
     CBuilder<CGUICommand*(int32_t)> targetIndexFillerCmd{"CTargetIndexFillerCmd"};
     CBuilder<CGUICommand*(int32_t)> routeSectionInfoFillerCmd{"CRouteSectionInfoFillerCmd"};
+    // The information popup's handler as code builds it: (popup dialog number, parent object
+    // id, fade rectangle id, button, search mode, entry index).
+    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)> navHandleInfoPopupCmd{
+        "CNavHandleInfoPopupCmd"};
 };
 
 // The process's builders, empty until the program installs them.
