@@ -147,7 +147,8 @@ void CInfoPopupBodyFillerCmd::Do()
         CGUI* root = CGUI::GetInstance();
         m_popup = root ? root->GetObjectByID(kPopupId) : nullptr;
         if (!m_popup) throw Report("CInfoPopupBodyFillerCmd::Do: Pointer to pop-up is NULL.\n");
-        m_pageView = Find<CNavPageView>(m_popup, kPageViewId, "CInfoPopupBodyFillerCmd::Do: Pointer to page view is NULL.\n");
+        m_pageView = Find<CNavPageView>(m_popup, kPageViewId,
+                                        "CInfoPopupBodyFillerCmd::Do: Pointer to page view is NULL.\n");
         if (m_pageView->GetContentObject()) m_pageView->SetContentObject(nullptr);
         // The new page starts at its top.
         if (CNavScrollBar* bar = m_pageView->GetScrollBar())
@@ -182,7 +183,8 @@ std::unique_ptr<CGUIObject> CInfoPopupBodyFillerCmd::LoadDialog(int32_t number)
     try {
         CGUIFactory* factory = CGUIFactory::GetInstance();
         if (!factory) return nullptr;
-        return std::unique_ptr<CGUIObject>(factory->LoadDialogFromFile(DialogFolder + GetDialogTable().GetDialogFilename(number)));
+        const CTextString file = DialogFolder + GetDialogTable().GetDialogFilename(number);
+        return std::unique_ptr<CGUIObject>(factory->LoadDialogFromFile(file));
     } catch (...) {
         // Reported where it failed; the caller tells what is missing.
         return nullptr;
@@ -491,7 +493,8 @@ void CInfoPopupBodyFillerCmd::CreateBlockPage(const PoiPage& document, bool with
         // What a page reads aloud is its sound, found in the page's archive.
         if (!document.soundFile.empty()) {
             if (stop) stop->SetCommand(new CStopSpeechCmd());
-            if (readAloud) readAloud->SetCommand(new CSpeakTextCmd(Text(document.soundFile), Text(document.archivePath)));
+            if (readAloud)
+                readAloud->SetCommand(new CSpeakTextCmd(Text(document.soundFile), Text(document.archivePath)));
         } else {
             if (stop) stop->SetGrayedOut(true);
             if (readAloud) readAloud->SetGrayedOut(true);
@@ -562,7 +565,8 @@ void CInfoPopupBodyFillerCmd::AddImageBlock(CGUICompositeObject& container, int3
         height = height * column / width;
         width = column;
     }
-    new CGUIImage(0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height), &container, nullptr, 0, imageId, true);
+    new CGUIImage(0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height), &container, nullptr, 0, imageId,
+                  true);
 }
 
 int32_t CInfoPopupBodyFillerCmd::ColumnWidth(CGUICompositeObject& container, int32_t columns)
