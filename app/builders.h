@@ -222,6 +222,10 @@ struct CAppBuilders {
     CBuilder<CGUICommand*(int32_t, CVolumeIndicatorFormatter*)> volumeFillerCmd{"CVolumeFillerCmd"};
     CBuilder<CGUICommand*(int32_t, CCalculationStateFormatter*)> checkCalculationFillerCmd{
         "CCheckCalculationFillerCmd"};
+    // The information popup's handler as code builds it: (popup dialog number, parent object
+    // id, fade rectangle id, button, search mode, entry index).
+    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)> navHandleInfoPopupCmd{
+        "CNavHandleInfoPopupCmd"};
 };
 
 // The process's builders, empty until the program installs them.

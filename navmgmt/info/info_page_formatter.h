@@ -5,6 +5,7 @@
 // CInfoPopupFormatter's.
 #include <cstdint>
 
+#include "appcore/filler_data_source.h"
 #include "appcore/poi_info_texts.h"
 #include "base/text_string.h"
 #include "navmgmt/frame/nav_formatter.h"
@@ -24,7 +25,7 @@ struct InfoPageData {
     void Reset() { *this = InfoPageData(); }
 };
 
-class CInfoPageFormatter : public CNavFormatter {
+class CInfoPageFormatter : public CNavFormatter, public IFillerDataSource<InfoPageData> {
 public:
     // Page kinds: 2 search result handles (pushed through OnResultHandle), 3 the selected
     // result, 4 the current target, 5 the country at the position, 6 the route plan's points,
@@ -33,7 +34,7 @@ public:
     CInfoPageFormatter(int32_t pageKind, int32_t startPoint);
 
     // The next page, or the end page (handle 0); false when no further page exists.
-    bool GetData(InfoPageData& out);
+    bool GetData(InfoPageData& out) override;
 
 private:
     // The manager's answers, asked before the queue is held: a producer holds the manager's

@@ -79,6 +79,7 @@ void InfoPopupData::Reset()
     alcoholLimit = CTextString();
     extPoiBlocks = six::RefCntPtr<PoiPage>();
     pageText = CTextString();
+    callable = 0;
     SetCurrentPhoneNumber(CTextString());
 }
 

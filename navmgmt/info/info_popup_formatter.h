@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "appcore/filler_data_source.h"
 #include "base/ref_cnt_ptr.h"
 #include "base/text_string.h"
 #include "extcomp/gui/core/gui_text.h"
@@ -33,6 +34,7 @@ struct InfoPopupData {
     CTextString alcoholLimit;
     six::RefCntPtr<PoiPage> extPoiBlocks;
     CTextString pageText;
+    uint8_t callable = 0; // the phone number can be dialled
 
     // Also clears the process-wide current phone number.
     void Reset();
@@ -43,7 +45,7 @@ struct InfoPopupData {
 CTextString GetCurrentPhoneNumber();
 void SetCurrentPhoneNumber(const CTextString& number);
 
-class CInfoPopupFormatter : public CNavFormatter {
+class CInfoPopupFormatter : public CNavFormatter, public IFillerDataSource<InfoPopupData> {
 public:
     // pageHandle: a result handle (mode 2) or a route plan point from 1 (mode 6); pageNumber
     // from 0: the fixed page (mode 7) or the ExtPoi entry. Modes: 2 a stored result, 3 the
@@ -52,7 +54,7 @@ public:
     CInfoPopupFormatter(int32_t pageHandle, int32_t pageNumber, int32_t mode);
 
     // True when a page could be built.
-    bool GetData(InfoPopupData& out);
+    bool GetData(InfoPopupData& out) override;
 
     int32_t GetMode() const { return m_mode; }
 

@@ -1,0 +1,40 @@
+#pragma once
+// The header of the information popup (object 320): one entry of the cyclic control 346 per
+// page the header formatter yields, the first entry flagged as the start shown; a page of a
+// running search (kind 2) turns the popup's close button into cancel and select buttons,
+// once per filler. Built for the popup's parent object by the popup's handler, which also
+// keeps it registered with a running search. Interface thread only.
+#include <cstdint>
+#include <memory>
+
+#include "app/fillers/filler_cmd.h"
+#include "navmgmt/info/info_page_formatter.h"
+
+class CNavHorizontalCyclicControl;
+
+class CInfoPopupHeaderFillerCmd : public CFillerCmdOf<InfoPageData> {
+public:
+    static constexpr int32_t kPopupId = 320;
+    static constexpr int32_t kCyclicControlId = 346;
+    static constexpr int32_t kCloseButtonId = 392;
+    static constexpr int32_t kCancelButtonId = 3;
+    static constexpr int32_t kSelectButtonId = 391;
+
+    // The target is the popup's parent object.
+    CInfoPopupHeaderFillerCmd(int32_t headerKind, int32_t targetId,
+                              std::unique_ptr<IFillerDataSource<InfoPageData>> formatter);
+
+    void Do() override;
+
+    int32_t GetHeaderKind() const { return m_headerKind; }
+    // The records that switched the buttons so far.
+    int32_t GetSwitchCount() const { return m_switchCount; }
+
+private:
+    void SwitchToCancelAndSelect(CGUIObject& popup);
+
+    int32_t m_headerKind;
+    int32_t m_parentId;
+    CNavHorizontalCyclicControl* m_cyclic = nullptr; // found on each run
+    int32_t m_switchCount = 0;
+};
