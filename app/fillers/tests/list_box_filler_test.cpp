@@ -209,6 +209,17 @@ TEST_F(ListBoxFillerTest, PrototypeHoldsTheLastHandleAndEachButtonReportsItsOwn)
     EXPECT_TRUE(kit.trace.texts.empty());
 }
 
+TEST_F(ListBoxFillerTest, EveryEntryButtonReportsItsOwnHandleThroughTheAnswer)
+{
+    auto* formatter = new ScriptedListFormatter();
+    formatter->Then(ListEntry(71, true, "Austria")).Then(ListEntry(72, false, "Belgium")).Then(ListEntry(73, false, "Chile"));
+    Run(formatter);
+    // All three clicked before the popup closes: each reports what it carries.
+    for (int32_t i = 0; i < 3; ++i) kit.Post(CommandOf(box.Entry(i)));
+    kit.Pass();
+    EXPECT_EQ(box.log->choices, (std::vector<std::pair<int32_t, bool>>{{71, true}, {72, true}, {73, true}}));
+}
+
 TEST_F(ListBoxFillerTest, PopupButtonLeavesWithTheLastHandleNotChosen)
 {
     auto* formatter = new ScriptedListFormatter();
