@@ -25,6 +25,11 @@ CGUICommand* CHistorySwitchCommands::MakeSwitchDialogCommand(int32_t from, int32
 void InstallSwitchDialogBuilders()
 {
     GetAppBuilders().streamed.navSwitchDialogCommand.Install([] { return new CNavSwitchDialogCommand(); });
+    // The start's first switch names a last flag that the command has no use for.
+    GetAppBuilders().navSwitchDialogCommand.Install(
+        [](int32_t from, int32_t to, int32_t focus, bool check, bool) -> CGUICommand* {
+            return MakeSwitch(from, to, focus, nullptr, check);
+        });
     CNavCommandFactory::SetSwitchDialogBuilder(MakeSwitch);
     ServiceSlot<IHistoryCommandFactory>::InstallObject(std::make_shared<CHistorySwitchCommands>());
 }
@@ -32,6 +37,7 @@ void InstallSwitchDialogBuilders()
 void UninstallSwitchDialogBuilders()
 {
     GetAppBuilders().streamed.navSwitchDialogCommand.Install({});
+    GetAppBuilders().navSwitchDialogCommand.Install({});
     CNavCommandFactory::SetSwitchDialogBuilder({});
     ServiceSlot<IHistoryCommandFactory>::Clear();
 }
