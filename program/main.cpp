@@ -12,9 +12,15 @@
 #include "appcore/view_canvas_impl.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command.h"
+#include "extcomp/gui/core/gui_trace.h"
 #include "navmgmt/device/hardware_key_listener.h"
 #include "navmgmt/map/map_dialog_history_entry.h"
 #include "navmgmt/start/start_flow.h"
+#include "platform/debug.h"
+
+#include <cstdio>
+#include <mutex>
+#include <string>
 
 namespace {
 
@@ -31,6 +37,27 @@ public:
 
 private:
     bool m_show;
+};
+
+// The interface's error reports go to the debug output (ORVANTA_DEBUG); the last one tells a
+// user why a start failed. Reports come from image-loading threads too.
+class CTraceLog : public CGUIObserver {
+public:
+    void OnNotification(const char* text) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_last = text;
+        plat::DebugOutputA(text);
+    }
+    std::string Last()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_last;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::string m_last;
 };
 
 // What the libraries below declare and the ones above implement, installed before the start.
@@ -58,6 +85,16 @@ void InstallServices()
 
 int main(int argc, char** argv)
 {
+    static CTraceLog log;
+    CGUITrace::Instance().AddObserver(&log);
     InstallServices();
-    return NaviMain(argc, argv);
+    const int status = NaviMain(argc, argv);
+    if (status != 0) {
+        const std::string last = log.Last();
+        std::fprintf(stderr, "navi: the start failed%s%s", last.empty() ? ".\n" : ": ", last.c_str());
+        if (!last.empty() && last.back() != '\n')
+            std::fputc('\n', stderr);
+    }
+    CGUITrace::Instance().RemoveObserver(&log);
+    return status;
 }
