@@ -22,14 +22,15 @@ function(nav_library name)
     nav_record_layer(library ${name})
 endfunction()
 
-# nav_test(<name> [TIMEOUT <seconds>] [LINKS <targets...>] [THREADED <files...>])
-# One GoogleTest executable from <folder>/tests/*.cpp, each suite registered with CTest as one
-# test; a suite may run TIMEOUT seconds (300 unless given). THREADED names the files of tests/
+# nav_test(<name> [TIMEOUT <seconds>] [LINKS <targets...>] [THREADED <files...>] [ALONE <suites...>])
+# One GoogleTest executable from <folder>/tests/*.cpp, its suites registered with CTest a few to
+# a test (NavTestSuites.cmake); a suite may run TIMEOUT seconds (300 unless given). ALONE names
+# suites that need a process of their own, since they meet state an earlier suite left behind. THREADED names the files of tests/
 # that hold the tests the ThreadSanitizer stage runs, with the support files they need: a
 # NAV_THREAD_SANITIZE build compiles only those into the executable (and builds a test without
 # them only on request), since every other test already ran under AddressSanitizer.
 function(nav_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "LINKS;THREADED" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "LINKS;THREADED;ALONE" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
@@ -55,12 +56,12 @@ function(nav_test name)
         # relocations to apply, a third of an empty start. ThreadSanitizer wants its programs PIE.
         target_link_options(${name} PRIVATE -no-pie)
     endif()
-    # One CTest test per suite, read from the executable when CTest starts (NavTestSuites.cmake).
+    # The suites' tests, read from the executable when CTest starts (NavTestSuites.cmake).
     set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
     file(GENERATE OUTPUT ${include_file} CONTENT
 "include([==[${PROJECT_SOURCE_DIR}/cmake/NavTestSuites.cmake]==])
 nav_add_test_suites([==[$<TARGET_FILE:${name}>]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==] ${ARG_TIMEOUT}
-    [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
+    [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==] [==[${ARG_ALONE}]==])
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
     nav_record_layer(test ${name})
