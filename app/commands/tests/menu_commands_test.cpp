@@ -52,12 +52,17 @@ class MenuCommandsTest : public testing::Test {
 public:
     MenuCommandsTest()
     {
+        animations = CGUIProperties::GetInstance()->GetGlobalIntegerProperty(2);
         CGUIProperties::GetInstance()->SetGlobalIntegerProperty(2, 1); // animations on
         InstallMenuScrollCommandBuilders();
         BuildDialog();
         fade = new CNavFadeRectangle(0, 0, Px(480), Px(272), kit.Root(), kFade, 200, 1000);
     }
-    ~MenuCommandsTest() override { UninstallMenuScrollCommandBuilders(); }
+    ~MenuCommandsTest() override
+    {
+        UninstallMenuScrollCommandBuilders();
+        CGUIProperties::GetInstance()->SetGlobalIntegerProperty(2, animations);
+    }
 
     void BuildDialog()
     {
@@ -101,6 +106,7 @@ public:
     }
     CGUIObject* Focused() const { return CGUIEventHandler::GetInstance()->GetFocusedObject(); }
 
+    int32_t animations = 0;
     CommandTestKit kit;
     CGUICompositeObject* dialog = nullptr;
     CNavRollMenu* menu = nullptr;
