@@ -1,0 +1,84 @@
+#pragma once
+// The enlarge menu commands (command ids 7 and 8 of the dialog streams; built in code by
+// fillers and the route planning entry menu, by ids or by objects). Multi-pass like the roll
+// menu commands: the first pass starts the animation, the last shows and focuses the new
+// button. The objects are kept through the deletion watch: one deleted while the menu moves
+// ends the command through its catch. Interface thread only.
+#include <cstdint>
+
+#include "app/commands/kept_object.h"
+#include "app/commands/roll_menu_commands.h"
+#include "extcomp/gui/core/gui_command.h"
+
+class CNavEnlargeMenu;
+
+class CNavOpenEnlargeMenuCommand : public CGUICommand {
+public:
+    // The stream form.
+    CNavOpenEnlargeMenuCommand();
+    CNavOpenEnlargeMenuCommand(const int32_t& oldButtonId, const int32_t& newButtonId, const int32_t& menuId,
+                               const int32_t& fadeRectangleId);
+    // The objects are kept as given; their ids stand for them in reports.
+    CNavOpenEnlargeMenuCommand(CGUIObject* oldButton, CGUIObject* newButton, CNavEnlargeMenu* menu,
+                               const int32_t& fadeRectangleId);
+
+    // Class version, menu id, new button id, old button id, fade rectangle id.
+    void ReadFromStream() override;
+    void Do() override;
+
+    int32_t GetMenuId() const { return m_menuId; }
+    int32_t GetNewButtonId() const { return m_newButtonId; }
+    int32_t GetOldButtonId() const { return m_oldButtonId; }
+    int32_t GetFadeRectangleId() const { return m_fadeRectangleId; }
+
+protected:
+    CGUIObject* GetMenu() const { return m_menu.Get(); }
+    CGUIObject* GetOldButton() const { return m_oldButton.Get(); }
+    CGUIObject* GetNewButton() const { return m_newButton.Get(); }
+
+private:
+    CKeptObject m_menu;
+    CKeptObject m_oldButton;
+    CKeptObject m_newButton;
+    bool m_started = false;
+    int32_t m_fadeRectangleId = 0; // 0: none
+    int32_t m_menuId = 0;
+    int32_t m_newButtonId = 0;
+    int32_t m_oldButtonId = 0;
+    CKeptObject m_fadeRectangle;
+};
+
+class CNavCloseEnlargeMenuCommand : public CGUICommand {
+public:
+    // The stream form.
+    CNavCloseEnlargeMenuCommand();
+    // The follow-up is taken over.
+    CNavCloseEnlargeMenuCommand(const int32_t& oldButtonId, const int32_t& menuId, const int32_t& newButtonId,
+                                const int32_t& fadeRectangleId, CGUICommand* followUp);
+    CNavCloseEnlargeMenuCommand(CGUIObject* oldButton, CGUIObject* newButton, CNavEnlargeMenu* menu,
+                                const int32_t& fadeRectangleId);
+
+    // Class version, new button id, menu id, old button id, fade rectangle id, the nested
+    // follow-up.
+    void ReadFromStream() override;
+    void Do() override;
+
+    void SetFollowUpCommand(CGUICommand* command) { m_followUp.Set(command); }
+    CGUICommand* GetFollowUpCommand() const { return m_followUp.Get(); }
+    int32_t GetMenuId() const { return m_menuId; }
+    int32_t GetNewButtonId() const { return m_newButtonId; }
+    int32_t GetOldButtonId() const { return m_oldButtonId; }
+    int32_t GetFadeRectangleId() const { return m_fadeRectangleId; }
+
+private:
+    CKeptObject m_menu;
+    bool m_started = false;
+    int32_t m_newButtonId = 0;
+    int32_t m_menuId = 0;
+    int32_t m_oldButtonId = 0;
+    int32_t m_fadeRectangleId = 0; // 0: none
+    CKeptObject m_newButton;
+    CKeptObject m_oldButton;
+    CKeptObject m_fadeRectangle;
+    CNavOwnedCommand m_followUp;
+};
