@@ -106,12 +106,14 @@ void Subscribe(CGUICommandHandler& handler, int32_t kind, int32_t objectId)
 
 } // namespace
 
-CStatusBatteryFillerCmd::CStatusBatteryFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<int32_t>> formatter)
+CStatusBatteryFillerCmd::CStatusBatteryFillerCmd(int32_t targetId,
+                                                 std::unique_ptr<IFillerDataSource<int32_t>> formatter)
     : CStatusIndicatorFillerCmd<int32_t>(targetId, std::move(formatter), kInitialState)
 {
 }
 
-CStatusBatteryFillerCmd::CStatusBatteryFillerCmd(int32_t targetId, std::unique_ptr<CBatteryIndicatorFormatter> formatter)
+CStatusBatteryFillerCmd::CStatusBatteryFillerCmd(int32_t targetId,
+                                                 std::unique_ptr<CBatteryIndicatorFormatter> formatter)
     : CStatusBatteryFillerCmd(targetId, Wrap<int32_t>(std::move(formatter)))
 {
 }
@@ -223,7 +225,8 @@ void CStatusGPSFillerCmd::Do()
     }
 }
 
-CStatusLogbookFillerCmd::CStatusLogbookFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<int32_t>> formatter)
+CStatusLogbookFillerCmd::CStatusLogbookFillerCmd(int32_t targetId,
+                                                 std::unique_ptr<IFillerDataSource<int32_t>> formatter)
     : CStatusIndicatorFillerCmd<int32_t>(targetId, std::move(formatter), kInitialState)
 {
 }
@@ -371,10 +374,12 @@ void CreateStatusFillers(uint32_t members)
         Subscribe<CStatusBatteryFillerCmd, CBatteryIndicatorFormatter>(*handler, kPower, kBatteryIndicator);
     if (members & kStatusDirection)
         Subscribe<CStatusDirectionFillerCmd, CCompassIndicatorFormatter>(*handler, kGpsPosition, kDirectionIndicator);
-    if (members & kStatusGps) Subscribe<CStatusGPSFillerCmd, CGPSIndicatorFormatter>(*handler, kGpsState, kGpsIndicator);
+    if (members & kStatusGps)
+        Subscribe<CStatusGPSFillerCmd, CGPSIndicatorFormatter>(*handler, kGpsState, kGpsIndicator);
     if (members & kStatusLogbook)
         Subscribe<CStatusLogbookFillerCmd, CLogbookIndicatorFormatter>(*handler, kTripLogbook, kLogbookIndicator);
-    if (members & kStatusTmc) Subscribe<CStatusTMCFillerCmd, CTMCIndicatorFormatter>(*handler, kTmcState, kTmcIndicator);
+    if (members & kStatusTmc)
+        Subscribe<CStatusTMCFillerCmd, CTMCIndicatorFormatter>(*handler, kTmcState, kTmcIndicator);
     if (members & kStatusSound)
         Subscribe<CStatusSoundFillerCmd, CVolumeIndicatorFormatter>(*handler, kVolume, kSoundIndicator);
 }

@@ -87,7 +87,7 @@ protected:
     TestObject* save = nullptr;
 };
 
-TEST_F(GpsDialogFiller, TheFixsTextsGoToTheirObjectsAndTheLocalTimeNowhere)
+TEST_F(GpsDialogFiller, TheFixTextsGoToTheirObjectsAndTheLocalTimeNowhere)
 {
     std::vector<int32_t> ids;
     for (const auto& [id, text] : kTexts) ids.push_back(id);
@@ -172,9 +172,10 @@ TEST_F(GpsDialogFiller, AMissingSaveButtonIsReportedAfterTheTexts)
     RunOnce(3, FillFix);
     EXPECT_EQ(Text(369), kTexts.at(369));
     EXPECT_EQ(kit.trace.texts,
-              (std::vector<std::string>{"ERROR: CGeneralHelper::GetAndCheckObjectByID: The pointer of the object with ID "
-                                        "104 (save position button) is NULL.\n",
-                                        "ERROR: CGPSDialogFillerCmd::Do: Caught an exception.\n"}));
+              (std::vector<std::string>{
+                  "ERROR: CGeneralHelper::GetAndCheckObjectByID: The pointer of the object with ID 104 (save position "
+                  "button) is NULL.\n",
+                  "ERROR: CGPSDialogFillerCmd::Do: Caught an exception.\n"}));
 }
 
 TEST_F(GpsDialogFiller, TheRealFormatterWithoutAFixGreysTheSaveButtonOut)

@@ -144,6 +144,20 @@ TEST_F(StatusFillers, BatteryShowsItsLevelsAndHidesOnItsHiddenState)
     EXPECT_TRUE(Texts().empty());
 }
 
+TEST_F(StatusFillers, AHiddenIndicatorGivesItsRoomToTheNextAndTakesItBack)
+{
+    Image(324);
+    CGUIImage* next = Image(325);
+    row->RepositionElements(); // as the dialog comes in
+    auto* formatter = new ScriptedFormatter<int32_t>();
+    formatter->Then(0).Then(6).Then(2);
+    auto* filler = new CStatusBatteryFillerCmd(324, std::unique_ptr<IFillerDataSource<int32_t>>(formatter));
+    for (int32_t x : {Px(10), 0, Px(10)}) {
+        Run(filler);
+        EXPECT_EQ(next->GetX(), x);
+    }
+}
+
 TEST_F(StatusFillers, DirectionShowsTheSectorTextAndHidesTheCompass)
 {
     auto* target = new CNavImage(0, 0, Px(10), Px(10), row, 328, 0, 0);
@@ -290,7 +304,7 @@ TEST_F(StatusFillers, AStateTheFormatterLeavesUnwrittenChangesNothing)
     EXPECT_EQ(filler->GetLastState(), 2);
 }
 
-TEST_F(StatusFillers, AFailingFormatterIsReportedWithEachClassesOwnText)
+TEST_F(StatusFillers, AFailingFormatterIsReportedInTheFillersOwnWords)
 {
     struct Case {
         std::function<CFillerCmd*(int32_t)> make;
@@ -303,7 +317,9 @@ TEST_F(StatusFillers, AFailingFormatterIsReportedWithEachClassesOwnText)
     };
     using IntSource = std::unique_ptr<IFillerDataSource<int32_t>>;
     const Case cases[] = {
-        {[&](int32_t id) { return new CStatusBatteryFillerCmd(id, IntSource(throwing(new ScriptedFormatter<int32_t>()))); },
+        {[&](int32_t id) {
+             return new CStatusBatteryFillerCmd(id, IntSource(throwing(new ScriptedFormatter<int32_t>())));
+         },
          "ERROR: CStatusBatteryFillerCmd::Do: Caught an exception.\n"},
         {[&](int32_t id) {
              return new CStatusLogbookFillerCmd(id, IntSource(throwing(new ScriptedFormatter<int32_t>())));
