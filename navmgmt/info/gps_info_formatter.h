@@ -29,6 +29,8 @@ public:
     explicit CGPSInfoFormatter(uint32_t addressLines) : m_addressLines(addressLines) {}
     // Always true.
     bool GetData(GPSInfoData& out);
+    // The address lines it was made for; the GPS popup's filler shows that many.
+    uint32_t GetAddressLineCount() const { return m_addressLines; }
 
 private:
     uint32_t m_addressLines;

@@ -1,0 +1,408 @@
+#include "app/fillers/status_fillers.h"
+
+#include "app/builders.h"
+#include "app/controls/demo_player.h"
+#include "app/controls/image.h"
+#include "app/controls/reposition_composite_object.h"
+#include "app/controls/text_field.h"
+#include "extcomp/gui/core/gui.h"
+#include "extcomp/gui/core/gui_command_handler.h"
+#include "extcomp/gui/core/gui_composite_object.h"
+#include "extcomp/gui/core/gui_image.h"
+#include "extcomp/gui/core/gui_text.h"
+#include "extcomp/gui/core/gui_text_field.h"
+#include "extcomp/gui/core/gui_trace.h"
+
+namespace {
+
+// Event hub kinds that move the indicators.
+enum Kind : int32_t {
+    kTripLogbook = 0,
+    kGpsPosition = 1,
+    kGpsState = 2,
+    kTmcState = 3,
+    kVolume = 13,
+    kPower = 14,
+};
+
+// The indicators in the status bar's row.
+enum Object : int32_t {
+    kLogbookIndicator = 323,
+    kBatteryIndicator = 324,
+    kTmcIndicator = 325,
+    kGpsIndicator = 326,
+    kSoundIndicator = 327,
+    kDirectionIndicator = 328,
+};
+
+// Battery states 0 to 5: full, two thirds, one third, empty on battery; charging; external power.
+constexpr int32_t kBatteryImages[] = {189, 190, 192, 188, 191, 584};
+constexpr int32_t kGpsNoFixImage = 194;
+constexpr int32_t kGpsFixImage = 195;
+constexpr int32_t kTmcIdleImage = 196;
+constexpr int32_t kTmcReceivingImage = 197;
+
+template <class Record, class Formatter>
+std::unique_ptr<IFillerDataSource<Record>> Wrap(std::unique_ptr<Formatter> formatter)
+{
+    if (!formatter) return nullptr;
+    return std::make_unique<CStatusFormatterSource<Formatter, Record>>(std::move(formatter));
+}
+
+// Only a reposition composite closes up the gaps of hidden children; any other parent is
+// just redrawn.
+void Relayout(CGUICompositeObject& parent)
+{
+    if (auto* row = dynamic_cast<CNavRepositionCompositeObject*>(&parent)) row->RepositionElements();
+}
+
+void Hide(CGUIObject& target, CGUICompositeObject& parent)
+{
+    target.SetInvisible(true);
+    parent.InvalidateArea();
+    Relayout(parent);
+}
+
+// A hidden indicator whose new state is a shown one takes its room in the row again.
+void ShowAgain(CGUIObject& target, CGUICompositeObject& parent, int32_t state, int32_t hiddenState)
+{
+    if (!target.IsInvisible() || state == hiddenState) return;
+    target.SetInvisible(false);
+    parent.InvalidateArea();
+    Relayout(parent);
+}
+
+// The indicator keeps its size: the row's layout depends on it.
+void ShowImage(CGUIObject& target, int32_t imageId)
+{
+    if (auto* image = dynamic_cast<CGUIImage*>(&target)) image->SetImage(imageId, false);
+}
+
+CGUIText* LabelOf(CGUIObject& target)
+{
+    if (auto* field = dynamic_cast<CGUITextField*>(&target)) return field->GetLabel();
+    if (auto* image = dynamic_cast<CNavImage*>(&target)) return image->GetLabel();
+    return nullptr;
+}
+
+// The demo player counts a change of the GPS state as activity. Without one the indicator is
+// still drawn: the player has nothing to do with the icon.
+CNavDemoPlayer* FindDemoPlayer()
+{
+    CGUI* root = CGUI::GetInstance();
+    auto* player = dynamic_cast<CNavDemoPlayer*>(root ? root->GetObjectByID(CNavDemoPlayer::kObjectId) : nullptr);
+    if (!player)
+        CGUITrace::ReportError("ERROR: ", "CGeneralHelper::GetAndCheckObjectByID: The pointer of the object with ID " +
+                                              CTextString(CNavDemoPlayer::kObjectId) + " (Demo Player) is NULL.\n");
+    return player;
+}
+
+template <class Filler, class Formatter>
+void Subscribe(CGUICommandHandler& handler, int32_t kind, int32_t objectId)
+{
+    auto* filler = new Filler(objectId, std::make_unique<Formatter>());
+    handler.AddCommand(new CSubscribeEventCmd(kind, filler, filler->GetTargetID()));
+}
+
+} // namespace
+
+CStatusBatteryFillerCmd::CStatusBatteryFillerCmd(int32_t targetId,
+                                                 std::unique_ptr<IFillerDataSource<int32_t>> formatter)
+    : CStatusIndicatorFillerCmd<int32_t>(targetId, std::move(formatter), kInitialState)
+{
+}
+
+CStatusBatteryFillerCmd::CStatusBatteryFillerCmd(int32_t targetId,
+                                                 std::unique_ptr<CBatteryIndicatorFormatter> formatter)
+    : CStatusBatteryFillerCmd(targetId, Wrap<int32_t>(std::move(formatter)))
+{
+}
+
+void CStatusBatteryFillerCmd::Do()
+{
+    try {
+        CFillerCmd::Do();
+        if (!Source() || !GetTarget()) return;
+        CGUICompositeObject* parent = CheckedParent("CStatusBatteryFillerCmd");
+        // A reading the formatter leaves unwritten keeps the last state: nothing changes.
+        int32_t state = m_lastState;
+        if (!Source()->GetData(state)) return;
+        if (!StateChanged(m_lastState, state)) return;
+        CGUIObject& target = *GetTarget();
+        ShowAgain(target, *parent, state, kHiddenState);
+        if (state == kHiddenState)
+            Hide(target, *parent);
+        else if (state >= 0 && state < kHiddenState)
+            ShowImage(target, kBatteryImages[state]);
+        parent->InvalidateArea();
+    } catch (...) {
+        ReportCaught("CStatusBatteryFillerCmd::Do: Caught an exception.\n");
+    }
+}
+
+CStatusDirectionFillerCmd::CStatusDirectionFillerCmd(int32_t targetId,
+                                                     std::unique_ptr<IFillerDataSource<int32_t>> formatter)
+    : CStatusIndicatorFillerCmd<int32_t>(targetId, std::move(formatter), kInitialState)
+{
+}
+
+CStatusDirectionFillerCmd::CStatusDirectionFillerCmd(int32_t targetId,
+                                                     std::unique_ptr<CCompassIndicatorFormatter> formatter)
+    : CStatusDirectionFillerCmd(targetId, Wrap<int32_t>(std::move(formatter)))
+{
+}
+
+void CStatusDirectionFillerCmd::Do()
+{
+    try {
+        CFillerCmd::Do();
+        if (!Source() || !GetTarget()) return;
+        CGUICompositeObject* parent = CheckedParent("CStatusDirectionFillerCmd");
+        int32_t state = m_lastState;
+        if (!Source()->GetData(state)) return;
+        CGUIObject& target = *GetTarget();
+        CGUIText* label = LabelOf(target);
+        if (!label)
+            throw CGUITrace::ReportError("ERROR: ", "CStatusDirectionFillerCmd::Do: Can't get label of parent.\n");
+        if (!StateChanged(m_lastState, state)) return;
+        ShowAgain(target, *parent, state, kHiddenState);
+        if (state == kHiddenState)
+            Hide(target, *parent);
+        else if (state >= 0 && state < kHiddenState)
+            label->SetTextID(kFirstTextId + state);
+        parent->InvalidateArea();
+    } catch (...) {
+        ReportCaught("CStatusDirectionFillerCmd::Do: An exception was caught. Caught an exception.\n");
+    }
+}
+
+CStatusGPSFillerCmd::CStatusGPSFillerCmd(int32_t targetId,
+                                         std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter)
+    : CStatusIndicatorFillerCmd<GpsIndicatorData>(targetId, std::move(formatter), kInitialState)
+{
+}
+
+CStatusGPSFillerCmd::CStatusGPSFillerCmd(int32_t targetId, std::unique_ptr<CGPSIndicatorFormatter> formatter)
+    : CStatusGPSFillerCmd(targetId, Wrap<GpsIndicatorData>(std::move(formatter)))
+{
+}
+
+void CStatusGPSFillerCmd::Do()
+{
+    try {
+        CFillerCmd::Do();
+        if (!Source() || !GetTarget()) return;
+        CGUICompositeObject* parent = CheckedParent("CStatusGPSFillerCmd");
+        GpsIndicatorData record;
+        record.state = m_lastState;
+        if (!Source()->GetData(record)) return;
+        const int32_t state = record.state;
+        if (!StateChanged(m_lastState, state)) return;
+        CGUIObject& target = *GetTarget();
+        ShowAgain(target, *parent, state, kHiddenState);
+        CNavDemoPlayer* player = FindDemoPlayer();
+        if (player) player->SetBlocked(false);
+        switch (state) {
+        case 0:
+        case 1:
+            ShowImage(target, kGpsNoFixImage);
+            break;
+        case 2:
+            ShowImage(target, kGpsFixImage);
+            // A fix keeps the demo from starting while driving.
+            if (player) player->SetBlocked(true);
+            break;
+        case kHiddenState:
+            Hide(target, *parent);
+            break;
+        default:
+            ReportFailure("CStatusGPSFillerCmd::Do: Unknown GPS status.\n");
+            break;
+        }
+        parent->InvalidateArea();
+    } catch (...) {
+        ReportCaught("CStatusGPSFillerCmd::Do: Caught an exception. Caught an exception.\n");
+    }
+}
+
+CStatusLogbookFillerCmd::CStatusLogbookFillerCmd(int32_t targetId,
+                                                 std::unique_ptr<IFillerDataSource<int32_t>> formatter)
+    : CStatusIndicatorFillerCmd<int32_t>(targetId, std::move(formatter), kInitialState)
+{
+}
+
+CStatusLogbookFillerCmd::CStatusLogbookFillerCmd(int32_t targetId,
+                                                 std::unique_ptr<CLogbookIndicatorFormatter> formatter)
+    : CStatusLogbookFillerCmd(targetId, Wrap<int32_t>(std::move(formatter)))
+{
+}
+
+void CStatusLogbookFillerCmd::Do()
+{
+    try {
+        CFillerCmd::Do();
+        if (!Source() || !GetTarget()) return;
+        CGUICompositeObject* parent = CheckedParent("CStatusLogbookFillerCmd");
+        int32_t state = m_lastState;
+        if (!Source()->GetData(state)) return;
+        if (!StateChanged(m_lastState, state)) return;
+        // 0: a trip is logged; 1: none.
+        if (state == 0)
+            GetTarget()->SetInvisible(false);
+        else if (state == 1)
+            GetTarget()->SetInvisible(true);
+        parent->InvalidateArea();
+        Relayout(*parent);
+        parent->InvalidateArea();
+    } catch (...) {
+        ReportCaught("CStatusLogbookFillerCmd::Do: Caught an exception.\n");
+    }
+}
+
+CStatusTMCFillerCmd::CStatusTMCFillerCmd(int32_t targetId,
+                                         std::unique_ptr<IFillerDataSource<TmcIndicatorData>> formatter)
+    : CStatusIndicatorFillerCmd<TmcIndicatorData>(targetId, std::move(formatter), kInitialState)
+{
+}
+
+CStatusTMCFillerCmd::CStatusTMCFillerCmd(int32_t targetId, std::unique_ptr<CTMCIndicatorFormatter> formatter)
+    : CStatusTMCFillerCmd(targetId, Wrap<TmcIndicatorData>(std::move(formatter)))
+{
+}
+
+void CStatusTMCFillerCmd::Do()
+{
+    try {
+        CFillerCmd::Do();
+        if (!Source() || !GetTarget()) return;
+        CGUICompositeObject* parent = CheckedParent("CStatusTMCFillerCmd");
+        TmcIndicatorData record;
+        record.state = m_lastState;
+        if (!Source()->GetData(record)) return;
+        const int32_t state = record.state;
+        if (!StateChanged(m_lastState, state)) return;
+        CGUIObject& target = *GetTarget();
+        ShowAgain(target, *parent, state, kHiddenState);
+        switch (state) {
+        case 0:
+        case 1:
+            ShowImage(target, kTmcIdleImage);
+            break;
+        case 2:
+            ShowImage(target, kTmcReceivingImage);
+            break;
+        case kHiddenState:
+            Hide(target, *parent);
+            break;
+        default:
+            ReportFailure("CStatusTMCFillerCmd::Do: Unknown TMC status.\n");
+            break;
+        }
+        parent->InvalidateArea();
+    } catch (...) {
+        // The program's own text, naming the logbook filler.
+        ReportCaught("An Exception was caught in CStatusLogbookFillerCmd::Do: Caught an exception.\n");
+    }
+}
+
+CStatusSoundFillerCmd::CStatusSoundFillerCmd(int32_t targetId,
+                                             std::unique_ptr<IFillerDataSource<VolumeIndicatorData>> formatter)
+    : CFillerCmdOf<VolumeIndicatorData>(targetId, std::move(formatter))
+{
+}
+
+CStatusSoundFillerCmd::CStatusSoundFillerCmd(int32_t targetId, std::unique_ptr<CVolumeIndicatorFormatter> formatter)
+    : CStatusSoundFillerCmd(targetId, Wrap<VolumeIndicatorData>(std::move(formatter)))
+{
+}
+
+void CStatusSoundFillerCmd::Do()
+{
+    CFillerCmd::Do();
+    if (!Source() || !GetTarget()) return;
+    CGUICompositeObject* parent = GetTarget()->GetParent();
+    if (!parent) {
+        ReportFailure("CStatusSoundFillerCmd::Do: The parent pointer is NULL.\n");
+        return;
+    }
+    // The volume formatter always answers true.
+    VolumeIndicatorData record;
+    Source()->GetData(record);
+    GetTarget()->SetInvisible(!(record.muted && record.visible));
+    parent->InvalidateArea();
+    Relayout(*parent);
+    parent->InvalidateArea();
+}
+
+CStatusGPSConnectionFillerCmd::CStatusGPSConnectionFillerCmd(
+    int32_t targetId, std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter)
+    : CFillerCmdOf<GpsIndicatorData>(targetId, std::move(formatter))
+{
+}
+
+CStatusGPSConnectionFillerCmd::CStatusGPSConnectionFillerCmd(int32_t targetId,
+                                                             std::unique_ptr<CGPSIndicatorFormatter> formatter)
+    : CStatusGPSConnectionFillerCmd(targetId, Wrap<GpsIndicatorData>(std::move(formatter)))
+{
+}
+
+void CStatusGPSConnectionFillerCmd::Do()
+{
+    try {
+        CFillerCmd::Do();
+        CGUI* root = CGUI::GetInstance();
+        CGUIObject* label = root ? root->GetObjectByID(kLabelId) : nullptr;
+        if (!Source() || !GetTarget() || !label) return;
+        GpsIndicatorData record;
+        if (!Source()->GetData(record)) return;
+        // 0 and 3: no receiver data at all.
+        const int32_t textId = record.state == 0 || record.state == 3 ? kNotConnectedTextId : kConnectedTextId;
+        if (auto* fitting = dynamic_cast<CNavTextFieldAutoFontSize*>(label))
+            fitting->SetLabel(textId);
+        else if (auto* field = dynamic_cast<CGUITextField*>(label))
+            field->SetLabel(textId);
+    } catch (...) {
+        ReportCaught("CStatusGPSConnectionFillerCmd::Do: Caught an exception.\n");
+    }
+}
+
+void CreateStatusFillers(uint32_t members)
+{
+    CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
+    if (!handler) return;
+    if (members & kStatusBattery)
+        Subscribe<CStatusBatteryFillerCmd, CBatteryIndicatorFormatter>(*handler, kPower, kBatteryIndicator);
+    if (members & kStatusDirection)
+        Subscribe<CStatusDirectionFillerCmd, CCompassIndicatorFormatter>(*handler, kGpsPosition, kDirectionIndicator);
+    if (members & kStatusGps)
+        Subscribe<CStatusGPSFillerCmd, CGPSIndicatorFormatter>(*handler, kGpsState, kGpsIndicator);
+    if (members & kStatusLogbook)
+        Subscribe<CStatusLogbookFillerCmd, CLogbookIndicatorFormatter>(*handler, kTripLogbook, kLogbookIndicator);
+    if (members & kStatusTmc)
+        Subscribe<CStatusTMCFillerCmd, CTMCIndicatorFormatter>(*handler, kTmcState, kTmcIndicator);
+    if (members & kStatusSound)
+        Subscribe<CStatusSoundFillerCmd, CVolumeIndicatorFormatter>(*handler, kVolume, kSoundIndicator);
+}
+
+namespace {
+
+template <class Filler, class Formatter>
+void InstallOne(CBuilder<CGUICommand*(int32_t, Formatter*)>& builder)
+{
+    builder.Install([](int32_t targetId, Formatter* formatter) -> CGUICommand* {
+        return new Filler(targetId, std::unique_ptr<Formatter>(formatter));
+    });
+}
+
+} // namespace
+
+void InstallStatusFillerBuilders()
+{
+    CAppBuilders& builders = GetAppBuilders();
+    InstallOne<CStatusBatteryFillerCmd>(builders.statusBatteryFillerCmd);
+    InstallOne<CStatusDirectionFillerCmd>(builders.statusDirectionFillerCmd);
+    InstallOne<CStatusGPSFillerCmd>(builders.statusGPSFillerCmd);
+    InstallOne<CStatusLogbookFillerCmd>(builders.statusLogbookFillerCmd);
+    InstallOne<CStatusTMCFillerCmd>(builders.statusTMCFillerCmd);
+    InstallOne<CStatusSoundFillerCmd>(builders.statusSoundFillerCmd);
+}
