@@ -3,6 +3,7 @@
 // margins and the layout kept for later instances, the speed-limit and schematic icons, the
 // map control's flags, the volume bar's level and the reports of missing objects.
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -709,38 +710,62 @@ TEST_F(MapFieldTest, MissingMapParentChildrenAndObjectsAreReportedWithTheirTexts
 
 // ---- Builders ----
 
+// Uninstalls what the test installed, also when it stops early.
+struct InstalledMapFieldBuilders {
+    InstalledMapFieldBuilders() { InstallMapFieldFillerBuilders(); }
+    ~InstalledMapFieldBuilders()
+    {
+        CAppBuilders& b = GetAppBuilders();
+        b.headerFillerCmd.Install({});
+        b.infoWindowFillerCmd.Install({});
+        b.fromStreetFooterFillerCmd.Install({});
+        b.toStreetFooterFillerCmd.Install({});
+        b.speedLimitFillerCmd.Install({});
+        b.schematicFillerCmd.Install({});
+        b.mapJunctionViewFillerCmd.Install({});
+        b.mapCtrlFillerCmd.Install({});
+        b.volumeFillerCmd.Install({});
+    }
+};
+
 TEST_F(MapFieldTest, TheInstalledBuildersMakeTheFillersOverTheGivenFormatters)
 {
-    InstallMapFieldFillerBuilders();
-    CAppBuilders& builders = GetAppBuilders();
-    CGUICommand* junction = builders.mapJunctionViewFillerCmd(CNavMap::kObjectId, new CJunctionViewStateFormatter);
-    const std::vector<std::pair<const char*, CGUICommand*>> built = {
-        {"header", builders.headerFillerCmd(173, new CHeaderFormatter)},
-        {"info window", builders.infoWindowFillerCmd(174, new CInfoWindowFormatter)},
-        {"from street", builders.fromStreetFooterFillerCmd(172, new CFromStreetFooterFormatter)},
-        {"to street", builders.toStreetFooterFillerCmd(171, new CToStreetFooterFormatter)},
-        {"speed limit", builders.speedLimitFillerCmd(166, new CSpeedLimitFormatter)},
-        {"schematic", builders.schematicFillerCmd(165, nullptr)},
-        {"junction view", junction},
-        {"map control", builders.mapCtrlFillerCmd(CNavMap::kObjectId)},
-        {"volume", builders.volumeFillerCmd(kVolumeId, new CVolumeIndicatorFormatter)},
+    InstalledMapFieldBuilders installed;
+    CAppBuilders& b = GetAppBuilders();
+    CGUICommand* junction = b.mapJunctionViewFillerCmd(CNavMap::kObjectId, new CJunctionViewStateFormatter);
+    const struct {
+        const char* name;
+        CGUICommand* command;
+        int32_t target;
+        bool hasSource;
+    } cases[] = {
+        {"header", b.headerFillerCmd(173, new CHeaderFormatter), 173, true},
+        {"info window", b.infoWindowFillerCmd(174, new CInfoWindowFormatter), 174, true},
+        {"from street", b.fromStreetFooterFillerCmd(172, new CFromStreetFooterFormatter), 172, true},
+        {"to street", b.toStreetFooterFillerCmd(171, new CToStreetFooterFormatter), 171, true},
+        {"speed limit", b.speedLimitFillerCmd(166, new CSpeedLimitFormatter), 166, true},
+        {"schematic", b.schematicFillerCmd(165, nullptr), 165, false}, // none given, none taken
+        {"junction view", junction, CNavMap::kObjectId, true},
+        {"map control", b.mapCtrlFillerCmd(CNavMap::kObjectId), CNavMap::kObjectId, false},
+        {"volume", b.volumeFillerCmd(kVolumeId, new CVolumeIndicatorFormatter), kVolumeId, true},
     };
-    EXPECT_NE(dynamic_cast<CHeaderFillerCmd*>(built[0].second), nullptr);
-    EXPECT_NE(dynamic_cast<CInfoWindowFillerCmd*>(built[1].second), nullptr);
-    EXPECT_NE(dynamic_cast<CFromStreetFooterFillerCmd*>(built[2].second), nullptr);
-    EXPECT_NE(dynamic_cast<CToStreetFooterFillerCmd*>(built[3].second), nullptr);
-    EXPECT_NE(dynamic_cast<CSpeedLimitFillerCmd*>(built[4].second), nullptr);
-    EXPECT_NE(dynamic_cast<CSchematicFillerCmd*>(built[5].second), nullptr);
-    EXPECT_NE(dynamic_cast<CMapJunctionViewFlagFillerCmd*>(built[6].second), nullptr);
-    EXPECT_NE(dynamic_cast<CMapCtrlFillerCmd*>(built[7].second), nullptr);
-    EXPECT_NE(dynamic_cast<CVolumeFillerCmd*>(built[8].second), nullptr);
-    const int32_t targets[] = {173, 174, 172, 171, 166, 165, CNavMap::kObjectId, CNavMap::kObjectId, kVolumeId};
-    for (size_t i = 0; i < built.size(); ++i) {
-        auto* filler = dynamic_cast<CFillerCmd*>(built[i].second);
-        ASSERT_NE(filler, nullptr) << built[i].first;
-        EXPECT_EQ(filler->GetTargetID(), targets[i]) << built[i].first;
-        const bool hasSource = i != 5 && i != 7; // none given, none taken
-        EXPECT_EQ(filler->GetDataSource() != nullptr, hasSource) << built[i].first;
+    const bool classes[] = {
+        dynamic_cast<CHeaderFillerCmd*>(cases[0].command) != nullptr,
+        dynamic_cast<CInfoWindowFillerCmd*>(cases[1].command) != nullptr,
+        dynamic_cast<CFromStreetFooterFillerCmd*>(cases[2].command) != nullptr,
+        dynamic_cast<CToStreetFooterFillerCmd*>(cases[3].command) != nullptr,
+        dynamic_cast<CSpeedLimitFillerCmd*>(cases[4].command) != nullptr,
+        dynamic_cast<CSchematicFillerCmd*>(cases[5].command) != nullptr,
+        dynamic_cast<CMapJunctionViewFlagFillerCmd*>(cases[6].command) != nullptr,
+        dynamic_cast<CMapCtrlFillerCmd*>(cases[7].command) != nullptr,
+        dynamic_cast<CVolumeFillerCmd*>(cases[8].command) != nullptr,
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_TRUE(classes[i]) << cases[i].name;
+        auto* filler = dynamic_cast<CFillerCmd*>(cases[i].command);
+        ASSERT_NE(filler, nullptr) << cases[i].name;
+        EXPECT_EQ(filler->GetTargetID(), cases[i].target) << cases[i].name;
+        EXPECT_EQ(filler->GetDataSource() != nullptr, cases[i].hasSource) << cases[i].name;
     }
 
     // The wrapped formatter answers: the session's junction view reaches the map control.
@@ -750,16 +775,6 @@ TEST_F(MapFieldTest, TheInstalledBuildersMakeTheFillersOverTheGivenFormatters)
     Again(filler);
     EXPECT_TRUE(map->IsJunctionViewActive());
     CNavSessionState::Instance()->SetJunctionViewShown(false);
-
-    builders.headerFillerCmd.Install({});
-    builders.infoWindowFillerCmd.Install({});
-    builders.fromStreetFooterFillerCmd.Install({});
-    builders.toStreetFooterFillerCmd.Install({});
-    builders.speedLimitFillerCmd.Install({});
-    builders.schematicFillerCmd.Install({});
-    builders.mapJunctionViewFillerCmd.Install({});
-    builders.mapCtrlFillerCmd.Install({});
-    builders.volumeFillerCmd.Install({});
 }
 
 } // namespace
