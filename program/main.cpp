@@ -1,9 +1,12 @@
 // navi: the navigation program.
 #include "app/builders.h"
+#include "app/commands/menu_scroll_builders.h"
 #include "app/commands/switch_dialog_builders.h"
 #include "app/fillers/filler_services.h"
 #include "app/fillers/info_popup_body_filler.h"
+#include "app/fillers/map_field_fillers.h"
 #include "app/fillers/search_dialog_filler_cmd.h"
+#include "app/fillers/status_fillers.h"
 #include "app/interface_frame.h"
 #include "app/my_gui.h"
 #include "app/program_entry.h"
@@ -67,8 +70,11 @@ void InstallServices()
     InstallInterfaceFrame();
     InstallFillerServices();
     InstallSwitchDialogBuilders();
+    InstallMenuScrollCommandBuilders();
     InstallSearchDialogFillerBuilders();
     InstallInfoPopupFillerBuilders();
+    InstallStatusFillerBuilders();
+    InstallMapFieldFillerBuilders();
     GetAppBuilders().navShowTaskbarCommand.Install(
         [](bool show) -> CGUICommand* { return new CShowTaskbarStandIn(show); });
 
