@@ -151,7 +151,7 @@ void CNavAnimatedPopup::StartOpen()
 {
     m_closed = false;
     m_direction = kOpening;
-    SetInvisible(false);
+    if (!m_stayInvisible) SetInvisible(false);
     if (!m_pinChildren) {
         SetChildrenInvisible(true);
     } else {
