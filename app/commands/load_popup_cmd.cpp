@@ -145,13 +145,10 @@ void CNavLoadPopupCmd::Do()
         // The open animation goes before its last pass: its block and its modal dialog would
         // stay. Whoever blocked input before posting this load gets it back too.
         ForgetOpenAnimation();
-        try {
-            if (CGUIObject* popup = FindDialog(m_dialogNumber)) {
-                CGUIEventHandler* events = CGUIEventHandler::GetInstance();
-                if (events && events->IsModalDialog(popup)) events->ReleaseModalDialog(popup);
-            }
-        } catch (...) {
-            // An unknown dialog number was reported above; nothing to release.
+        if (const DialogInfo* info = GetDialogTable().Find(m_dialogNumber)) {
+            CGUIObject* popup = FindObject(info->objectId);
+            CGUIEventHandler* events = CGUIEventHandler::GetInstance();
+            if (popup && events && events->IsModalDialog(popup)) events->ReleaseModalDialog(popup);
         }
         GetGeneralHelper().ExecuteCommand(new CNavUnblockInputCmd());
         // A streamed instance loads afresh on its next click instead of failing for good.
