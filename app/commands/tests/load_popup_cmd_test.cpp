@@ -8,6 +8,7 @@
 #include "app/commands/key_commands.h"
 #include "app/commands/load_popup_cmd.h"
 #include "app/commands/tests/popup_fixture.h"
+#include "app/dialog_table.h"
 
 namespace {
 
