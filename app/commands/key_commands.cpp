@@ -95,6 +95,7 @@ void CNavKeyboardCommand::Do()
     try {
         CNavKeyboard* keyboard = FindKeyboard();
         CGUIEventHandler* events = CGUIEventHandler::GetInstance();
+        if (!events) return;
         CGUIKeyEvent event(CGUIEvent::kKeyDown, m_character, CGUIEvent::kCharacter);
         events->HandleEvent(&event);
         // Shift holds for one character.

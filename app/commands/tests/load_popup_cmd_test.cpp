@@ -254,4 +254,34 @@ TEST_F(LoadPopupTest, AStreamedLoadThatFailedOnceLoadsOnTheNextClick)
     EXPECT_FALSE(kit.InputLocked());
 }
 
+// A keyboard whose key sets are missing: its loading fails after the popup opened as the
+// modal dialog. The popup stays, but neither modal nor blocking input.
+class LoadWithoutKeySetsTest : public PopupTest {
+protected:
+    LoadWithoutKeySetsTest()
+    {
+        AddKeyboard(2);
+        Install();
+    }
+};
+
+TEST_F(LoadWithoutKeySetsTest, AFailureAfterTheOpeningLeavesNoModalPopup)
+{
+    int runs = 0;
+    auto* load = new CNavLoadPopupCmd(30, 90, 2, true, new CountingCommand(&runs), false, false, false);
+    load->SetModalDialog(true);
+    kit.PostOnce(load);
+    EXPECT_FALSE(BlockedAfterPump());
+    ASSERT_NE(Popup(300), nullptr);
+    EXPECT_TRUE(Popup(300)->IsAnimationDone());
+    EXPECT_EQ(Events().GetModalDialog(), nullptr);
+    EXPECT_EQ(runs, 0);
+    ASSERT_FALSE(Texts().empty());
+    EXPECT_NE(std::find(Texts().begin(), Texts().end(),
+                        "ERROR: CNavKeyboard::SetKeyboardLayouts: Can't find Keyboard layout file.\n"),
+              Texts().end());
+    EXPECT_EQ(Texts().back(), "ERROR: CNavLoadPopupCmd::Do: An exception happens when trying to load the popup with "
+                              "dialog ID 30.\n");
+}
+
 } // namespace
