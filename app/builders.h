@@ -226,6 +226,11 @@ struct CAppBuilders {
     // id, fade rectangle id, button, search mode, entry index).
     CBuilder<CGUICommand*(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)> navHandleInfoPopupCmd{
         "CNavHandleInfoPopupCmd"};
+    // CNavLoadPopupCmd as creators set it up after construction: the constructor's values, then
+    // SetModalDialog and the started flag (set for a popup already on screen, which the
+    // command then does not load again).
+    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, bool, CGUICommand*, bool, bool, bool, bool, bool)>
+        navLoadPopupCmdSetUp{"CNavLoadPopupCmd"};
 };
 
 // The process's builders, empty until the program installs them.
