@@ -445,11 +445,12 @@ void CMessageBoxRequester::Do()
         CreateCommands();
         CreateButtons();
         Post(m_openAnimation);
-        if (!m_keep) Remove(this);
         LayOutMessage();
     } catch (...) {
         CGUITrace::ReportError("ERROR: ", "CMessageBoxRequester::Do: An exception was caught. The command failed.\n");
     }
+    // A one-shot box goes after this run, shown or not: nothing uses it later.
+    if (!m_keep) Remove(this);
     PostOnce(new CNavUnblockInputCmd());
 }
 

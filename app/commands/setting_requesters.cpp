@@ -138,10 +138,9 @@ void CWaitForGPSCancelCmd::Do()
         Post(new CUnsubscribeEventsCmd(CWaitForGPSRequester::kPopupObjectId));
         CGUICommand* followUp = m_followUp;
         m_followUp = nullptr;
-        if (m_runFollowUp)
-            Post(followUp);
-        else
-            Remove(followUp);
+        // Posted to run once: nothing else would delete it after its run.
+        if (m_runFollowUp) Post(followUp);
+        Remove(followUp);
     } catch (...) {
         CGUITrace::ReportError("ERROR: ", "CWaitForGPSCancelCmd::Do: An exception was caught. The command failed.\n");
     }

@@ -135,6 +135,11 @@ LoggedAnswer::~LoggedAnswer()
     log->events.push_back("gone " + name);
 }
 
+void LoggedAnswer::SetSettingEntry(int32_t index)
+{
+    log->events.push_back("entry " + std::to_string(index));
+}
+
 void LoggedAnswer::Do()
 {
     log->events.push_back("run " + name);

@@ -22,7 +22,7 @@ class CGUICompositeObject;
 
 // What the stand-ins and answers did, in order; shared, since the handler deletes them.
 struct RequesterLog {
-    std::vector<std::string> events; // "open", "close", "run <name>", "gone <name>"
+    std::vector<std::string> events; // "open", "close", "entry <n>", "run <name>", "gone <name>"
     int openAlive = 0;
     int closeAlive = 0;
     std::vector<int32_t> fadeIds;    // of each open animation
@@ -55,10 +55,10 @@ public:
     LoggedAnswer(std::shared_ptr<RequesterLog> log, std::string name);
     ~LoggedAnswer() override;
     void Do() override;
-    void SetSettingEntry(int32_t index) override { settingEntries.push_back(index); }
+    // Logged as "entry <index>".
+    void SetSettingEntry(int32_t index) override;
     std::shared_ptr<RequesterLog> log;
     std::string name;
-    std::vector<int32_t> settingEntries;
 };
 
 // An answer without the setting setter.
