@@ -71,6 +71,34 @@ std::string SettingControl()
            KitText("setting") + "</CNavSettingsControl>";
 }
 
+// Title, button, the scrollable list and the invisible group of the four entry templates.
+std::string ListBox()
+{
+    std::string templates;
+    for (int32_t i = 0; i < 4; ++i)
+        templates += "<CNavGenericButton ClassVersion='1' IconNormal='0' IconPressed='0' IconHighlighted='0' "
+                     "IconGrayedOut='0' IconFocused='0' IconX='0' IconY='0' PressedShift='0' SecondPressedShift='0' "
+                     "Shadow='false' ImageButtonVersion='1' NormalImage='21' HighlightedImage='23' "
+                     "PressedImage='22' GrayedOutImage='24' FocusedImage='25' ButtonVersion='1' " +
+                     Obj(RequesterKit::kTemplateIds[i], 0, 0, 200, 20) + ">" + KitText("t") + KitText("T") +
+                     "</CNavGenericButton>";
+    const std::string list =
+        "<CNavScrollableList ClassVersion='1' BackgroundImage='0' FirstVisibleIndex='0' ScrollPastEnd='false' "
+        "ListHeight='120' SelectionGroup='false' Wrap='false' RepeatInterval='150' Opened='true' PageWise='false' "
+        "EntrySpacing='0' ResumeSearch='false' LayoutMode='0' CompositeVersion='1' " +
+        Obj(RequesterKit::kListId, 0, 30, 220, 120) + ">" +
+        "<CNavScrollBar ClassVersion='1' ButtonInset='2' BackgroundImage='0' CompositeVersion='1' " +
+        Obj(0, 204, 0, 16, 120) + ">" + PagingButton(0, 2) + PagingButton(0, 102) + "</CNavScrollBar>" +
+        "</CNavScrollableList>";
+    return Composite(620, 20, 20, 280, 200,
+                     "<CGUITextField ClassVersion='1' BackgroundImageID='0' " + Obj(RequesterKit::kTitleId, 0, 0, 200, 20) +
+                         ">" + KitText("title in the file") + "</CGUITextField>" +
+                         PlainButton(RequesterKit::kListButtonId, 0, "button in the file") + list +
+                         "<CGUICompositeObject ClassVersion='1' " + Obj(624, 0, 0, 200, 20).replace(
+                             Obj(624, 0, 0, 200, 20).find("Invisible='false'"), 17, "Invisible='true'") +
+                         ">" + templates + "</CGUICompositeObject>");
+}
+
 } // namespace
 
 std::string KitText(const std::string& text, int32_t textId)
@@ -82,20 +110,20 @@ std::string KitText(const std::string& text, int32_t textId)
            "/>";
 }
 
-StandInOpenAnimation::StandInOpenAnimation(std::shared_ptr<RequesterLog> log, CGUICommand* followUp, bool owned)
+KitOpenAnimation::KitOpenAnimation(std::shared_ptr<RequesterLog> log, CGUICommand* followUp, bool owned)
     : CGUICommand(0), log(std::move(log)), followUp(followUp), owned(owned)
 {
     ++this->log->openAlive;
 }
 
-StandInOpenAnimation::~StandInOpenAnimation()
+KitOpenAnimation::~KitOpenAnimation()
 {
     --log->openAlive;
     CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
     if (owned && followUp && handler) handler->RemoveCommand(followUp);
 }
 
-void StandInOpenAnimation::Do()
+void KitOpenAnimation::Do()
 {
     log->events.push_back("open");
     // The popup has opened: the follow-up goes once, and the animation waits to be removed.
@@ -106,20 +134,20 @@ void StandInOpenAnimation::Do()
     followUp = nullptr;
 }
 
-StandInCloseAnimation::StandInCloseAnimation(std::shared_ptr<RequesterLog> log, CGUICommand* followUp)
+KitCloseAnimation::KitCloseAnimation(std::shared_ptr<RequesterLog> log, CGUICommand* followUp)
     : CGUICommand(0), log(std::move(log)), followUp(followUp)
 {
     ++this->log->closeAlive;
 }
 
-StandInCloseAnimation::~StandInCloseAnimation()
+KitCloseAnimation::~KitCloseAnimation()
 {
     --log->closeAlive;
     CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
     if (followUp && handler) handler->RemoveCommand(followUp);
 }
 
-void StandInCloseAnimation::Do()
+void KitCloseAnimation::Do()
 {
     log->events.push_back("close");
     CGUICommandHandler::GetInstance()->AddCommand(followUp);
@@ -169,11 +197,11 @@ RequesterKit::RequesterKit(CommandTestKit& kit) : kit(kit)
     builders.navOpenAnimatePopupCommand.Install(
         [log = log](CGUIObject*, int32_t fade, CGUICommand* followUp, bool owned, int32_t) -> CGUICommand* {
             log->fadeIds.push_back(fade);
-            return new StandInOpenAnimation(log, followUp, owned);
+            return new KitOpenAnimation(log, followUp, owned);
         });
     builders.navCloseAnimatePopupCommand.Install(
         [log = log](CGUIObject*, int32_t, int32_t, CGUICommand* followUp) -> CGUICommand* {
-            return new StandInCloseAnimation(log, followUp);
+            return new KitCloseAnimation(log, followUp);
         });
     InstallRequesterBuilders();
 }
@@ -198,6 +226,11 @@ void RequesterKit::AddMessageBoxDialogs(bool withSettingControl)
     if (withSettingControl)
         kit.dialogs.Add(CMessageBoxSettingRequester::kSettingControlDialog, kSettingControlId,
                         "<Dialog>" + SettingControl() + "</Dialog>");
+}
+
+void RequesterKit::AddListBoxDialog()
+{
+    kit.dialogs.Add(CListBoxRequester::kListBoxDialog, 620, "<Dialog>" + ListBox() + "</Dialog>");
 }
 
 CGUICompositeObject* RequesterKit::Popup() const

@@ -29,10 +29,10 @@ struct RequesterLog {
 };
 
 // Runs once and posts its follow-up, as the open animation does when the popup has opened.
-class StandInOpenAnimation : public CGUICommand {
+class KitOpenAnimation : public CGUICommand {
 public:
-    StandInOpenAnimation(std::shared_ptr<RequesterLog> log, CGUICommand* followUp, bool owned);
-    ~StandInOpenAnimation() override;
+    KitOpenAnimation(std::shared_ptr<RequesterLog> log, CGUICommand* followUp, bool owned);
+    ~KitOpenAnimation() override;
     void Do() override;
     std::shared_ptr<RequesterLog> log;
     CGUICommand* followUp;
@@ -40,10 +40,10 @@ public:
 };
 
 // Posts its follow-up (the destructor command); removing it removes the follow-up.
-class StandInCloseAnimation : public CGUICommand {
+class KitCloseAnimation : public CGUICommand {
 public:
-    StandInCloseAnimation(std::shared_ptr<RequesterLog> log, CGUICommand* followUp);
-    ~StandInCloseAnimation() override;
+    KitCloseAnimation(std::shared_ptr<RequesterLog> log, CGUICommand* followUp);
+    ~KitCloseAnimation() override;
     void Do() override;
     std::shared_ptr<RequesterLog> log;
     CGUICommand* followUp;
@@ -79,6 +79,10 @@ public:
     static constexpr int32_t kPlaceholderId = 563;
     static constexpr int32_t kIconInFile = 77;
     static constexpr int32_t kSettingControlId = 611;
+    static constexpr int32_t kTitleId = 621;
+    static constexpr int32_t kListButtonId = 622;
+    static constexpr int32_t kListId = 623;
+    static constexpr int32_t kTemplateIds[4] = {901, 902, 903, 904};
 
     explicit RequesterKit(CommandTestKit& kit);
     ~RequesterKit();
