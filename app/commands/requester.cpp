@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "app/commands/requester_services.h"
+#include "app/commands/setting_requesters.h"
 #include "app/config_reader.h"
 #include "app/controls/page_view.h"
 #include "app/controls/scroll_bar.h"
@@ -10,6 +12,7 @@
 #include "app/fillers/list_box_filler_cmd.h"
 #include "appcore/list_choice_command.h"
 #include "appcore/nav_unblock_input_cmd.h"
+#include "base/service_slot.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -75,7 +78,14 @@ CRequesterBuilders& GetRequesterBuilders()
 
 void InstallRequesterBuilders()
 {
-    GetAppBuilders().streamed.messageBoxRequester.Install([] { return new CMessageBoxRequester(); });
+    CAppBuilders& builders = GetAppBuilders();
+    builders.streamed.messageBoxRequester.Install([] { return new CMessageBoxRequester(); });
+    builders.waitForGPSRequester.Install(
+        [](CGUICommand* followUp, const CTextString& rightLabel, CGUICommand* rightCommand) -> CGUICommand* {
+            if (rightLabel.GetLength() == 0) return new CWaitForGPSRequester(followUp);
+            return new CWaitForGPSRequester(followUp, rightLabel, rightCommand);
+        });
+    ServiceSlot<INavRequesters>::InstallObject(std::make_shared<CRequesterService>());
 }
 
 // ---------------------------------------------------------------------------------------------

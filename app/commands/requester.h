@@ -45,7 +45,8 @@ struct CRequesterBuilders {
 };
 CRequesterBuilders& GetRequesterBuilders();
 
-// Installs the streamed message box (command id 35) into the application's builders.
+// Installs the streamed message box (command id 35) and the wait-for-GPS box into the
+// application's builders, and the requesters navigation management asks for (INavRequesters).
 void InstallRequesterBuilders();
 
 // Posts the answer, deletes the popup, removes the animations and, unless kept, the answers.

@@ -184,6 +184,14 @@ CWaitForGPSRequester::CWaitForGPSRequester(CGUICommand* followUp, int32_t rightL
     m_popupObjectId = kPopupObjectId;
 }
 
+CWaitForGPSRequester::CWaitForGPSRequester(CGUICommand* followUp, const CTextString& rightLabel,
+                                           CGUICommand* rightCommand)
+    : CWaitForGPSRequester(followUp, 0, rightCommand)
+{
+    m_rightLabel = std::make_unique<CRequesterText>();
+    m_rightLabel->text = rightLabel;
+}
+
 void CWaitForGPSRequester::CreateCommands()
 {
     CRequesterBuilders& builders = GetRequesterBuilders();

@@ -109,6 +109,8 @@ public:
     explicit CWaitForGPSRequester(CGUICommand* followUp);
     // Two buttons: the right one runs its own command.
     CWaitForGPSRequester(CGUICommand* followUp, int32_t rightLabel, CGUICommand* rightCommand);
+    // The same with the right label as a text, as navigation management hands it over.
+    CWaitForGPSRequester(CGUICommand* followUp, const CTextString& rightLabel, CGUICommand* rightCommand);
 
     // A box already open: shows nothing and drops itself, the follow-up and the right answer.
     void Do() override;

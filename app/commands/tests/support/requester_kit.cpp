@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/fillers/tests/support/list_filler_kit.h"
+#include "base/service_slot.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -203,6 +204,7 @@ RequesterKit::RequesterKit(CommandTestKit& kit) : kit(kit)
         [log = log](CGUIObject*, int32_t, int32_t, CGUICommand* followUp) -> CGUICommand* {
             return new KitCloseAnimation(log, followUp);
         });
+    previousRequesters = ServiceSlot<INavRequesters>::Get();
     InstallRequesterBuilders();
 }
 
@@ -214,6 +216,11 @@ RequesterKit::~RequesterKit()
     builders.navHandleSettingsControlCommands.Install({});
     builders.waitForGPSFillerCmd.Install({});
     GetAppBuilders().streamed.messageBoxRequester.Install({});
+    GetAppBuilders().waitForGPSRequester.Install({});
+    if (previousRequesters)
+        ServiceSlot<INavRequesters>::InstallObject(previousRequesters);
+    else
+        ServiceSlot<INavRequesters>::Clear();
 }
 
 void RequesterKit::AddMessageBoxDialogs(bool withSettingControl)

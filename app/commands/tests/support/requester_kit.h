@@ -16,6 +16,7 @@
 #include "app/commands/requester.h"
 #include "app/commands/setting_requesters.h"
 #include "app/commands/tests/support/command_test_kit.h"
+#include "navmgmt/frame/interface_services.h"
 
 class CGUIButton;
 class CGUICompositeObject;
@@ -103,6 +104,7 @@ public:
     uint32_t Registered() const;
 
     CommandTestKit& kit;
+    std::shared_ptr<INavRequesters> previousRequesters; // given back by the destructor
     CGUICompositeObject* dialog = nullptr; // the dialog under the popups (the root's last child)
     std::shared_ptr<RequesterLog> log = std::make_shared<RequesterLog>();
 };
