@@ -9,19 +9,10 @@
 
 #include "app/commands/requester.h"
 #include "app/fillers/wait_for_gps_cancel.h"
+#include "appcore/setting_answer.h"
 #include "base/text_string.h"
 
 class CNavSettingsControl;
-
-// An answer of a setting message box: learns the index of the choice that was current (0 or
-// 1) before it runs. An answer without it learns nothing.
-class ISettingAnswer {
-public:
-    virtual void SetSettingEntry(int32_t index) = 0;
-
-protected:
-    ~ISettingAnswer() = default;
-};
 
 class CSettingDestructorCommand : public CDestructorCommand {
 public:

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "app/commands/setting_requesters.h"
+#include "app/commands/switch_dialog_builders.h"
 #include "app/commands/tests/support/command_test_kit.h"
 #include "app/commands/tests/support/requester_kit.h"
 #include "app/controls/settings_control.h"
+#include "appcore/dialog_history_cmds.h"
 #include "appcore/nav_event_hub.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
@@ -136,6 +138,33 @@ TEST_F(SettingAndWaitTest, TheSettingBoxTellsTheChosenAnswerTheCurrentChoice)
         EXPECT_EQ(box.log->events, c.events);
     }
     EXPECT_TRUE(kit.fillers.trace.texts.empty());
+}
+
+// The dialog history's setting box: its choice command learns the choice current when the user
+// answers and runs the command of that choice.
+TEST_F(SettingAndWaitTest, TheHistorysChoiceCommandLearnsTheChoice)
+{
+    Install();
+    for (const int32_t choice : {0, 1}) {
+        SCOPED_TRACE(choice);
+        box.log->events.clear();
+        CHistorySwitchCommands history;
+        history.PostSettingRequester({584, 585}, 3, 31, nullptr, 116,
+                                     new CChooseOneOfTwoCmd(new LoggedAnswer(box.log, "first"),
+                                                            new LoggedAnswer(box.log, "second")),
+                                     {587, 7, 16});
+        kit.Pump();
+        ASSERT_NE(Control(), nullptr);
+        EXPECT_EQ(Control()->GetCurrentEntry(), 0);
+        Control()->SetCurrentEntry(choice);
+        box.Click(1);
+        kit.Pump();
+        EXPECT_EQ(box.Popup(), nullptr);
+        // The choice command posts the chosen one as it is (the history's switches remove
+        // themselves) and drops the other.
+        EXPECT_EQ(box.log->events, choice == 0 ? (Events{"open", "close", "gone control", "gone second", "run first"})
+                                               : (Events{"open", "close", "gone control", "gone first", "run second"}));
+    }
 }
 
 // Without the setting control's file the box comes up with its buttons, the error names the
