@@ -215,19 +215,21 @@ void CMessageBoxRequester::SetTexts(CRequesterTextPtr message, CRequesterTextPtr
     m_middleLabel = std::move(middle);
 }
 
-#define NAV_MESSAGE_BOX_COMMON(layout)                                                                               \
-    m_popupDialog = kMessageBoxDialog;                                                                               \
-    m_layout = layout;                                                                                               \
-    m_icon = icon;                                                                                                   \
-    m_fade = fade;                                                                                                   \
-    m_scrollable = scrollable;                                                                                       \
-    m_keep = !oneShot
+void CMessageBoxRequester::Init(int32_t layout, int32_t icon, bool fade, bool scrollable, bool oneShot)
+{
+    m_popupDialog = kMessageBoxDialog;
+    m_layout = layout;
+    m_icon = icon;
+    m_fade = fade;
+    m_scrollable = scrollable;
+    m_keep = !oneShot;
+}
 
 CMessageBoxRequester::CMessageBoxRequester(const CTextString& message, const int32_t& icon, const CTextString& left,
                                            CGUICommand* leftCommand, const bool& fade, const bool& scrollable,
                                            const bool& oneShot)
 {
-    NAV_MESSAGE_BOX_COMMON(kOneButton);
+    Init(kOneButton, icon, fade, scrollable, oneShot);
     SetTexts(MakeText(message), MakeText(left), nullptr, nullptr);
     m_leftCommand = leftCommand;
 }
@@ -236,7 +238,7 @@ CMessageBoxRequester::CMessageBoxRequester(int32_t message, const int32_t& icon,
                                            CGUICommand* leftCommand, const bool& fade, const bool& scrollable,
                                            const bool& oneShot)
 {
-    NAV_MESSAGE_BOX_COMMON(kOneButton);
+    Init(kOneButton, icon, fade, scrollable, oneShot);
     SetTexts(MakeText(message), MakeText(left), nullptr, nullptr);
     m_leftCommand = leftCommand;
 }
@@ -246,7 +248,7 @@ CMessageBoxRequester::CMessageBoxRequester(const CTextString& message, const int
                                            CGUICommand* rightCommand, const bool& fade, const bool& scrollable,
                                            const bool& oneShot)
 {
-    NAV_MESSAGE_BOX_COMMON(kTwoButtons);
+    Init(kTwoButtons, icon, fade, scrollable, oneShot);
     SetTexts(MakeText(message), MakeText(left), MakeText(right), nullptr);
     m_leftCommand = leftCommand;
     m_rightCommand = rightCommand;
@@ -256,7 +258,7 @@ CMessageBoxRequester::CMessageBoxRequester(int32_t message, const int32_t& icon,
                                            CGUICommand* leftCommand, int32_t right, CGUICommand* rightCommand,
                                            const bool& fade, const bool& scrollable, const bool& oneShot)
 {
-    NAV_MESSAGE_BOX_COMMON(kTwoButtons);
+    Init(kTwoButtons, icon, fade, scrollable, oneShot);
     SetTexts(MakeText(message), MakeText(left), MakeText(right), nullptr);
     m_leftCommand = leftCommand;
     m_rightCommand = rightCommand;
@@ -268,7 +270,7 @@ CMessageBoxRequester::CMessageBoxRequester(const CTextString& message, const int
                                            CGUICommand* middleCommand, const bool& fade, const bool& scrollable,
                                            const bool& oneShot)
 {
-    NAV_MESSAGE_BOX_COMMON(kThreeButtons);
+    Init(kThreeButtons, icon, fade, scrollable, oneShot);
     SetTexts(MakeText(message), MakeText(left), MakeText(right), MakeText(middle));
     m_leftCommand = leftCommand;
     m_rightCommand = rightCommand;
@@ -280,14 +282,12 @@ CMessageBoxRequester::CMessageBoxRequester(int32_t message, const int32_t& icon,
                                            int32_t middle, CGUICommand* middleCommand, const bool& fade,
                                            const bool& scrollable, const bool& oneShot)
 {
-    NAV_MESSAGE_BOX_COMMON(kThreeButtons);
+    Init(kThreeButtons, icon, fade, scrollable, oneShot);
     SetTexts(MakeText(message), MakeText(left), MakeText(right), MakeText(middle));
     m_leftCommand = leftCommand;
     m_rightCommand = rightCommand;
     m_middleCommand = middleCommand;
 }
-
-#undef NAV_MESSAGE_BOX_COMMON
 
 CMessageBoxRequester::~CMessageBoxRequester()
 {

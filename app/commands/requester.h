@@ -166,6 +166,8 @@ public:
     static int32_t IconImage(int32_t kind);
 
 protected:
+    // The fields every constructor for code sets alike.
+    void Init(int32_t layout, int32_t icon, bool fade, bool scrollable, bool oneShot);
     void SetTexts(CRequesterTextPtr message, CRequesterTextPtr left, CRequesterTextPtr right, CRequesterTextPtr middle);
     void SetButton(CGUICompositeObject* group, uint32_t index, const char* name, const CRequesterText* label,
                    CGUICommand* command);

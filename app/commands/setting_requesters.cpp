@@ -121,12 +121,13 @@ void CMessageBoxSettingRequester::CreateButtons()
     }
     control->SetParent(m_popup);
     static_cast<CSettingDestructorCommand*>(m_destructor)->SetSettingsControl(control);
-    control->SetCommand(GetRequesterBuilders().navHandleSettingsControlCommands(control, control->GetID()));
     control->AddEntry(m_firstEntry, false, 0);
     control->AddEntry(m_secondEntry, false, 0);
     control->SetCurrentEntry(m_currentEntry);
     control->UpdateEntries();
     if (CGUIText* label = control->GetLabel()) label->SetText(m_settingLabel);
+    // Last: without its command the control still shows and keeps the choice.
+    control->SetCommand(GetRequesterBuilders().navHandleSettingsControlCommands(control, control->GetID()));
 }
 
 // ---------------------------------------------------------------------------------------------
