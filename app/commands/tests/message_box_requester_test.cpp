@@ -7,6 +7,7 @@
 #include "app/commands/tests/support/command_test_kit.h"
 #include "app/commands/tests/support/requester_kit.h"
 #include "app/controls/page_view.h"
+#include "app/fillers/user_action_reporting_command.h"
 #include "app/controls/scroll_bar.h"
 #include "app/controls/text_field.h"
 #include "extcomp/gui/core/gui.h"
@@ -205,7 +206,7 @@ TEST_F(MessageBoxTest, TheMessageLayout)
 
 // A streamed box (command id 35) is kept: each click on its button shows a new popup, its answer
 // runs each time and lives until the box goes with its dialog.
-TEST_F(MessageBoxTest, AStreamedBoxShownTwice)
+TEST_F(MessageBoxTest, AStreamedBoxIsKeptAndShownAgain)
 {
     const std::string requester = "<CMessageBoxRequester ClassVersion='1' ButtonLayout='59' IconKind='2' "
                                   "FadeFlag='false'>" +
@@ -226,8 +227,12 @@ TEST_F(MessageBoxTest, AStreamedBoxShownTwice)
     // The box opens over the dialog that holds the button, the root's last child.
     box.dialog = static_cast<CGUICompositeObject*>(dialog);
 
-    for (int showing = 0; showing < 2; ++showing) {
+    // The left answer is a switch to a dialog nobody registered: each run reports it.
+    const std::string answerRan = "ERROR: CNavSwitchDialogCommand::Do: Unknown dialog to switch to.\n";
+    CGUICommand* answer = nullptr;
+    for (int showing = 0; showing < 3; ++showing) {
         SCOPED_TRACE(showing);
+        kit.fillers.trace.texts.clear();
         opener->DoClick(-1, -1);
         kit.Pump();
         ASSERT_NE(box.Popup(), nullptr);
@@ -235,12 +240,18 @@ TEST_F(MessageBoxTest, AStreamedBoxShownTwice)
         EXPECT_STREQ(LabelOf(1), "No");
         auto* image = dynamic_cast<CGUIImage*>(box.Popup()->GetObjectByIndex(0));
         EXPECT_EQ(image->GetImage(), 207);
-        box.Click(1); // no command: the popup closes
+        auto* reporting = dynamic_cast<CUserActionReportingCommand*>(box.Button(0)->GetCommand());
+        ASSERT_NE(reporting, nullptr);
+        if (!answer) answer = reporting->GetReportedCommand();
+        EXPECT_EQ(reporting->GetReportedCommand(), answer); // kept between showings
+        const bool yes = showing < 2;
+        box.Click(yes ? 0 : 1); // the right button has no command: the popup only closes
         kit.Pump();
         EXPECT_EQ(box.Popup(), nullptr);
         EXPECT_EQ(opener->GetCommand(), streamed);
+        EXPECT_EQ(kit.fillers.trace.texts, yes ? std::vector<std::string>{answerRan} : std::vector<std::string>{});
     }
-    EXPECT_TRUE(kit.fillers.trace.texts.empty());
+    EXPECT_NE(answer, nullptr);
 }
 
 } // namespace
