@@ -1,6 +1,7 @@
 #include "app/commands/requester.h"
 
 #include <climits>
+#include <utility>
 
 #include "app/commands/requester_services.h"
 #include "app/commands/setting_requesters.h"
@@ -97,6 +98,21 @@ CDestructorCommand::CDestructorCommand(CGUICommand* openAnimation, CGUICommand* 
     : CGUICommand(0), m_first(first), m_second(second), m_third(third), m_openAnimation(openAnimation),
       m_closeAnimation(closeAnimation), m_popup(popup), m_requester(requester), m_keep(keep)
 {
+    if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance()) handler->AddDeletionWatcher(this);
+}
+
+CDestructorCommand::~CDestructorCommand()
+{
+    if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance()) handler->RemoveDeletionWatcher(this);
+}
+
+void CDestructorCommand::OnObjectDeleted(CGUIObject* object)
+{
+    // Told while the popup is being deleted, so the address still names it.
+    if (!m_popup || object != m_popup) return;
+    m_popup = nullptr;
+    // Without its popup the filler ends its own subscription at its next run.
+    m_filler = nullptr;
 }
 
 bool CDestructorCommand::IsAnswer(const CGUICommand* command) const
@@ -117,8 +133,8 @@ void CDestructorCommand::Finish()
     }
     Remove(m_unheld);
     m_unheld = nullptr;
-    delete m_popup;
-    m_popup = nullptr;
+    CGUIObject* popup = std::exchange(m_popup, nullptr);
+    delete popup;
     // Removing the close animation removes this command too, once this run has completed.
     CGUICommand* open = m_openAnimation;
     CGUICommand* close = m_closeAnimation;

@@ -14,6 +14,7 @@
 #include "app/fillers/user_action_reporting_command.h"
 #include "base/text_string.h"
 #include "extcomp/gui/core/gui_command.h"
+#include "extcomp/gui/core/gui_event_handler.h"
 
 class BaseComplexListFormatter;
 class CGPSIndicatorFormatter;
@@ -50,11 +51,15 @@ CRequesterBuilders& GetRequesterBuilders();
 void InstallRequesterBuilders();
 
 // Posts the answer, deletes the popup, removes the animations and, unless kept, the answers.
-class CDestructorCommand : public CGUICommand, public IDestructorCommand {
+// It watches its popup: a popup deleted with its dialog (a dialog switch while the box closes)
+// is not deleted again, and the list filler, which then ends itself, is left alone.
+class CDestructorCommand : public CGUICommand, public IDestructorCommand, public IObjectDeletionWatcher {
 public:
     CDestructorCommand(CGUICommand* openAnimation, CGUICommand* closeAnimation, CGUICommand* first,
                        CGUICommand* second, CGUICommand* third, CGUIObject* popup, CRequester* requester,
                        bool keep);
+    ~CDestructorCommand() override;
+    void OnObjectDeleted(CGUIObject* object) override;
 
     void SetChosenCommand(CGUICommand* command) override { m_chosen = command; }
     void SetOpenAnimationCommand(CGUICommand* command) { m_openAnimation = command; }

@@ -91,6 +91,22 @@ TEST_F(MessageBoxTest, TheChosenAnswerRunsAfterThePopupWasDeleted)
     EXPECT_EQ(box.Popup(), nullptr);
 }
 
+// The dialog under the box goes while the box closes (a switch from code): the destructor command
+// does not delete the popup again, and the answer still runs.
+TEST_F(MessageBoxTest, APopupDeletedWithItsDialogIsNotDeletedAgain)
+{
+    kit.Handler().AddCommand(new CMessageBoxRequester(CTextString("m"), icon0, CTextString("OK"),
+                                                      new LoggedAnswer(box.log, "left"), no, no, yes));
+    kit.Pump();
+    ASSERT_NE(box.Popup(), nullptr);
+    box.Click(0);
+    delete box.dialog;
+    box.dialog = kit.fillers.AddComposite(101);
+    kit.Pump();
+    EXPECT_EQ(box.log->events, (Events{"open", "close", "run left", "gone left"}));
+    EXPECT_EQ(box.log->closeAlive, 0);
+}
+
 // The layouts: each group gets its buttons by index with their labels and reporting commands;
 // a button without a command only closes the popup. An unknown layout is the internal error.
 TEST_F(MessageBoxTest, LayoutsSetTheirButtons)
