@@ -231,6 +231,10 @@ struct CAppBuilders {
     // command then does not load again).
     CBuilder<CGUICommand*(int32_t, int32_t, int32_t, bool, CGUICommand*, bool, bool, bool, bool, bool)>
         navLoadPopupCmdSetUp{"CNavLoadPopupCmd"};
+    // The wait-for-GPS box: (follow-up, right button's label, right button's command); an empty
+    // label gives the one-button box and leaves the right command alone. Registered, not posted.
+    CBuilder<CGUICommand*(CGUICommand*, const CTextString&, CGUICommand*)> waitForGPSRequester{
+        "CWaitForGPSRequester"};
 };
 
 // The process's builders, empty until the program installs them.
