@@ -111,7 +111,8 @@ struct RoutePanel {
     CCalculateRouteModeFillerCmd* filler = nullptr;
 };
 
-RouteModeRecord Route(int32_t noRouteKind, bool ready, bool plan, bool calculating, bool tripShown = true)
+RouteModeRecord Route(int32_t noRouteKind, bool ready, bool plan, bool calculating, bool tripShown = true,
+                      bool rowsShown = true)
 {
     RouteModeRecord record;
     record.noRouteKind = noRouteKind;
@@ -120,7 +121,7 @@ RouteModeRecord Route(int32_t noRouteKind, bool ready, bool plan, bool calculati
     record.calculating = record.calculatingAgain = calculating;
     record.trip.boxHidden = !tripShown;
     record.trip.distanceValue = CTextString("5");
-    record.trip.distanceHidden = record.trip.durationHidden = record.trip.arrivalHidden = !tripShown;
+    record.trip.distanceHidden = record.trip.durationHidden = record.trip.arrivalHidden = !rowsShown;
     return record;
 }
 
@@ -133,7 +134,8 @@ TEST(CalculateRouteModeFiller, PanelFollowsTheRoute)
     };
     const Case cases[] = {
         {"no route, a plan", Route(1, false, true, false), false, true, false, true, false, true},
-        {"no route, calculating", Route(1, false, true, true, false), false, true, true, true, true, false},
+        {"no route, calculating", Route(1, false, true, true, false, false), false, true, true, true, true, false},
+        {"trip rows all hidden", Route(0, false, true, false, true, false), true, false, false, false, false, false},
         {"route", Route(0, false, true, false), true, false, false, false, false, true},
         {"route, calculating again", Route(0, false, true, true), true, false, true, false, true, true},
         {"ready without a route-entry request", Route(0, true, true, false), true, false, false, false, false, true},
