@@ -312,3 +312,92 @@ TEST_F(RouteLabels, AWrapWithAnotherIdIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// The other layouts' navigation views: each field's texts from the record, in the navigation
+// mode only, and a view of the wrong id refused.
+class OtherLayouts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetTextProperties();
+        map = new CNavMap(0, 0, Px(100), Px(100), kit.Root(), CNavMap::kObjectId, nullptr);
+        map->SetMode(CNavMap::kNormalMode);
+    }
+    CNavTextInfo* Field(CGUICompositeObject* view, int32_t id)
+    {
+        return new CNavTextInfo(0, 0, Px(50), Px(10), view, id, CTextString("-"), CTextString("-"), 0);
+    }
+
+    FillerTestKit kit;
+    CNavMap* map = nullptr;
+};
+
+TEST_F(OtherLayouts, DriveInfoShowsTheDestinationsTrip)
+{
+    CGUICompositeObject* view = kit.AddComposite(252);
+    CNavTextInfo* arrival = Field(view, 253);
+    CNavTextInfo* duration = Field(view, 639);
+    CNavTextInfo* distance = Field(view, 254);
+    auto* formatter = new ScriptedFormatter<TripInfoPair>();
+    formatter->Then({Trip(false, false, false, false), Trip(true, true, true, true)});
+    formatter->Then({Trip(true, false, false, false), TripInfoRecord()});
+    auto* filler = new CMapDriveInfoFillerCmd(252, std::unique_ptr<IFillerDataSource<TripInfoPair>>(formatter));
+    filler->SetPersistent(true);
+    kit.Post(filler);
+    kit.Pass();
+    EXPECT_FALSE(view->IsInvisible());
+    EXPECT_TRUE(HasText(arrival->GetFirstText(), "12:30"));
+    EXPECT_TRUE(HasText(duration->GetFirstText(), "00:15"));
+    EXPECT_TRUE(HasText(distance->GetFirstText(), "12"));
+    EXPECT_TRUE(HasText(distance->GetSecondText(), "km"));
+    map->SetMode(CNavMap::kScrollingMode);
+    kit.Post(filler);
+    kit.Pass();
+    EXPECT_EQ(formatter->probe->calls, 1);
+    map->SetMode(CNavMap::kNormalMode);
+    kit.Post(filler);
+    kit.Pass();
+    EXPECT_TRUE(view->IsInvisible());
+}
+
+TEST_F(OtherLayouts, InfoViewFillsItsFiveFields)
+{
+    CGUICompositeObject* view = kit.AddComposite(248);
+    CNavTextInfo* fields[5];
+    for (int32_t i = 0; i < 5; ++i) fields[i] = Field(view, 256 + i);
+    MapInfoViewRecord record;
+    record.speedValue = CTextString("50");
+    record.speedUnit = CTextString("km/h");
+    record.arrivalTime = CTextString("12:30");
+    record.distanceValue = CTextString("8");
+    record.distanceUnit = CTextString("km");
+    record.duration = CTextString("00:09");
+    record.targetLine1 = CTextString("Main St");
+    record.targetLine2 = CTextString("Town");
+    auto* formatter = new ScriptedFormatter<MapInfoViewRecord>();
+    formatter->Then(record);
+    kit.Post(new CMapInfoViewFillerCmd(248, std::unique_ptr<IFillerDataSource<MapInfoViewRecord>>(formatter)));
+    kit.Pass();
+    const char* expected[5][2] = {
+        {"50", "km/h"}, {"8", "km"}, {"00:09", "-"}, {"12:30", "-"}, {"Main St", "Town"}};
+    for (int32_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(256 + i);
+        EXPECT_TRUE(HasText(fields[i]->GetFirstText(), expected[i][0]));
+        EXPECT_TRUE(HasText(fields[i]->GetSecondText(), expected[i][1]));
+    }
+}
+
+TEST_F(OtherLayouts, AViewOfAnotherIdIsRefused)
+{
+    kit.AddComposite(249);
+    auto* formatter = new ScriptedFormatter<MapInfoViewRecord>();
+    formatter->Then(MapInfoViewRecord());
+    kit.Post(new CMapInfoViewFillerCmd(249, std::unique_ptr<IFillerDataSource<MapInfoViewRecord>>(formatter)));
+    kit.Pass();
+    EXPECT_TRUE(Reported(kit, "CMapSendPositionPopupFillerCmd::Do: The given ID is not OBJ_NAVIGATION_INFO_SUBVIEW"));
+    EXPECT_TRUE(Reported(kit, "CMapInfoViewFillerCmd::Do: Caught an exception.\n"));
+}
+
+} // namespace
