@@ -69,7 +69,8 @@ void CCalculateRouteModeFillerCmd::Do()
         if (map.GetMode() != CNavMap::kCalculateRouteMode) return;
         auto* panel = dynamic_cast<CGUICompositeObject*>(GetTarget());
         if (!GetTarget()->IsComposite() || !panel)
-            throw Report("CCalculateRouteModeFillerCmd::Do: m_pGUIObject get from the id must be a composite object.\n");
+            throw Report(
+                "CCalculateRouteModeFillerCmd::Do: m_pGUIObject get from the id must be a composite object.\n");
         CGUIObject* options = panel->GetObjectByID(kRouteOptionsButton);
         CGUIObject* start = panel->GetObjectByID(kStartGuidanceButton);
         CGUIObject* calculate = panel->GetObjectByID(kCalculateButton);

@@ -190,8 +190,7 @@ void CTripIndicatorFillerCmd::Do()
     }
 }
 
-CRouteSectionInfoFillerCmd::CRouteSectionInfoFillerCmd(
-    int32_t targetId, std::unique_ptr<IFillerDataSource<std::vector<RouteSectionLabel>>> formatter)
+CRouteSectionInfoFillerCmd::CRouteSectionInfoFillerCmd(int32_t targetId, std::unique_ptr<RouteSectionSource> formatter)
     : CFillerCmdOf(targetId, std::move(formatter))
 {
     SetPersistent(true);
@@ -228,8 +227,7 @@ void CRouteSectionInfoFillerCmd::Do()
     }
 }
 
-CTargetIndexFillerCmd::CTargetIndexFillerCmd(int32_t targetId,
-                                             std::unique_ptr<IFillerDataSource<std::vector<RoutePointSymbol>>> formatter)
+CTargetIndexFillerCmd::CTargetIndexFillerCmd(int32_t targetId, std::unique_ptr<TargetIndexSource> formatter)
     : CFillerCmdOf(targetId, std::move(formatter))
 {
     SetPersistent(true);

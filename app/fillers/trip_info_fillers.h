@@ -68,6 +68,10 @@ CNavMap& MapControl(const char* missingText);
 int32_t PixelToFixed(int32_t pixel);
 } // namespace tripinfo
 
+// The label lists' sources.
+using RouteSectionSource = IFillerDataSource<std::vector<RouteSectionLabel>>;
+using TargetIndexSource = IFillerDataSource<std::vector<RoutePointSymbol>>;
+
 // Navigation mode only. Persistent through its subscription (hub kinds 12, 23).
 class CTripIndicatorFillerCmd : public CFillerCmdOf<TripInfoPair> {
 public:
@@ -79,7 +83,7 @@ public:
 // Persistent from construction; the wrap keeps its children between runs.
 class CRouteSectionInfoFillerCmd : public CFillerCmdOf<std::vector<RouteSectionLabel>> {
 public:
-    CRouteSectionInfoFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<std::vector<RouteSectionLabel>>> formatter);
+    CRouteSectionInfoFillerCmd(int32_t targetId, std::unique_ptr<RouteSectionSource> formatter);
     void Do() override;
 };
 
@@ -87,7 +91,7 @@ public:
 // construction.
 class CTargetIndexFillerCmd : public CFillerCmdOf<std::vector<RoutePointSymbol>> {
 public:
-    CTargetIndexFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<std::vector<RoutePointSymbol>>> formatter);
+    CTargetIndexFillerCmd(int32_t targetId, std::unique_ptr<TargetIndexSource> formatter);
     void Do() override;
 };
 

@@ -304,7 +304,8 @@ TEST_F(ScrollingPanel, SelectedTargetFieldShowsGreysAndHides)
     OnMapTargetData gone;
     auto* formatter = new ScriptedFormatter<OnMapTargetData>();
     formatter->Then(shown).Then(gone);
-    auto* filler = new COnMapSelectedTargetFillerCmd(194, std::unique_ptr<IFillerDataSource<OnMapTargetData>>(formatter));
+    auto* filler =
+        new COnMapSelectedTargetFillerCmd(194, std::unique_ptr<IFillerDataSource<OnMapTargetData>>(formatter));
     filler->SetPersistent(true);
     field->SetInvisible(true);
     kit.Post(filler);
@@ -507,7 +508,8 @@ TEST(MapModeFillerBuilders, BuildTheFillersOverTheirFormatters)
         EXPECT_EQ(filler->IsPersistent(), persistent);
         kit.Handler().RemoveCommand(command); // idle: deleted with its formatter
     }
-    for (auto* builder : {&builders.targetIndexFillerCmd, &builders.routeSectionInfoFillerCmd}) builder->Install(nullptr);
+    builders.targetIndexFillerCmd.Install(nullptr);
+    builders.routeSectionInfoFillerCmd.Install(nullptr);
     builders.tripIndicatorFillerCmd.Install(nullptr);
     builders.calculateRouteModeFillerCmd.Install(nullptr);
     builders.checkCalculationFillerCmd.Install(nullptr);

@@ -73,8 +73,8 @@ protected:
     }
     CNavInfo* Box(int32_t id)
     {
-        auto* box = new CNavInfo(0, 0, Px(100), Px(60), indicator, id, 0, 0, CNavInfo::Images{11, 12, 13, 14, 15, 16}, CTextString("head"),
-                                 Px(10));
+        const CNavInfo::Images images = {11, 12, 13, 14, 15, 16};
+        auto* box = new CNavInfo(0, 0, Px(100), Px(60), indicator, id, 0, 0, images, CTextString("head"), Px(10));
         for (int32_t row = 1; row <= 3; ++row)
             new CNavTextInfo(0, 0, Px(100), Px(12), box, id * 10 + row, CTextString(""), CTextString(""), 0);
         return box;
@@ -237,7 +237,7 @@ TEST_F(RouteLabels, SectionsGrowAndShrinkCentredOnTheirAnchors)
                      Section(500, 90, "5")});
     formatter->Then({Section(40000, -40000, "a"), Section(110, 120, "b"), Section(130, 140, "c")});
     auto* filler = new CRouteSectionInfoFillerCmd(CNavMap::kRouteSectionInfoWrapId,
-                                                  std::unique_ptr<IFillerDataSource<std::vector<RouteSectionLabel>>>(formatter));
+                                                  std::unique_ptr<RouteSectionSource>(formatter));
     EXPECT_TRUE(filler->IsPersistent());
     const uint32_t counts[] = {0, 5, 3};
     for (uint32_t count : counts) {
@@ -268,7 +268,7 @@ TEST_F(RouteLabels, PointFlagsTakeTheirNumberAndBackground)
     formatter->Then({});
     formatter->Then({{0, 10, 20, 0}, {1, 30, 40, 1}, {2, 50, 60, 2}, {3, 70, 80, 3}});
     auto* filler = new CTargetIndexFillerCmd(CNavMap::kTargetIndexWrapId,
-                                             std::unique_ptr<IFillerDataSource<std::vector<RoutePointSymbol>>>(formatter));
+                                             std::unique_ptr<TargetIndexSource>(formatter));
     kit.Post(filler);
     kit.Pass();
     EXPECT_FALSE(wrap->IsInvisible());
@@ -293,7 +293,7 @@ TEST_F(RouteLabels, ALabelDialogThatDoesNotLoadEndsTheRun)
     auto* formatter = new ScriptedFormatter<std::vector<RouteSectionLabel>>();
     formatter->Then({Section(1, 2, "1")});
     kit.Post(new CRouteSectionInfoFillerCmd(CNavMap::kRouteSectionInfoWrapId,
-                                            std::unique_ptr<IFillerDataSource<std::vector<RouteSectionLabel>>>(formatter)));
+                                            std::unique_ptr<RouteSectionSource>(formatter)));
     kit.Pass();
     EXPECT_EQ(wrap->GetNumberOfObjects(), 0u);
     EXPECT_TRUE(Reported(kit, "CRouteSectionInfoFillerCmd::Do: Caught an exception.\n"));
@@ -305,7 +305,7 @@ TEST_F(RouteLabels, AWrapWithAnotherIdIsRefused)
     auto* formatter = new ScriptedFormatter<std::vector<RouteSectionLabel>>();
     formatter->Then({});
     kit.Post(new CRouteSectionInfoFillerCmd(CNavMap::kTargetIndexWrapId,
-                                            std::unique_ptr<IFillerDataSource<std::vector<RouteSectionLabel>>>(formatter)));
+                                            std::unique_ptr<RouteSectionSource>(formatter)));
     kit.Pass();
     EXPECT_TRUE(Reported(kit, "is not OBJ_ROUTE_SECTION_INFO_WRAP"));
     EXPECT_EQ(formatter->probe->calls, 0);
