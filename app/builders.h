@@ -235,6 +235,12 @@ struct CAppBuilders {
     // label gives the one-button box and leaves the right command alone. Registered, not posted.
     CBuilder<CGUICommand*(CGUICommand*, const CTextString&, CGUICommand*)> waitForGPSRequester{
         "CWaitForGPSRequester"};
+    // The load command of a popup that already shows: navLoadPopupCmd's arguments, then the
+    // popup-loaded flag, preset so that the command does not load the dialog again.
+    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, bool, CGUICommand*, bool, bool, bool, bool)>
+        navLoadShownPopupCmd{"CNavLoadPopupCmd"};
+    // The TMC message popup's action as code builds it: (button value, message id).
+    CBuilder<CGUICommand*(int32_t, uint32_t)> navTmcPopupActionCmd{"CNavTmcPopupActionCmd"};
 };
 
 // The process's builders, empty until the program installs them.
