@@ -3,12 +3,14 @@
 // given as a device path).
 // demoroot build <data folder> <pack> <root folder> [--sound-from <folder>] [--replace]: the
 // whole demo root, with the town's facts printed and written to "demo-town.txt" beside it.
+// demoroot --check <root folder>: names every file the start needs that is missing or damaged.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/file.h"
 #include "platform/text.h"
+#include "tools/demoroot/demo_check.h"
 #include "tools/demoroot/demo_root.h"
 #include "tools/demoroot/demo_town.h"
 
@@ -40,15 +42,28 @@ int Build(int argc, char** argv)
     return 0;
 }
 
+int Check(const char* root)
+{
+    std::vector<std::string> problems;
+    if (demoroot::CheckDemoRoot(root, problems))
+        return 0;
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "demoroot: %s\n", problem.c_str());
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--check") == 0)
+        return Check(argv[2]);
     if (argc >= 5 && std::strcmp(argv[1], "build") == 0)
         return Build(argc, argv);
     if (argc != 3 && argc != 4) {
         std::fprintf(stderr, "usage: demoroot <data folder> <device root folder> [program folder]\n"
-                             "       demoroot build <data folder> <pack> <root folder> [--sound-from <folder>] [--replace]\n");
+                             "       demoroot build <data folder> <pack> <root folder> [--sound-from <folder>] [--replace]\n"
+                             "       demoroot --check <root folder>\n");
         return 2;
     }
     std::error_code ec;
