@@ -6,6 +6,7 @@
 
 #include "base/component_error.h"
 #include "base/ini_file.h"
+#include "base/path_functions.h"
 #include "base/settings_manager.h"
 #include "base/sfs.h"
 #include "extcomp/gui/core/gui_exception.h"
@@ -83,6 +84,11 @@ std::string CheckIni(const std::wstring& path)
     if (!ini.Load(path, false))
         return "cannot be read";
     return ini.SectionCount() == 0 ? "holds no section" : "";
+}
+
+std::string CheckDatabase(const std::wstring& path)
+{
+    return HasMapFolders(path) ? "" : "lacks one of its folders \"kwa\", \"db\" and \"maps\"";
 }
 
 std::string CheckMap(const std::wstring& path)
@@ -265,7 +271,8 @@ bool CheckDemoRoot(const fs::path& root, std::vector<std::string>& problems)
     for (const StartFile& file : kStartFiles) {
         const std::string name = plat::WideToUtf8(file.path);
         const std::optional<fs::path> host = plat::ResolveDevicePath(file.path);
-        const bool folder = file.kind == StartFileKind::Tmc || file.kind == StartFileKind::Folder;
+        const bool folder = file.kind == StartFileKind::Tmc || file.kind == StartFileKind::Folder ||
+                            file.kind == StartFileKind::Database;
         if (!host || !(folder ? fs::is_directory(*host, ec) : fs::is_regular_file(*host, ec))) {
             problems.push_back(name + ": missing");
             settingsPresent = settingsPresent && file.kind != StartFileKind::Settings;
@@ -276,6 +283,7 @@ bool CheckDemoRoot(const fs::path& root, std::vector<std::string>& problems)
         case StartFileKind::Pack: problem = CheckPack(file.path); break;
         case StartFileKind::Settings: break; // all together below
         case StartFileKind::Ini: problem = CheckIni(file.path); break;
+        case StartFileKind::Database: problem = CheckDatabase(file.path); break;
         case StartFileKind::Map: problem = CheckMap(file.path); break;
         case StartFileKind::Archive: problem = CheckArchive(file.path); break;
         case StartFileKind::Text: problem = CheckText(file.path); break;

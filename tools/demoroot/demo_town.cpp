@@ -77,8 +77,17 @@ std::string TrafficRecording(const mapgen::RoadNetwork& town, const std::vector<
 {
     const std::vector<tmcwriter::LocationRow> locations = mapgen::TownLocations(town, roadIds);
     const std::map<uint16_t, tmcwriter::LocationRoad> roads = mapgen::TownLocationRoads(town, locations);
-    std::vector<plat::TunerRecord> records = tmcwriter::NameGroups(kTrafficPi, "ORVANTA");
+    // The station tuned, naming itself and its table; the first record comes late enough for
+    // the decoders, which start with the replay, to listen.
+    plat::TunerRecord tuned;
+    tuned.kind = plat::TunerRecord::Kind::Frequency;
+    tuned.value = 1017; // 101.7 MHz
+    std::vector<plat::TunerRecord> records = {tuned};
+    for (const plat::TunerRecord& name : tmcwriter::NameGroups(kTrafficPi, "ORVANTA"))
+        records.push_back(name);
     records.push_back(tmcwriter::SystemInfoGroup(kTrafficPi, 1));
+    for (size_t i = 0; i < records.size(); ++i)
+        records[i].time = static_cast<uint32_t>(500 + i * 10);
     const uint16_t events[] = {101, 701, 108};
     uint32_t time = 1000;
     size_t sent = 0;
@@ -135,8 +144,19 @@ bool BuildInto(const BuildOptions& options, const fs::path& root, TownFacts& fac
         return false;
     mapgen::BuildTmcFiles(town, files.roadIds, {}, files);
     mapgen::AddTownPoiCategoryFile(town.name, files);
-    const fs::path mapFolder = Under(root, kMapFolder);
-    if (!mapgen::WriteMapFolder(files, mapFolder, &error) || !mapgen::WriteGlobalPoiCategoryFile(mapFolder, &error))
+    // The onboard server reads a database folder: the routing data set in "kwa", the TMC
+    // tables in "tmc", the map in "maps" and a "db" folder beside them.
+    mapgen::MapFiles databaseFiles, mapFiles;
+    for (mapgen::MapFile& file : files.files) {
+        const std::wstring top = file.name.substr(0, file.name.find(L'\\'));
+        (top == L"kwa" || top == L"tmc" ? databaseFiles : mapFiles).files.push_back(std::move(file));
+    }
+    const fs::path database = Under(root, kDatabaseFolder);
+    const fs::path mapFolder = database / "maps";
+    std::error_code made;
+    fs::create_directories(database / "db", made);
+    if (!mapgen::WriteMapFolder(databaseFiles, database, &error) || !mapgen::WriteMapFolder(mapFiles, mapFolder, &error) ||
+        !mapgen::WriteGlobalPoiCategoryFile(mapFolder, &error))
         return false;
     const IntRect bounds = town.Bounds();
     const int32_t x = bounds.left / 2 + bounds.right / 2;
@@ -146,7 +166,6 @@ bool BuildInto(const BuildOptions& options, const fs::path& root, TownFacts& fac
         return false;
     }
     const fs::path styles = Under(root, L"\\MapStyles");
-    std::error_code made;
     fs::create_directories(styles, made);
     if (!mplwriter::WriteMpl(mplwriter::TownDayStyle(), styles / "Town_Day.mpl", &error) ||
         !mplwriter::WriteMpl(mplwriter::TownNightStyle(), styles / "Town_Night.mpl", &error))

@@ -12,7 +12,8 @@
 namespace demoroot {
 
 // Device paths of what the start and a first drive read, beside the settings' own.
-inline constexpr const wchar_t* kMapFolder = L"\\Maps\\Town";
+// The database folder the settings name, with the map in its "maps".
+inline constexpr const wchar_t* kDatabaseFolder = L"\\Maps\\Town";
 inline constexpr const wchar_t* kParkedFile = L"\\Demo\\Parked.nmea";
 inline constexpr const wchar_t* kTrafficFile = L"\\Demo\\Traffic.rds";
 inline constexpr const char* kTownFileName = "demo-town.txt";

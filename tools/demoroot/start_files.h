@@ -8,6 +8,7 @@ enum class StartFileKind {
     Pack,     // the interface's resource pack
     Settings, // a settings document, loaded through the store with the others
     Ini,      // an INI file with at least one section
+    Database, // a database folder: "kwa", "db" and "maps" beside each other
     Map,      // a map's level profile, opened as a data set
     Archive,  // an SFS archive, mounted and its members read
     Text,     // a plain file that must not be empty
@@ -36,7 +37,8 @@ inline constexpr StartFile kStartFiles[] = {
     {StartFileKind::Ini, L"\\Windows\\Drelk.ini"},
     {StartFileKind::Ini, L"\\NaviLib.ini"},
     {StartFileKind::Ini, L"\\spgps.ini"},
-    {StartFileKind::Map, L"\\Maps\\Town\\Town.lvl"},
+    {StartFileKind::Database, L"\\Maps\\Town"},
+    {StartFileKind::Map, L"\\Maps\\Town\\maps\\Town.lvl"},
     {StartFileKind::Tmc, L"\\Maps\\Town\\tmc"},
     {StartFileKind::Archive, L"\\ConfigFiles\\Advisor.SFS"},
     {StartFileKind::Archive, L"\\ConfigFiles\\Advisor_FSE.SFS"},

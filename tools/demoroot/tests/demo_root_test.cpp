@@ -163,9 +163,12 @@ void Cut(const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2);
 void Spoil(const fs::path& file) { std::ofstream(file, std::ios::binary) << "<Settings><Product>QX"; }
 
 const Damage kDamages[] = {
-    {"a map file removed", [](const fs::path& r) { fs::remove(r / "Maps" / "Town" / "Town.dat"); }, "Town.dat"},
-    {"the level profile removed", [](const fs::path& r) { fs::remove(r / "Maps" / "Town" / "Town.lvl"); },
-     "\\Maps\\Town\\Town.lvl: missing"},
+    {"a map file removed", [](const fs::path& r) { fs::remove(r / "Maps" / "Town" / "maps" / "Town.dat"); },
+     "Town.dat"},
+    {"the level profile removed", [](const fs::path& r) { fs::remove(r / "Maps" / "Town" / "maps" / "Town.lvl"); },
+     "\\Maps\\Town\\maps\\Town.lvl: missing"},
+    {"the routing folder removed", [](const fs::path& r) { fs::remove_all(r / "Maps" / "Town" / "kwa"); },
+     "\\Maps\\Town: lacks"},
     {"a cut pack", [](const fs::path& r) { Cut(r / "QX6ResourcesBinary.res"); }, "\\QX6ResourcesBinary.res"},
     {"a damaged user settings document", [](const fs::path& r) { Spoil(r / "Settings" / "UserSettings.xml"); },
      "\\Settings\\UserSettings.xml"},
