@@ -135,6 +135,16 @@ TEST_F(DemoRootTest, TheProgramsFilesLieAtTheTopAndTheTownIsDescribedBesideIt)
     EXPECT_NE(HostText(Root() / "Windows" / "Drelk.ini").find("DB=\\Maps\n"), std::string::npos);
     EXPECT_EQ(HostText(Root() / "Windows" / "Drelk.ini").find("$(ProgramFolder)"), std::string::npos);
 
+    // A town a few kilometres across: enough to drive, small enough to build in seconds.
+    const IntRect bounds = demoroot::MakeDemoTown().Bounds();
+    const double latitude = (bounds.top + bounds.bottom) / 2e6;
+    const double across = (bounds.right - bounds.left) / 1e6 * std::cos(latitude * 3.14159265358979 / 180.0) * 111320.0;
+    const double down = std::abs(bounds.top - bounds.bottom) / 1e6 * 111320.0;
+    for (double metres : {across, down}) {
+        EXPECT_GT(metres, 1000.0);
+        EXPECT_LT(metres, 10000.0);
+    }
+
     EXPECT_FALSE(facts_.town.empty());
     EXPECT_FALSE(facts_.street.empty());
     EXPECT_FALSE(facts_.crossing.empty());

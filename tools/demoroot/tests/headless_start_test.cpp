@@ -144,6 +144,7 @@ TEST(DemoRootStart, TheProgramStartsOnACopyAtTheNativeSize)
     EXPECT_NE(field("tmc-messages"), "0");
     EXPECT_NE(field("tmc-messages"), "(none)");
     EXPECT_EQ(field("first-switch"), "-1 9");
+    EXPECT_EQ(field("start-dialogs"), "2") << "both start animations shown";
 
     EXPECT_TRUE(Snapshot(built) == pristine) << "the build's root was written to";
     fs::remove_all(base);
@@ -183,6 +184,7 @@ TEST(DemoRootStartChild, StartsReportsAndShutsDown)
         return;
     }
     put("first-switch", firstSwitch);
+    put("start-dialogs", std::to_string(gui->GetNumberOfObjects()));
 
     // The start-up command runs at the first pass; the replays deliver within seconds.
     six::RefCntPtr<NaviLibCoreImpl> core;
