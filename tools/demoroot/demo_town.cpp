@@ -161,7 +161,9 @@ bool BuildInto(const BuildOptions& options, const fs::path& root, TownFacts& fac
     const IntRect bounds = town.Bounds();
     const int32_t x = bounds.left / 2 + bounds.right / 2;
     const int32_t y = bounds.bottom / 2 + bounds.top / 2;
-    if (!lmk::WriteTownLandmarks(mapFolder, x, y, x + 400, y)) {
+    // Beside the map for the landmark list, and in the folder NaviLib.ini names for the map view.
+    if (!lmk::WriteTownLandmarks(mapFolder, x, y, x + 400, y) ||
+        !lmk::WriteTownLandmarks(Under(root, L"\\Landmarks"), x, y, x + 400, y)) {
         error = "cannot write the landmarks";
         return false;
     }

@@ -37,6 +37,7 @@ inline constexpr StartFile kStartFiles[] = {
     {StartFileKind::Ini, L"\\Windows\\Drelk.ini"},
     {StartFileKind::Ini, L"\\NaviLib.ini"},
     {StartFileKind::Ini, L"\\spgps.ini"},
+    {StartFileKind::Ini, L"\\Landmarks\\Landmarks.ini"},
     {StartFileKind::Database, L"\\Maps\\Town"},
     {StartFileKind::Map, L"\\Maps\\Town\\maps\\Town.lvl"},
     {StartFileKind::Tmc, L"\\Maps\\Town\\tmc"},
