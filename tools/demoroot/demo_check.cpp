@@ -2,9 +2,12 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <set>
 #include <system_error>
 
 #include "base/component_error.h"
+#include "base/file_base.h"
 #include "base/ini_file.h"
 #include "base/path_functions.h"
 #include "base/settings_manager.h"
@@ -26,7 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Members the start opens first: the configuration that names every list, and the texts.
-constexpr const char* kPackMembers[] = {"BinaryConfig.xml", "language_files/English.lng"};
+constexpr const char* kConfigMember = "BinaryConfig.xml";
+constexpr const char* kPackMembers[] = {kConfigMember, "language_files/English.lng"};
 constexpr const wchar_t* kLingwareName = L"svox.pil";
 
 std::string ReadDeviceFile(const std::wstring& path)
@@ -58,12 +62,33 @@ std::string CheckPack(const std::wstring& path)
         files->SetResourceData(CTextString(plat::WideToUtf8(path).c_str()));
         if (files->GetMemberCount() == 0)
             problem = "the pack has no members";
+        std::string config;
         for (const char* name : kPackMembers) {
             if (!problem.empty())
                 break;
             CFileBase* member = files->Open(CTextString(name));
-            if (!member)
+            if (!member) {
                 problem = std::string("the pack has no ") + name;
+                break;
+            }
+            std::string bytes(member->GetSize(), '\0');
+            if (member->Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size())
+                problem = std::string("the pack's ") + name + " cannot be read";
+            files->Close(member);
+            if (name == kConfigMember)
+                config = bytes;
+        }
+        // Every list the configuration names, in each resolution block.
+        std::set<std::string> lists;
+        static const std::regex kListTag("<(\\w+File)>([^<]+)</\\1>");
+        for (std::sregex_iterator at(config.begin(), config.end(), kListTag), end; at != end; ++at)
+            lists.insert((*at)[2].str());
+        for (const std::string& name : lists) {
+            if (!problem.empty())
+                break;
+            CFileBase* member = files->Open(CTextString(name.c_str()));
+            if (!member)
+                problem = "the pack has no " + name + ", which " + kConfigMember + " names";
             else
                 files->Close(member);
         }

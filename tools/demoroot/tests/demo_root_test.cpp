@@ -55,9 +55,7 @@ protected:
     {
         folder_ = new TemporaryHostFolder("demoroot");
         const fs::path& top = folder_->Path();
-        const guipack::Pack pack = guipack::Build({{"BinaryConfig.xml", Bytes("<BinaryConfig></BinaryConfig>")},
-                                                   {"language_files/English.lng", Bytes("English\n")}});
-        ASSERT_TRUE(guipack::WriteHostFile(top / "QX6ResourcesBinary.res", pack.bytes)) << pack.error;
+        ASSERT_TRUE(WritePack(top / "QX6ResourcesBinary.res", true));
         std::string error;
         ASSERT_TRUE(guidancedata::WriteSpeechVoiceFolders(kData / "guidance", top / "sound", error)) << error;
         const sfswriter::Archive voice = sfswriter::Build({{L"turn_left.ogg", Bytes("OggS stand-in")}});
@@ -71,6 +69,22 @@ protected:
         folder_ = nullptr;
     }
 
+    // The configuration naming one list, with or without that list.
+    static bool WritePack(const fs::path& path, bool withList)
+    {
+        std::vector<guipack::Member> members = {
+            {"BinaryConfig.xml", Bytes("<BinaryConfig>\n<DialogTableFile>dialogs.xml</DialogTableFile>\n</BinaryConfig>\n")},
+            {"language_files/English.lng", Bytes("English\n")}};
+        if (withList)
+            members.push_back({"dialogs.xml", Bytes("<DialogTable></DialogTable>\n")});
+        const guipack::Pack pack = guipack::Build(members);
+        return !pack.bytes.empty() && guipack::WriteHostFile(path, pack.bytes);
+    }
+
+public:
+    static bool WritePackWithoutList(const fs::path& path) { return WritePack(path, false); }
+
+protected:
     static demoroot::BuildOptions Options()
     {
         demoroot::BuildOptions options;
@@ -180,6 +194,9 @@ const Damage kDamages[] = {
     {"the routing folder removed", [](const fs::path& r) { fs::remove_all(r / "Maps" / "Town" / "kwa"); },
      "\\Maps\\Town: lacks"},
     {"a cut pack", [](const fs::path& r) { Cut(r / "QX6ResourcesBinary.res"); }, "\\QX6ResourcesBinary.res"},
+    {"a list the pack's configuration names left out",
+     [](const fs::path& r) { ASSERT_TRUE(DemoRootTest::WritePackWithoutList(r / "QX6ResourcesBinary.res")); },
+     "dialogs.xml"},
     {"a damaged user settings document", [](const fs::path& r) { Spoil(r / "Settings" / "UserSettings.xml"); },
      "\\Settings\\UserSettings.xml"},
     {"a damaged default copy", [](const fs::path& r) { Spoil(r / "Settings" / "UserSettingsLanguage.default"); },
