@@ -241,6 +241,12 @@ struct CAppBuilders {
         navLoadShownPopupCmd{"CNavLoadPopupCmd"};
     // The TMC message popup's action as code builds it: (button value, message id).
     CBuilder<CGUICommand*(int32_t, uint32_t)> navTmcPopupActionCmd{"CNavTmcPopupActionCmd"};
+    // The fast access popup's handler as code builds it: (button, value, fade rectangle id).
+    CBuilder<CGUICommand*(int32_t, int32_t, int32_t)> navHandleFastAccessPopupCmd{"CNavHandleFastAccessPopupCmd"};
+    // A popup's close animation as code builds it: (popup object id, fade rectangle id, focus
+    // object id, 0 for the root's first focusable; follow-up command taken over, may be null).
+    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, CGUICommand*)> navCloseAnimatePopupCommand{
+        "CNavCloseAnimatePopupCommand"};
 };
 
 // The process's builders, empty until the program installs them.
