@@ -1,10 +1,14 @@
 // navi: the navigation program.
 #include "app/builders.h"
 #include "app/commands/menu_scroll_builders.h"
+#include "app/commands/popup_command_builders.h"
+#include "app/commands/requester.h"
 #include "app/commands/switch_dialog_builders.h"
+#include "app/fillers/app_core_fillers.h"
 #include "app/fillers/filler_services.h"
 #include "app/fillers/info_popup_body_filler.h"
 #include "app/fillers/map_field_fillers.h"
+#include "app/fillers/map_mode_filler_builders.h"
 #include "app/fillers/search_dialog_filler_cmd.h"
 #include "app/fillers/status_fillers.h"
 #include "app/interface_frame.h"
@@ -71,10 +75,14 @@ void InstallServices()
     InstallFillerServices();
     InstallSwitchDialogBuilders();
     InstallMenuScrollCommandBuilders();
+    InstallPopupCommandBuilders();
+    InstallRequesterBuilders();
     InstallSearchDialogFillerBuilders();
     InstallInfoPopupFillerBuilders();
     InstallStatusFillerBuilders();
     InstallMapFieldFillerBuilders();
+    InstallMapModeFillerBuilders();
+    InstallAppCoreFillerFactory();
     GetAppBuilders().navShowTaskbarCommand.Install(
         [](bool show) -> CGUICommand* { return new CShowTaskbarStandIn(show); });
 

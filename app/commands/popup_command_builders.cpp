@@ -5,6 +5,8 @@
 #include "app/commands/destroy_popup_cmd.h"
 #include "app/commands/key_commands.h"
 #include "app/commands/load_popup_cmd.h"
+#include "app/commands/requester.h"
+#include "app/controls/animated_popup.h"
 
 void InstallPopupCommandBuilders()
 {
@@ -31,8 +33,33 @@ void InstallPopupCommandBuilders()
         command->SetStarted(started);
         return command;
     });
+    builders.navLoadShownPopupCmd.Install([](int32_t dialog, int32_t parent, int32_t fade, bool keyboard,
+                                             CGUICommand* followUp, bool invisible, bool stopWait,
+                                             bool popupIsParent, bool loaded) {
+        auto* command =
+            new CNavLoadPopupCmd(dialog, parent, fade, keyboard, followUp, invisible, stopWait, popupIsParent);
+        command->SetStarted(loaded);
+        return command;
+    });
+    builders.navCloseAnimatePopupCommand.Install([](int32_t popup, int32_t fade, int32_t focus, CGUICommand* followUp) {
+        return new CNavCloseAnimatePopupCommand(popup, fade, focus, followUp);
+    });
     builders.navKeyboardCommand.Install([](int32_t character) { return new CNavKeyboardCommand(character); });
     builders.navSelectorDescriptionCmd.Install([] { return new CNavSelectorDescriptionCmd(); });
+
+    // The requesters' animations, on the popup they loaded.
+    CRequesterBuilders& requesters = GetRequesterBuilders();
+    requesters.navOpenAnimatePopupCommand.Install(
+        [](CGUIObject* popup, int32_t fade, CGUICommand* followUp, bool owned, int32_t fadeTime) {
+            auto* command =
+                new CNavOpenAnimatePopupCommand(dynamic_cast<CNavAnimatedPopup*>(popup), fade, followUp, owned);
+            command->SetFadeTime(fadeTime);
+            return command;
+        });
+    requesters.navCloseAnimatePopupCommand.Install(
+        [](CGUIObject* popup, int32_t fade, int32_t focus, CGUICommand* followUp) {
+            return new CNavCloseAnimatePopupCommand(dynamic_cast<CNavAnimatedPopup*>(popup), fade, focus, followUp);
+        });
 }
 
 void UninstallPopupCommandBuilders()
@@ -48,6 +75,10 @@ void UninstallPopupCommandBuilders()
     streamed.naviBackKeyCommand.Install({});
     builders.navLoadPopupCmd.Install({});
     builders.navLoadPopupCmdSetUp.Install({});
+    builders.navLoadShownPopupCmd.Install({});
+    builders.navCloseAnimatePopupCommand.Install({});
     builders.navKeyboardCommand.Install({});
     builders.navSelectorDescriptionCmd.Install({});
+    GetRequesterBuilders().navOpenAnimatePopupCommand.Install({});
+    GetRequesterBuilders().navCloseAnimatePopupCommand.Install({});
 }
