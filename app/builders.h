@@ -226,6 +226,8 @@ struct CAppBuilders {
     // id, fade rectangle id, button, search mode, entry index).
     CBuilder<CGUICommand*(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)> navHandleInfoPopupCmd{
         "CNavHandleInfoPopupCmd"};
+    // An entry button of the abstract route view: (the entry's result handle).
+    CBuilder<CGUICommand*(int32_t)> navNavigateToResultCmd{"CNavNavigateToResultCmd"};
 };
 
 // The process's builders, empty until the program installs them.
