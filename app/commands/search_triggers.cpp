@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "app/builders.h"
 #include "app/commands/switch_dialog_command.h"
 #include "app/fillers/complex_list_filler_cmd.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -208,15 +207,4 @@ void CNavNavigateToResultCmd::Do()
     auto* toMap = new CNavSwitchDialogCommand(10, 3, 424, nullptr, false);
     handler->AddCommand(toMap);
     handler->RemoveCommand(toMap);
-}
-
-void InstallSearchTriggerBuilders()
-{
-    GetAppBuilders().navNavigateToResultCmd.Install(
-        [](int32_t resultHandle) -> CGUICommand* { return new CNavNavigateToResultCmd(resultHandle); });
-}
-
-void UninstallSearchTriggerBuilders()
-{
-    GetAppBuilders().navNavigateToResultCmd.Install({});
 }

@@ -155,7 +155,7 @@ private:
 
 // An entry button of the abstract route view: makes the entry's result the destination,
 // starts guidance to it from the current position and switches to the map. The button posts
-// it on each click.
+// it on each click; the abstract route filler builds it (destination_command_builders.h).
 class CNavNavigateToResultCmd : public CGUICommand {
 public:
     explicit CNavNavigateToResultCmd(int32_t resultHandle);
@@ -165,7 +165,3 @@ public:
 private:
     int32_t m_resultHandle;
 };
-
-// The abstract route filler's builder of CNavNavigateToResultCmd (app/builders.h).
-void InstallSearchTriggerBuilders();
-void UninstallSearchTriggerBuilders();

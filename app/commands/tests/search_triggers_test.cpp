@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/builders.h"
+#include "app/commands/destination_command_builders.h"
 #include "app/commands/search_triggers.h"
 #include "app/commands/switch_dialog_command.h"
 #include "app/commands/tests/support/command_test_kit.h"
@@ -56,8 +57,16 @@ public:
 
 class SearchTriggerTest : public testing::Test {
 protected:
-    SearchTriggerTest() { CSearchSessionManager::RestartForTesting(); }
-    ~SearchTriggerTest() override { CSearchSessionManager::RestartForTesting(); }
+    SearchTriggerTest()
+    {
+        CSearchSessionManager::RestartForTesting();
+        InstallDestinationCommandBuilders();
+    }
+    ~SearchTriggerTest() override
+    {
+        UninstallDestinationCommandBuilders();
+        CSearchSessionManager::RestartForTesting();
+    }
 
     // A fresh current search whose cancels are counted.
     std::shared_ptr<int> InstallCurrentSearch()
@@ -264,7 +273,6 @@ TEST_F(SearchTriggerTest, NavigateToResultPostsItsSevenCommandsAlsoForARemovedRe
     kit.dialogs.Add(9, 90, KitDialogs::Dialog(90, ""));
     kit.dialogs.Install();
     kit.RegisterSwitchTo(FindSwitchTarget(3)->className);
-    InstallSearchTriggerBuilders();
     // No search holds the handle.
     CGUICommand* command = GetAppBuilders().navNavigateToResultCmd(4711);
     kit.fillers.Post(command);
@@ -291,7 +299,6 @@ TEST_F(SearchTriggerTest, NavigateToResultPostsItsSevenCommandsAlsoForARemovedRe
     EXPECT_TRUE(kit.Handler().AddCommand(command));
     kit.Pump();
     EXPECT_EQ(kit.built.size(), 2u);
-    UninstallSearchTriggerBuilders();
 }
 
 } // namespace
