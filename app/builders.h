@@ -228,6 +228,8 @@ struct CAppBuilders {
         "CNavHandleInfoPopupCmd"};
     // An entry button of the abstract route view: (the entry's result handle).
     CBuilder<CGUICommand*(int32_t)> navNavigateToResultCmd{"CNavNavigateToResultCmd"};
+    // The voice command popup's handler as code builds it: (state, parent object id).
+    CBuilder<CGUICommand*(int32_t, int32_t)> navHandleVoicePopupCmd{"CNavHandleVoicePopupCmd"};
 };
 
 // The process's builders, empty until the program installs them.

@@ -1,6 +1,7 @@
 #include "app/commands/destination_command_builders.h"
 
 #include "app/builders.h"
+#include "app/commands/list_dialog_commands.h"
 #include "app/commands/search_dialog_commands.h"
 #include "app/commands/search_triggers.h"
 
@@ -12,6 +13,10 @@ void InstallDestinationCommandBuilders()
     builders.streamed.navSearchDialogBackButtonCmd.Install([] { return new CNavSearchDialogBackButtonCmd(); });
     builders.streamed.navValidateIntermediateSearchResultStreamableCmd.Install(
         [] { return new CNavValidateIntermediateSearchResultStreamableCmd(); });
+    builders.streamed.navExecSearchDiaFillerCmd.Install([] { return new CNavExecSearchDiaFillerCmd(); });
+    builders.streamed.navDeleteDestinationCmd.Install([] { return new CNavDeleteDestinationCmd(); });
+    builders.streamed.navDeleteRouteCmd.Install([] { return new CNavDeleteRouteCmd(); });
+    builders.streamed.navAddressBookOptionsCmd.Install([] { return new CNavAddressBookOptionsCmd(); });
 }
 
 void UninstallDestinationCommandBuilders()
@@ -20,4 +25,8 @@ void UninstallDestinationCommandBuilders()
     builders.navNavigateToResultCmd.Install({});
     builders.streamed.navSearchDialogBackButtonCmd.Install({});
     builders.streamed.navValidateIntermediateSearchResultStreamableCmd.Install({});
+    builders.streamed.navExecSearchDiaFillerCmd.Install({});
+    builders.streamed.navDeleteDestinationCmd.Install({});
+    builders.streamed.navDeleteRouteCmd.Install({});
+    builders.streamed.navAddressBookOptionsCmd.Install({});
 }
