@@ -230,6 +230,9 @@ struct CAppBuilders {
     CBuilder<CGUICommand*(int32_t)> navNavigateToResultCmd{"CNavNavigateToResultCmd"};
     // The voice command popup's handler as code builds it: (state, parent object id).
     CBuilder<CGUICommand*(int32_t, int32_t)> navHandleVoicePopupCmd{"CNavHandleVoicePopupCmd"};
+    // A popup's closing as code builds it: (popup dialog number, fade rectangle id, destroy
+    // keyboard, follow-up taken over, posted once the popup has gone).
+    CBuilder<CGUICommand*(int32_t, int32_t, bool, CGUICommand*)> navDestroyPopupCmd{"CNavDestroyPopupCmd"};
 };
 
 // The process's builders, empty until the program installs them.

@@ -4,6 +4,7 @@
 #include "app/commands/list_dialog_commands.h"
 #include "app/commands/search_dialog_commands.h"
 #include "app/commands/search_triggers.h"
+#include "app/commands/store_route_popups.h"
 
 void InstallDestinationCommandBuilders()
 {
@@ -17,6 +18,12 @@ void InstallDestinationCommandBuilders()
     builders.streamed.navDeleteDestinationCmd.Install([] { return new CNavDeleteDestinationCmd(); });
     builders.streamed.navDeleteRouteCmd.Install([] { return new CNavDeleteRouteCmd(); });
     builders.streamed.navAddressBookOptionsCmd.Install([] { return new CNavAddressBookOptionsCmd(); });
+    builders.streamed.navHandleStoreRoutePopupCmd.Install([] { return new CNavHandleStoreRoutePopupCmd(); });
+    builders.streamed.navHandleWaitForSearchPopupCmd.Install([] { return new CNavHandleWaitForSearchPopupCmd(); });
+    builders.navHandleStoreRoutePopupCmd.Install(
+        [](int32_t button, int32_t mode, int32_t fadeRectangle, bool destroyKeyboard) -> CGUICommand* {
+            return new CNavHandleStoreRoutePopupCmd(button, mode, fadeRectangle, destroyKeyboard);
+        });
 }
 
 void UninstallDestinationCommandBuilders()
@@ -29,4 +36,7 @@ void UninstallDestinationCommandBuilders()
     builders.streamed.navDeleteDestinationCmd.Install({});
     builders.streamed.navDeleteRouteCmd.Install({});
     builders.streamed.navAddressBookOptionsCmd.Install({});
+    builders.streamed.navHandleStoreRoutePopupCmd.Install({});
+    builders.streamed.navHandleWaitForSearchPopupCmd.Install({});
+    builders.navHandleStoreRoutePopupCmd.Install({});
 }

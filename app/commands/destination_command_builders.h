@@ -1,7 +1,9 @@
 #pragma once
 // How the layers below build the destination-input commands: the abstract route's
-// navigate-to-result command and the search dialogs' back and confirm buttons (command ids 53
-// and 59 of the dialog streams), through the builder table of app/builders.h. The program
+// navigate-to-result command, the search dialogs' back and confirm buttons, the list dialogs'
+// commands and the store-route and wait-for-search popup handlers (command ids 53, 59, 58, 47,
+// 32, 21, 27 and 61 of the dialog streams; the store-route handler also for code), through the
+// builder table of app/builders.h. The program
 // calls InstallDestinationCommandBuilders at start; UninstallDestinationCommandBuilders takes
 // them back.
 
