@@ -233,6 +233,13 @@ struct CAppBuilders {
     // A popup's closing as code builds it: (popup dialog number, fade rectangle id, destroy
     // keyboard, follow-up taken over, posted once the popup has gone).
     CBuilder<CGUICommand*(int32_t, int32_t, bool, CGUICommand*)> navDestroyPopupCmd{"CNavDestroyPopupCmd"};
+    // The fast access popup's fillers: (target object id); the installer makes the list
+    // entries formatter or the favourite category's title formatter the filler owns.
+    CBuilder<CGUICommand*(int32_t)> fastAccessPopupFillerCmd{"CFastAccessPopupFillerCmd"};
+    CBuilder<CGUICommand*(int32_t)> fastAccessPopupTitleFillerCmd{"CFastAccessPopupTitleFillerCmd"};
+    // The fast access popup's handler as the fast access fillers build it: (button, value, fade
+    // rectangle id).
+    CBuilder<CGUICommand*(int32_t, int32_t, int32_t)> navHandleFastAccessPopupCmd{"CNavHandleFastAccessPopupCmd"};
 };
 
 // The process's builders, empty until the program installs them.

@@ -1,6 +1,7 @@
 #include "app/commands/destination_command_builders.h"
 
 #include "app/builders.h"
+#include "app/commands/fast_access_popup.h"
 #include "app/commands/list_dialog_commands.h"
 #include "app/commands/search_dialog_commands.h"
 #include "app/commands/search_triggers.h"
@@ -24,6 +25,11 @@ void InstallDestinationCommandBuilders()
         [](int32_t button, int32_t mode, int32_t fadeRectangle, bool destroyKeyboard) -> CGUICommand* {
             return new CNavHandleStoreRoutePopupCmd(button, mode, fadeRectangle, destroyKeyboard);
         });
+    builders.streamed.navHandleFastAccessPopupCmd.Install([] { return new CNavHandleFastAccessPopupCmd(); });
+    builders.navHandleFastAccessPopupCmd.Install(
+        [](int32_t button, int32_t value, int32_t fadeRectangle) -> CGUICommand* {
+            return new CNavHandleFastAccessPopupCmd(button, value, fadeRectangle);
+        });
 }
 
 void UninstallDestinationCommandBuilders()
@@ -39,4 +45,6 @@ void UninstallDestinationCommandBuilders()
     builders.streamed.navHandleStoreRoutePopupCmd.Install({});
     builders.streamed.navHandleWaitForSearchPopupCmd.Install({});
     builders.navHandleStoreRoutePopupCmd.Install({});
+    builders.streamed.navHandleFastAccessPopupCmd.Install({});
+    builders.navHandleFastAccessPopupCmd.Install({});
 }
