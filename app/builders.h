@@ -247,6 +247,17 @@ struct CAppBuilders {
     // object id, 0 for the root's first focusable; follow-up command taken over, may be null).
     CBuilder<CGUICommand*(int32_t, int32_t, int32_t, CGUICommand*)> navCloseAnimatePopupCommand{
         "CNavCloseAnimatePopupCommand"};
+    // An entry button of the abstract route view: (the entry's result handle).
+    CBuilder<CGUICommand*(int32_t)> navNavigateToResultCmd{"CNavNavigateToResultCmd"};
+    // The voice command popup's handler as code builds it: (state, parent object id).
+    CBuilder<CGUICommand*(int32_t, int32_t)> navHandleVoicePopupCmd{"CNavHandleVoicePopupCmd"};
+    // A popup's closing as code builds it: (popup dialog number, fade rectangle id, destroy
+    // keyboard, follow-up taken over, posted once the popup has gone).
+    CBuilder<CGUICommand*(int32_t, int32_t, bool, CGUICommand*)> navDestroyPopupCmd{"CNavDestroyPopupCmd"};
+    // The fast access popup's fillers: (target object id); the installer makes the list
+    // entries formatter or the favourite category's title formatter the filler owns.
+    CBuilder<CGUICommand*(int32_t)> fastAccessPopupFillerCmd{"CFastAccessPopupFillerCmd"};
+    CBuilder<CGUICommand*(int32_t)> fastAccessPopupTitleFillerCmd{"CFastAccessPopupTitleFillerCmd"};
 };
 
 // The process's builders, empty until the program installs them.

@@ -1,5 +1,6 @@
 // navi: the navigation program.
 #include "app/builders.h"
+#include "app/commands/destination_command_builders.h"
 #include "app/commands/menu_scroll_builders.h"
 #include "app/commands/popup_command_builders.h"
 #include "app/commands/requester.h"
@@ -77,6 +78,7 @@ void InstallServices()
     InstallMenuScrollCommandBuilders();
     InstallPopupCommandBuilders();
     InstallRequesterBuilders();
+    InstallDestinationCommandBuilders();
     InstallSearchDialogFillerBuilders();
     InstallInfoPopupFillerBuilders();
     InstallStatusFillerBuilders();

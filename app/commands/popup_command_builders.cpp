@@ -41,6 +41,9 @@ void InstallPopupCommandBuilders()
         command->SetStarted(loaded);
         return command;
     });
+    builders.navDestroyPopupCmd.Install([](int32_t dialog, int32_t fade, bool keyboard, CGUICommand* followUp) {
+        return new CNavDestroyPopupCmd(dialog, fade, keyboard, followUp);
+    });
     builders.navCloseAnimatePopupCommand.Install([](int32_t popup, int32_t fade, int32_t focus, CGUICommand* followUp) {
         return new CNavCloseAnimatePopupCommand(popup, fade, focus, followUp);
     });
@@ -76,6 +79,7 @@ void UninstallPopupCommandBuilders()
     builders.navLoadPopupCmd.Install({});
     builders.navLoadPopupCmdSetUp.Install({});
     builders.navLoadShownPopupCmd.Install({});
+    builders.navDestroyPopupCmd.Install({});
     builders.navCloseAnimatePopupCommand.Install({});
     builders.navKeyboardCommand.Install({});
     builders.navSelectorDescriptionCmd.Install({});

@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "app/builders.h"
 #include "app/fillers/fast_access_fillers.h"
 #include "app/fillers/target_selection_fillers.h"
 #include "base/service_slot.h"
+#include "navmgmt/search/result_list_formatters.h"
 #include "navmgmt/start/map_check.h"
 
 CGUICommand* CAppCoreFillerFactory::MakeFastAccessFiller(int32_t objectId, int32_t formatterKind)
@@ -21,4 +23,12 @@ CGUICommand* CAppCoreFillerFactory::MakeTargetSelectionCheckMapFiller(CGUIComman
 void InstallAppCoreFillerFactory()
 {
     ServiceSlot<IAppCoreFillerFactory>::InstallObject(std::make_shared<CAppCoreFillerFactory>());
+    // The fast access popup's fillers, which its handler posts when the popup opens.
+    CAppBuilders& builders = GetAppBuilders();
+    builders.fastAccessPopupFillerCmd.Install([](int32_t target) -> CGUICommand* {
+        return new CFastAccessPopupFillerCmd(target, std::make_unique<CListEntriesFormatter>());
+    });
+    builders.fastAccessPopupTitleFillerCmd.Install([](int32_t target) -> CGUICommand* {
+        return new CFastAccessPopupTitleFillerCmd(target, std::make_unique<CFavoritePOITitleFormatter>());
+    });
 }

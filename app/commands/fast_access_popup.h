@@ -1,0 +1,32 @@
+#pragma once
+// The fast access popup's handler (command id 31): a category button starts the search of
+// the nearest points of interest of its favourite category with the popup's fillers, a list
+// entry makes its result the destination and switches to the map, the back button ends the
+// search and closes the popup (object 507, deleted once the roll menu has closed). A failure
+// is reported and closes popup 39. Interface thread only.
+#include <cstdint>
+
+#include "extcomp/gui/core/gui_command.h"
+
+class CNavHandleFastAccessPopupCmd : public CGUICommand {
+public:
+    static constexpr int32_t kPopupDialog = 39;
+    static constexpr int32_t kPopupId = 507;
+    static constexpr int32_t kTitleId = 509;
+    enum Button : int32_t { kClose = 0, kRemovePopup = 1, kStart = 2, kChoose = 3 };
+
+    CNavHandleFastAccessPopupCmd();
+    CNavHandleFastAccessPopupCmd(int32_t button, int32_t value, int32_t fadeRectangle);
+    // Class version, button, fade rectangle id, value.
+    void ReadFromStream() override;
+    void Do() override;
+
+    int32_t GetButton() const { return m_button; }
+    int32_t GetValue() const { return m_value; }
+    int32_t GetFadeRectangle() const { return m_fadeRectangle; }
+
+private:
+    int32_t m_button = kClose;
+    int32_t m_value = 0; // the category (start) or the entry's result handle
+    int32_t m_fadeRectangle = 0;
+};

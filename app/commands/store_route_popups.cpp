@@ -1,0 +1,218 @@
+#include "app/commands/store_route_popups.h"
+
+#include <string>
+
+#include "app/builders.h"
+#include "app/controls/db_text_field.h"
+#include "app/controls/image.h"
+#include "app/controls/search_input_field.h"
+#include "app/general_helper.h"
+#include "extcomp/gui/core/gui.h"
+#include "extcomp/gui/core/gui_button.h"
+#include "extcomp/gui/core/gui_command_handler.h"
+#include "extcomp/gui/core/gui_localisation_handler.h"
+#include "extcomp/gui/core/gui_stream_reader.h"
+#include "extcomp/gui/core/gui_text.h"
+#include "extcomp/gui/core/gui_text_field.h"
+#include "extcomp/gui/core/gui_trace.h"
+#include "navmgmt/route/stored_route_cmds.h"
+
+namespace {
+
+constexpr int32_t kNameField = 476;
+constexpr int32_t kStoreButton = 477;
+constexpr int32_t kCancelButton = 478;
+constexpr int32_t kWaitPopupParent = 14;
+
+void ReadVersion(const char* className)
+{
+    const int32_t version = CurrentStreamReader->ReadInt("ClassVersion");
+    if (version > 1)
+        throw CGUITrace::ReportError("ERROR: ", CTextString(className) +
+                                                    "::ReadFromStream: Incompatible class version! Current version "
+                                                    "is 1, read version is " +
+                                                    CTextString(version) + ".\n");
+}
+
+CGUIObject* FindObject(int32_t id)
+{
+    CGUI* root = CGUI::GetInstance();
+    return root ? root->GetObjectByID(id) : nullptr;
+}
+
+[[noreturn]] void Fail(const char* text)
+{
+    throw CGUITrace::ReportError("ERROR: ", text);
+}
+
+// A command built for another that could not be built goes back to the handler.
+template <class Build>
+CGUICommand* BuildWith(CGUICommand* followUp, const Build& build)
+{
+    try {
+        return build();
+    } catch (...) {
+        if (followUp)
+            if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+                handler->RemoveCommand(followUp);
+        throw;
+    }
+}
+
+// Runs the popup's closing once; the follow-up goes with it.
+void ClosePopup(int32_t dialog, int32_t fadeRectangle, bool destroyKeyboard, CGUICommand* followUp)
+{
+    CGeneralHelper helper;
+    helper.ExecuteCommand(BuildWith(followUp, [&] {
+        return GetAppBuilders().navDestroyPopupCmd(dialog, fadeRectangle, destroyKeyboard, followUp);
+    }));
+}
+
+// The closing after a failure; a failure of the closing itself is reported and dropped too.
+void ClosePopupAfterFailure(int32_t dialog, int32_t fadeRectangle, bool destroyKeyboard)
+{
+    try {
+        ClosePopup(dialog, fadeRectangle, destroyKeyboard, nullptr);
+    } catch (...) {
+    }
+}
+
+CTextString CaughtText(const char* className, int32_t value)
+{
+    return CTextString(className) + "::Do: Caught an exception while executingthis command with given ID " +
+           CTextString(value) + " .\n";
+}
+
+} // namespace
+
+CNavHandleStoreRoutePopupCmd::CNavHandleStoreRoutePopupCmd() : CGUICommand(0) {}
+
+CNavHandleStoreRoutePopupCmd::CNavHandleStoreRoutePopupCmd(int32_t button, int32_t mode, int32_t fadeRectangle,
+                                                           bool destroyKeyboard)
+    : CGUICommand(0), m_button(button), m_mode(mode), m_fadeRectangle(fadeRectangle),
+      m_destroyKeyboard(destroyKeyboard)
+{
+}
+
+void CNavHandleStoreRoutePopupCmd::ReadFromStream()
+{
+    ReadVersion("CNavHandleStoreRoutePopupCmd");
+    m_button = CurrentStreamReader->ReadInt("Button");
+    m_mode = CurrentStreamReader->ReadInt("Mode");
+    m_fadeRectangle = CurrentStreamReader->ReadInt("FadeRectangleID");
+    m_destroyKeyboard = CurrentStreamReader->ReadBool("DestroyKeyboard") != 0;
+}
+
+void CNavHandleStoreRoutePopupCmd::Do()
+{
+    try {
+        if (m_button == kSetUp)
+            SetUp();
+        else if (m_button == kStore)
+            Store();
+    } catch (...) {
+        CGUITrace::ReportError("ERROR: ", CaughtText("CNavHandleStoreRoutePopupCmd", m_button));
+        ClosePopupAfterFailure(kPopup, m_fadeRectangle, m_destroyKeyboard);
+    }
+}
+
+void CNavHandleStoreRoutePopupCmd::SetUp()
+{
+    auto* cancel = dynamic_cast<CGUIButton*>(FindObject(kCancelButton));
+    auto* store = dynamic_cast<CGUIButton*>(FindObject(kStoreButton));
+    if (!cancel || !store)
+        Fail("CNavHandleStoreRoutePopupCmd::Do: One of the pointers is NULL.\n");
+    cancel->SetCommand(GetAppBuilders().navDestroyPopupCmd(kPopup, m_fadeRectangle, m_destroyKeyboard, nullptr));
+    store->SetCommand(new CNavHandleStoreRoutePopupCmd(kStore, m_mode, m_fadeRectangle, m_destroyKeyboard));
+    try {
+        auto* field = dynamic_cast<CNavExtended2LineTextField*>(FindObject(kNameField));
+        CNavDbTextField* content = field ? field->GetDoubleTextField() : nullptr;
+        CNavSearchInputField* input = content ? content->GetLine(1) : nullptr;
+        if (!input)
+            Fail("CNavHandleStoreRoutePopupCmd::Do: The name field has no input line.\n");
+        input->SetFocus();
+    } catch (...) {
+        CGUITrace::ReportError("ERROR: ", "CNavHandleStoreRoutePopupCmd::Do: Could not set focus to input field.\n");
+    }
+}
+
+void CNavHandleStoreRoutePopupCmd::Store()
+{
+    auto* field = dynamic_cast<CNavExtended2LineTextField*>(FindObject(kNameField));
+    if (!field)
+        Fail("CNavHandleStoreRoutePopupCmd::Do: Did not find the name text field object.\n");
+    CNavDbTextField* content = field->GetDoubleTextField();
+    if (!content)
+        Fail("CNavHandleStoreRoutePopupCmd::Do: Did not find the double text field object.\n");
+    CGUIText* label = content->GetLabel(1);
+    if (!label)
+        Fail("CNavHandleStoreRoutePopupCmd::Do: Did not find the route name label object.\n");
+    // An empty name is handed on: the route storage refuses it with its own message.
+    const CTextString name = label->GetText();
+    CGUICommand* storage = nullptr;
+    if (m_mode == kStoreRoute)
+        storage = new CStoreRouteCmd(name, false);
+    else if (m_mode == kRename)
+        storage = new CRenameStoredRouteCmd(name, false);
+    ClosePopup(kPopup, m_fadeRectangle, m_destroyKeyboard, storage);
+}
+
+CNavHandleWaitForSearchPopupCmd::CNavHandleWaitForSearchPopupCmd() : CGUICommand(0) {}
+
+CNavHandleWaitForSearchPopupCmd::CNavHandleWaitForSearchPopupCmd(int32_t action, int32_t textId,
+                                                                 int32_t fadeRectangle)
+    : CGUICommand(0), m_fadeRectangle(fadeRectangle), m_action(action), m_textId(textId)
+{
+}
+
+void CNavHandleWaitForSearchPopupCmd::ReadFromStream()
+{
+    ReadVersion("CNavHandleWaitForSearchPopupCmd");
+    m_action = CurrentStreamReader->ReadInt("Action");
+    m_fadeRectangle = CurrentStreamReader->ReadInt("FadeRectangleID");
+    m_textId = CurrentStreamReader->ReadInt("TextID");
+}
+
+void CNavHandleWaitForSearchPopupCmd::Do()
+{
+    try {
+        switch (m_action) {
+        case kOpen: {
+            CGUICommand* fill = new CNavHandleWaitForSearchPopupCmd(kFill, m_textId, 0);
+            CGeneralHelper helper;
+            helper.ExecuteCommand(BuildWith(fill, [&] {
+                return GetAppBuilders().navLoadPopupCmd(kPopup, kWaitPopupParent, m_fadeRectangle, false, fill, false,
+                                                        false, false);
+            }));
+            break;
+        }
+        case kClose:
+            if (auto* animation = dynamic_cast<CNavImageAnimator*>(FindObject(kAnimationId)))
+                animation->Stop();
+            ClosePopup(kPopup, m_fadeRectangle, false, nullptr);
+            break;
+        case kFill: {
+            CGUIObject* field = FindObject(kTextId);
+            CGUIText* label = nullptr;
+            if (auto* textField = dynamic_cast<CGUITextField*>(field))
+                label = textField->GetLabel();
+            else if (auto* button = dynamic_cast<CGUIButton*>(field))
+                label = button->GetLabel();
+            if (!label)
+                Fail("CNavHandleWaitForSearchPopupCmd::Do: One of the pointers is NULL.\n");
+            CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
+            label->SetText(texts ? texts->GetText(m_textId) : CTextString());
+            field->InvalidateArea();
+            if (auto* animation = dynamic_cast<CNavImageAnimator*>(FindObject(kAnimationId)))
+                animation->Start();
+            break;
+        }
+        default:
+            break;
+        }
+    } catch (...) {
+        SetFinished(true);
+        CGUITrace::ReportError("ERROR: ", CaughtText("CNavHandleWaitForSearchPopupCmd", m_action));
+        ClosePopupAfterFailure(kPopup, m_fadeRectangle, false);
+    }
+}
