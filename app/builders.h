@@ -13,6 +13,7 @@
 #include "extcomp/gui/core/gui_trace.h"
 
 class CGUICommand;
+class CGUIObject;
 class CNavCancellableCommand;
 class CNavSearchDialogFiller;
 class CNavSearchItemRequester;
@@ -226,6 +227,20 @@ struct CAppBuilders {
     // id, fade rectangle id, button, search mode, entry index).
     CBuilder<CGUICommand*(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)> navHandleInfoPopupCmd{
         "CNavHandleInfoPopupCmd"};
+    // The enlarge menu commands as code builds them, over objects: (old button, new button,
+    // menu, fade rectangle id); the menu must be an enlarge menu.
+    CBuilder<CGUICommand*(CGUIObject*, CGUIObject*, CGUIObject*, int32_t)> navOpenEnlargeMenuCommand{
+        "CNavOpenEnlargeMenuCommand"};
+    CBuilder<CGUICommand*(CGUIObject*, CGUIObject*, CGUIObject*, int32_t)> navCloseEnlargeMenuCommand{
+        "CNavCloseEnlargeMenuCommand"};
+    // A route planning point's menu: (point button, label button, menu, fade rectangle id,
+    // y offset 16.16, align flag, y delta 16.16).
+    CBuilder<CGUICommand*(CGUIObject*, CGUIObject*, CGUIObject*, int32_t, int32_t, bool, int32_t)>
+        navOpenRoutePlanningEntryMenuCommand{"CNavOpenRoutePlanningEntryMenuCommand"};
+    // The route list's block check boxes un-grey the refresh button.
+    CBuilder<CGUICommand*()> navRouteListActivateRefreshBtnCmd{"CNavRouteListActivateRefreshBtnCmd"};
+    // An abstract route entry's apply button: (result handle).
+    CBuilder<CGUICommand*(int32_t)> navNavigateToResultCmd{"CNavNavigateToResultCmd"};
 };
 
 // The process's builders, empty until the program installs them.
