@@ -144,7 +144,8 @@ void CShowRouteListDialogFillerCmd::Do()
             SetLabel(GetCheckedObjectByID(633), record.destinationText);
             CGUI* root = CGUI::GetInstance();
             if (CGUIObject* list = root->GetObjectByID(42))
-                if (CGUIObject* blocking = list->GetObjectByID(638)) blocking->SetGrayedOut(record.blockedSections == 0);
+                if (CGUIObject* blocking = list->GetObjectByID(638))
+                    blocking->SetGrayedOut(record.blockedSections == 0);
             if (CGUIObject* other = root->GetObjectByID(631)) other->SetGrayedOut(true);
             GetTarget()->InvalidateArea();
         }

@@ -35,7 +35,8 @@ class CRoutePlanningDialogFillerCmd : public CFillerCmdOf<RoutePlanningDialogDat
 public:
     static constexpr int32_t kDialogId = 55;
 
-    CRoutePlanningDialogFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<RoutePlanningDialogData>> formatter);
+    CRoutePlanningDialogFillerCmd(int32_t targetId,
+                                  std::unique_ptr<IFillerDataSource<RoutePlanningDialogData>> formatter);
     CRoutePlanningDialogFillerCmd(int32_t targetId, std::unique_ptr<CSingleClickDlgFormatter> formatter);
     void Do() override;
 
@@ -47,7 +48,8 @@ class CShowRouteListDialogFillerCmd : public CFillerCmdOf<ShowRouteListDialogDat
 public:
     static constexpr int32_t kDialogId = 625;
 
-    CShowRouteListDialogFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<ShowRouteListDialogData>> formatter);
+    CShowRouteListDialogFillerCmd(int32_t targetId,
+                                  std::unique_ptr<IFillerDataSource<ShowRouteListDialogData>> formatter);
     CShowRouteListDialogFillerCmd(int32_t targetId, std::unique_ptr<CShowRouteListFormatter> formatter);
     void Do() override;
 

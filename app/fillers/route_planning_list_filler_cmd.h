@@ -36,7 +36,8 @@ class CRoutePlanningListFillerCmd : public CFillerCmdOf<RoutePlanningListEntries
 public:
     static constexpr int32_t kListId = 69;
 
-    CRoutePlanningListFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<RoutePlanningListEntries>> formatter,
+    CRoutePlanningListFillerCmd(int32_t targetId,
+                                std::unique_ptr<IFillerDataSource<RoutePlanningListEntries>> formatter,
                                 bool scrollToEnd);
     CRoutePlanningListFillerCmd(int32_t targetId, std::unique_ptr<CRoutePlanningListFormatter> formatter,
                                 bool scrollToEnd);

@@ -230,7 +230,8 @@ TEST_F(RouteListFiller, AFailureAfterTheAnimationStartedStopsItAndReleasesThePic
     EXPECT_FALSE(busy->IsRunning());
     EXPECT_EQ(list->GetEntryCount(), 1);
     EXPECT_EQ(released, 1);
-    EXPECT_EQ(kit.trace.texts, (std::vector<std::string>{"ERROR: CShowRouteListFillerCmd::Do: Caught an exception.\n"}));
+    EXPECT_EQ(kit.trace.texts,
+              (std::vector<std::string>{"ERROR: CShowRouteListFillerCmd::Do: Caught an exception.\n"}));
 }
 
 TEST_F(RouteListFiller, WithoutTheBusyAnimationTheListIsStillBuilt)

@@ -185,8 +185,9 @@ protected:
         record.blockedSections = blocked ? 1 : 0;
         auto* formatter = new ScriptedFormatter<ShowRouteListDialogData>();
         formatter->Then(record);
-        kit.Post(new CShowRouteListDialogFillerCmd(CShowRouteListDialogFillerCmd::kDialogId,
-                                                   std::unique_ptr<IFillerDataSource<ShowRouteListDialogData>>(formatter)));
+        kit.Post(
+            new CShowRouteListDialogFillerCmd(CShowRouteListDialogFillerCmd::kDialogId,
+                                              std::unique_ptr<IFillerDataSource<ShowRouteListDialogData>>(formatter)));
         kit.Pass();
     }
 

@@ -43,7 +43,10 @@ public:
 
 class LoadNote : public CGUICommand {
 public:
-    LoadNote(int32_t popup, int32_t parent, CGUICommand* followUp) : CGUICommand(0), popup(popup), parent(parent), followUp(followUp) {}
+    LoadNote(int32_t popup, int32_t parent, CGUICommand* followUp)
+        : CGUICommand(0), popup(popup), parent(parent), followUp(followUp)
+    {
+    }
     void Do() override {}
     int32_t popup;
     int32_t parent;
@@ -134,9 +137,8 @@ protected:
             return new MenuNote("close", a, b, menu, fade);
         });
         builders.navOpenRoutePlanningEntryMenuCommand.Install(
-            [](CGUIObject* a, CGUIObject* b, CGUIObject* menu, int32_t fade, int32_t offset, bool align, int32_t delta) {
-                return new MenuNote("entry", a, b, menu, fade, offset, align, delta);
-            });
+            [](CGUIObject* a, CGUIObject* b, CGUIObject* menu, int32_t fade, int32_t offset, bool align,
+               int32_t delta) { return new MenuNote("entry", a, b, menu, fade, offset, align, delta); });
         builders.navHandleInfoPopupCmd.Install([](int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f) {
             return new InfoNote({a, b, c, d, e, f});
         });
@@ -313,9 +315,9 @@ TEST_F(RoutePlanningListFiller, AnEmptyFormatterListIsReported)
     kit.Post(filler);
     kit.Pass();
     EXPECT_EQ(list->GetEntryCount(), 0);
-    EXPECT_EQ(kit.trace.texts,
-              (std::vector<std::string>{"ERROR: CRoutePlanningListFillerCmd::Do: Received an empty list from formatter.\n",
-                                        "ERROR: CRoutePlanningListFillerCmd::Do: Caught an exception.\n"}));
+    EXPECT_EQ(kit.trace.texts, (std::vector<std::string>{
+                                   "ERROR: CRoutePlanningListFillerCmd::Do: Received an empty list from formatter.\n",
+                                   "ERROR: CRoutePlanningListFillerCmd::Do: Caught an exception.\n"}));
     kit.Handler().RemoveCommand(filler);
 }
 
