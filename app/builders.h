@@ -227,6 +227,27 @@ struct CAppBuilders {
     // id, fade rectangle id, button, search mode, entry index).
     CBuilder<CGUICommand*(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)> navHandleInfoPopupCmd{
         "CNavHandleInfoPopupCmd"};
+    // CNavLoadPopupCmd as creators set it up after construction: the constructor's values, then
+    // SetModalDialog and the started flag (set for a popup already on screen, which the
+    // command then does not load again).
+    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, bool, CGUICommand*, bool, bool, bool, bool, bool)>
+        navLoadPopupCmdSetUp{"CNavLoadPopupCmd"};
+    // The wait-for-GPS box: (follow-up, right button's label, right button's command); an empty
+    // label gives the one-button box and leaves the right command alone. Registered, not posted.
+    CBuilder<CGUICommand*(CGUICommand*, const CTextString&, CGUICommand*)> waitForGPSRequester{
+        "CWaitForGPSRequester"};
+    // The load command of a popup that already shows: navLoadPopupCmd's arguments, then the
+    // popup-loaded flag, preset so that the command does not load the dialog again.
+    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, bool, CGUICommand*, bool, bool, bool, bool)>
+        navLoadShownPopupCmd{"CNavLoadPopupCmd"};
+    // The TMC message popup's action as code builds it: (button value, message id).
+    CBuilder<CGUICommand*(int32_t, uint32_t)> navTmcPopupActionCmd{"CNavTmcPopupActionCmd"};
+    // The fast access popup's handler as code builds it: (button, value, fade rectangle id).
+    CBuilder<CGUICommand*(int32_t, int32_t, int32_t)> navHandleFastAccessPopupCmd{"CNavHandleFastAccessPopupCmd"};
+    // A popup's close animation as code builds it: (popup object id, fade rectangle id, focus
+    // object id, 0 for the root's first focusable; follow-up command taken over, may be null).
+    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, CGUICommand*)> navCloseAnimatePopupCommand{
+        "CNavCloseAnimatePopupCommand"};
     // The enlarge menu commands as code builds them, over objects: (old button, new button,
     // menu, fade rectangle id); the menu must be an enlarge menu.
     CBuilder<CGUICommand*(CGUIObject*, CGUIObject*, CGUIObject*, int32_t)> navOpenEnlargeMenuCommand{

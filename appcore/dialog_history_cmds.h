@@ -8,6 +8,7 @@
 #include <string>
 
 #include "appcore/dialog_history.h"
+#include "appcore/setting_answer.h"
 #include "extcomp/gui/core/gui_command.h"
 #include "poi/result_item.h"
 
@@ -27,11 +28,12 @@ private:
 
 // Posts the first (choice 0) or the second (choice 1) command and hands the other to the
 // handler; with any other choice neither, and both stay idle.
-class CChooseOneOfTwoCmd : public CGUICommand {
+class CChooseOneOfTwoCmd : public CGUICommand, public ISettingAnswer {
 public:
     CChooseOneOfTwoCmd(CGUICommand* first, CGUICommand* second) : CGUICommand(0), first_(first), second_(second) {}
     // Written by the setting requester before it posts the command.
     void SetChoice(int32_t choice) { choice_ = choice; }
+    void SetSettingEntry(int32_t index) override { SetChoice(index); }
     void Do() override;
 
 private:

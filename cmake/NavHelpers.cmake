@@ -51,6 +51,11 @@ function(nav_test name)
         # Tests need none of the fuzzer's coverage, which costs half again the compile time.
         target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
     endif()
+    # Every test file includes GoogleTest, whose parse and instantiations cost two seconds of a
+    # sanitizer compile: made once per test program instead. (A clone in another folder misses
+    # the compiler cache for the test files, whose precompiled header holds absolute paths.)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <memory> <map>
+        <functional> <cstdint>)
     if(NOT NAV_THREAD_SANITIZE)
         # A test program starts once per suite: without position independence the loader has no
         # relocations to apply, a third of an empty start. ThreadSanitizer wants its programs PIE.

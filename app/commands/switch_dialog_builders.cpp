@@ -3,9 +3,12 @@
 #include <memory>
 
 #include "app/builders.h"
+#include "app/commands/setting_requesters.h"
 #include "app/commands/switch_dialog_command.h"
 #include "appcore/nav_command_factory.h"
 #include "base/service_slot.h"
+#include "extcomp/gui/core/gui_command_handler.h"
+#include "navmgmt/frame/localised_text.h"
 
 namespace {
 
@@ -20,6 +23,54 @@ CGUICommand* CHistorySwitchCommands::MakeSwitchDialogCommand(int32_t from, int32
                                                              CGUICommand* followUp, bool check)
 {
     return MakeSwitch(from, to, focus, followUp, check);
+}
+
+namespace {
+
+// The texts of the ids, one a line.
+CTextString Lines(const std::vector<int32_t>& textIds)
+{
+    CTextString text;
+    for (size_t i = 0; i < textIds.size(); ++i) {
+        if (i > 0) text += CTextString("\n");
+        text += navmgmt::Localised(textIds[i]);
+    }
+    return text;
+}
+
+int32_t TextAt(const std::vector<int32_t>& ids, size_t index)
+{
+    return index < ids.size() ? ids[index] : 0;
+}
+
+void Post(CGUICommand* command)
+{
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && command)
+        handler->AddCommand(command);
+}
+
+} // namespace
+
+void CHistorySwitchCommands::PostMessageBox(const std::vector<int32_t>& textIds, int32_t icon, int32_t leftLabel,
+                                            CGUICommand* leftCommand, int32_t rightLabel, CGUICommand* rightCommand)
+{
+    const bool fade = true, scrollable = false, oneShot = true;
+    Post(new CMessageBoxRequester(Lines(textIds), icon, navmgmt::Localised(leftLabel), leftCommand,
+                                  navmgmt::Localised(rightLabel), rightCommand, fade, scrollable, oneShot));
+}
+
+void CHistorySwitchCommands::PostSettingRequester(const std::vector<int32_t>& textIds, int32_t icon,
+                                                  int32_t leftLabel, CGUICommand* leftCommand, int32_t rightLabel,
+                                                  CGUICommand* choiceCommand,
+                                                  const std::vector<int32_t>& choiceTexts)
+{
+    const int32_t current = 0;
+    const bool fade = true;
+    Post(new CMessageBoxSettingRequester(Lines(textIds), icon, navmgmt::Localised(leftLabel), leftCommand,
+                                         navmgmt::Localised(rightLabel), choiceCommand,
+                                         navmgmt::Localised(TextAt(choiceTexts, 0)),
+                                         navmgmt::Localised(TextAt(choiceTexts, 1)),
+                                         navmgmt::Localised(TextAt(choiceTexts, 2)), current, fade));
 }
 
 void InstallSwitchDialogBuilders()

@@ -8,8 +8,9 @@
 
 #include "appcore/history_services.h"
 
-// The dialog history's commands. Only the switch is made here; the others come with the
-// commands' own libraries and are none until then (the history skips a missing command).
+// The dialog history's commands. The switch and the requesters are made here; the others come
+// with the commands' own libraries and are none until then (the history skips a missing
+// command).
 class CHistorySwitchCommands : public IHistoryCommandFactory {
 public:
     CGUICommand* MakeSwitchDialogCommand(int32_t from, int32_t to, int32_t focus, CGUICommand* followUp,
@@ -22,14 +23,14 @@ public:
     CGUICommand* MakeSetHomeTargetCommand() override { return nullptr; }
     CGUICommand* MakeSetMapViewModeCommand(int32_t, CGUICommand*) override { return nullptr; }
     CGUICommand* MakeStartTmcRecalculationCommand() override { return nullptr; }
-    void PostMessageBox(const std::vector<int32_t>&, int32_t, int32_t, CGUICommand*, int32_t,
-                        CGUICommand*) override
-    {
-    }
-    void PostSettingRequester(const std::vector<int32_t>&, int32_t, int32_t, CGUICommand*, int32_t, CGUICommand*,
-                              const std::vector<int32_t>&) override
-    {
-    }
+    // A one-shot two-button message box over the faded dialog.
+    void PostMessageBox(const std::vector<int32_t>& textIds, int32_t icon, int32_t leftLabel,
+                        CGUICommand* leftCommand, int32_t rightLabel, CGUICommand* rightCommand) override;
+    // The setting box: choice texts are the setting's label, then its two choices; the
+    // right button's command learns the current choice.
+    void PostSettingRequester(const std::vector<int32_t>& textIds, int32_t icon, int32_t leftLabel,
+                              CGUICommand* leftCommand, int32_t rightLabel, CGUICommand* choiceCommand,
+                              const std::vector<int32_t>& choiceTexts) override;
 };
 
 void InstallSwitchDialogBuilders();

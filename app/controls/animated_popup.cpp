@@ -151,7 +151,7 @@ void CNavAnimatedPopup::StartOpen()
 {
     m_closed = false;
     m_direction = kOpening;
-    SetInvisible(false);
+    SetInvisible(m_stayInvisible);
     if (!m_pinChildren) {
         SetChildrenInvisible(true);
     } else {

@@ -52,6 +52,9 @@ public:
     // drawing order before it was brought to the front; -1 for none.
     int32_t GetFadeRectangleDrawIndex() const { return m_fadeRectangleDrawIndex; }
     void SetFadeRectangleDrawIndex(int32_t index) { m_fadeRectangleDrawIndex = index; }
+    // A popup loaded to work unseen: its opening runs as usual but leaves it invisible.
+    void SetStayInvisible(bool stayInvisible) { m_stayInvisible = stayInvisible; }
+    bool GetStayInvisible() const { return m_stayInvisible; }
 
 private:
     void Register(int32_t duration);
@@ -82,4 +85,5 @@ private:
     std::optional<std::vector<int32_t>> m_savedX;
     std::optional<std::vector<int32_t>> m_savedY;
     int32_t m_fadeRectangleDrawIndex = -1;
+    bool m_stayInvisible = false;
 };

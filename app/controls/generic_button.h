@@ -125,6 +125,8 @@ public:
     CGUIText* GetThirdLabel() const { return m_thirdLabel; }
     const int32_t* GetThirdImages() const { return m_third; }
     int32_t GetOverlayImage() const { return m_overlay; }
+    int32_t GetOverlayOffsetX() const { return m_overlayX; }
+    int32_t GetOverlayOffsetY() const { return m_overlayY; }
     int32_t GetThirdImageOffsetX() const { return m_thirdX; }
     int32_t GetThirdImageOffsetY() const { return m_thirdY; }
 

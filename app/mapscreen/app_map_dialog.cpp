@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "app/builders.h"
 #include "app/mapscreen/lib_map_interface.h"
 #include "base/service_slot.h"
+#include "extcomp/gui/core/gui_command_handler.h"
 
 void CAppMapDialog::PostMapModeSwitch(int32_t /*mode*/) {}
 
@@ -13,9 +15,15 @@ void CAppMapDialog::SetPendingMapCommand(CGUICommand* command)
 }
 
 void CAppMapDialog::ShowWaitForGps(const CTextString& /*message*/, const CTextString& /*button*/,
-                                   CGUICommand* /*switchCommand*/, const CTextString& /*secondButton*/,
-                                   CGUICommand* /*secondCommand*/)
+                                   CGUICommand* switchCommand, const CTextString& secondButton,
+                                   CGUICommand* secondCommand)
 {
+    // The box has its own message and button texts. Until the GUI commands install the box the
+    // commands stay the handler's, as before.
+    CBuilder<CGUICommand*(CGUICommand*, const CTextString&, CGUICommand*)>& build = GetAppBuilders().waitForGPSRequester;
+    if (!build.IsInstalled()) return;
+    CGUICommand* box = build(switchCommand, secondButton, secondCommand);
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && box) handler->AddCommand(box);
 }
 
 void InstallMapDialog()

@@ -58,6 +58,10 @@ public:
     int32_t GetView() const { return m_view; }
     void SetJunctionViewActive(bool active) { m_junctionViewActive = active; }
     bool IsJunctionViewActive() const { return m_junctionViewActive; }
+    // The start-guidance request: the route mode's panel starts guidance by itself once the
+    // calculated route is ready. Set by the entries into the map that ask for it.
+    void SetRouteEntry(bool requested) { m_routeEntry = requested; }
+    bool IsRouteEntry() const { return m_routeEntry; }
 
     void SubscribeRouteInfoFillers();
     void UnsubscribeRouteInfoFillers();
@@ -116,6 +120,7 @@ private:
     // The pan has not moved more than 5 pixels yet: released now, it is a tap.
     bool m_withinTapTolerance = true;
     bool m_junctionViewActive = false;
+    bool m_routeEntry = false;
     // Subscribed with the event hub, which deletes them when they are unsubscribed.
     CGUICommand* m_targetIndexFiller = nullptr;
     CGUICommand* m_routeSectionFiller = nullptr;

@@ -1,17 +1,69 @@
 // demoroot <data folder> <device root folder> [program folder]: installs the settings
 // documents and configuration files into the device root (program folder "\Orvanta" unless
 // given as a device path).
+// demoroot build <data folder> <pack> <root folder> [--sound-from <folder>] [--replace]: the
+// whole demo root, with the town's facts printed and written to "demo-town.txt" beside it.
+// demoroot --check <root folder>: names every file the start needs that is missing or damaged.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/file.h"
 #include "platform/text.h"
+#include "tools/demoroot/demo_check.h"
 #include "tools/demoroot/demo_root.h"
+#include "tools/demoroot/demo_town.h"
+
+namespace {
+
+int Build(int argc, char** argv)
+{
+    demoroot::BuildOptions options;
+    options.dataFolder = argv[2];
+    options.pack = argv[3];
+    const std::filesystem::path root = argv[4];
+    for (int i = 5; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--sound-from") == 0 && i + 1 < argc)
+            options.soundFrom = argv[++i];
+        else if (std::strcmp(argv[i], "--replace") == 0)
+            options.replace = true;
+        else {
+            std::fprintf(stderr, "demoroot: unknown argument %s\n", argv[i]);
+            return 2;
+        }
+    }
+    demoroot::TownFacts facts;
+    std::string error;
+    if (!demoroot::BuildDemoRoot(options, root, facts, error)) {
+        std::fprintf(stderr, "demoroot: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s", facts.Text().c_str());
+    return 0;
+}
+
+int Check(const char* root)
+{
+    std::vector<std::string> problems;
+    if (demoroot::CheckDemoRoot(root, problems))
+        return 0;
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "demoroot: %s\n", problem.c_str());
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--check") == 0)
+        return Check(argv[2]);
+    if (argc >= 5 && std::strcmp(argv[1], "build") == 0)
+        return Build(argc, argv);
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: demoroot <data folder> <device root folder> [program folder]\n");
+        std::fprintf(stderr, "usage: demoroot <data folder> <device root folder> [program folder]\n"
+                             "       demoroot build <data folder> <pack> <root folder> [--sound-from <folder>] [--replace]\n"
+                             "       demoroot --check <root folder>\n");
         return 2;
     }
     std::error_code ec;

@@ -1,0 +1,59 @@
+#pragma once
+// Fast access on the destination selection dialog: the three favourite POI category buttons
+// (container 23), the popup's list of the nearest POIs of the chosen category (popup 507) and
+// the popup's title (509). Interface thread only.
+#include <cstdint>
+#include <memory>
+
+#include "app/fillers/filler_cmd.h"
+#include "navmgmt/search/complex_list_formatter.h"
+#include "navmgmt/search/favorite_poi_categories.h"
+
+class CListEntriesFormatter;
+class CNavScrollableList;
+
+// Each category button opens popup 39 and starts that category's search; its five images are
+// the category's icon; all three are greyed out while fast access is not available.
+class CFastAccessFillerCmd : public CFillerCmdOf<FavoritePOIButtonsData> {
+public:
+    static constexpr int32_t kContainerId = 23;
+    static constexpr int32_t kButtonIds[3] = {29, 30, 31};
+    static constexpr int32_t kPopupDialog = 39;
+    // The destination selection dialog, the popup's parent.
+    static constexpr int32_t kPopupParentId = 14;
+    static constexpr int32_t kFadeRectangleId = 2;
+    static constexpr int32_t kLastImageId = 1880;
+
+    CFastAccessFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<FavoritePOIButtonsData>> formatter);
+    CFastAccessFillerCmd(int32_t targetId, std::unique_ptr<CFavoritePOIsFormatter> formatter);
+    void Do() override;
+};
+
+// Appends one entry button per search result to list 510, made from template 519; handle -1
+// asks an empty list's search to go on, handle 0 ends the run. The first entry gets the focus,
+// and a first record gives the popup's back button its closing command.
+class CFastAccessPopupFillerCmd : public CFillerCmdOf<CListEntryData> {
+public:
+    static constexpr int32_t kPopupId = 507;
+    static constexpr int32_t kListId = 510;
+    static constexpr int32_t kTemplateId = 519;
+    static constexpr int32_t kBackButtonId = 3;
+    static constexpr uint32_t kResumeHandle = 0xFFFFFFFFu; // -1
+
+    CFastAccessPopupFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<CListEntryData>> formatter);
+    CFastAccessPopupFillerCmd(int32_t targetId, std::unique_ptr<CListEntriesFormatter> formatter);
+    void Do() override;
+
+private:
+    void AddEntry(CNavScrollableList* list, const CListEntryData& entry);
+};
+
+// The popup's title (object 509): the name of the category searched.
+class CFastAccessPopupTitleFillerCmd : public CFillerCmdOf<CTextString> {
+public:
+    static constexpr int32_t kTitleId = 509;
+
+    CFastAccessPopupTitleFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<CTextString>> formatter);
+    CFastAccessPopupTitleFillerCmd(int32_t targetId, std::unique_ptr<CFavoritePOITitleFormatter> formatter);
+    void Do() override;
+};

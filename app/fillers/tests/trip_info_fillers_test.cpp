@@ -1,0 +1,403 @@
+// The trip indicator's boxes by their records, and the route mode's labels over the map: the
+// wraps growing and shrinking on the label dialogs, centred on their anchors, an anchor far off
+// the view, an empty list, the flags' backgrounds; the trip formatter's one record mapped.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/controls/info.h"
+#include "app/fillers/map_mode_filler_builders.h"
+#include "app/fillers/tests/support/filler_test_kit.h"
+#include "app/fillers/tests/support/kit_dialogs.h"
+#include "app/fillers/trip_info_fillers.h"
+#include "app/mapscreen/map.h"
+#include "extcomp/gui/core/gui_properties.h"
+#include "extcomp/gui/core/gui_text.h"
+#include "extcomp/gui/core/gui_text_field.h"
+
+namespace {
+
+constexpr int32_t Px(int32_t pixels) { return pixels * 0x10000; }
+
+bool Reported(const FillerTestKit& kit, const std::string& text)
+{
+    return std::any_of(kit.trace.texts.begin(), kit.trace.texts.end(),
+                       [&](const std::string& t) { return t.find(text) != std::string::npos; });
+}
+
+bool HasText(CGUIText* text, const char* expected)
+{
+    return text && text->GetText() == CTextString(expected);
+}
+
+// What a text built in code or streamed starts with: font, size, colour and font parameter.
+void SetTextProperties()
+{
+    CGUIProperties& properties = *CGUIProperties::GetInstance();
+    properties.SetGlobalIntegerProperty(-21, 7);
+    properties.SetGlobalIntegerProperty(-20, 12);
+    properties.SetGlobalIntegerProperty(-29, 0x102030);
+    properties.SetGlobalFloatProperty(-19, 0.0f);
+}
+
+TripInfoRecord Trip(bool boxHidden, bool distanceHidden, bool durationHidden, bool arrivalHidden)
+{
+    TripInfoRecord record;
+    record.boxHidden = boxHidden;
+    record.distanceHidden = distanceHidden;
+    record.distanceValue = CTextString("12");
+    record.distanceUnit = CTextString("km");
+    record.durationHidden = durationHidden;
+    record.duration = CTextString("00:15");
+    record.arrivalHidden = arrivalHidden;
+    record.arrivalTime = CTextString("12:30");
+    return record;
+}
+
+// The map dialog's part around object 170: the indicator in a panel, the next box (child 0)
+// and the total box (child 1), each with a header and three rows.
+class TripIndicator : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetTextProperties();
+        for (int32_t image = 11; image <= 16; ++image) kit.nav.tree->gfx.SetImageSize(image, 100, 40);
+        map = new CNavMap(0, 0, Px(100), Px(100), kit.Root(), CNavMap::kObjectId, nullptr);
+        map->SetMode(CNavMap::kNormalMode);
+        panel = kit.AddComposite(164);
+        indicator = kit.AddComposite(170, panel);
+        next = Box(1);
+        total = Box(2);
+    }
+    CNavInfo* Box(int32_t id)
+    {
+        const CNavInfo::Images images = {11, 12, 13, 14, 15, 16};
+        auto* box = new CNavInfo(0, 0, Px(100), Px(60), indicator, id, 0, 0, images, CTextString("head"), Px(10));
+        for (int32_t row = 1; row <= 3; ++row)
+            new CNavTextInfo(0, 0, Px(100), Px(12), box, id * 10 + row, CTextString(""), CTextString(""), 0);
+        return box;
+    }
+    CGUIObject* Row(CNavInfo* box, uint32_t row) { return box->GetObjectByIndex(row); }
+    void Run(const TripInfoPair& data)
+    {
+        auto* formatter = new ScriptedFormatter<TripInfoPair>(probe);
+        formatter->Then(data);
+        kit.Post(new CTripIndicatorFillerCmd(170, std::unique_ptr<IFillerDataSource<TripInfoPair>>(formatter)));
+        kit.Pass();
+    }
+
+    FillerTestKit kit;
+    std::shared_ptr<FormatterProbe> probe = std::make_shared<FormatterProbe>();
+    CNavMap* map = nullptr;
+    CGUICompositeObject* panel = nullptr;
+    CGUICompositeObject* indicator = nullptr;
+    CNavInfo* next = nullptr;
+    CNavInfo* total = nullptr;
+};
+
+TEST_F(TripIndicator, BoxesFollowTheirRecords)
+{
+    struct Case {
+        const char* name;
+        TripInfoRecord total;
+        TripInfoRecord next;
+        bool indicatorShown, totalShown, headerShown, nextShown;
+    };
+    const Case cases[] = {
+        {"both trips", Trip(false, false, false, false), Trip(false, false, false, false), true, true, true, true},
+        {"no next stop", Trip(false, false, false, false), Trip(true, false, false, false), true, true, false, false},
+        {"next rows all hidden", Trip(false, false, true, false), Trip(false, true, true, true), true, true, false,
+         false},
+        {"total rows all hidden", Trip(false, true, true, true), Trip(false, false, false, false), false, false, false,
+         false},
+        {"total box hidden", Trip(true, false, false, false), Trip(false, false, false, false), false, false, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run({c.total, c.next});
+        EXPECT_EQ(!indicator->IsInvisible(), c.indicatorShown);
+        EXPECT_EQ(!total->IsInvisible(), c.totalShown);
+        EXPECT_EQ(!total->GetHeaderField()->IsInvisible(), c.headerShown);
+        EXPECT_EQ(!next->IsInvisible(), c.nextShown);
+    }
+}
+
+TEST_F(TripIndicator, VisibleRowsGetTheirTexts)
+{
+    Run({Trip(false, false, true, false), Trip(true, false, false, false)});
+    auto* distance = dynamic_cast<CNavTextInfo*>(Row(total, 1));
+    ASSERT_NE(distance, nullptr);
+    EXPECT_TRUE(HasText(distance->GetFirstText(), "12"));
+    EXPECT_TRUE(HasText(distance->GetSecondText(), "km"));
+    EXPECT_TRUE(Row(total, 2)->IsInvisible());
+    EXPECT_TRUE(HasText(dynamic_cast<CNavTextInfo*>(Row(total, 3))->GetFirstText(), "12:30"));
+}
+
+TEST_F(TripIndicator, OutsideTheNavigationModeTheFormatterIsNotAsked)
+{
+    for (int32_t mode : {CNavMap::kScrollingMode, CNavMap::kCalculateRouteMode}) {
+        map->SetMode(mode);
+        Run({Trip(true, true, true, true), Trip(true, true, true, true)});
+        EXPECT_FALSE(indicator->IsInvisible());
+    }
+    EXPECT_EQ(probe->calls, 0);
+}
+
+TEST_F(TripIndicator, MissingPartsAreReported)
+{
+    delete Row(next, 2);
+    Run({Trip(false, false, false, false), Trip(false, false, false, false)});
+    EXPECT_TRUE(Reported(kit, "CTripIndicatorFillerCmd::Do(), one of the infos within the total or next infos does "
+                              "not exist.\n"));
+    EXPECT_TRUE(Reported(kit, "CTripIndicatorFillerCmd::Do: Caught an exception.\n"));
+    delete map;
+    Run({Trip(false, false, false, false), Trip(false, false, false, false)});
+    EXPECT_TRUE(Reported(kit, "CTripIndicatorFillerCmd::Do: The map object pointer is NULL.\n"));
+    EXPECT_EQ(probe->calls, 0);
+}
+
+TEST(TripInfoSource, OneRecordMapsToTheDestinationAndTheNextStop)
+{
+    TripIndicatorData data;
+    data.hidden = 0;
+    data.totalDistanceValue = CTextString("80");
+    data.totalTimeHidden = 1;
+    data.singleStop = 1;
+    data.nextArrival = CTextString("10:05");
+    data.nextDistanceHidden = 1;
+    TripInfoPair pair;
+    CTripInfoSource::Map(data, pair);
+    EXPECT_FALSE(pair.total.boxHidden);
+    EXPECT_TRUE(pair.total.distanceValue == CTextString("80"));
+    EXPECT_TRUE(pair.total.durationHidden);
+    EXPECT_TRUE(pair.next.boxHidden);
+    EXPECT_TRUE(pair.next.distanceHidden);
+    EXPECT_TRUE(pair.next.arrivalTime == CTextString("10:05"));
+}
+
+// The label dialogs: a route section bubble of 40 x 20 pixels with its distance and time
+// fields, a route point flag of 20 x 20 with background 7.
+class RouteLabels : public ::testing::Test {
+protected:
+    static std::string TextInfo(int32_t id)
+    {
+        return "<CNavTextInfo ClassVersion='1' BackgroundImage='0' " + KitDialogs::Object(id, 0, 0, 40, 10) + ">" +
+               Text() + Text() + "</CNavTextInfo>";
+    }
+    static std::string Text()
+    {
+        return "<CGUIText TextVersion='1' Template='NO_TEMPLATE' NormalColor='0' FocusedColor='0' GrayedColor='0' "
+               "PressedColor='0' Font='7' FontSize='12' FontParameter='0' SingleLine='true' VerticalAlignment='0' "
+               "HorizontalAlignment='0' OffsetX='0' OffsetY='0' TextWidth='40' TextHeight='10' TextID='-1' "
+               "Text='-'/>";
+    }
+    void SetUp() override { SetTextProperties(); }
+    void InstallLabelDialogs()
+    {
+        dialogs.Add(68, 680,
+                    "<Dialog><CGUICompositeObject ClassVersion='1' " + KitDialogs::Object(680, 0, 0, 40, 20) + ">" +
+                        TextInfo(574) + TextInfo(575) + "</CGUICompositeObject></Dialog>");
+        dialogs.Add(67, 670,
+                    "<Dialog><CGUITextField ClassVersion='1' BackgroundImageID='7' " +
+                        KitDialogs::Object(670, 0, 0, 20, 20) + ">" + Text() + "</CGUITextField></Dialog>");
+        dialogs.Install();
+    }
+    static RouteSectionLabel Section(int32_t x, int32_t y, const char* value)
+    {
+        RouteSectionLabel label;
+        label.value = CTextString(value);
+        label.unit = CTextString("km");
+        label.duration = CTextString("0:10");
+        label.x = x;
+        label.y = y;
+        return label;
+    }
+    CGUIText* FirstTextOf(int32_t child, int32_t id)
+    {
+        auto* field = dynamic_cast<CNavTextInfo*>(wrap->GetObjectByIndex(child)->GetObjectByID(id));
+        return field ? field->GetFirstText() : nullptr;
+    }
+
+    FillerTestKit kit;
+    KitDialogs dialogs;
+    CGUICompositeObject* wrap = nullptr;
+};
+
+TEST_F(RouteLabels, SectionsGrowAndShrinkCentredOnTheirAnchors)
+{
+    InstallLabelDialogs();
+    wrap = kit.AddComposite(CNavMap::kRouteSectionInfoWrapId);
+    wrap->SetInvisible(true);
+    auto* formatter = new ScriptedFormatter<std::vector<RouteSectionLabel>>();
+    formatter->Then({});
+    formatter->Then({Section(100, 50, "1"), Section(200, 60, "2"), Section(300, 70, "3"), Section(400, 80, "4"),
+                     Section(500, 90, "5")});
+    formatter->Then({Section(40000, -40000, "a"), Section(110, 120, "b"), Section(130, 140, "c")});
+    auto* filler = new CRouteSectionInfoFillerCmd(CNavMap::kRouteSectionInfoWrapId,
+                                                  std::unique_ptr<RouteSectionSource>(formatter));
+    EXPECT_TRUE(filler->IsPersistent());
+    const uint32_t counts[] = {0, 5, 3};
+    for (uint32_t count : counts) {
+        kit.Post(filler);
+        kit.Pass();
+        EXPECT_FALSE(wrap->IsInvisible());
+        EXPECT_EQ(wrap->GetNumberOfObjects(), count);
+    }
+    // Centred: half the bubble's 40 x 20 pixels off the anchor; far anchors are clamped, off
+    // the view, instead of wrapping around.
+    EXPECT_EQ(wrap->GetObjectByIndex(0)->GetX(), Px(16383 - 20));
+    EXPECT_EQ(wrap->GetObjectByIndex(0)->GetY(), Px(-16383 - 10));
+    EXPECT_EQ(wrap->GetObjectByIndex(2)->GetX(), Px(130 - 20));
+    EXPECT_EQ(wrap->GetObjectByIndex(2)->GetY(), Px(140 - 10));
+    EXPECT_TRUE(HasText(FirstTextOf(1, 574), "b"));
+    auto* distance = dynamic_cast<CNavTextInfo*>(wrap->GetObjectByIndex(1)->GetObjectByID(574));
+    EXPECT_TRUE(HasText(distance->GetSecondText(), "km"));
+    EXPECT_TRUE(HasText(FirstTextOf(1, 575), "0:10"));
+    EXPECT_TRUE(kit.trace.texts.empty());
+}
+
+TEST_F(RouteLabels, PointFlagsTakeTheirNumberAndBackground)
+{
+    InstallLabelDialogs();
+    wrap = kit.AddComposite(CNavMap::kTargetIndexWrapId);
+    wrap->SetInvisible(true);
+    auto* formatter = new ScriptedFormatter<std::vector<RoutePointSymbol>>();
+    formatter->Then({});
+    formatter->Then({{0, 10, 20, 0}, {1, 30, 40, 1}, {2, 50, 60, 2}, {3, 70, 80, 3}});
+    auto* filler = new CTargetIndexFillerCmd(CNavMap::kTargetIndexWrapId,
+                                             std::unique_ptr<TargetIndexSource>(formatter));
+    kit.Post(filler);
+    kit.Pass();
+    EXPECT_FALSE(wrap->IsInvisible());
+    EXPECT_EQ(wrap->GetNumberOfObjects(), 0u);
+    kit.Post(filler);
+    kit.Pass();
+    ASSERT_EQ(wrap->GetNumberOfObjects(), 4u);
+    const int32_t backgrounds[] = {644, 645, 645, 7};
+    for (uint32_t i = 0; i < 4; ++i) {
+        auto* flag = dynamic_cast<CGUITextField*>(wrap->GetObjectByIndex(i));
+        ASSERT_NE(flag, nullptr);
+        EXPECT_EQ(flag->GetX(), Px(10 + 20 * static_cast<int32_t>(i)));
+        EXPECT_EQ(flag->GetY(), Px(20 + 20 * static_cast<int32_t>(i)));
+        EXPECT_TRUE(HasText(flag->GetLabel(), std::to_string(i).c_str()));
+        EXPECT_EQ(flag->GetBackgroundImage(), backgrounds[i]);
+    }
+}
+
+TEST_F(RouteLabels, ALabelDialogThatDoesNotLoadEndsTheRun)
+{
+    wrap = kit.AddComposite(CNavMap::kRouteSectionInfoWrapId);
+    auto* formatter = new ScriptedFormatter<std::vector<RouteSectionLabel>>();
+    formatter->Then({Section(1, 2, "1")});
+    kit.Post(new CRouteSectionInfoFillerCmd(CNavMap::kRouteSectionInfoWrapId,
+                                            std::unique_ptr<RouteSectionSource>(formatter)));
+    kit.Pass();
+    EXPECT_EQ(wrap->GetNumberOfObjects(), 0u);
+    EXPECT_TRUE(Reported(kit, "CRouteSectionInfoFillerCmd::Do: Caught an exception.\n"));
+}
+
+TEST_F(RouteLabels, AWrapWithAnotherIdIsRefused)
+{
+    wrap = kit.AddComposite(CNavMap::kTargetIndexWrapId);
+    auto* formatter = new ScriptedFormatter<std::vector<RouteSectionLabel>>();
+    formatter->Then({});
+    kit.Post(new CRouteSectionInfoFillerCmd(CNavMap::kTargetIndexWrapId,
+                                            std::unique_ptr<RouteSectionSource>(formatter)));
+    kit.Pass();
+    EXPECT_TRUE(Reported(kit, "is not OBJ_ROUTE_SECTION_INFO_WRAP"));
+    EXPECT_EQ(formatter->probe->calls, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The other layouts' navigation views: each field's texts from the record, in the navigation
+// mode only, and a view of the wrong id refused.
+class OtherLayouts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetTextProperties();
+        map = new CNavMap(0, 0, Px(100), Px(100), kit.Root(), CNavMap::kObjectId, nullptr);
+        map->SetMode(CNavMap::kNormalMode);
+    }
+    CNavTextInfo* Field(CGUICompositeObject* view, int32_t id)
+    {
+        return new CNavTextInfo(0, 0, Px(50), Px(10), view, id, CTextString("-"), CTextString("-"), 0);
+    }
+
+    FillerTestKit kit;
+    CNavMap* map = nullptr;
+};
+
+TEST_F(OtherLayouts, DriveInfoShowsTheDestinationsTrip)
+{
+    CGUICompositeObject* view = kit.AddComposite(252);
+    CNavTextInfo* arrival = Field(view, 253);
+    CNavTextInfo* duration = Field(view, 639);
+    CNavTextInfo* distance = Field(view, 254);
+    auto* formatter = new ScriptedFormatter<TripInfoPair>();
+    formatter->Then({Trip(false, false, false, false), Trip(true, true, true, true)});
+    formatter->Then({Trip(true, false, false, false), TripInfoRecord()});
+    auto* filler = new CMapDriveInfoFillerCmd(252, std::unique_ptr<IFillerDataSource<TripInfoPair>>(formatter));
+    filler->SetPersistent(true);
+    kit.Post(filler);
+    kit.Pass();
+    EXPECT_FALSE(view->IsInvisible());
+    EXPECT_TRUE(HasText(arrival->GetFirstText(), "12:30"));
+    EXPECT_TRUE(HasText(duration->GetFirstText(), "00:15"));
+    EXPECT_TRUE(HasText(distance->GetFirstText(), "12"));
+    EXPECT_TRUE(HasText(distance->GetSecondText(), "km"));
+    map->SetMode(CNavMap::kScrollingMode);
+    kit.Post(filler);
+    kit.Pass();
+    EXPECT_EQ(formatter->probe->calls, 1);
+    map->SetMode(CNavMap::kNormalMode);
+    kit.Post(filler);
+    kit.Pass();
+    EXPECT_TRUE(view->IsInvisible());
+}
+
+TEST_F(OtherLayouts, InfoViewFillsItsFiveFields)
+{
+    CGUICompositeObject* view = kit.AddComposite(248);
+    CNavTextInfo* fields[5];
+    for (int32_t i = 0; i < 5; ++i) fields[i] = Field(view, 256 + i);
+    MapInfoViewRecord record;
+    record.speedValue = CTextString("50");
+    record.speedUnit = CTextString("km/h");
+    record.arrivalTime = CTextString("12:30");
+    record.distanceValue = CTextString("8");
+    record.distanceUnit = CTextString("km");
+    record.duration = CTextString("00:09");
+    record.targetLine1 = CTextString("Main St");
+    record.targetLine2 = CTextString("Town");
+    auto* formatter = new ScriptedFormatter<MapInfoViewRecord>();
+    formatter->Then(record);
+    kit.Post(new CMapInfoViewFillerCmd(248, std::unique_ptr<IFillerDataSource<MapInfoViewRecord>>(formatter)));
+    kit.Pass();
+    const char* expected[5][2] = {
+        {"50", "km/h"}, {"8", "km"}, {"00:09", "-"}, {"12:30", "-"}, {"Main St", "Town"}};
+    for (int32_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(256 + i);
+        EXPECT_TRUE(HasText(fields[i]->GetFirstText(), expected[i][0]));
+        EXPECT_TRUE(HasText(fields[i]->GetSecondText(), expected[i][1]));
+    }
+}
+
+TEST_F(OtherLayouts, AViewOfAnotherIdIsRefused)
+{
+    kit.AddComposite(249);
+    auto* formatter = new ScriptedFormatter<MapInfoViewRecord>();
+    formatter->Then(MapInfoViewRecord());
+    kit.Post(new CMapInfoViewFillerCmd(249, std::unique_ptr<IFillerDataSource<MapInfoViewRecord>>(formatter)));
+    kit.Pass();
+    EXPECT_TRUE(Reported(kit, "CMapSendPositionPopupFillerCmd::Do: The given ID is not OBJ_NAVIGATION_INFO_SUBVIEW"));
+    EXPECT_TRUE(Reported(kit, "CMapInfoViewFillerCmd::Do: Caught an exception.\n"));
+}
+
+} // namespace

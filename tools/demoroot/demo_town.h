@@ -1,0 +1,66 @@
+#pragma once
+// The whole demo device root: the generated town with its map, routing, traffic, guidance and
+// voice data, the interface's pack, the settings and configuration files and a parked car's GPS
+// recording, laid out where the settings and the core ini look for them. The program folder is
+// the root's top, as an executable outside the root sees it.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "tools/mapgen/road_network.h"
+
+namespace demoroot {
+
+// Device paths of what the start and a first drive read, beside the settings' own.
+// The database folder the settings name, with the map in its "maps".
+inline constexpr const wchar_t* kDatabaseFolder = L"\\Maps\\Town";
+inline constexpr const wchar_t* kParkedFile = L"\\Demo\\Parked.nmea";
+inline constexpr const wchar_t* kTrafficFile = L"\\Demo\\Traffic.rds";
+inline constexpr const char* kTownFileName = "demo-town.txt";
+
+// The town is the same at every build: a fixed seed and a size of a few kilometres of streets.
+inline constexpr uint32_t kTownSeed = 7;
+inline constexpr uint32_t kTownSegments = 240;
+// The traffic station of the recording.
+inline constexpr uint16_t kTrafficPi = 0xD3A1;
+
+mapgen::RoadNetwork MakeDemoTown();
+
+// What the tests and the README name: a street with its house numbers and one crossing it.
+struct TownFacts {
+    std::string town; // the city the street lies in
+    std::string street;
+    uint32_t lowestNumber = 0;
+    uint32_t highestNumber = 0;
+    std::string crossing;
+    std::string Text() const; // "key=value" lines
+};
+TownFacts DescribeTown(const mapgen::RoadNetwork& network);
+
+// Where the parked car stands: the middle of the first segment of the street road nearest the
+// town's western edge, in degrees, with the road's course.
+struct ParkedPlace {
+    double latitude = 0;
+    double longitude = 0;
+    double course = 0; // degrees from north
+};
+ParkedPlace ParkingPlace(const mapgen::RoadNetwork& network);
+// GGA, RMC and VTG of the car standing there, a second apart, checksums included.
+std::string ParkedNmea(const ParkedPlace& place, int seconds);
+
+struct BuildOptions {
+    std::filesystem::path dataFolder; // the repository's "data"
+    std::filesystem::path pack;       // the interface's built pack
+    // A built sound folder to copy (the recorded voice and the speech folders); empty: record
+    // the voice here with espeak-ng and oggenc.
+    std::filesystem::path soundFrom;
+    bool replace = false; // an existing non-empty root is replaced, else refused
+};
+
+// Builds into a folder beside root and renames it into place at the end, so a failed build
+// leaves whatever root was there. Writes the town's facts to kTownFileName beside the root.
+// Uses the device root in force while it runs and puts the previous one back.
+bool BuildDemoRoot(const BuildOptions& options, const std::filesystem::path& root, TownFacts& facts,
+                   std::string& error);
+
+} // namespace demoroot
