@@ -13,6 +13,7 @@
 #include "extcomp/gui/core/gui_trace.h"
 
 class CGUICommand;
+class CGUIObject;
 class CNavCancellableCommand;
 class CNavSearchDialogFiller;
 class CNavSearchItemRequester;
@@ -258,6 +259,18 @@ struct CAppBuilders {
     // entries formatter or the favourite category's title formatter the filler owns.
     CBuilder<CGUICommand*(int32_t)> fastAccessPopupFillerCmd{"CFastAccessPopupFillerCmd"};
     CBuilder<CGUICommand*(int32_t)> fastAccessPopupTitleFillerCmd{"CFastAccessPopupTitleFillerCmd"};
+    // The enlarge menu commands as code builds them, over objects: (old button, new button,
+    // menu, fade rectangle id); the menu must be an enlarge menu.
+    CBuilder<CGUICommand*(CGUIObject*, CGUIObject*, CGUIObject*, int32_t)> navOpenEnlargeMenuCommand{
+        "CNavOpenEnlargeMenuCommand"};
+    CBuilder<CGUICommand*(CGUIObject*, CGUIObject*, CGUIObject*, int32_t)> navCloseEnlargeMenuCommand{
+        "CNavCloseEnlargeMenuCommand"};
+    // A route planning point's menu: (point button, label button, menu, fade rectangle id,
+    // y offset 16.16, align flag, y delta 16.16).
+    CBuilder<CGUICommand*(CGUIObject*, CGUIObject*, CGUIObject*, int32_t, int32_t, bool, int32_t)>
+        navOpenRoutePlanningEntryMenuCommand{"CNavOpenRoutePlanningEntryMenuCommand"};
+    // The route list's block check boxes un-grey the refresh button.
+    CBuilder<CGUICommand*()> navRouteListActivateRefreshBtnCmd{"CNavRouteListActivateRefreshBtnCmd"};
 };
 
 // The process's builders, empty until the program installs them.

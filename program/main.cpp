@@ -4,6 +4,7 @@
 #include "app/commands/menu_scroll_builders.h"
 #include "app/commands/popup_command_builders.h"
 #include "app/commands/requester.h"
+#include "app/commands/route_list_command_builders.h"
 #include "app/commands/switch_dialog_builders.h"
 #include "app/fillers/app_core_fillers.h"
 #include "app/fillers/filler_services.h"
@@ -79,6 +80,7 @@ void InstallServices()
     InstallPopupCommandBuilders();
     InstallRequesterBuilders();
     InstallDestinationCommandBuilders();
+    InstallRouteListCommandBuilders();
     InstallSearchDialogFillerBuilders();
     InstallInfoPopupFillerBuilders();
     InstallStatusFillerBuilders();
