@@ -104,8 +104,13 @@ void CNavSwitchToStartDialogCommand::Do()
         const std::string path = GetDialogTable().GetDialogFilename(kStartDialog).GetData();
         const std::string::size_type slash = path.rfind('/');
         const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
-        CGUIObject* dialog =
-            CGUIFactory::GetInstance()->LoadDialogFromFile(StartDialogFolder + CTextString(last.c_str(), 0, CTextString::kUtf8));
+        CGUIObject* dialog = nullptr;
+        try {
+            dialog = CGUIFactory::GetInstance()->LoadDialogFromFile(StartDialogFolder +
+                                                                    CTextString(last.c_str(), 0, CTextString::kUtf8));
+        } catch (const CGUIException&) {
+            dialog = nullptr; // reported by the factory; the switch goes on without it
+        }
         if (dialog) {
             if (CGUI* root = CGUI::GetInstance())
                 dialog->SetParent(root);

@@ -8,6 +8,8 @@
 #include "app/commands/settings_commands.h"
 #include "app/commands/switch_dialog_command.h"
 #include "app/commands/tests/support/command_test_kit.h"
+#include "app/controls/demo_player.h"
+#include "app/controls/picture_animator.h"
 #include "app/controls/settings_control.h"
 #include "appcore/nav_session_state.h"
 #include "extcomp/gui/core/gui.h"
@@ -154,6 +156,36 @@ TEST_F(SettingsSwitchTest, ASettingsDialogWithoutItsContainerReportsAndReleasesI
     for (const std::string& t : kit.fillers.trace.texts)
         reported |= t == "ERROR: CNavSwitchToSettingsDialogCommand::Do: Cannot get object handle.\n";
     EXPECT_TRUE(reported);
+}
+
+// The start animation's pictures end before dialog 18 comes: also when they already ended, and
+// when an animator could not make its thread (its running flag is then cleared, so the wait
+// ends). The demo player is left hidden but taking input.
+TEST_F(SettingsSwitchTest, TheStartDialogEndsTheStartAnimationAndPreparesAHiddenDemoPlayer)
+{
+    kit.dialogs.Add(18, 621, KitDialogs::Dialog(621, ""));
+    kit.dialogs.Add(74, 740, KitDialogs::Dialog(740, ""));
+    Open(485);
+    CNavPictureAnimator::SetThreadMaker([](std::function<uint32_t()>) { return std::shared_ptr<plat::Thread>(); });
+    for (bool started : {false, true}) {
+        for (int32_t id : {378, 380}) {
+            auto* animator = new CNavPictureAnimator(0, 0, 10 << 16, 10 << 16, kit.Root(), id, 2, 2, 50, false, nullptr);
+            if (started) animator->StartAnimation(true);
+        }
+        const int32_t source = started ? 18 : 9;
+        kit.PostOnce(new CNavSwitchDialogCommand(source, 18, 0, nullptr, false));
+        kit.Pump();
+        EXPECT_EQ(kit.Object(378), nullptr) << started;
+        EXPECT_EQ(kit.Object(380), nullptr) << started;
+        std::string trace;
+        for (const std::string& t : kit.fillers.trace.texts) trace += t;
+        ASSERT_TRUE(kit.Object(621)) << started << trace;
+        CGUIObject* player = kit.Object(588);
+        ASSERT_TRUE(player) << started;
+        EXPECT_TRUE(player->IsInvisible());
+        EXPECT_FALSE(player->IsPassive());
+    }
+    CNavPictureAnimator::SetThreadMaker(nullptr);
 }
 
 } // namespace
