@@ -7,6 +7,9 @@
 
 #include "extcomp/gui/core/gui_command.h"
 
+class CNavScrollableList;
+class CNavSettingsControl;
+
 class CNavHandleSettingsPopupCmd : public CGUICommand {
 public:
     static constexpr int32_t kPopupDialog = 32;
@@ -59,7 +62,7 @@ public:
     int32_t GetFadeRectangle() const { return m_fade; }
 
 private:
-    void Fill(class CNavSettingsControl& control, class CNavScrollableList& list);
+    void Fill(CNavSettingsControl& control, CNavScrollableList& list);
 
     int32_t m_control = 0; // 0: object 506
     int32_t m_button = 0;
