@@ -89,11 +89,20 @@ void FreeDLL()
 
 void ResetDevice() { EndProcess(kExitStatusRestartRequested); }
 
-bool GetDeviceInfo(uint32_t /*item*/, wchar_t* buffer, uint32_t length)
+bool GetDeviceInfo(uint32_t item, wchar_t* buffer, uint32_t length)
 {
-    if (buffer && length > 0)
-        buffer[0] = L'\0';
-    return false;
+    if (!buffer || length == 0)
+        return false;
+    buffer[0] = L'\0';
+    if (item != 0)
+        return false;
+    // Item 0 is our build text; the settings' information box shows at most 20 characters.
+    static const wchar_t kBuild[] = L"Orvanta desktop";
+    uint32_t i = 0;
+    for (; i + 1 < length && kBuild[i] != L'\0'; ++i)
+        buffer[i] = kBuild[i];
+    buffer[i] = L'\0';
+    return true;
 }
 
 } // namespace plat

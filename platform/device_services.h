@@ -76,7 +76,8 @@ void FreeDLL();
 [[noreturn]] void ResetDevice();
 
 // Device information items (serial number, versions and the like) of the device library. A
-// desktop holds none: the buffer gets an empty text (when it has room) and the answer is false.
+// desktop holds only item 0, its build text (15 characters, cut to the buffer); any other
+// item gives an empty text (when the buffer has room) and the answer false.
 bool GetDeviceInfo(uint32_t item, wchar_t* buffer, uint32_t length);
 
 } // namespace plat

@@ -5,6 +5,7 @@
 #include "app/commands/popup_command_builders.h"
 #include "app/commands/requester.h"
 #include "app/commands/route_list_command_builders.h"
+#include "app/commands/settings_command_builders.h"
 #include "app/commands/switch_dialog_builders.h"
 #include "app/fillers/app_core_fillers.h"
 #include "app/fillers/filler_services.h"
@@ -81,6 +82,7 @@ void InstallServices()
     InstallRequesterBuilders();
     InstallDestinationCommandBuilders();
     InstallRouteListCommandBuilders();
+    InstallSettingsCommandBuilders();
     InstallSearchDialogFillerBuilders();
     InstallInfoPopupFillerBuilders();
     InstallStatusFillerBuilders();

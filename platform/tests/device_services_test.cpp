@@ -42,6 +42,23 @@ TEST(DeviceServices, CallsAreRecordedAndChangeNothingElse)
     plat::ClearDeviceRecord();
 }
 
+// Item 0 is the build text, cut to the buffer; other items are empty.
+TEST(DeviceServices, DeviceInfoAnswersOnlyTheBuildText)
+{
+    struct Case {
+        uint32_t item, length;
+        bool answer;
+        const wchar_t* text;
+    };
+    for (const Case& c : {Case{0, 20, true, L"Orvanta desktop"}, Case{0, 8, true, L"Orvanta"},
+                          Case{0, 1, true, L""}, Case{15, 20, false, L""}}) {
+        wchar_t buffer[20] = L"stale";
+        EXPECT_EQ(plat::GetDeviceInfo(c.item, buffer, c.length), c.answer) << c.item << " " << c.length;
+        EXPECT_EQ(std::wstring(buffer), c.text) << c.item << " " << c.length;
+    }
+    EXPECT_FALSE(plat::GetDeviceInfo(0, nullptr, 0));
+}
+
 // The reset in a child process: what it wrote arrives, the status asks for a restart, and
 // neither static destructors nor exit handlers run although a worker thread is still busy.
 TEST(DeviceServices, ResetEndsTheProcessWithTheRestartStatus)

@@ -1,0 +1,204 @@
+#include "app/commands/settings_commands.h"
+
+#include <memory>
+
+#include "app/commands/requester.h"
+#include "app/commands/settings_command_builders.h"
+#include "app/commands/settings_popup_handlers.h"
+#include "app/controls/settings_control.h"
+#include "app/general_helper.h"
+#include "appcore/nav_session_state.h"
+#include "base/settings_manager.h"
+#include "extcomp/gui/core/gui.h"
+#include "extcomp/gui/core/gui_command_handler.h"
+#include "extcomp/gui/core/gui_exception.h"
+#include "extcomp/gui/core/gui_factory.h"
+#include "extcomp/gui/core/gui_stream_reader.h"
+#include "extcomp/gui/core/gui_trace.h"
+#include "app/commands/load_popup_cmd.h"
+#include "navmgmt/device/settings_dlg_formatter.h"
+#include "navmgmt/frame/localised_text.h"
+#include "navmgmt/route/route_calculation_cmds.h"
+#include "navmgmt/route/route_cmds.h"
+#include "platform/device_services.h"
+
+namespace {
+
+constexpr int32_t kDisclaimerKind = 0;
+constexpr int32_t kProductNameKind = 1;
+constexpr uint32_t kDeviceInfoLength = 20;
+
+void Post(CGUICommand* command)
+{
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(command);
+}
+
+CTextString Text(int32_t id)
+{
+    return navmgmt::Localised(id);
+}
+
+} // namespace
+
+CTextString ComposeSettingsInformation()
+{
+    CTextString product;
+    CTextString disclaimer;
+    if (auto settings = CSettingsManager::GetInstance()) {
+        product = settings->GetInfoText(kProductNameKind);
+        disclaimer = settings->GetInfoText(kDisclaimerKind);
+    }
+    if (product.GetLength() == 0) product = Text(758);
+
+    const CTextString buildName(L"build-471");
+    const std::string stamp = CTextString(L"20071113164503").GetData();
+    const CTextString datePart(stamp.substr(2, 6).c_str());
+    const CTextString timePart(stamp.substr(8, 4).c_str());
+
+    wchar_t info[kDeviceInfoLength + 1] = {};
+    plat::GetDeviceInfo(0, info, kDeviceInfoLength + 1);
+    const CTextString device(info);
+
+    CTextString message = product + "\n" + Text(595) + " " + Text(607) + " - " + buildName + "\n" + Text(829) + " " +
+                          device + "\n" + Text(596) + " " + datePart + "-" + timePart + "\n" + Text(597) + "\n" +
+                          Text(598) + "\n";
+    if (disclaimer.GetLength() > 0) message += disclaimer + "\n";
+    message += Text(599);
+    return message;
+}
+
+void CNavHandleSettingsOptionsCmd::ReadFromStream()
+{
+    CGUIFactory::ReadClassVersion("CHandleSettingOptionsCommands");
+    m_option = CurrentStreamReader->ReadInt("Option");
+}
+
+void CNavHandleSettingsOptionsCmd::Do()
+{
+    switch (m_option) {
+    case kInformation:
+        Post(new CMessageBoxRequester(ComposeSettingsInformation(), 2, Text(371), nullptr, true, false, true));
+        break;
+    case kPinProtection: {
+        CSettingsFillerBuilders& builders = GetSettingsFillerBuilders();
+        if (builders.popUpPinFillerCmd.IsInstalled()) Post(builders.popUpPinFillerCmd(kContainerId, 4, 664));
+        break;
+    }
+    case kCalibrate:
+        plat::CalibrateTouchscreen();
+        break;
+    case kConfirmReset:
+        Post(new CMessageBoxRequester(600, 3, 130, nullptr, 129, new CNavHandleSettingsOptionsCmd(kReset), true,
+                                      false, true));
+        break;
+    case kReset:
+        if (auto settings = CSettingsManager::GetInstance()) settings->RestoreDefaults();
+        break;
+    case kMakerPicture: {
+        CSettingsFillerBuilders& builders = GetSettingsFillerBuilders();
+        CGUICommand* filler = nullptr;
+        try {
+            if (builders.setAnimatedPopupImageIdCmd.IsInstalled())
+                filler = builders.setAnimatedPopupImageIdCmd(kMakerPictureId, new COemImageIdFormatter());
+        } catch (...) {
+            filler = nullptr;
+        }
+        if (!filler) {
+            CGUITrace::ReportError("ERROR: ", "CNavHandleSettingsOptionsCmd::Do (switch OPTION_OEM_INFO): Could not "
+                                              "instantiate CNavSetAnimatedPopupImageIdCmd!");
+            return;
+        }
+        GetGeneralHelper().ExecuteCommand(
+            new CNavLoadPopupCmd(kMakerPopupDialog, kContainerId, 2, false, filler, false, false, false));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+CNavLeaveSettingsCmd::CNavLeaveSettingsCmd(int32_t option, CGUICommand* followUp)
+    : CGUICommand(0), m_option(option), m_followUp(followUp)
+{
+}
+
+CNavLeaveSettingsCmd::~CNavLeaveSettingsCmd()
+{
+    if (!m_followUp) return;
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        handler->RemoveCommand(m_followUp);
+    // Without a handler the follow-up went with its queues.
+}
+
+void CNavLeaveSettingsCmd::ReadFromStream()
+{
+    CGUIFactory::ReadClassVersion("CHandleSettingOptionsCommands");
+    m_option = CurrentStreamReader->ReadInt("Option");
+    m_followUp = CGUIFactory::GetInstance()->LoadCommandFromStream();
+}
+
+void CNavLeaveSettingsCmd::Do()
+{
+    if (m_option == 0) {
+        std::shared_ptr<CNavSessionState> session = CNavSessionState::Instance();
+        if (session && session->AreRouteOptionsChanged() && session->GetRoutePointCount() > 0) {
+            Post(new CRecalculateRouteCmd());
+            session->SetRouteOptionsChanged(false);
+        }
+    }
+    // Posted only: the follow-up stays this command's, so a second click (a refused history
+    // step leaves the dialog up) posts it again instead of freed memory.
+    if (m_followUp) Post(m_followUp);
+}
+
+void CNavHandleSettingsControlCommands::SetControl(CNavSettingsControl* control)
+{
+    m_control = control;
+    m_controlId = control ? control->GetID() : 0;
+}
+
+void CNavHandleSettingsControlCommands::ReadFromStream()
+{
+    CGUIFactory::ReadClassVersion("CNavHandleSettingsControlCommands");
+    m_controlId = CurrentStreamReader->ReadInt("ControlID");
+}
+
+void CNavHandleSettingsControlCommands::Do()
+{
+    CGUI* root = CGUI::GetInstance();
+    if (!m_control) {
+        if (m_controlId == 0 || !root) return;
+        m_control = dynamic_cast<CNavSettingsControl*>(root->GetObjectByID(m_controlId));
+        if (!m_control) return;
+    }
+    const int32_t kind = m_control->GetMode();
+    const int32_t current = m_control->GetCurrentEntry();
+    const int32_t count = m_control->GetEntryCount();
+    if (count <= 1) return;
+
+    if (kind == 0) {
+        if (m_controlId == 0) m_control->SetID(kChoiceControlId);
+        if (m_control->GetParentObjectID() != 0) {
+            const uint32_t children = root ? root->GetNumberOfObjects() : 0;
+            CGUIObject* topmost = children ? root->GetObjectByIndex(children - 1) : nullptr;
+            const int32_t top = topmost ? topmost->GetID() : 0;
+            if (top == 0)
+                throw CGUITrace::ReportError("ERROR: ", "CNavHandleSettingsControlCommands::Do: No Object ID was set. "
+                                                        "Please set the object ID of the parent!!! \n");
+            m_control->SetParentObjectID(top);
+        }
+        auto* load = new CNavLoadPopupCmd(kChoicePopupDialog, m_control->GetParentObjectID(), 0, false,
+                                          new CNavHandleSettings2PopupCmd(m_controlId, 0, 0), true, false, false);
+        load->SetModalDialog(true);
+        GetGeneralHelper().ExecuteCommand(load);
+    } else if (kind == 1 || kind == 2) {
+        m_control->SetCurrentEntry(current + 1 >= count ? 0 : current + 1);
+        m_control->UpdateEntries();
+    }
+}
+
+void CNavSettingsOptionNoteCmd::Do()
+{
+    Post(new CMessageBoxRequester(m_note, 5, 371, nullptr, true, false, true));
+    Post(new CSettingsCategoryNotifyCmd(m_note));
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The handlers of the settings popups: the category popup (popup dialog 32, command id 28)
+// fills a category's option list and closes by applying it or reporting it changed; the
+// choice popup of a settings control (popup dialog 34, command id 29) lists the control's
+// choices, writes the chosen ones back on OK and closes. Interface thread only.
+#include <cstdint>
+
+#include "extcomp/gui/core/gui_command.h"
+
+class CNavScrollableList;
+class CNavSettingsControl;
+
+class CNavHandleSettingsPopupCmd : public CGUICommand {
+public:
+    static constexpr int32_t kPopupDialog = 32;
+    static constexpr int32_t kChangedButtonId = 437;
+    static constexpr int32_t kApplyButtonId = 438;
+    static constexpr int32_t kListId = 439;
+    static constexpr int32_t kSettingsListId = 436;
+    static constexpr int32_t kSettingsChangedKind = 28;
+
+    CNavHandleSettingsPopupCmd() : CGUICommand(0) {}
+    // Buttons 0 to 3 fill the list with categories 1, 4, 2, 3; 4 applies, 5 reports changed.
+    CNavHandleSettingsPopupCmd(int32_t pageObjectId, int32_t button, int32_t fadeRectangleId)
+        : CGUICommand(0), m_pageObject(pageObjectId), m_button(button), m_fade(fadeRectangleId)
+    {
+    }
+    void ReadFromStream() override;
+    void Do() override;
+    int32_t GetButton() const { return m_button; }
+    int32_t GetPageObject() const { return m_pageObject; }
+    int32_t GetFadeRectangle() const { return m_fade; }
+
+private:
+    int32_t m_pageObject = 0;
+    int32_t m_button = 0;
+    int32_t m_fade = 0;
+};
+
+class CNavHandleSettings2PopupCmd : public CGUICommand {
+public:
+    static constexpr int32_t kPopupDialog = 34;
+    static constexpr int32_t kCancelId = 432;
+    static constexpr int32_t kOkId = 433;
+    static constexpr int32_t kTitleId = 434;
+    static constexpr int32_t kListId = 435;
+    static constexpr int32_t kWaitAnimationId = 379;
+    static constexpr int32_t kDefaultControlId = 506;
+    static constexpr int32_t kSelectionDialog = 50;
+    enum Button : int32_t { kFill = 0, kOk = 1, kClose = 2 };
+
+    // The stream form reads only the button; it works on object 506 without fade rectangle.
+    CNavHandleSettings2PopupCmd() : CGUICommand(0) {}
+    CNavHandleSettings2PopupCmd(int32_t controlId, int32_t button, int32_t fadeRectangleId)
+        : CGUICommand(0), m_control(controlId), m_button(button), m_fade(fadeRectangleId)
+    {
+    }
+    void ReadFromStream() override;
+    void Do() override;
+    int32_t GetButton() const { return m_button; }
+    int32_t GetControlId() const { return m_control; }
+    int32_t GetFadeRectangle() const { return m_fade; }
+
+private:
+    void Fill(CNavSettingsControl& control, CNavScrollableList& list);
+
+    int32_t m_control = 0; // 0: object 506
+    int32_t m_button = 0;
+    int32_t m_fade = 0;
+};
