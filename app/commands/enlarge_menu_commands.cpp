@@ -76,9 +76,7 @@ void CNavOpenEnlargeMenuCommand::Do()
         constexpr const char* kNoOld = "CNavOpenEnlargeMenuCommand::Do: The old button pointer is NULL.\n";
         auto* menu = As<CNavEnlargeMenu>(NeedKeptObject(m_menu, m_menuId, kClass, kNoMenu), kNoMenu);
         CGUIObject* newButton = NeedKeptObject(m_newButton, m_newButtonId, kClass, kNoButton);
-        CNavFadeRectangle* fade = nullptr;
-        if (m_fadeRectangleId != 0)
-            fade = As<CNavFadeRectangle>(NeedKeptObject(m_fadeRectangle, m_fadeRectangleId, kClass, kNoFade), kNoFade);
+        CNavFadeRectangle* fade = NeedFadeRectangle(m_fadeRectangle, m_fadeRectangleId, kClass, kNoFade);
 
         if (!m_started) {
             SetFinished(false);
@@ -163,9 +161,7 @@ void CNavCloseEnlargeMenuCommand::Do()
         constexpr const char* kNoButton = "CNavCloseEnlargeMenuCommand::Do: The new button pointer is NULL.\n";
         constexpr const char* kNoOld = "CNavCloseEnlargeMenuCommand::Do: The old button pointer is NULL.\n";
         auto* menu = As<CNavEnlargeMenu>(NeedKeptObject(m_menu, m_menuId, kClass, kNoMenu), kNoMenu);
-        CNavFadeRectangle* fade = nullptr;
-        if (m_fadeRectangleId != 0)
-            fade = As<CNavFadeRectangle>(NeedKeptObject(m_fadeRectangle, m_fadeRectangleId, kClass, kNoFade), kNoFade);
+        CNavFadeRectangle* fade = NeedFadeRectangle(m_fadeRectangle, m_fadeRectangleId, kClass, kNoFade);
 
         if (!m_started) {
             m_started = true;

@@ -487,20 +487,25 @@ CListBoxRequester::CListBoxRequester(const CTextString& title, const CTextString
                                      CListChoiceCommand* receiver, std::unique_ptr<BaseComplexListFormatter> formatter,
                                      std::unique_ptr<CSearchResultModel> model, const bool& fade,
                                      const bool& buttonEnabled)
-    : m_receiver(receiver), m_formatter(std::move(formatter)), m_model(std::move(model)),
-      m_buttonLabel(MakeText(button)), m_title(MakeText(title)), m_initial(initial), m_buttonEnabled(buttonEnabled)
+    : CListBoxRequester(MakeText(title), MakeText(button), initial, receiver, std::move(formatter), std::move(model),
+                        fade, buttonEnabled)
 {
-    m_popupDialog = kListBoxDialog;
-    m_fade = fade;
-    m_keep = false;
 }
 
 CListBoxRequester::CListBoxRequester(int32_t title, int32_t button, CGUICommand* initial, CListChoiceCommand* receiver,
                                      std::unique_ptr<BaseComplexListFormatter> formatter,
                                      std::unique_ptr<CSearchResultModel> model, const bool& fade,
                                      const bool& buttonEnabled)
+    : CListBoxRequester(MakeText(title), MakeText(button), initial, receiver, std::move(formatter), std::move(model),
+                        fade, buttonEnabled)
+{
+}
+
+CListBoxRequester::CListBoxRequester(CRequesterTextPtr title, CRequesterTextPtr button, CGUICommand* initial,
+                                     CListChoiceCommand* receiver, std::unique_ptr<BaseComplexListFormatter> formatter,
+                                     std::unique_ptr<CSearchResultModel> model, bool fade, bool buttonEnabled)
     : m_receiver(receiver), m_formatter(std::move(formatter)), m_model(std::move(model)),
-      m_buttonLabel(MakeText(button)), m_title(MakeText(title)), m_initial(initial), m_buttonEnabled(buttonEnabled)
+      m_buttonLabel(std::move(button)), m_title(std::move(title)), m_initial(initial), m_buttonEnabled(buttonEnabled)
 {
     m_popupDialog = kListBoxDialog;
     m_fade = fade;

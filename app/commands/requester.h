@@ -208,6 +208,11 @@ public:
     virtual void CreateCommands();
 
 private:
+    // What both forms share once their texts are made.
+    CListBoxRequester(CRequesterTextPtr title, CRequesterTextPtr button, CGUICommand* initial,
+                      CListChoiceCommand* receiver, std::unique_ptr<BaseComplexListFormatter> formatter,
+                      std::unique_ptr<CSearchResultModel> model, bool fade, bool buttonEnabled);
+
     CListChoiceCommand* m_receiver;
     std::unique_ptr<BaseComplexListFormatter> m_formatter;
     std::unique_ptr<CSearchResultModel> m_model;

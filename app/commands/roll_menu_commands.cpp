@@ -30,6 +30,12 @@ CNavRollMenu* FindMenu(int32_t id)
 
 } // namespace
 
+CNavFadeRectangle* NeedFadeRectangle(CKeptObject& kept, int32_t id, const char* className, const char* missingText)
+{
+    if (id == 0) return nullptr;
+    return As<CNavFadeRectangle>(NeedKeptObject(kept, id, className, missingText), missingText);
+}
+
 void CNavOwnedCommand::Set(CGUICommand* command)
 {
     if (command == m_command) return;
@@ -78,9 +84,7 @@ void CNavOpenRollMenuCommand::Do()
         constexpr const char* kNoFade = "CNavOpenRollMenuCommand::Do: The fade rectangle point is NULL.\n";
         auto* menu = As<CNavRollMenu>(NeedKeptObject(m_menu, m_menuId, kClass, kNoMenu), kNoMenu);
         CGUIObject* newButton = NeedKeptObject(m_newButton, m_newButtonId, kClass, kNoButton);
-        CNavFadeRectangle* fade = nullptr;
-        if (m_fadeRectangleId != 0)
-            fade = As<CNavFadeRectangle>(NeedKeptObject(m_fadeRectangle, m_fadeRectangleId, kClass, kNoFade), kNoFade);
+        CNavFadeRectangle* fade = NeedFadeRectangle(m_fadeRectangle, m_fadeRectangleId, kClass, kNoFade);
 
         if (!m_started) {
             m_started = true;

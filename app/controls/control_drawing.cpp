@@ -4,6 +4,7 @@
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui_event_handler.h"
 #include "extcomp/gui/core/gui_object.h"
+#include "extcomp/gui/core/gui_resource_manager.h"
 #include "extcomp/gui/core/gui_text.h"
 
 void BlitAtImageScale(int32_t imageId, int32_t x, int32_t y)
@@ -35,4 +36,20 @@ bool ShowsFocusLook(CGUIObject& object)
 bool IsLabelTextId(int32_t textId)
 {
     return textId >= CGUIText::kStringText;
+}
+
+void FreeHeldImage(int32_t imageId)
+{
+    if (imageId == 0) return;
+    if (CGUIResourceManager* resources = CGUIResourceManager::GetInstance()) resources->FreeImageResource(imageId);
+}
+
+void ReplaceHeldImage(int32_t& held, int32_t imageId)
+{
+    if (imageId == held) return;
+    if (imageId != 0)
+        if (CGUIResourceManager* resources = CGUIResourceManager::GetInstance())
+            resources->RequestImageResource(imageId);
+    FreeHeldImage(held);
+    held = imageId;
 }

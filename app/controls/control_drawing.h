@@ -16,3 +16,7 @@ void BlitOverObject(int32_t imageId, CGUIObject& object);
 bool ShowsFocusLook(CGUIObject& object);
 // Accepted text ids of labels set in code: -1 (a string label) and above.
 bool IsLabelTextId(int32_t textId);
+// An image id a control holds, counted with the resource manager; id 0 is none. Gives it back.
+void FreeHeldImage(int32_t imageId);
+// Holds the new image and gives the old one back; the same id again changes nothing.
+void ReplaceHeldImage(int32_t& held, int32_t imageId);

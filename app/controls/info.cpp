@@ -5,7 +5,6 @@
 #include "app/gui_scaled_factory.h"
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui_factory.h"
-#include "extcomp/gui/core/gui_resource_manager.h"
 #include "extcomp/gui/core/gui_scroll_bar.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
 #include "extcomp/gui/core/gui_text.h"
@@ -20,27 +19,6 @@ constexpr uint32_t kMaxChildren = 4;
 CGUIException Report(const CTextString& text)
 {
     return CGUITrace::ReportError("ERROR: ", text);
-}
-
-void RequestImage(int32_t imageId)
-{
-    if (imageId == 0) return;
-    if (CGUIResourceManager* resources = CGUIResourceManager::GetInstance()) resources->RequestImageResource(imageId);
-}
-
-void FreeImage(int32_t imageId)
-{
-    if (imageId == 0) return;
-    if (CGUIResourceManager* resources = CGUIResourceManager::GetInstance()) resources->FreeImageResource(imageId);
-}
-
-// Holds the new image and gives the old one back.
-void ReplaceImage(int32_t& held, int32_t imageId)
-{
-    if (imageId == held) return;
-    RequestImage(imageId);
-    FreeImage(held);
-    held = imageId;
 }
 
 void CheckVersion(int32_t version, const char* className, const char* ending)
@@ -99,14 +77,14 @@ void CNavInfo::FinishConstruction(int32_t headerHeight, bool hasHeaderText)
 
 CNavInfo::~CNavInfo()
 {
-    for (int32_t& image : m_images) FreeImage(image);
+    for (int32_t& image : m_images) FreeHeldImage(image);
     // Deleted with the other children by the composite.
     m_header = nullptr;
 }
 
 void CNavInfo::HoldImages(const Images& images)
 {
-    for (int i = 0; i < kImageCount; ++i) ReplaceImage(m_images[i], images[i]);
+    for (int i = 0; i < kImageCount; ++i) ReplaceHeldImage(m_images[i], images[i]);
 }
 
 void CNavInfo::SetImages(const Images& images)
@@ -217,19 +195,19 @@ CNavIconInfo::CNavIconInfo(int32_t x, int32_t y, int32_t width, int32_t height, 
 
 CNavIconInfo::~CNavIconInfo()
 {
-    FreeImage(m_backgroundImageId);
-    FreeImage(m_iconImageId);
+    FreeHeldImage(m_backgroundImageId);
+    FreeHeldImage(m_iconImageId);
     delete m_text;
 }
 
 void CNavIconInfo::SetBackgroundImage(int32_t imageId)
 {
-    ReplaceImage(m_backgroundImageId, imageId);
+    ReplaceHeldImage(m_backgroundImageId, imageId);
 }
 
 void CNavIconInfo::SetIconImage(int32_t imageId)
 {
-    ReplaceImage(m_iconImageId, imageId);
+    ReplaceHeldImage(m_iconImageId, imageId);
 }
 
 void CNavIconInfo::ReadFromStream()
@@ -273,14 +251,14 @@ CNavTextInfo::CNavTextInfo(int32_t x, int32_t y, int32_t width, int32_t height, 
 
 CNavTextInfo::~CNavTextInfo()
 {
-    FreeImage(m_backgroundImageId);
+    FreeHeldImage(m_backgroundImageId);
     delete m_firstText;
     delete m_secondText;
 }
 
 void CNavTextInfo::SetBackgroundImage(int32_t imageId)
 {
-    ReplaceImage(m_backgroundImageId, imageId);
+    ReplaceHeldImage(m_backgroundImageId, imageId);
 }
 
 void CNavTextInfo::ReadFromStream()

@@ -182,6 +182,15 @@ std::unique_ptr<IFillerDataSource<Record>> Wrap(Formatter* formatter)
     return std::make_unique<CFormatterSource<Formatter, Record>>(std::move(owned));
 }
 
+template <class Filler, class Record, class Formatter>
+void InstallWrapped(CBuilder<CGUICommand*(int32_t, Formatter*)>& builder)
+{
+    builder.Install([](int32_t id, Formatter* formatter) -> CGUICommand* {
+        auto source = Wrap<Record>(formatter);
+        return new Filler(id, std::move(source));
+    });
+}
+
 } // namespace
 
 CHeaderFillerCmd::CHeaderFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<HeaderSignData>> formatter)
@@ -542,37 +551,13 @@ void CToStreetSmartphoneFillerCmd::Do()
 void InstallMapFieldFillerBuilders()
 {
     CAppBuilders& builders = GetAppBuilders();
-    builders.headerFillerCmd.Install([](int32_t id, CHeaderFormatter* formatter) -> CGUICommand* {
-        auto source = Wrap<HeaderSignData>(formatter);
-        return new CHeaderFillerCmd(id, std::move(source));
-    });
-    builders.infoWindowFillerCmd.Install([](int32_t id, CInfoWindowFormatter* formatter) -> CGUICommand* {
-        auto source = Wrap<InfoWindowData>(formatter);
-        return new CInfoWindowFillerCmd(id, std::move(source));
-    });
-    builders.fromStreetFooterFillerCmd.Install([](int32_t id, CFromStreetFooterFormatter* formatter) -> CGUICommand* {
-        auto source = Wrap<StreetFooterData>(formatter);
-        return new CFromStreetFooterFillerCmd(id, std::move(source));
-    });
-    builders.toStreetFooterFillerCmd.Install([](int32_t id, CToStreetFooterFormatter* formatter) -> CGUICommand* {
-        auto source = Wrap<StreetFooterData>(formatter);
-        return new CToStreetFooterFillerCmd(id, std::move(source));
-    });
-    builders.speedLimitFillerCmd.Install([](int32_t id, CSpeedLimitFormatter* formatter) -> CGUICommand* {
-        auto source = Wrap<SpeedLimitData>(formatter);
-        return new CSpeedLimitFillerCmd(id, std::move(source));
-    });
-    builders.schematicFillerCmd.Install([](int32_t id, CSchematicFormatter* formatter) -> CGUICommand* {
-        auto source = Wrap<SchematicData>(formatter);
-        return new CSchematicFillerCmd(id, std::move(source));
-    });
-    builders.mapJunctionViewFillerCmd.Install([](int32_t id, CJunctionViewStateFormatter* formatter) -> CGUICommand* {
-        auto source = Wrap<uint8_t>(formatter);
-        return new CMapJunctionViewFlagFillerCmd(id, std::move(source));
-    });
+    InstallWrapped<CHeaderFillerCmd, HeaderSignData>(builders.headerFillerCmd);
+    InstallWrapped<CInfoWindowFillerCmd, InfoWindowData>(builders.infoWindowFillerCmd);
+    InstallWrapped<CFromStreetFooterFillerCmd, StreetFooterData>(builders.fromStreetFooterFillerCmd);
+    InstallWrapped<CToStreetFooterFillerCmd, StreetFooterData>(builders.toStreetFooterFillerCmd);
+    InstallWrapped<CSpeedLimitFillerCmd, SpeedLimitData>(builders.speedLimitFillerCmd);
+    InstallWrapped<CSchematicFillerCmd, SchematicData>(builders.schematicFillerCmd);
+    InstallWrapped<CMapJunctionViewFlagFillerCmd, uint8_t>(builders.mapJunctionViewFillerCmd);
     builders.mapCtrlFillerCmd.Install([](int32_t id) -> CGUICommand* { return new CMapCtrlFillerCmd(id); });
-    builders.volumeFillerCmd.Install([](int32_t id, CVolumeIndicatorFormatter* formatter) -> CGUICommand* {
-        auto source = Wrap<VolumeIndicatorData>(formatter);
-        return new CVolumeFillerCmd(id, std::move(source));
-    });
+    InstallWrapped<CVolumeFillerCmd, VolumeIndicatorData>(builders.volumeFillerCmd);
 }

@@ -78,6 +78,33 @@ void ShowImage(CGUIObject& target, int32_t imageId)
     if (auto* image = dynamic_cast<CGUIImage*>(&target)) image->SetImage(imageId, false);
 }
 
+// The GPS and TMC indicators: states 0 and 1 show the idle image, 2 the active one, 3 hides
+// the indicator; any other is left for the caller to report.
+enum class TwoStateShown { kIdle, kActive, kHidden, kUnknown };
+
+constexpr int32_t kTwoStateHidden = 3;
+static_assert(CStatusGPSFillerCmd::kHiddenState == kTwoStateHidden &&
+              CStatusTMCFillerCmd::kHiddenState == kTwoStateHidden);
+
+TwoStateShown ShowTwoStateImage(CGUIObject& target, CGUICompositeObject& parent, int32_t state, int32_t idleImage,
+                                int32_t activeImage)
+{
+    switch (state) {
+    case 0:
+    case 1:
+        ShowImage(target, idleImage);
+        return TwoStateShown::kIdle;
+    case 2:
+        ShowImage(target, activeImage);
+        return TwoStateShown::kActive;
+    case kTwoStateHidden:
+        Hide(target, parent);
+        return TwoStateShown::kHidden;
+    default:
+        return TwoStateShown::kUnknown;
+    }
+}
+
 CGUIText* LabelOf(CGUIObject& target)
 {
     if (auto* field = dynamic_cast<CGUITextField*>(&target)) return field->GetLabel();
@@ -202,23 +229,10 @@ void CStatusGPSFillerCmd::Do()
         ShowAgain(target, *parent, state, kHiddenState);
         CNavDemoPlayer* player = FindDemoPlayer();
         if (player) player->SetBlocked(false);
-        switch (state) {
-        case 0:
-        case 1:
-            ShowImage(target, kGpsNoFixImage);
-            break;
-        case 2:
-            ShowImage(target, kGpsFixImage);
-            // A fix keeps the demo from starting while driving.
-            if (player) player->SetBlocked(true);
-            break;
-        case kHiddenState:
-            Hide(target, *parent);
-            break;
-        default:
-            ReportFailure("CStatusGPSFillerCmd::Do: Unknown GPS status.\n");
-            break;
-        }
+        const TwoStateShown shown = ShowTwoStateImage(target, *parent, state, kGpsNoFixImage, kGpsFixImage);
+        // A fix keeps the demo from starting while driving.
+        if (shown == TwoStateShown::kActive && player) player->SetBlocked(true);
+        if (shown == TwoStateShown::kUnknown) ReportFailure("CStatusGPSFillerCmd::Do: Unknown GPS status.\n");
         parent->InvalidateArea();
     } catch (...) {
         ReportCaught("CStatusGPSFillerCmd::Do: Caught an exception. Caught an exception.\n");
@@ -283,21 +297,8 @@ void CStatusTMCFillerCmd::Do()
         if (!StateChanged(m_lastState, state)) return;
         CGUIObject& target = *GetTarget();
         ShowAgain(target, *parent, state, kHiddenState);
-        switch (state) {
-        case 0:
-        case 1:
-            ShowImage(target, kTmcIdleImage);
-            break;
-        case 2:
-            ShowImage(target, kTmcReceivingImage);
-            break;
-        case kHiddenState:
-            Hide(target, *parent);
-            break;
-        default:
+        if (ShowTwoStateImage(target, *parent, state, kTmcIdleImage, kTmcReceivingImage) == TwoStateShown::kUnknown)
             ReportFailure("CStatusTMCFillerCmd::Do: Unknown TMC status.\n");
-            break;
-        }
         parent->InvalidateArea();
     } catch (...) {
         // The program's own text, naming the logbook filler.

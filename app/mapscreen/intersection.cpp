@@ -4,7 +4,6 @@
 #include "app/controls/control_drawing.h"
 #include "app/gui_scaled_factory.h"
 #include "extcomp/gui/core/gfx_wrap.h"
-#include "extcomp/gui/core/gui_resource_manager.h"
 #include "extcomp/gui/core/gui_scroll_bar.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
 #include "extcomp/gui/core/gui_text.h"
@@ -16,27 +15,6 @@ namespace {
 CGUIException Report(const CTextString& text)
 {
     return CGUITrace::ReportError("ERROR: ", text);
-}
-
-void RequestImage(int32_t imageId)
-{
-    if (imageId == 0) return;
-    if (CGUIResourceManager* resources = CGUIResourceManager::GetInstance()) resources->RequestImageResource(imageId);
-}
-
-void FreeImage(int32_t imageId)
-{
-    if (imageId == 0) return;
-    if (CGUIResourceManager* resources = CGUIResourceManager::GetInstance()) resources->FreeImageResource(imageId);
-}
-
-// Holds the new image and gives the old one back.
-void ReplaceImage(int32_t& held, int32_t imageId)
-{
-    if (imageId == held) return;
-    RequestImage(imageId);
-    FreeImage(held);
-    held = imageId;
 }
 
 // The image's size at the image scale (16.16); 0 without a wrapper. Sizes are whole pixels
@@ -79,8 +57,8 @@ CNavIntersection::CNavIntersection(int32_t x, int32_t y, int32_t width, int32_t 
     m_firstLine = new CGUITextField(gap, gap, lineWidth, lineHeight, this, firstText, nullptr, 0, lineBackgroundImage);
     m_secondLine = new CGUITextField(gap, lineHeight + 2 * gap, lineWidth, lineHeight, this, secondText, nullptr, 0,
                                      lineBackgroundImage);
-    ReplaceImage(m_twoLineImage, twoLineImage);
-    ReplaceImage(m_oneLineImage, oneLineImage);
+    ReplaceHeldImage(m_twoLineImage, twoLineImage);
+    ReplaceHeldImage(m_oneLineImage, oneLineImage);
     TakeLayoutOfLines(y, height);
     SetPassiveRecursively(true, true);
     CGUIObject::SetFocusable(false);
@@ -88,8 +66,8 @@ CNavIntersection::CNavIntersection(int32_t x, int32_t y, int32_t width, int32_t 
 
 CNavIntersection::~CNavIntersection()
 {
-    FreeImage(m_twoLineImage);
-    FreeImage(m_oneLineImage);
+    FreeHeldImage(m_twoLineImage);
+    FreeHeldImage(m_oneLineImage);
     // Deleted with the other children by the composite.
     m_firstLine = m_secondLine = nullptr;
 }
@@ -115,8 +93,8 @@ void CNavIntersection::ReadFromStream()
     const int32_t twoLineImage = in.ReadInt("TwoLineImage");
     const int32_t oneLineImage = in.ReadInt("OneLineImage");
     m_gap = ScaleFixed(in.ReadFixed("Gap"), ScaleY);
-    ReplaceImage(m_twoLineImage, twoLineImage);
-    ReplaceImage(m_oneLineImage, oneLineImage);
+    ReplaceHeldImage(m_twoLineImage, twoLineImage);
+    ReplaceHeldImage(m_oneLineImage, oneLineImage);
     CGUICompositeObject::ReadFromStream();
     // The object record sets the flag itself: the box is never focusable, whatever it says.
     CGUIObject::SetFocusable(false);
@@ -165,8 +143,8 @@ void CNavIntersection::SetImages(int32_t lineBackgroundImage, int32_t twoLineIma
 {
     if (m_firstLine) m_firstLine->SetBackgroundImage(lineBackgroundImage);
     if (m_secondLine) m_secondLine->SetBackgroundImage(lineBackgroundImage);
-    ReplaceImage(m_twoLineImage, twoLineImage);
-    ReplaceImage(m_oneLineImage, oneLineImage);
+    ReplaceHeldImage(m_twoLineImage, twoLineImage);
+    ReplaceHeldImage(m_oneLineImage, oneLineImage);
 }
 
 bool CNavIntersection::DoDraw()

@@ -10,7 +10,6 @@
 #include "extcomp/ergl/comps/ergl/code/ergl_stretch.h"
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui_factory.h"
-#include "extcomp/gui/core/gui_resource_manager.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
 #include "extcomp/gui/core/gui_text.h"
 #include "extcomp/gui/core/gui_trace.h"
@@ -20,27 +19,6 @@ namespace {
 CGUIException Report(const CTextString& text)
 {
     return CGUITrace::ReportError("ERROR: ", text);
-}
-
-void RequestImage(int32_t imageId)
-{
-    if (imageId == 0) return;
-    if (CGUIResourceManager* resources = CGUIResourceManager::GetInstance()) resources->RequestImageResource(imageId);
-}
-
-void FreeImage(int32_t imageId)
-{
-    if (imageId == 0) return;
-    if (CGUIResourceManager* resources = CGUIResourceManager::GetInstance()) resources->FreeImageResource(imageId);
-}
-
-// Holds the new image and gives the old one back.
-void ReplaceImage(int32_t& held, int32_t imageId)
-{
-    if (imageId == held) return;
-    RequestImage(imageId);
-    FreeImage(held);
-    held = imageId;
 }
 
 // The schematic drawer's lock is held from the get to the release: the release comes on
@@ -91,10 +69,10 @@ CNavSchematic::CNavSchematic(int32_t x, int32_t y, int32_t width, int32_t height
 
 CNavSchematic::~CNavSchematic()
 {
-    FreeImage(m_backgroundImage);
-    FreeImage(m_emptyIconImage);
-    FreeImage(m_filledIconImage);
-    FreeImage(m_replacementImage);
+    FreeHeldImage(m_backgroundImage);
+    FreeHeldImage(m_emptyIconImage);
+    FreeHeldImage(m_filledIconImage);
+    FreeHeldImage(m_replacementImage);
     delete m_secondText;
 }
 
@@ -146,18 +124,18 @@ void CNavSchematic::SetPictureRect(int32_t x, int32_t y, int32_t width, int32_t 
 
 void CNavSchematic::SetReplacementImage(int32_t imageId)
 {
-    ReplaceImage(m_replacementImage, imageId);
+    ReplaceHeldImage(m_replacementImage, imageId);
 }
 
 void CNavSchematic::SetBackgroundImage(int32_t imageId)
 {
-    ReplaceImage(m_backgroundImage, imageId);
+    ReplaceHeldImage(m_backgroundImage, imageId);
 }
 
 void CNavSchematic::SetIconImages(int32_t emptyImageId, int32_t filledImageId)
 {
-    ReplaceImage(m_emptyIconImage, emptyImageId);
-    ReplaceImage(m_filledIconImage, filledImageId);
+    ReplaceHeldImage(m_emptyIconImage, emptyImageId);
+    ReplaceHeldImage(m_filledIconImage, filledImageId);
 }
 
 void CNavSchematic::SetIconOffset(int32_t x, int32_t y)
