@@ -1,7 +1,10 @@
 #include "app/commands/route_manager_cmd.h"
 
 #include "app/builders.h"
+#include "app/commands/page_and_option_commands.h"
+#include "app/commands/route_planning_entry_commands.h"
 #include "app/commands/route_switch_commands.h"
+#include "app/commands/toggle_commands.h"
 #include "app/commands/switch_dialog_command.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_exception.h"
@@ -78,6 +81,9 @@ void InstallRouteCommandBuilders()
 {
     GetAppBuilders().streamed.navHandleRouteManagerCmd.Install([] { return new CNavHandleRouteManagerCmd(); });
     InstallRouteSwitchCommands();
+    InstallRoutePlanningEntryCommandBuilders();
+    InstallPageAndOptionCommandBuilders();
+    InstallToggleCommandBuilders();
 }
 
 void UninstallRouteCommandBuilders()
@@ -86,4 +92,7 @@ void UninstallRouteCommandBuilders()
     for (const char* name : {"CNavSwitchToRoutePlanningDialogCommand", "CNavSwitchToAbstractRoutePlanningDialogCommand",
                              "CNavSwitchToShowRouteListDialogCommand"})
         RegisterSwitchToClass(name, {});
+    UninstallRoutePlanningEntryCommandBuilders();
+    UninstallPageAndOptionCommandBuilders();
+    UninstallToggleCommandBuilders();
 }

@@ -23,7 +23,9 @@ private:
     int32_t m_buttonValue = -1;
 };
 
-// The builders of this route commands (the streamed route manager command) and the
-// route dialogs' switch-to classes.
+// The streamed builders of the route manager, route planning sub menu, page stepping, setting
+// option, contacts, dialer and target action options commands, and the route dialogs'
+// switch-to classes. The fillers those commands build come through their own builder tables
+// (GetRouteSwitchBuilders, GetPageAndOptionBuilders, GetToggleBuilders).
 void InstallRouteCommandBuilders();
 void UninstallRouteCommandBuilders();

@@ -1,12 +1,15 @@
 #include "app/commands/route_planning_entry_commands.h"
 
+#include "app/builders.h"
 #include "app/controls/enlarge_menu.h"
+#include "app/controls/roll_menu.h"
 #include "app/controls/scrollable_list.h"
 #include "app/general_helper.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_exception.h"
+#include "extcomp/gui/core/gui_stream_reader.h"
 #include "extcomp/gui/core/gui_trace.h"
 #include "navmgmt/route/route_plan_cmds.h"
 
@@ -229,4 +232,57 @@ void CNavRemoveRoutePlanningEntryCommand::Do()
     auto* menu = dynamic_cast<CNavEnlargeMenu*>(m_menuObject.Get());
     // The removal asks first; only its confirmed answer removes the point.
     if (menu && menu->IsClosed()) Post(new CRemoveRoutePointCmd(m_pointIndex, 0));
+}
+
+// --- roll sub menu ---
+
+CNavCloseRoutePlanningSubMenuCommand::CNavCloseRoutePlanningSubMenuCommand() = default;
+
+void CNavCloseRoutePlanningSubMenuCommand::ReadFromStream()
+{
+    const int32_t version = CurrentStreamReader->ReadInt("ClassVersion");
+    if (version > 1)
+        throw CGUITrace::ReportError("ERROR: ", CTextString("CNavCloseRoutePlanningSubMenuCommand::ReadFromStream: "
+                                                            "Incompatible class version! Current version is 1, read "
+                                                            "version is ") +
+                                                    CTextString(version) + ".\n");
+    m_visualParentId = CurrentStreamReader->ReadInt("VisualParentID");
+    m_closeButtonId = CurrentStreamReader->ReadInt("CloseButtonID");
+    CNavCloseRollMenuCommand::ReadFromStream();
+}
+
+void CNavCloseRoutePlanningSubMenuCommand::Do()
+{
+    CNavCloseRollMenuCommand::Do();
+    try {
+        auto* menu = dynamic_cast<CNavRollMenu*>(Find(GetMenuId()));
+        if (!menu)
+            throw CGUITrace::ReportError(
+                "ERROR: ", "CNavCloseRoutePlanningSubMenuCommand::Do: The new roll menu pointer is NULL.\n");
+        if (!menu->IsClosed()) return;
+        if (CGUICompositeObject* parent = menu->GetParent()) parent->SetPassiveRecursively(true, true);
+        CGUIObject* visual = Need(m_visualParentId, "CNavCloseRoutePlanningSubMenuCommand::Do: Did not find the "
+                                                    "visual parent object.\n");
+        if (auto* composite = dynamic_cast<CGUICompositeObject*>(visual))
+            composite->SetPassiveRecursively(false, false);
+        else
+            visual->SetPassive(false);
+        Need(m_closeButtonId, "CNavCloseRoutePlanningSubMenuCommand::Do: Did not find the visual parent's close "
+                              "button object.\n")
+            ->SetPassive(false);
+    } catch (...) {
+        SetFinished(true);
+        CGUITrace::ReportError("ERROR: ", "CNavCloseRoutePlanningSubMenuCommand::Do: Caught an exception.\n");
+    }
+}
+
+void InstallRoutePlanningEntryCommandBuilders()
+{
+    GetAppBuilders().streamed.navCloseRoutePlanningSubMenuCommand.Install(
+        [] { return new CNavCloseRoutePlanningSubMenuCommand(); });
+}
+
+void UninstallRoutePlanningEntryCommandBuilders()
+{
+    GetAppBuilders().streamed.navCloseRoutePlanningSubMenuCommand.Install({});
 }

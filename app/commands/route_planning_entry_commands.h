@@ -76,3 +76,24 @@ private:
     CKeptObject m_menuObject;
     int32_t m_pointIndex;
 };
+
+// Closes a roll sub menu of the route planning dialog (command id 14 of the dialog streams);
+// once closed, the dialog under it stays passive and only the visual parent with its close
+// button takes input.
+class CNavCloseRoutePlanningSubMenuCommand : public CNavCloseRollMenuCommand {
+public:
+    CNavCloseRoutePlanningSubMenuCommand();
+    // Class version, visual parent id, close button id, then the whole stream of the close
+    // roll menu command with its own class version.
+    void ReadFromStream() override;
+    void Do() override;
+    int32_t GetVisualParentId() const { return m_visualParentId; }
+    int32_t GetCloseButtonId() const { return m_closeButtonId; }
+
+private:
+    int32_t m_visualParentId = 0;
+    int32_t m_closeButtonId = 0;
+};
+
+void InstallRoutePlanningEntryCommandBuilders();
+void UninstallRoutePlanningEntryCommandBuilders();

@@ -115,3 +115,36 @@ TEST_F(EntryMenuTest, LabelEightyThreeKeepsItsText)
 }
 
 } // namespace
+
+namespace {
+
+std::string StreamButton(int32_t id, const std::string& command)
+{
+    return "<CGUIButton ClassVersion='1' " + KitDialogs::Object(id, 0, 0, 10, 10) + ">" + command + "</CGUIButton>";
+}
+
+TEST(RoutePlanningSubMenuTest, TheStreamEndsWithTheCloseRollMenuRecord)
+{
+    CommandTestKit kit;
+    InstallRoutePlanningEntryCommandBuilders();
+    kit.dialogs.Add(12, 120,
+                    KitDialogs::Dialog(120, StreamButton(121, "<CNavCloseRoutePlanningSubMenuCommand ClassVersion='1' "
+                                                              "VisualParentID='300' CloseButtonID='301' "
+                                                              "RollMenuClassVersion='1' NewButtonID='17' MenuID='23' "
+                                                              "OldButtonID='16' FadeRectangleID='0'/>")));
+    kit.dialogs.Install();
+    CGUIObject* loaded = kit.dialogs.Open(12);
+    ASSERT_NE(loaded, nullptr);
+    auto* command = dynamic_cast<CNavCloseRoutePlanningSubMenuCommand*>(
+        dynamic_cast<CGUIButton*>(loaded->GetObjectByID(121))->GetCommand());
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->GetVisualParentId(), 300);
+    EXPECT_EQ(command->GetCloseButtonId(), 301);
+    EXPECT_EQ(command->GetMenuId(), 23);
+    EXPECT_EQ(command->GetNewButtonId(), 17);
+    EXPECT_EQ(command->GetOldButtonId(), 16);
+    EXPECT_TRUE(kit.fillers.trace.texts.empty());
+    UninstallRoutePlanningEntryCommandBuilders();
+}
+
+} // namespace
