@@ -5,6 +5,7 @@
 #include "app/commands/popup_command_builders.h"
 #include "app/commands/requester.h"
 #include "app/commands/route_list_command_builders.h"
+#include "app/commands/route_manager_cmd.h"
 #include "app/commands/settings_command_builders.h"
 #include "app/commands/switch_dialog_builders.h"
 #include "app/fillers/app_core_fillers.h"
@@ -82,6 +83,7 @@ void InstallServices()
     InstallRequesterBuilders();
     InstallDestinationCommandBuilders();
     InstallRouteListCommandBuilders();
+    InstallRouteCommandBuilders();
     InstallSettingsCommandBuilders();
     InstallSearchDialogFillerBuilders();
     InstallInfoPopupFillerBuilders();

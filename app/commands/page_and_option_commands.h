@@ -1,0 +1,77 @@
+#pragma once
+// Small streamed commands: the page stepping of the search results' page view (command id
+// 30), the two PIN options of the settings dialogs (71) and the contacts and dialer commands
+// (46, 70), whose features this system does not have. Interface thread only.
+#include <cstdint>
+
+#include "app/builders.h"
+#include "extcomp/gui/core/gui_command.h"
+
+class CNavHandleHorizontalCyclicCommands : public CGUICommand {
+public:
+    static constexpr int32_t kControlId = 346;
+    static constexpr int32_t kPageViewId = 347;
+    static constexpr int32_t kPreviousButtonId = 389;
+    static constexpr int32_t kNextButtonId = 390;
+
+    // The stream form: direction 0, which does nothing.
+    CNavHandleHorizontalCyclicCommands();
+    // 1 previous page, 2 next page.
+    explicit CNavHandleHorizontalCyclicCommands(int32_t direction);
+
+    void ReadFromStream() override;
+    void Do() override;
+    int32_t GetDirection() const { return m_direction; }
+
+private:
+    int32_t m_direction = 0;
+};
+
+class CHandleSettingOptionsCommands : public CGUICommand {
+public:
+    // The stream form: option 2, which does nothing.
+    CHandleSettingOptionsCommands();
+    // 0 shows the PIN information on the object; 1 goes to the PIN settings.
+    CHandleSettingOptionsCommands(int32_t option, int32_t objectId);
+
+    void ReadFromStream() override;
+    // Catches nothing: a failure ends in the command handler.
+    void Do() override;
+    int32_t GetOption() const { return m_option; }
+    int32_t GetObjectId() const { return m_objectId; }
+
+private:
+    int32_t m_option = 2;
+    int32_t m_objectId = 0;
+};
+
+class CNavHandleContactsCmd : public CGUICommand {
+public:
+    CNavHandleContactsCmd();
+    CNavHandleContactsCmd(int32_t first, int32_t second);
+    void ReadFromStream() override;
+    void Do() override {}
+    int32_t GetFirst() const { return m_first; }
+    int32_t GetSecond() const { return m_second; }
+
+private:
+    int32_t m_first = 0;
+    int32_t m_second = 0;
+};
+
+class CDialerCmd : public CGUICommand {
+public:
+    CDialerCmd();
+    void ReadFromStream() override;
+    void Do() override {}
+};
+
+struct CPageAndOptionBuilders {
+    // (object id, value): the PIN information filler with a new PIN reset code formatter.
+    CBuilder<CGUICommand*(int32_t, int32_t)> showPinInfoFiller{"CShowPinInfoFillerCmd"};
+};
+CPageAndOptionBuilders& GetPageAndOptionBuilders();
+
+// The streamed builders of the four commands.
+void InstallPageAndOptionCommandBuilders();
+void UninstallPageAndOptionCommandBuilders();

@@ -1,0 +1,99 @@
+#pragma once
+// The entry menu of a point of the route planning list (list 69): a small enlarge menu (72)
+// with 'move up' (73), 'move down' (74) and 'remove' (75) beside a label button with the
+// point's number. Built in code by the route planning list's fillers. Interface thread only.
+#include <cstdint>
+
+#include "app/commands/enlarge_menu_commands.h"
+
+class CNavRemoveRoutePlanningEntryCommand;
+
+class CNavOpenRoutePlanningEntryMenuCommand : public CNavOpenEnlargeMenuCommand {
+public:
+    static constexpr int32_t kListId = 69;
+    static constexpr int32_t kEntryMenuId = 72;
+    static constexpr int32_t kMoveUpId = 73;
+    static constexpr int32_t kMoveDownId = 74;
+    static constexpr int32_t kRemoveId = 75;
+    static constexpr int32_t kFixedLabelId = 83;
+
+    // y offset 0 leaves the label button in place; the align flag moves the menu to the
+    // label, y delta below it (16.16).
+    CNavOpenRoutePlanningEntryMenuCommand(const int32_t& pointButtonId, const int32_t& labelButtonId,
+                                          const int32_t& menuId, const int32_t& fadeRectangleId, const int32_t& yOffset,
+                                          bool align, const int32_t& yDelta);
+    void Do() override;
+    int32_t GetPointIndex() const { return m_pointIndex; }
+
+private:
+    void Prepare();
+    void WireButtons();
+
+    int32_t m_yOffset;
+    bool m_align;
+    int32_t m_yDelta;
+    int32_t m_pointIndex = -1;
+    bool m_running = false;
+};
+
+class CNavMoveRoutePlanningEntryCommand : public CGUICommand {
+public:
+    enum Direction : int32_t { kUp = 0, kDown = 1, kUninitialised = 2 };
+
+    CNavMoveRoutePlanningEntryCommand(const int32_t& pointIndex, CGUIObject* labelButton, CGUIObject* menu,
+                                      CNavRemoveRoutePlanningEntryCommand* remove, const int32_t& direction);
+    void Do() override;
+
+    void SetPointIndex(int32_t index) { m_pointIndex = index; }
+    int32_t GetPointIndex() const { return m_pointIndex; }
+    void SetRemoveCommand(CNavRemoveRoutePlanningEntryCommand* remove) { m_remove = remove; }
+    CNavRemoveRoutePlanningEntryCommand* GetRemoveCommand() const { return m_remove; }
+    void SetPartner(CNavMoveRoutePlanningEntryCommand* partner) { m_partner = partner; }
+    CNavMoveRoutePlanningEntryCommand* GetPartner() const { return m_partner; }
+    int32_t GetDirection() const { return m_direction; }
+
+private:
+    CGUIObject* Step(int32_t offset);
+
+    int32_t m_pointIndex;
+    CGUIObject* m_label;
+    CGUIObject* m_menu;
+    CNavRemoveRoutePlanningEntryCommand* m_remove; // a button's
+    int32_t m_direction;
+    CNavMoveRoutePlanningEntryCommand* m_partner = nullptr; // a button's
+};
+
+class CNavRemoveRoutePlanningEntryCommand : public CNavCloseEnlargeMenuCommand {
+public:
+    CNavRemoveRoutePlanningEntryCommand(CGUIObject* labelButton, CGUIObject* pointButton, CNavEnlargeMenu* menu,
+                                        int32_t pointIndex, int32_t fadeRectangleId);
+    // Closes the menu; once closed, asks whether to remove the point.
+    void Do() override;
+    void SetPointIndex(int32_t index) { m_pointIndex = index; }
+    int32_t GetPointIndex() const { return m_pointIndex; }
+
+private:
+    CKeptObject m_menuObject;
+    int32_t m_pointIndex;
+};
+
+// Closes a roll sub menu of the route planning dialog (command id 14 of the dialog streams);
+// once closed, the dialog under it stays passive and only the visual parent with its close
+// button takes input.
+class CNavCloseRoutePlanningSubMenuCommand : public CNavCloseRollMenuCommand {
+public:
+    CNavCloseRoutePlanningSubMenuCommand();
+    // Class version, visual parent id, close button id, then the whole stream of the close
+    // roll menu command with its own class version.
+    void ReadFromStream() override;
+    void Do() override;
+    int32_t GetVisualParentId() const { return m_visualParentId; }
+    int32_t GetCloseButtonId() const { return m_closeButtonId; }
+
+private:
+    int32_t m_visualParentId = 0;
+    int32_t m_closeButtonId = 0;
+};
+
+void InstallRoutePlanningEntryCommandBuilders();
+void UninstallRoutePlanningEntryCommandBuilders();

@@ -1,0 +1,148 @@
+#include "app/commands/route_switch_commands.h"
+
+#include "app/commands/roll_menu_commands.h"
+#include "app/commands/switch_dialog_command.h"
+#include "app/config_reader.h"
+#include "app/dialog_table.h"
+#include "app/fillers/status_fillers.h"
+#include "extcomp/gui/core/gui.h"
+#include "extcomp/gui/core/gui_command_handler.h"
+#include "extcomp/gui/core/gui_composite_object.h"
+#include "extcomp/gui/core/gui_exception.h"
+#include "extcomp/gui/core/gui_factory.h"
+#include "extcomp/gui/core/gui_trace.h"
+#include "navmgmt/mapscreen/status_indicator_formatters.h"
+
+namespace {
+
+constexpr int32_t kStatusBarDialog = 66;
+constexpr int32_t kAddressInputDialog = 7;
+constexpr int32_t kRoutePlanningDialog = 6;
+
+CGUIObject* FindObject(int32_t id)
+{
+    CGUI* root = CGUI::GetInstance();
+    return root ? root->GetObjectByID(id) : nullptr;
+}
+
+void Post(CGUICommand* command)
+{
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && command)
+        handler->AddCommand(command);
+}
+
+void Subscribe(int32_t kind, CGUICommand* filler, int32_t objectId)
+{
+    Post(new CSubscribeEventCmd(kind, filler, objectId));
+}
+
+// The status bar sub-dialog under the container; a container that is no composite gets none.
+void AddStatusBar(CGUIObject* container)
+{
+    auto* composite = dynamic_cast<CGUICompositeObject*>(container);
+    if (!composite) return;
+    CGUIFactory* factory = CGUIFactory::GetInstance();
+    if (!factory) return;
+    CGUIObject* bar = factory->LoadDialogFromFile(DialogFolder + GetDialogTable().GetDialogFilename(kStatusBarDialog));
+    if (bar) composite->AddObject(bar);
+}
+
+// One enter-destination button of the route planning: its roll menu (stream fields menu,
+// new button, button, fade 0) and the checked switch to the address input.
+void PostEnterDestinationButton(int32_t buttonId, int32_t menuId, int32_t newButtonId)
+{
+    auto* menu = new CNavOpenRollMenuCommand(buttonId, newButtonId, menuId, 0, true);
+    auto* toInput = new CNavSwitchDialogCommand(kRoutePlanningDialog, kAddressInputDialog, buttonId, nullptr, true);
+    // Both stay the handler's when the filler cannot be built.
+    Post(GetRouteSwitchBuilders().enterDestinationButtonFiller(buttonId, menu, toInput));
+}
+
+} // namespace
+
+CRouteSwitchBuilders& GetRouteSwitchBuilders()
+{
+    static CRouteSwitchBuilders builders;
+    return builders;
+}
+
+CNavSwitchToRoutePlanningDialogCommand::CNavSwitchToRoutePlanningDialogCommand(int32_t sourceDialog,
+                                                                               int32_t targetDialog,
+                                                                               int32_t parentId, int32_t triggerId)
+    : CNavBaseSwitchDialogCommand(sourceDialog, targetDialog, parentId), m_triggerId(triggerId)
+{
+}
+
+void CNavSwitchToRoutePlanningDialogCommand::Do()
+{
+    RunSwitchTo("CNavSwitchToRoutePlanningDialogCommand", [&] {
+        (void)m_triggerId;
+        AddStatusBar(FindObject(kContainerId));
+        PostEnterDestinationButton(77, 109, 110);
+        PostEnterDestinationButton(76, 113, 114);
+
+        CRouteSwitchBuilders& builders = GetRouteSwitchBuilders();
+        CGUICommand* dialogFiller = builders.routePlanningDialogFiller(kContainerId);
+        for (int32_t kind : {26, 2, 3}) Subscribe(kind, dialogFiller, kContainerId);
+
+        // Entered from the stored routes the list shows the loaded route as it is.
+        CGUICommand* listFiller = builders.routePlanningListFiller(kListId, GetSourceDialog() != kStoredRoutesDialog);
+        for (int32_t kind : {26, 1}) Subscribe(kind, listFiller, kListId);
+
+        CreateStatusFillers(kStatusBattery | kStatusDirection | kStatusGps | kStatusLogbook | kStatusTmc);
+    });
+}
+
+CNavSwitchToAbstractRoutePlanningDialogCommand::CNavSwitchToAbstractRoutePlanningDialogCommand(int32_t sourceDialog,
+                                                                                               int32_t targetDialog,
+                                                                                               int32_t parentId)
+    : CNavBaseSwitchDialogCommand(sourceDialog, targetDialog, parentId)
+{
+}
+
+void CNavSwitchToAbstractRoutePlanningDialogCommand::Do()
+{
+    RunSwitchTo("CNavSwitchToAbstractRoutePlanningDialogCommand", [&] {
+        Post(GetRouteSwitchBuilders().abstractRouteFiller(kContainerId));
+        CGUIObject* container = FindObject(kContainerId);
+        if (!container)
+            throw CGUITrace::ReportError("ERROR: ", "CNavSwitchToAbstractRoutePlanningDialogCommand::Do: Did not find "
+                                                    "the abstract route planning dialog object.\n");
+        AddStatusBar(container);
+        CreateStatusFillers(kStatusAll);
+    });
+}
+
+CNavSwitchToShowRouteListDialogCommand::CNavSwitchToShowRouteListDialogCommand(int32_t sourceDialog,
+                                                                               int32_t targetDialog,
+                                                                               int32_t parentId, int32_t triggerId)
+    : CNavBaseSwitchDialogCommand(sourceDialog, targetDialog, parentId), m_triggerId(triggerId)
+{
+}
+
+void CNavSwitchToShowRouteListDialogCommand::Do()
+{
+    RunSwitchTo("CNavSwitchToShowRouteListDialogCommand", [&] {
+        (void)m_triggerId;
+        CRouteSwitchBuilders& builders = GetRouteSwitchBuilders();
+        Post(builders.showRouteListDialogFiller(kContainerId));
+        Post(builders.showRouteListFiller(kListId));
+        AddStatusBar(FindObject(kContainerId));
+        CreateStatusFillers(kStatusBattery | kStatusGps | kStatusTmc);
+    });
+}
+
+void InstallRouteSwitchCommands()
+{
+    RegisterSwitchToClass("CNavSwitchToRoutePlanningDialogCommand",
+                          [](int32_t source, int32_t target, int32_t parent, int32_t trigger) {
+                              return new CNavSwitchToRoutePlanningDialogCommand(source, target, parent, trigger);
+                          });
+    RegisterSwitchToClass("CNavSwitchToAbstractRoutePlanningDialogCommand",
+                          [](int32_t source, int32_t target, int32_t parent, int32_t) {
+                              return new CNavSwitchToAbstractRoutePlanningDialogCommand(source, target, parent);
+                          });
+    RegisterSwitchToClass("CNavSwitchToShowRouteListDialogCommand",
+                          [](int32_t source, int32_t target, int32_t parent, int32_t trigger) {
+                              return new CNavSwitchToShowRouteListDialogCommand(source, target, parent, trigger);
+                          });
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The switch-to commands of the dialogs that show a planned route: the route planning dialog
+// (target 6), the abstract route (10) and the route list (19). Built by the switch dialog
+// command through the names InstallRouteSwitchCommands registers. The dialogs' fillers are
+// reached through GetRouteSwitchBuilders, which the program installs with the fillers (tests
+// install recording fakes); each hands back a new, unposted filler. Interface thread only.
+#include <cstdint>
+
+#include "app/builders.h"
+#include "app/commands/base_switch_dialog_command.h"
+
+struct CRouteSwitchBuilders {
+    // (button id, its roll menu command, its switch command; both the filler's): the
+    // enter-destination button filler with a target selection formatter.
+    CBuilder<CGUICommand*(int32_t, CGUICommand*, CGUICommand*)> enterDestinationButtonFiller{
+        "CEnterDestinationButtonFillerCmd"};
+    // (object id) with a route planning dialog formatter.
+    CBuilder<CGUICommand*(int32_t)> routePlanningDialogFiller{"CRoutePlanningDialogFillerCmd"};
+    // (object id, not entered from the stored routes) with a route planning list formatter.
+    CBuilder<CGUICommand*(int32_t, bool)> routePlanningListFiller{"CRoutePlanningListFillerCmd"};
+    // (object id) one-shot, with an abstract route formatter.
+    CBuilder<CGUICommand*(int32_t)> abstractRouteFiller{"CAbstractRouteFillerCmd"};
+    // (object id) with a route list formatter.
+    CBuilder<CGUICommand*(int32_t)> showRouteListDialogFiller{"CShowRouteListDialogFillerCmd"};
+    // (object id) with a route list entry formatter.
+    CBuilder<CGUICommand*(int32_t)> showRouteListFiller{"CShowRouteListFillerCmd"};
+};
+
+CRouteSwitchBuilders& GetRouteSwitchBuilders();
+
+class CNavSwitchToRoutePlanningDialogCommand : public CNavBaseSwitchDialogCommand {
+public:
+    static constexpr int32_t kContainerId = 55;
+    static constexpr int32_t kListId = 69;
+    static constexpr int32_t kStoredRoutesDialog = 11;
+
+    CNavSwitchToRoutePlanningDialogCommand(int32_t sourceDialog, int32_t targetDialog, int32_t parentId,
+                                           int32_t triggerId);
+    void Do() override;
+
+private:
+    int32_t m_triggerId; // kept, never read
+};
+
+class CNavSwitchToAbstractRoutePlanningDialogCommand : public CNavBaseSwitchDialogCommand {
+public:
+    static constexpr int32_t kContainerId = 420;
+
+    CNavSwitchToAbstractRoutePlanningDialogCommand(int32_t sourceDialog, int32_t targetDialog, int32_t parentId);
+    void Do() override;
+};
+
+class CNavSwitchToShowRouteListDialogCommand : public CNavBaseSwitchDialogCommand {
+public:
+    static constexpr int32_t kContainerId = 625;
+    static constexpr int32_t kListId = 626;
+
+    CNavSwitchToShowRouteListDialogCommand(int32_t sourceDialog, int32_t targetDialog, int32_t parentId,
+                                           int32_t triggerId);
+    void Do() override;
+
+private:
+    int32_t m_triggerId; // kept, never read
+};
+
+// Registers the three classes with the switch dialog command's target table.
+void InstallRouteSwitchCommands();

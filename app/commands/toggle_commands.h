@@ -1,0 +1,63 @@
+#pragma once
+// Toggles: the options roll menu of a target action dialog (command id 51 of the dialog
+// streams), the avoided or ignored state of one traffic message and the route information
+// field of the map (both built in code). Interface thread only.
+#include <cstdint>
+
+#include "app/builders.h"
+#include "extcomp/gui/core/gui_command.h"
+
+class CNavToggleTargetActionOptionsCmd : public CGUICommand {
+public:
+    // The stream form: both ids 0.
+    CNavToggleTargetActionOptionsCmd();
+    CNavToggleTargetActionOptionsCmd(int32_t menuId, int32_t buttonId);
+
+    // Class version, options menu id, button id.
+    void ReadFromStream() override;
+    // A fully closed menu opens; an open or moving one closes.
+    void Do() override;
+    int32_t GetMenuId() const { return m_menuId; }
+    int32_t GetButtonId() const { return m_buttonId; }
+
+private:
+    int32_t m_menuId = 0;
+    int32_t m_buttonId = 0;
+};
+
+class CNavToggleTMCMessageModeCmd : public CGUICommand {
+public:
+    static constexpr int32_t kTmcDialogId = 452;
+
+    explicit CNavToggleTMCMessageModeCmd(int32_t messageId);
+    // Toggles the message in the chosen list, then refills the traffic message dialog.
+    void Do() override;
+
+private:
+    int32_t m_messageId;
+};
+
+class CNavToggleRouteInfoCmd : public CGUICommand {
+public:
+    static constexpr int32_t kArrivalFieldId = 253;
+    static constexpr int32_t kDurationFieldId = 639;
+    static constexpr int32_t kDistanceFieldId = 254;
+    enum Field : int32_t { kArrival = 0, kDuration = 1, kDistance = 2 };
+
+    CNavToggleRouteInfoCmd();
+    // Distance, then duration, then arrival time, by what is visible now.
+    void Do() override;
+    int32_t GetShownField() const { return m_shown; }
+
+private:
+    int32_t m_shown = kDistance;
+};
+
+struct CToggleBuilders {
+    // (object id): the traffic message dialog filler with a new traffic message formatter.
+    CBuilder<CGUICommand*(int32_t)> tmcDialogFiller{"CTMCDialogFillerCmd"};
+};
+CToggleBuilders& GetToggleBuilders();
+
+void InstallToggleCommandBuilders();
+void UninstallToggleCommandBuilders();
