@@ -1,0 +1,18 @@
+#include "app/commands/map_command_builders.h"
+
+#include "app/builders.h"
+#include "app/commands/map_click_commands.h"
+
+void InstallMapCommandBuilders()
+{
+    CStreamedCommandBuilders& streamed = GetAppBuilders().streamed;
+    streamed.navOpenMapPopupAdditionalCommand.Install([] { return new CNavOpenMapPopupAdditionalCommand(); });
+    streamed.navClickedMapCtrlCommand.Install([] { return new CNavClickedMapCtrlCommand(); });
+}
+
+void UninstallMapCommandBuilders()
+{
+    CStreamedCommandBuilders& streamed = GetAppBuilders().streamed;
+    streamed.navOpenMapPopupAdditionalCommand.Install({});
+    streamed.navClickedMapCtrlCommand.Install({});
+}

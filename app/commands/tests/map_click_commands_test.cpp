@@ -1,0 +1,168 @@
+// The map screen's click commands on the map dialog built in code: what each control and
+// popup button value posts, the toolbox's input block until the mode change (or the failed
+// roll) ends it, the selector menu's buttons and the reports.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/commands/calc_ctrl_free_command.h"
+#include "app/commands/map_click_commands.h"
+#include "app/commands/map_mode_commands.h"
+#include "app/commands/roll_menu_commands.h"
+#include "app/commands/tests/map_dialog_fixture.h"
+#include "navmgmt/map/map_view_cmds.h"
+#include "navmgmt/route/route_blocking_cmds.h"
+
+namespace {
+
+// A stand-in for what another library builds, counting its runs.
+class StandIn : public CGUICommand {
+public:
+    StandIn(std::string name, std::vector<std::string>& log) : CGUICommand(0), name(std::move(name)), log(log) {}
+    void Do() override { log.push_back(name); }
+    std::string name;
+    std::vector<std::string>& log;
+};
+
+class MapClickCommandsTest : public MapDialogTest {
+public:
+    MapClickCommandsTest()
+    {
+        CMapClickBuilders& b = GetMapClickBuilders();
+        b.targetActionDlgFillerCmd.Install([this](int32_t id) { return Make("target action " + std::to_string(id)); });
+        b.checkGPSSignalFillerCmd.Install([this](int32_t action) { return Make("gps check " + std::to_string(action)); });
+        b.navSelectorDescriptionCmd.Install([this] { return Make("selector description"); });
+        signPost = new TestObject(0, 0, Px(10), Px(10), panels[0], 173);
+        new TestObject(0, 0, Px(10), Px(10), dialog, 194);
+        for (int32_t id : {262, 263, 264}) new TestObject(0, 0, Px(10), Px(10), dialog, id);
+    }
+    ~MapClickCommandsTest() override
+    {
+        CMapClickBuilders& b = GetMapClickBuilders();
+        b.targetActionDlgFillerCmd.Install({});
+        b.checkGPSSignalFillerCmd.Install({});
+        b.navSelectorDescriptionCmd.Install({});
+    }
+    CGUICommand* Make(const std::string& name) { return new StandIn(name, log); }
+    int StandIns(const std::string& name)
+    {
+        int n = 0;
+        for (StandIn* s : kit.fillers.WaitingOf<StandIn>()) n += s->name == name;
+        return n;
+    }
+    bool Reported(const std::string& text) const
+    {
+        for (const std::string& t : kit.fillers.trace.texts)
+            if (t.find(text) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> log;
+    CGUIObject* signPost = nullptr;
+};
+
+TEST_F(MapClickCommandsTest, EachControlValuePostsItsCommands)
+{
+    struct Case {
+        int32_t value;
+        std::function<int(MapClickCommandsTest&)> count; // of the command the value posts
+    } cases[] = {
+        {0, [](MapClickCommandsTest& t) { return t.Waiting<CZoomInMapCmd>(); }},
+        {1, [](MapClickCommandsTest& t) { return t.Waiting<CZoomOutMapCmd>(); }},
+        {2, [](MapClickCommandsTest& t) { return t.Waiting<CShowRouteOnMapCmd>() + t.Waiting<CNavCalcCtrlFreeCommand>(); }},
+        {3, [](MapClickCommandsTest& t) { return t.Waiting<CCentreMapOnPositionCmd>(); }},
+        {5, [](MapClickCommandsTest& t) { return t.Waiting<CRepeatAdviceCmd>(); }},
+        {6, [](MapClickCommandsTest& t) { return t.StandIns("target action 150"); }},
+        {8, [](MapClickCommandsTest& t) { return t.StandIns("gps check 0"); }},
+        {9, [](MapClickCommandsTest& t) { return t.Waiting<CCalculateRoutePlanCmd>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        kit.PostOnce(new CNavClickedMapCtrlCommand(c.value));
+        kit.Pass();
+        EXPECT_EQ(c.count(*this), c.value == 2 ? 2 : 1);
+        EXPECT_TRUE(kit.fillers.trace.texts.empty());
+        for (CGUICommand* waiting : kit.fillers.Waiting()) kit.Handler().RemoveCommand(waiting);
+        kit.Pass();
+    }
+}
+
+TEST_F(MapClickCommandsTest, UnknownValuesDoNothingAndReportNothing)
+{
+    for (int32_t value : {-1, 12, 13}) {
+        kit.PostOnce(new CNavClickedMapCtrlCommand(value));
+        kit.Pass();
+        EXPECT_TRUE(kit.fillers.Waiting().empty()) << value;
+    }
+    for (int32_t value : {-1, 6, 10}) {
+        kit.PostOnce(new CNavOpenMapPopupAdditionalCommand(value));
+        kit.Pass();
+        EXPECT_TRUE(kit.fillers.Waiting().empty()) << value;
+    }
+    EXPECT_TRUE(kit.fillers.trace.texts.empty());
+}
+
+TEST_F(MapClickCommandsTest, HidingTheSignPostAndItsAbsence)
+{
+    kit.PostOnce(new CNavClickedMapCtrlCommand(4));
+    kit.Pass();
+    EXPECT_TRUE(signPost->IsInvisible());
+    EXPECT_TRUE(kit.fillers.trace.texts.empty());
+    delete signPost;
+    kit.PostOnce(new CNavClickedMapCtrlCommand(4));
+    kit.Pass();
+    EXPECT_TRUE(Reported("CNavClickedMapCtrlCommand::Do: Could not get sign post.\n"));
+    EXPECT_TRUE(Reported("CNavClickedMapCtrlCommand::Do: An exception happened by clicking the control with defined "
+                         "enum control ID 4.\n"));
+}
+
+TEST_F(MapClickCommandsTest, TheToolboxBlocksInputUntilTheModeChangeOrTheFailedRoll)
+{
+    struct Case {
+        const char* name;
+        int32_t value;
+        int32_t startMode;
+        bool removeToolbox;
+        int32_t endMode;
+    } cases[] = {
+        {"open", 10, 0, false, 1},
+        {"close", 11, 1, false, 0},
+        {"open without toolbox", 10, 0, true, 0},
+        {"close without toolbox", 11, 1, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        map->SetMode(c.startMode == 1 ? 0 : 1);
+        map->SetMode(c.startMode);
+        if (c.removeToolbox) delete toolbox;
+        kit.PostOnce(new CNavClickedMapCtrlCommand(c.value));
+        kit.Pass();
+        EXPECT_TRUE(kit.InputLocked());
+        kit.PumpUntil([&] { return !kit.InputLocked(); });
+        EXPECT_FALSE(kit.InputLocked());
+        EXPECT_EQ(map->GetMode(), c.endMode);
+        kit.Pump();
+        delete dialog;
+        Build();
+    }
+}
+
+TEST_F(MapClickCommandsTest, SelectorMenuButtonsAndItsDescription)
+{
+    struct Case {
+        int32_t value;
+        bool grey;
+    } cases[] = {{3, true}, {4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        log.clear();
+        for (int32_t id : {262, 263, 264}) kit.Object(id)->SetGrayedOut(!c.grey);
+        kit.PostOnce(new CNavOpenMapPopupAdditionalCommand(c.value));
+        kit.Pump();
+        for (int32_t id : {262, 263, 264}) EXPECT_EQ(kit.Object(id)->IsGrayedOut(), c.grey) << id;
+        EXPECT_EQ(log, std::vector<std::string>{"selector description"});
+    }
+}
+
+} // namespace
