@@ -87,6 +87,14 @@ public:
     bool IsDragging() const { return m_dragging; }
     int32_t GetDragOffsetX() const { return m_dragOffsetX; }
     int32_t GetDragOffsetY() const { return m_dragOffsetY; }
+    // A controller key's step (16.16): shown as the drag offset until the new frame; it ends
+    // any drag.
+    void SetKeyStep(int32_t dx, int32_t dy)
+    {
+        m_dragOffsetX = dx;
+        m_dragOffsetY = dy;
+        m_dragging = false;
+    }
 
 private:
     // The drag's result is on screen: the next drag starts afresh.
