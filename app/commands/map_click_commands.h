@@ -28,6 +28,14 @@ struct CMapClickBuilders {
     CBuilder<CGUICommand*()> navSelectorDescriptionCmd{"CNavSelectorDescriptionCmd"};
     // (target object): with its own send-position formatter.
     CBuilder<CGUICommand*(int32_t)> mapSendPositionPopupFillerCmd{"CMapSendPositionPopupFillerCmd"};
+    // The switch to the map dialog skips these while they are not installed, so the map
+    // screen still comes up without them.
+    // (button).
+    CBuilder<CGUICommand*(int32_t)> navHandleMapOptionsCmd{"CNavHandleMapOptionsCmd"};
+    // (target object): with their own add-on list and favourite add-on formatters.
+    CBuilder<CGUICommand*(int32_t)> mapOptionsListExtAppButtonFillerCmd{"CMapOptionsListExtAppButtonFillerCmd"};
+    CBuilder<CGUICommand*(int32_t)> mapOptionsFavoriteExtAppButtonFillerCmd{
+        "CMapOptionsFavoriteExtAppButtonFillerCmd"};
 };
 
 // The process's slots.

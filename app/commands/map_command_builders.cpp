@@ -3,6 +3,8 @@
 #include "app/builders.h"
 #include "app/commands/map_click_commands.h"
 #include "app/commands/navigation_view_commands.h"
+#include "app/commands/switch_dialog_command.h"
+#include "app/commands/switch_to_map_dialog_command.h"
 
 void InstallMapCommandBuilders()
 {
@@ -10,6 +12,9 @@ void InstallMapCommandBuilders()
     streamed.navOpenMapPopupAdditionalCommand.Install([] { return new CNavOpenMapPopupAdditionalCommand(); });
     streamed.navClickedMapCtrlCommand.Install([] { return new CNavClickedMapCtrlCommand(); });
     streamed.naviControllerKeyCommand.Install([] { return new CNaviControllerKeyCommand(); });
+    RegisterSwitchToClass("CNavSwitchToMapDialogCommand", [](int32_t source, int32_t, int32_t parent, int32_t trigger) {
+        return new CNavSwitchToMapDialogCommand(source, parent, trigger);
+    });
 }
 
 void UninstallMapCommandBuilders()
@@ -18,4 +23,5 @@ void UninstallMapCommandBuilders()
     streamed.navOpenMapPopupAdditionalCommand.Install({});
     streamed.navClickedMapCtrlCommand.Install({});
     streamed.naviControllerKeyCommand.Install({});
+    RegisterSwitchToClass("CNavSwitchToMapDialogCommand", {});
 }

@@ -87,6 +87,10 @@ public:
     bool IsDragging() const { return m_dragging; }
     int32_t GetDragOffsetX() const { return m_dragOffsetX; }
     int32_t GetDragOffsetY() const { return m_dragOffsetY; }
+    // The start-guidance request the switch to the map dialog sets for some of its triggers
+    // and the route mode's panel filler acts on.
+    void SetRouteEntry(bool routeEntry) { m_routeEntry = routeEntry; }
+    bool IsRouteEntry() const { return m_routeEntry; }
     // A controller key's step (16.16): shown as the drag offset until the new frame; it ends
     // any drag.
     void SetKeyStep(int32_t dx, int32_t dy)
@@ -113,6 +117,7 @@ private:
     int32_t m_dragStartY = 0;
     bool m_dragging = false;
     bool m_toolFlag = true;
+    bool m_routeEntry = false;
     int32_t m_dragOffsetX = 0;
     int32_t m_dragOffsetY = 0;
     int32_t m_tapX = 0;

@@ -30,6 +30,7 @@
 #include "navmgmt/mapscreen/map_state_formatters.h"
 #include "navmgmt/mapscreen/schematic_formatter.h"
 #include "navmgmt/mapscreen/speed_limit_formatter.h"
+#include "navmgmt/mapscreen/status_indicator_formatters.h"
 #include "navmgmt/mapscreen/street_footer_formatters.h"
 #include "navmgmt/mapscreen/trip_formatters.h"
 #include "extcomp/gui/core/gui_event_handler.h"
@@ -159,16 +160,24 @@ public:
     CGUIButton* toolboxClose = nullptr;
     CGUIObject* volume = nullptr;
 
-private:
+protected:
+    // A filler builder of (target, formatter) or (target) that makes a do-nothing filler;
+    // uninstalled again by the fixture.
     template <class R, class... Args>
     void Fake(CBuilder<R*(Args...)>& builder)
     {
         if (builder.IsInstalled()) return;
-        builder.Install([](int32_t, auto* formatter) -> R* {
-            delete formatter;
-            return new MapDialogFiller;
-        });
+        if constexpr (sizeof...(Args) == 2) {
+            builder.Install([](int32_t, auto* formatter) -> R* {
+                delete formatter;
+                return new MapDialogFiller;
+            });
+        } else {
+            builder.Install([](int32_t) -> R* { return new MapDialogFiller; });
+        }
         undo_.push_back([&builder] { builder.Install({}); });
     }
+
+private:
     std::vector<std::function<void()>> undo_;
 };
