@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/commands/calc_ctrl_free_command.h"
+#include "app/commands/enlarge_menu_commands.h"
 #include "app/commands/map_click_commands.h"
 #include "app/commands/map_mode_commands.h"
 #include "app/commands/roll_menu_commands.h"
@@ -163,6 +164,32 @@ TEST_F(MapClickCommandsTest, SelectorMenuButtonsAndItsDescription)
         for (int32_t id : {262, 263, 264}) EXPECT_EQ(kit.Object(id)->IsGrayedOut(), c.grey) << id;
         EXPECT_EQ(log, std::vector<std::string>{"selector description"});
     }
+}
+
+TEST_F(MapClickCommandsTest, RouteButtonsWithoutGuidanceAndTheEnlargeMenu)
+{
+    // No core runs here, so no guidance: the three route buttons are greyed, also when they
+    // already were.
+    for (int32_t id : {294, 295, 296}) new TestObject(0, 0, Px(10), Px(10), dialog, id);
+    kit.Object(295)->SetGrayedOut(true);
+    kit.PostOnce(new CNavOpenMapPopupAdditionalCommand(9));
+    kit.Pass();
+    for (int32_t id : {294, 295, 296}) EXPECT_TRUE(kit.Object(id)->IsGrayedOut()) << id;
+
+    new TestObject(0, 0, Px(10), Px(10), dialog, 206);
+    kit.PostOnce(new CNavOpenMapPopupAdditionalCommand(8));
+    kit.Pass();
+    EXPECT_TRUE(kit.Object(206)->IsInvisible());
+    EXPECT_EQ(Waiting<CNavOpenEnlargeMenuCommand>(), 1);
+    kit.Pump();
+
+    delete kit.Object(296);
+    kit.fillers.trace.texts.clear();
+    kit.PostOnce(new CNavOpenMapPopupAdditionalCommand(9));
+    kit.Pass();
+    EXPECT_TRUE(Reported("CNavOpenMapPopupAdditionalCommand::HandleCmds: An exception happens by handling commands.\n"));
+    EXPECT_TRUE(Reported("CNavOpenMapPopupAdditionalCommand::Do: An exception happens by trying tohandling the "
+                         "command.\n"));
 }
 
 } // namespace
