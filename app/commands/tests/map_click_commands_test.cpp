@@ -1,6 +1,7 @@
 // The map screen's click commands on the map dialog built in code: what each control and
 // popup button value posts, the toolbox's input block until the mode change (or the failed
 // roll) ends it, the selector menu's buttons and the reports.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,8 +13,10 @@
 #include "app/commands/map_click_commands.h"
 #include "app/commands/map_mode_commands.h"
 #include "app/commands/roll_menu_commands.h"
+#include "app/commands/switch_dialog_command.h"
 #include "app/commands/tests/map_dialog_fixture.h"
 #include "navmgmt/map/map_view_cmds.h"
+#include "navmgmt/mapscreen/status_indicator_formatters.h"
 #include "navmgmt/route/route_blocking_cmds.h"
 
 namespace {
@@ -190,6 +193,69 @@ TEST_F(MapClickCommandsTest, RouteButtonsWithoutGuidanceAndTheEnlargeMenu)
     EXPECT_TRUE(Reported("CNavOpenMapPopupAdditionalCommand::HandleCmds: An exception happens by handling commands.\n"));
     EXPECT_TRUE(Reported("CNavOpenMapPopupAdditionalCommand::Do: An exception happens by trying tohandling the "
                          "command.\n"));
+}
+
+TEST_F(MapClickCommandsTest, PopupValuesPostTheirFillersAndTheSettingsPopupLoads)
+{
+    CMapClickBuilders& b = GetMapClickBuilders();
+    b.singleClickDlgFillerCmd.Install([this](int32_t id) { return Make("single click " + std::to_string(id)); });
+    b.blockDlgFillerCmd.Install([this](int32_t id) { return Make("block " + std::to_string(id)); });
+    b.mapSendPositionPopupFillerCmd.Install([this](int32_t id) { return Make("send position " + std::to_string(id)); });
+    b.enterDestinationButtonFillerCmd.Install([this](int32_t id, CGUICommand* roll, CGUICommand* toDestination) {
+        auto* open = dynamic_cast<CNavOpenRollMenuCommand*>(roll);
+        auto* next = dynamic_cast<CNavSwitchDialogCommand*>(toDestination);
+        EXPECT_TRUE(open && open->GetMenuId() == 234 && open->GetNewButtonId() == 235 && open->GetOldButtonId() == 221);
+        EXPECT_TRUE(next && next->GetSourceDialog() == 3 && next->GetTargetDialog() == 7 && next->GetTriggerId() == 221);
+        kit.Handler().RemoveCommand(roll);
+        kit.Handler().RemoveCommand(toDestination);
+        return Make("enter destination " + std::to_string(id));
+    });
+    struct Case {
+        int32_t value;
+        std::vector<std::string> posted;
+        int subscriptions; // each carrying the value's other filler
+    } cases[] = {
+        {0, {"enter destination 221"}, 1},
+        {1, {"block 183"}, 0},
+        {5, {"enter destination 221"}, 0},
+        {7, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        kit.PostOnce(new CNavOpenMapPopupAdditionalCommand(c.value));
+        kit.Pass();
+        for (const std::string& name : c.posted) EXPECT_EQ(StandIns(name), 1) << name;
+        EXPECT_EQ(static_cast<int>(kit.fillers.WaitingOf<StandIn>().size()), static_cast<int>(c.posted.size()));
+        EXPECT_EQ(Waiting<CSubscribeEventCmd>(), c.subscriptions);
+        EXPECT_TRUE(kit.fillers.trace.texts.empty());
+        for (CGUICommand* waiting : kit.fillers.Waiting()) kit.Handler().RemoveCommand(waiting);
+        kit.Pass();
+    }
+
+    // Control 7: the settings popup (32 under 150, fade rectangle 2) with its handler (page
+    // 209, button 3) as the load command's follow-up.
+    std::string load;
+    b.navHandleSettingsPopupCmd.Install([this](int32_t page, int32_t button, int32_t fade) {
+        return Make("settings " + std::to_string(page) + " " + std::to_string(button) + " " + std::to_string(fade));
+    });
+    GetAppBuilders().navLoadPopupCmd.Install(
+        [&](int32_t dialog, int32_t parent, int32_t fade, bool keyboard, CGUICommand* followUp, bool invisible,
+            bool stopWait, bool popupParent) {
+            auto* handler = dynamic_cast<StandIn*>(followUp);
+            load = std::to_string(dialog) + " " + std::to_string(parent) + " " + std::to_string(fade) +
+                   (keyboard || invisible || stopWait || popupParent ? " flag" : "") + " " +
+                   (handler ? handler->name : "none");
+            return Make("load popup");
+        });
+    kit.PostOnce(new CNavClickedMapCtrlCommand(7));
+    kit.Pump();
+    EXPECT_EQ(load, "32 150 2 settings 209 3 2");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "load popup"), 1);
+    GetAppBuilders().navLoadPopupCmd.Install({});
+    for (auto* slot : {&b.singleClickDlgFillerCmd, &b.blockDlgFillerCmd, &b.mapSendPositionPopupFillerCmd})
+        slot->Install({});
+    b.enterDestinationButtonFillerCmd.Install({});
+    b.navHandleSettingsPopupCmd.Install({});
 }
 
 } // namespace
