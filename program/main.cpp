@@ -1,6 +1,7 @@
 // navi: the navigation program.
 #include "app/builders.h"
 #include "app/commands/destination_command_builders.h"
+#include "app/commands/map_command_builders.h"
 #include "app/commands/menu_scroll_builders.h"
 #include "app/commands/popup_command_builders.h"
 #include "app/commands/requester.h"
@@ -84,6 +85,7 @@ void InstallServices()
     InstallDestinationCommandBuilders();
     InstallRouteListCommandBuilders();
     InstallRouteCommandBuilders();
+    InstallMapCommandBuilders();
     InstallSettingsCommandBuilders();
     InstallSearchDialogFillerBuilders();
     InstallInfoPopupFillerBuilders();

@@ -59,7 +59,8 @@ public:
     void SetJunctionViewActive(bool active) { m_junctionViewActive = active; }
     bool IsJunctionViewActive() const { return m_junctionViewActive; }
     // The start-guidance request: the route mode's panel starts guidance by itself once the
-    // calculated route is ready. Set by the entries into the map that ask for it.
+    // calculated route is ready. Set by the switch to the map dialog for the triggers that ask
+    // for it.
     void SetRouteEntry(bool requested) { m_routeEntry = requested; }
     bool IsRouteEntry() const { return m_routeEntry; }
 
@@ -91,6 +92,14 @@ public:
     bool IsDragging() const { return m_dragging; }
     int32_t GetDragOffsetX() const { return m_dragOffsetX; }
     int32_t GetDragOffsetY() const { return m_dragOffsetY; }
+    // A controller key's step (16.16): shown as the drag offset until the new frame; it ends
+    // any drag.
+    void SetKeyStep(int32_t dx, int32_t dy)
+    {
+        m_dragOffsetX = dx;
+        m_dragOffsetY = dy;
+        m_dragging = false;
+    }
 
 private:
     // The drag's result is on screen: the next drag starts afresh.
@@ -109,6 +118,7 @@ private:
     int32_t m_dragStartY = 0;
     bool m_dragging = false;
     bool m_toolFlag = true;
+    bool m_routeEntry = false;
     int32_t m_dragOffsetX = 0;
     int32_t m_dragOffsetY = 0;
     int32_t m_tapX = 0;
@@ -120,7 +130,6 @@ private:
     // The pan has not moved more than 5 pixels yet: released now, it is a tap.
     bool m_withinTapTolerance = true;
     bool m_junctionViewActive = false;
-    bool m_routeEntry = false;
     // Subscribed with the event hub, which deletes them when they are unsubscribed.
     CGUICommand* m_targetIndexFiller = nullptr;
     CGUICommand* m_routeSectionFiller = nullptr;

@@ -56,6 +56,10 @@ public:
         : m_left(left), m_top(top), m_right(right), m_bottom(bottom)
     {
     }
+    int32_t GetLeft() const { return m_left; }
+    int32_t GetTop() const { return m_top; }
+    int32_t GetRight() const { return m_right; }
+    int32_t GetBottom() const { return m_bottom; }
 
 protected:
     void Execute() override;

@@ -1,0 +1,27 @@
+#include "app/commands/map_command_builders.h"
+
+#include "app/builders.h"
+#include "app/commands/map_click_commands.h"
+#include "app/commands/navigation_view_commands.h"
+#include "app/commands/switch_dialog_command.h"
+#include "app/commands/switch_to_map_dialog_command.h"
+
+void InstallMapCommandBuilders()
+{
+    CStreamedCommandBuilders& streamed = GetAppBuilders().streamed;
+    streamed.navOpenMapPopupAdditionalCommand.Install([] { return new CNavOpenMapPopupAdditionalCommand(); });
+    streamed.navClickedMapCtrlCommand.Install([] { return new CNavClickedMapCtrlCommand(); });
+    streamed.naviControllerKeyCommand.Install([] { return new CNaviControllerKeyCommand(); });
+    RegisterSwitchToClass("CNavSwitchToMapDialogCommand", [](int32_t source, int32_t, int32_t parent, int32_t trigger) {
+        return new CNavSwitchToMapDialogCommand(source, parent, trigger);
+    });
+}
+
+void UninstallMapCommandBuilders()
+{
+    CStreamedCommandBuilders& streamed = GetAppBuilders().streamed;
+    streamed.navOpenMapPopupAdditionalCommand.Install({});
+    streamed.navClickedMapCtrlCommand.Install({});
+    streamed.naviControllerKeyCommand.Install({});
+    RegisterSwitchToClass("CNavSwitchToMapDialogCommand", {});
+}

@@ -1,0 +1,135 @@
+#include "app/commands/switch_to_map_dialog_command.h"
+
+#include "app/commands/kept_object.h"
+#include "app/commands/map_click_commands.h"
+#include "app/commands/roll_menu_commands.h"
+#include "app/commands/switch_dialog_command.h"
+#include "app/config_reader.h"
+#include "app/dialog_table.h"
+#include "app/fillers/map_field_fillers.h"
+#include "app/general_helper.h"
+#include "app/mapscreen/lib_map_interface.h"
+#include "app/mapscreen/map.h"
+#include "extcomp/gui/core/gui.h"
+#include "extcomp/gui/core/gui_button.h"
+#include "extcomp/gui/core/gui_command_handler.h"
+#include "extcomp/gui/core/gui_composite_object.h"
+#include "extcomp/gui/core/gui_exception.h"
+#include "extcomp/gui/core/gui_factory.h"
+#include "extcomp/gui/core/gui_text.h"
+#include "extcomp/gui/core/gui_trace.h"
+#include "navmgmt/map/view_size_cmds.h"
+
+namespace {
+
+constexpr int32_t kMapDialogRoot = 150;
+constexpr int32_t kStatusBarDialog = 66;
+constexpr int32_t kMainSchematic = 175;
+constexpr int32_t kSecondarySchematic = 178;
+constexpr int32_t kOptionsButton = 219;
+
+// Navigation management's commands remove themselves after their Do.
+void Post(CGUICommand* command) { CGUICommandHandler::GetInstance()->AddCommand(command); }
+
+CGUIObject* Checked(int32_t id) { return GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), id); }
+
+bool SetsRouteEntry(int32_t trigger)
+{
+    return trigger == 20 || trigger == 511 || trigger == 512 || (trigger >= 514 && trigger <= 519);
+}
+
+bool PreparesOptionsButton(int32_t trigger)
+{
+    return SetsRouteEntry(trigger) || trigger == 395 || (trigger >= 521 && trigger <= 526) || trigger == 535;
+}
+
+// Button 219 closes the route mode's menu and opens the map options.
+void PrepareOptionsButton()
+{
+    auto* button = dynamic_cast<CGUIButton*>(Checked(kOptionsButton));
+    if (!button) throw CGUITrace::ReportError("ERROR: ", "Object 219 is not a button.\n");
+    if (CGUIText* label = button->GetLabel())
+        label->SetTextID(33);
+    else
+        button->SetLabel(33);
+    CMapClickBuilders& builders = GetMapClickBuilders();
+    CGUICommand* options =
+        builders.navHandleMapOptionsCmd.IsInstalled() ? builders.navHandleMapOptionsCmd(5) : nullptr;
+    // Stream fields in order 22, 217, 41, 2: new button, menu, old button, fade rectangle.
+    button->SetCommand(new CNavCloseRollMenuCommand(41, 217, 22, 2, options));
+}
+
+void PostViewSizes(CNavMap* map)
+{
+    const CNavRect r = map->GetScreenRect();
+    Post(new NavigationManagement::CSetMapSizeCmd(r.x1 >> 16, r.y1 >> 16, r.x2 >> 16, r.y2 >> 16));
+    Post(new NavigationManagement::CSetJunctionViewSizeCmd(map->GetWidth() >> 16, map->GetHeight() >> 16));
+    // Looked up with the check: a map dialog without them takes the failure path.
+    const CNavRect main = Checked(kMainSchematic)->GetScreenRect();
+    Post(new NavigationManagement::CSetMainSchematicSizeCmd(main.x1 >> 16, main.y1 >> 16, main.x2 >> 16,
+                                                            main.y2 >> 16));
+    const CNavRect second = Checked(kSecondarySchematic)->GetScreenRect();
+    Post(new NavigationManagement::CSetSecondarySchematicSizeCmd(second.x1 >> 16, second.y1 >> 16, second.x2 >> 16,
+                                                                 second.y2 >> 16));
+}
+
+} // namespace
+
+CNavSwitchToMapDialogCommand::CNavSwitchToMapDialogCommand(const int32_t& sourceDialog, const int32_t& parentId,
+                                                           const int32_t& triggerId)
+    : CNavBaseSwitchDialogCommand(sourceDialog, kMapDialog, parentId), m_trigger(triggerId)
+{
+}
+
+void CNavSwitchToMapDialogCommand::Do()
+{
+    RunSwitchTo(
+        "CNavSwitchToMapDialogCommand", [&] { SetUpMapDialog(); },
+        [&] {
+            SetFinished(true);
+            CGUITrace::ReportError("ERROR: ", CTextString("CNavSwitchToMapDialogCommand::Do: Caught an exception when "
+                                                          "trying to switch from dialog with ID ") +
+                                                  CTextString(GetSourceDialog()) +
+                                                  " to map dialog with trigger button ID " + CTextString(m_trigger) +
+                                                  ".\n");
+            delete FindRootObject(kMapDialogRoot);
+            GetGeneralHelper().ExecuteCommand(new CNavSwitchDialogCommand(-1, GetSourceDialog(), 0, nullptr, true));
+        });
+}
+
+void CNavSwitchToMapDialogCommand::SetUpMapDialog()
+{
+    auto* dialog = dynamic_cast<CGUICompositeObject*>(FindRootObject(kMapDialogRoot));
+    if (!dialog)
+        throw CGUITrace::ReportError("ERROR: ", "CNavSwitchToMapDialogCommand::Do: The map dialog pointer is NULL.\n");
+    CGUIObject* statusBar = CGUIFactory::GetInstance()->LoadDialogFromFile(
+        DialogFolder + GetDialogTable().GetDialogFilename(kStatusBarDialog));
+    if (!statusBar)
+        throw CGUITrace::ReportError("ERROR: ", "CNavSwitchToMapDialogCommand::Do: The status bar dialog did not "
+                                                "load.\n");
+    dialog->AddObject(statusBar);
+    for (int32_t id : {208, 164, 184})
+        if (CGUIObject* panel = dialog->GetObjectByID(id))
+            if (dialog->ContainsObject(panel)) dialog->BringToFront(panel);
+
+    auto* map = dynamic_cast<CNavMap*>(FindRootObject(CNavMap::kObjectId));
+    if (!map)
+        throw CGUITrace::ReportError("ERROR: ", "CNavSwitchToMapDialogCommand::Do: The map object pointer is NULL.\n");
+    GetNavLibMapInterface().CreateStatusBarFillers();
+    PostViewSizes(map);
+    map->SetSwitchReason(m_trigger);
+
+    if (SetsRouteEntry(m_trigger)) {
+        auto* checkedMap = dynamic_cast<CNavMap*>(Checked(CNavMap::kObjectId));
+        if (checkedMap) checkedMap->SetRouteEntry(true);
+    }
+    if (PreparesOptionsButton(m_trigger)) PrepareOptionsButton();
+
+    StopBusyAnimation();
+    CMapClickBuilders& builders = GetMapClickBuilders();
+    if (builders.mapOptionsListExtAppButtonFillerCmd.IsInstalled())
+        GetGeneralHelper().ExecuteCommand(builders.mapOptionsListExtAppButtonFillerCmd(kMapDialogRoot));
+    if (builders.mapOptionsFavoriteExtAppButtonFillerCmd.IsInstalled())
+        GetGeneralHelper().ExecuteCommand(builders.mapOptionsFavoriteExtAppButtonFillerCmd(kMapDialogRoot));
+    ResetFromStreetFooterLayout();
+}
