@@ -247,6 +247,18 @@ struct CAppBuilders {
     // object id, 0 for the root's first focusable; follow-up command taken over, may be null).
     CBuilder<CGUICommand*(int32_t, int32_t, int32_t, CGUICommand*)> navCloseAnimatePopupCommand{
         "CNavCloseAnimatePopupCommand"};
+    // The enter destination button's filler: (button id, command for a set flag 0, command for
+    // a clear flag 0), both prepared commands registered and taken over; the installer makes
+    // the CTargetSelectionFormatter. Posted once.
+    CBuilder<CGUICommand*(int32_t, CGUICommand*, CGUICommand*)> enterDestinationButtonFillerCmd{
+        "CEnterDestinationButtonFillerCmd"};
+    // The exit button's filler: (button id); the installer makes the formatter. Posted once.
+    CBuilder<CGUICommand*(int32_t)> exitApplicationButtonFillerCmd{"CExitApplicationButtonFillerCmd"};
+    // The map dialog's add-on entries of the option menus: (target object id, 150); the
+    // installer makes the formatter. Executed once by the switch to the map dialog.
+    CBuilder<CGUICommand*(int32_t)> mapOptionsListExtAppButtonFillerCmd{"CMapOptionsListExtAppButtonFillerCmd"};
+    CBuilder<CGUICommand*(int32_t)> mapOptionsFavoriteExtAppButtonFillerCmd{
+        "CMapOptionsFavoriteExtAppButtonFillerCmd"};
 };
 
 // The process's builders, empty until the program installs them.
