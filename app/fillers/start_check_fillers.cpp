@@ -1,5 +1,6 @@
 #include "app/fillers/start_check_fillers.h"
 
+#include "app/builders.h"
 #include "app/general_helper.h"
 #include "app/mapscreen/map.h"
 #include "extcomp/gui/core/gui.h"
@@ -28,15 +29,30 @@ std::unique_ptr<IFillerDataSource<CTextString>> Wrap(std::unique_ptr<CCheckSimul
     return std::make_unique<CSimulationStateSource>(std::move(formatter));
 }
 
+class CGpsStateSource : public IFillerDataSource<GpsIndicatorData> {
+public:
+    explicit CGpsStateSource(std::unique_ptr<CGPSIndicatorFormatter> formatter) : m_formatter(std::move(formatter))
+    {
+    }
+    bool GetData(GpsIndicatorData& record) override { return m_formatter->GetData(record); }
+
+private:
+    std::unique_ptr<CGPSIndicatorFormatter> m_formatter;
+};
+
 constexpr int32_t kWarningIcon = 2;
 
-CNavMap& CheckedMap()
+void Post(CGUICommand* command)
+{
+    CGUICommandHandler::GetInstance()->AddCommand(command);
+}
+
+CNavMap& CheckedMap(const char* className)
 {
     auto* map = dynamic_cast<CNavMap*>(
         GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), CNavMap::kObjectId, CTextString("Map Object")));
     if (!map)
-        throw CGUITrace::ReportError("ERROR: ", CTextString("CCheckSimulationFillerCmd::Do: The map object is no map "
-                                                            "control.\n"));
+        throw CGUITrace::ReportError("ERROR: ", CTextString(className) + "::Do: The map object is no map control.\n");
     return *map;
 }
 
@@ -65,8 +81,8 @@ void CCheckSimulationFillerCmd::Do()
         CTextString reason;
         const bool planned = Source()->GetData(reason);
         if (planned && reason.GetLength() == 0) {
-            CGUICommandHandler::GetInstance()->AddCommand(new CStartSimulationCmd);
-            CheckedMap().SetRouteEntry(false);
+            Post(new CStartSimulationCmd);
+            CheckedMap("CCheckSimulationFillerCmd").SetRouteEntry(false);
             return;
         }
         // Fade, not scrollable, one-shot.
@@ -76,5 +92,60 @@ void CCheckSimulationFillerCmd::Do()
         navmgmt::ShowMessage(reason, kWarningIcon, CTextString("Ok"), nullptr, flags);
     } catch (...) {
         ReportCaught("CCheckSimulationFillerCmd::Do: Caught an exception.\n");
+    }
+}
+
+CCheckGPSSignalFillerCmd::CCheckGPSSignalFillerCmd(std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter,
+                                                   int32_t action)
+    : CFillerCmdOf<GpsIndicatorData>(0, std::move(formatter)), m_action(action)
+{
+}
+
+CCheckGPSSignalFillerCmd::CCheckGPSSignalFillerCmd(std::unique_ptr<CGPSIndicatorFormatter> formatter, int32_t action)
+    : CCheckGPSSignalFillerCmd(formatter ? std::make_unique<CGpsStateSource>(std::move(formatter)) : nullptr, action)
+{
+}
+
+void CCheckGPSSignalFillerCmd::Do()
+{
+    try {
+        // Target 0 is never found, so the base removes this check after every run.
+        CFillerCmd::Do();
+        if (!Source())
+            throw CGUITrace::ReportError(
+                "ERROR: ", CTextString("CCheckGPSSignalFillerCmd::Do(): The formatter pointer is NULL.\n"));
+        GpsIndicatorData record;
+        if (!Source()->GetData(record) || record.state != kFixState) {
+            // The requester posts the fresh check when the fix arrives or the user retries.
+            auto* retry = new CCheckGPSSignalFillerCmd(std::make_unique<CGPSIndicatorFormatter>(), m_action);
+            CGUICommand* requester = GetAppBuilders().waitForGPSRequester(retry, CTextString(), nullptr);
+            if (requester) Post(requester);
+            return;
+        }
+        CNavMap& map = CheckedMap("CCheckGPSSignalFillerCmd");
+        switch (m_action) {
+        case kCalculate:
+            Post(new CCalculateRouteCmd(0));
+            navmgmt::PostMapModeSwitch(CNavMap::kNormalMode);
+            map.SetRouteEntry(false);
+            break;
+        case kCalculateAndGuide: {
+            Post(new CStopNavigationCmd(nullptr, 0));
+            Post(new CApplyStoredTargetCmd);
+            Post(new CCalculateRouteToTargetCmd);
+            // Route mode becomes the previous mode, which closing the toolbox returns to.
+            map.SetMode(CNavMap::kCalculateRouteMode);
+            map.SetMode(CNavMap::kScrollingMode);
+            if (CGUI* root = CGUI::GetInstance())
+                if (CGUIObject* close = root->GetObjectByID(kToolboxCloseButtonId)) close->DoClick(-1, -1);
+            map.SetRouteEntry(true);
+            break;
+        }
+        default:
+            throw CGUITrace::ReportError(
+                "ERROR: ", CTextString("CCheckGPSSignalFillerCmd::Do: The action type is not correctly given.\n"));
+        }
+    } catch (...) {
+        ReportCaught("CCheckGPSSignalFillerCmd::Do: Caught an exception.\n");
     }
 }
