@@ -2,8 +2,10 @@
 
 #include "app/builders.h"
 #include "app/controls/generic_button.h"
+#include "app/general_helper.h"
 #include "app/controls/roll_menu.h"
 #include "extcomp/gui/core/gui_button.h"
+#include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_object.h"
 #include "extcomp/gui/core/gui_trace.h"
 #include "navmgmt/route/route_cmds.h"
@@ -187,6 +189,35 @@ void CMapOptionsFavoriteExtAppButtonFillerCmd::SetData(int32_t menuId)
         button->SetCommand(new CSetCommandPluginCmd(m_record.id));
     }
     Reposition(menu);
+}
+
+CMapSmartphoneOptionsFillerCmd::CMapSmartphoneOptionsFillerCmd(
+    int32_t targetId, std::unique_ptr<IFillerDataSource<MapPopupState>> formatter)
+    : CFillerCmdOf<MapPopupState>(targetId, std::move(formatter))
+{
+}
+
+void CMapSmartphoneOptionsFillerCmd::Do()
+{
+    try {
+        CFillerCmd::Do();
+        if (!GetTarget() || !Source()) return;
+        MapPopupState record;
+        if (!Source()->GetData(record)) return;
+        auto* menu = dynamic_cast<CGUICompositeObject*>(GetTarget());
+        if (!menu) throw Report("CMapSmartphoneOptionsFillerCmd::Do: Map options menu is not a composite object.\n");
+        CGeneralHelper& helper = GetGeneralHelper();
+        CGUIObject* stopover = helper.GetAndCheckObjectByID(menu, 188, CTextString("Stopver Button"));
+        CGUIObject* next = helper.GetAndCheckObjectByID(menu, 189, CTextString("Next Destination Button"));
+        CGUIObject* block = helper.GetAndCheckObjectByID(menu, 190, CTextString("Block Button"));
+        CGUIObject* guide = helper.GetAndCheckObjectByID(menu, 191, CTextString("Abstract Destination Guide Button"));
+        stopover->SetGrayedOut(record.noGuidance2 != 0);
+        next->SetGrayedOut(record.noFurtherTarget != 0);
+        block->SetGrayedOut(record.noGuidance1 != 0);
+        guide->SetGrayedOut(record.noRouteInfo != 0);
+    } catch (...) {
+        ReportCaught("CMapSmartphoneOptionsFillerCmd::Do: Caught an exception.\n");
+    }
 }
 
 void InstallMapOptionsFillerBuilders()

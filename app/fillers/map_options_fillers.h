@@ -7,6 +7,7 @@
 
 #include "app/fillers/filler_cmd.h"
 #include "navmgmt/device/add_on_formatters.h"
+#include "navmgmt/map/map_popup_formatters.h"
 #include "navmgmt/mapscreen/map_state_formatters.h"
 
 // Persistent: entries 5, 6 and 7 of every menu by flags [6], [5] and [4] of the record, then
@@ -54,6 +55,14 @@ public:
 
 private:
     FavoriteAddOnData m_record;
+};
+
+// An options menu with the single-click dialog's buttons 188 to 191, greyed out by the map
+// popup state's flags. No screen builder makes it; its creator gives target and formatter.
+class CMapSmartphoneOptionsFillerCmd : public CFillerCmdOf<MapPopupState> {
+public:
+    CMapSmartphoneOptionsFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<MapPopupState>> formatter);
+    void Do() override;
 };
 
 // Fills the builders of CMapOptionsFillerCmd, CMapOptionsListExtAppButtonFillerCmd and

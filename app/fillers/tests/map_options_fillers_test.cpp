@@ -179,4 +179,19 @@ TEST_F(MapOptionsFillers, FavouriteAddOnBecomesEntryTen)
     }
 }
 
+TEST_F(MapOptionsFillers, SmartphoneMenuGreysTheMapPopupButtonsByTheirFlags)
+{
+    auto buttons = AddMenu(400, {188, 189, 190, 191});
+    MapPopupState state;
+    state.noGuidance1 = 1;     // block
+    state.noGuidance2 = 0;     // stopover
+    state.noFurtherTarget = 1; // next destination
+    state.noRouteInfo = 0;     // destination guide
+    auto* formatter = new ScriptedFormatter<MapPopupState>();
+    formatter->Then(state);
+    kit.Post(new CMapSmartphoneOptionsFillerCmd(400, std::unique_ptr<IFillerDataSource<MapPopupState>>(formatter)));
+    kit.Pass();
+    EXPECT_EQ(Greyed(buttons), (std::vector<int32_t>{189, 190}));
+}
+
 } // namespace
