@@ -259,6 +259,12 @@ struct CAppBuilders {
     CBuilder<CGUICommand*(int32_t)> mapOptionsListExtAppButtonFillerCmd{"CMapOptionsListExtAppButtonFillerCmd"};
     CBuilder<CGUICommand*(int32_t)> mapOptionsFavoriteExtAppButtonFillerCmd{
         "CMapOptionsFavoriteExtAppButtonFillerCmd"};
+    // A popup's open animation as code builds it: (animated popup object id, fade rectangle id,
+    // follow-up, owned follow-up flag).
+    CBuilder<CGUICommand*(int32_t, int32_t, CGUICommand*, bool)> navOpenAnimatePopupCommand{
+        "CNavOpenAnimatePopupCommand"};
+    // The map popup's open step as code builds it: (button).
+    CBuilder<CGUICommand*(int32_t)> navOpenMapPopupAdditionalCommand{"CNavOpenMapPopupAdditionalCommand"};
 };
 
 // The process's builders, empty until the program installs them.

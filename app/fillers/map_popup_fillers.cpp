@@ -1,5 +1,9 @@
 #include "app/fillers/map_popup_fillers.h"
 
+#include "app/builders.h"
+#include "app/controls/generic_button.h"
+#include "app/dialog_table.h"
+#include "app/general_helper.h"
 #include "app/mapscreen/lib_map_interface.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_composite_object.h"
@@ -25,6 +29,18 @@ std::unique_ptr<IFillerDataSource<BlockDistanceRecord>> Wrap(std::unique_ptr<CBl
     if (!formatter) return nullptr;
     return std::make_unique<CBlockDistanceSource>(std::move(formatter));
 }
+
+class CTargetActionSource : public IFillerDataSource<TargetActionData> {
+public:
+    explicit CTargetActionSource(std::unique_ptr<CTargetActionDlgFormatter> formatter)
+        : m_formatter(std::move(formatter))
+    {
+    }
+    bool GetData(TargetActionData& record) override { return m_formatter->GetData(record); }
+
+private:
+    std::unique_ptr<CTargetActionDlgFormatter> m_formatter;
+};
 
 CGUIException Report(const char* text)
 {
@@ -64,5 +80,56 @@ void CBlockDlgFillerCmd::Do()
         dialog->InvalidateArea();
     } catch (...) {
         ReportCaught("CBlockDlgFillerCmd::Do: Caught an exception.\n");
+    }
+}
+
+CTargetActionDlgFillerCmd::CTargetActionDlgFillerCmd(int32_t targetId,
+                                                     std::unique_ptr<IFillerDataSource<TargetActionData>> formatter)
+    : CFillerCmdOf<TargetActionData>(targetId, std::move(formatter))
+{
+}
+
+CTargetActionDlgFillerCmd::CTargetActionDlgFillerCmd(int32_t targetId,
+                                                     std::unique_ptr<CTargetActionDlgFormatter> formatter)
+    : CTargetActionDlgFillerCmd(targetId, formatter ? std::make_unique<CTargetActionSource>(std::move(formatter))
+                                                    : nullptr)
+{
+}
+
+void CTargetActionDlgFillerCmd::Do()
+{
+    try {
+        CFillerCmd::Do();
+        if (!GetTarget() || !Source())
+            throw Report("CTargetActionDlgFillerCmd::Do: The dialog point is NULL or formatter is NULL.\n");
+        TargetActionData record;
+        if (!Source()->GetData(record)) return;
+        auto* parent = dynamic_cast<CGUICompositeObject*>(GetTarget());
+        if (!parent) throw Report("CTargetActionDlgFillerCmd::Do: Target action dialog is not a composite object.\n");
+        int32_t popup = 0, field = 0;
+        if (record.guidanceOff == 1) {
+            popup = 197;
+            field = 204;
+        } else if (record.guidanceOff == 0) {
+            popup = 185;
+            field = 205;
+        } else {
+            return;
+        }
+        CAppBuilders& builders = GetAppBuilders();
+        CGUICommand* opened = builders.navOpenMapPopupAdditionalCommand(2);
+        GetGeneralHelper().ExecuteCommand(builders.navOpenAnimatePopupCommand(popup, 2, opened, true));
+        // A field missing below the parent is skipped.
+        auto* button = dynamic_cast<CNavGenericButton*>(parent->GetObjectByID(field));
+        if (!button) return;
+        button->SetLabelText(record.first);
+        if (IsLandscapeScreen() || IsSquareScreen()) {
+            button->SetSecondLabelText(record.second);
+            if (auto* ext = dynamic_cast<CNavGenericButtonExt*>(button)) ext->SetThirdLabelText(record.third);
+        } else {
+            button->SetSecondLabelText(record.second + CTextString(", ") + record.third);
+        }
+    } catch (...) {
+        ReportCaught("CTargetActionDlgFillerCmd::Do: Caught an exception.\n");
     }
 }

@@ -1,10 +1,11 @@
 #pragma once
-// The popups over the map dialog: the block dialog's six road-block distances. Interface
-// thread only.
+// The popups over the map dialog: the target action popup and the block dialog's six
+// road-block distances. Interface thread only.
 #include <cstdint>
 #include <memory>
 
 #include "app/fillers/filler_cmd.h"
+#include "navmgmt/map/map_overlay_formatters.h"
 #include "navmgmt/map/map_popup_formatters.h"
 
 // The block distance formatter's six entries, in button order.
@@ -22,5 +23,15 @@ public:
 
     CBlockDlgFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<BlockDistanceRecord>> formatter);
     CBlockDlgFillerCmd(int32_t targetId, std::unique_ptr<CBlockingDistanceFormatter> formatter);
+    void Do() override;
+};
+
+// One-shot on the map dialog's popup parent (150): opens the target action popup of the
+// record's kind (197 without guidance, 185 during guidance) and writes the stored target's
+// three lines into its field (204 or 205); a portrait screen joins lines 2 and 3.
+class CTargetActionDlgFillerCmd : public CFillerCmdOf<TargetActionData> {
+public:
+    CTargetActionDlgFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<TargetActionData>> formatter);
+    CTargetActionDlgFillerCmd(int32_t targetId, std::unique_ptr<CTargetActionDlgFormatter> formatter);
     void Do() override;
 };

@@ -1,11 +1,15 @@
-// The block dialog: six distances on buttons 198 to 203 and in the block meter, a missing
+// The target action popup opened by the record's kind and its field filled per screen shape;
+// the block dialog: six distances on buttons 198 to 203 and in the block meter, a missing
 // button skipped, no record leaving everything as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/builders.h"
+#include "app/controls/generic_button.h"
 #include "app/fillers/map_popup_fillers.h"
 #include "app/fillers/tests/support/filler_test_kit.h"
 #include "app/fillers/tests/support/list_filler_kit.h"
@@ -88,6 +92,85 @@ TEST_F(BlockDialog, NoRecordChangesNothing)
         EXPECT_EQ(GetNavLibMapInterface().GetBlockMeter(index), -1);
     }
     EXPECT_TRUE(kit.Waiting().empty());
+}
+
+// The builder table's recording fakes of the popup commands.
+class FakeCmd : public CGUICommand {
+public:
+    explicit FakeCmd(std::string what) : CGUICommand(0), what(std::move(what)) {}
+    void Do() override {}
+    std::string what;
+};
+
+void InstallPopupFakes(std::vector<std::string>& opened)
+{
+    CAppBuilders& builders = GetAppBuilders();
+    builders.navOpenMapPopupAdditionalCommand.Install(
+        [](int32_t button) -> CGUICommand* { return new FakeCmd("open map popup button " + std::to_string(button)); });
+    builders.navOpenAnimatePopupCommand.Install(
+        [&opened](int32_t popup, int32_t fade, CGUICommand* followUp, bool owned) -> CGUICommand* {
+            auto* next = dynamic_cast<FakeCmd*>(followUp);
+            opened.push_back("popup " + std::to_string(popup) + " fade " + std::to_string(fade) + " then " +
+                             (next ? next->what : "?") + (owned ? " owned" : ""));
+            return new FakeCmd("open");
+        });
+}
+
+void RemovePopupFakes()
+{
+    GetAppBuilders().navOpenMapPopupAdditionalCommand.Install({});
+    GetAppBuilders().navOpenAnimatePopupCommand.Install({});
+}
+
+TEST(TargetActionDialog, KindChoosesThePopupScreenShapeTheLines)
+{
+    struct Shape {
+        const char* name;
+        int32_t width, height;
+        bool joined;
+    };
+    const Shape shapes[] = {{"landscape", 320, 240, false}, {"square", 240, 240, false}, {"portrait", 240, 320, true}};
+    for (const Shape& shape : shapes) {
+        for (int32_t kind : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(shape.name) + " kind " + std::to_string(kind));
+            FillerTestKitOptions options;
+            options.nav.screenWidth = shape.width;
+            options.nav.screenHeight = shape.height;
+            FillerTestKit kit(options);
+            SetControlTextProperties();
+            std::vector<std::string> opened;
+            InstallPopupFakes(opened);
+            CGUICompositeObject* parent = kit.AddComposite(150);
+            CNavGenericButtonExt* fields[2];
+            for (int i = 0; i < 2; ++i)
+                fields[i] = new CNavGenericButtonExt(0, 0, 0, 0, 0, 0, 10, 10, CTextString("-"), CTextString("-"),
+                                                     parent, 204 + i, nullptr, false);
+            auto* formatter = new ScriptedFormatter<TargetActionData>();
+            formatter->Then(TargetActionData{kind, CTextString("Main Street 4"), CTextString("Springfield"),
+                                             CTextString("Oregon")});
+            kit.Post(new CTargetActionDlgFillerCmd(150, std::unique_ptr<IFillerDataSource<TargetActionData>>(formatter)));
+            kit.Pass();
+            RemovePopupFakes();
+            // The filler is gone whatever the kind.
+            kit.Pump();
+            EXPECT_TRUE(kit.Waiting().empty());
+            if (kind == 2) {
+                EXPECT_TRUE(opened.empty());
+                for (CNavGenericButtonExt* field : fields) EXPECT_STREQ(field->GetLabel()->GetText().GetData(), "-");
+                continue;
+            }
+            const int32_t popup = kind == 1 ? 197 : 185;
+            CNavGenericButtonExt* field = fields[kind == 1 ? 0 : 1];
+            CNavGenericButtonExt* other = fields[kind == 1 ? 1 : 0];
+            EXPECT_EQ(opened, std::vector<std::string>{"popup " + std::to_string(popup) +
+                                                       " fade 2 then open map popup button 2 owned"});
+            EXPECT_STREQ(field->GetLabel()->GetText().GetData(), "Main Street 4");
+            EXPECT_STREQ(field->GetSecondLabel()->GetText().GetData(),
+                         shape.joined ? "Springfield, Oregon" : "Springfield");
+            if (!shape.joined) EXPECT_STREQ(field->GetThirdLabel()->GetText().GetData(), "Oregon");
+            EXPECT_STREQ(other->GetLabel()->GetText().GetData(), "-");
+        }
+    }
 }
 
 } // namespace
