@@ -271,6 +271,24 @@ struct CAppBuilders {
         navOpenRoutePlanningEntryMenuCommand{"CNavOpenRoutePlanningEntryMenuCommand"};
     // The route list's block check boxes un-grey the refresh button.
     CBuilder<CGUICommand*()> navRouteListActivateRefreshBtnCmd{"CNavRouteListActivateRefreshBtnCmd"};
+    // The enter destination button's filler: (button id, command for a set flag 0, command for
+    // a clear flag 0), both prepared commands registered and taken over; the installer makes
+    // the CTargetSelectionFormatter. Posted once.
+    CBuilder<CGUICommand*(int32_t, CGUICommand*, CGUICommand*)> enterDestinationButtonFillerCmd{
+        "CEnterDestinationButtonFillerCmd"};
+    // The exit button's filler: (button id); the installer makes the formatter. Posted once.
+    CBuilder<CGUICommand*(int32_t)> exitApplicationButtonFillerCmd{"CExitApplicationButtonFillerCmd"};
+    // The map dialog's add-on entries of the option menus: (target object id, 150); the
+    // installer makes the formatter. Executed once by the switch to the map dialog.
+    CBuilder<CGUICommand*(int32_t)> mapOptionsListExtAppButtonFillerCmd{"CMapOptionsListExtAppButtonFillerCmd"};
+    CBuilder<CGUICommand*(int32_t)> mapOptionsFavoriteExtAppButtonFillerCmd{
+        "CMapOptionsFavoriteExtAppButtonFillerCmd"};
+    // A popup's open animation as code builds it: (animated popup object id, fade rectangle id,
+    // follow-up, owned follow-up flag).
+    CBuilder<CGUICommand*(int32_t, int32_t, CGUICommand*, bool)> navOpenAnimatePopupCommand{
+        "CNavOpenAnimatePopupCommand"};
+    // The map popup's open step as code builds it: (button).
+    CBuilder<CGUICommand*(int32_t)> navOpenMapPopupAdditionalCommand{"CNavOpenMapPopupAdditionalCommand"};
 };
 
 // The process's builders, empty until the program installs them.

@@ -47,6 +47,9 @@ void InstallPopupCommandBuilders()
     builders.navCloseAnimatePopupCommand.Install([](int32_t popup, int32_t fade, int32_t focus, CGUICommand* followUp) {
         return new CNavCloseAnimatePopupCommand(popup, fade, focus, followUp);
     });
+    builders.navOpenAnimatePopupCommand.Install([](int32_t popup, int32_t fade, CGUICommand* followUp, bool owned) {
+        return new CNavOpenAnimatePopupCommand(popup, fade, followUp, owned);
+    });
     builders.navKeyboardCommand.Install([](int32_t character) { return new CNavKeyboardCommand(character); });
     builders.navSelectorDescriptionCmd.Install([] { return new CNavSelectorDescriptionCmd(); });
 

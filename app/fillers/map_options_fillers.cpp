@@ -1,0 +1,239 @@
+#include "app/fillers/map_options_fillers.h"
+
+#include "app/builders.h"
+#include "app/controls/generic_button.h"
+#include "app/general_helper.h"
+#include "app/controls/roll_menu.h"
+#include "extcomp/gui/core/gui_button.h"
+#include "extcomp/gui/core/gui_composite_object.h"
+#include "extcomp/gui/core/gui_object.h"
+#include "extcomp/gui/core/gui_trace.h"
+#include "navmgmt/route/route_cmds.h"
+
+namespace {
+
+template <class Formatter, class Record>
+class COwnedFormatterSource : public IFillerDataSource<Record> {
+public:
+    explicit COwnedFormatterSource(std::unique_ptr<Formatter> formatter) : m_formatter(std::move(formatter)) {}
+    bool GetData(Record& record) override { return m_formatter->GetData(record); }
+
+private:
+    std::unique_ptr<Formatter> m_formatter;
+};
+
+template <class Record, class Formatter>
+std::unique_ptr<IFillerDataSource<Record>> Wrap(std::unique_ptr<Formatter> formatter)
+{
+    if (!formatter) return nullptr;
+    return std::make_unique<COwnedFormatterSource<Formatter, Record>>(std::move(formatter));
+}
+
+CGUIException Report(const char* text)
+{
+    return CGUITrace::ReportError("ERROR: ", CTextString(text));
+}
+
+void Grey(CGUIObject* entry, bool enabled)
+{
+    if (entry) entry->SetGrayedOut(!enabled);
+}
+
+CGUIObject* MenuBelow(CGUIObject* target, int32_t menuId, const char* unknownText)
+{
+    CGUIObject* menu = target->GetObjectByID(menuId);
+    if (!menu) throw Report(unknownText);
+    return menu;
+}
+
+void Reposition(CGUIObject* menu)
+{
+    if (auto* rollMenu = dynamic_cast<CNavRollMenu*>(menu)) rollMenu->RepositionElements();
+}
+
+// The menus in the order the add-on fillers set them.
+constexpr int32_t kAddOnMenus[] = {CMapOptionsFillerCmd::kRouteMenu, CMapOptionsFillerCmd::kNavigationMenu,
+                                   CMapOptionsFillerCmd::kScrollingMenu};
+
+} // namespace
+
+CMapOptionsFillerCmd::CMapOptionsFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<MapStatusData>> formatter)
+    : CFillerCmdOf<MapStatusData>(targetId, std::move(formatter))
+{
+    SetPersistent(true);
+}
+
+CMapOptionsFillerCmd::CMapOptionsFillerCmd(int32_t targetId, std::unique_ptr<CMapStatusFormatter> formatter)
+    : CMapOptionsFillerCmd(targetId, Wrap<MapStatusData>(std::move(formatter)))
+{
+}
+
+void CMapOptionsFillerCmd::Do()
+{
+    try {
+        CFillerCmd::Do();
+        if (!Source() || !GetTarget()) return;
+        const int32_t menuId = GetTarget()->GetID();
+        CGUIObject* menu = GetTarget()->GetObjectByID(menuId);
+        if (!menu) throw Report("MapOptionsFiller::Do: Unknown ID of options menu!\n");
+        CGUIObject* entry5 = menu->GetObjectByID(5);
+        CGUIObject* entry6 = menu->GetObjectByID(6);
+        CGUIObject* entry7 = menu->GetObjectByID(7);
+        CGUIObject* entry220 = menu->GetObjectByID(220);
+        CGUIObject* entry11 = menu->GetObjectByID(11);
+        CGUIObject* entry218 = menu->GetObjectByID(218);
+        MapStatusData record;
+        if (!Source()->GetData(record)) throw Report("MapOptionsFiller::Do: GetData()-call of formatter returned false!\n");
+        if (!entry5 || !entry6 || !entry7)
+            throw Report("MapOptionsFiller::Do : One of the pointers of the common option menu entries is NULL!\n");
+        Grey(entry5, record.always != 0);
+        Grey(entry6, record.tmcReceiver != 0);
+        Grey(entry7, record.liveGps != 0);
+        // Flag [1] (guidance active) has no entry of its own.
+        switch (menuId) {
+        case kNavigationMenu:
+            Grey(entry220, record.guidanceIdle != 0);
+            Grey(entry11, record.guidanceWithoutRoute != 0);
+            break;
+        case kScrollingMenu:
+            Grey(entry220, record.guidanceWithoutRoute != 0);
+            break;
+        case kRouteMenu:
+            Grey(entry218, record.routeAvailable != 0);
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+        ReportCaught("CMapOptionsFillerCmd::Do: Caught an exception.\n");
+    }
+}
+
+CMapOptionsListExtAppButtonFillerCmd::CMapOptionsListExtAppButtonFillerCmd(
+    int32_t targetId, std::unique_ptr<IFillerDataSource<AddOnListButtonData>> formatter)
+    : CFillerCmdOf<AddOnListButtonData>(targetId, std::move(formatter))
+{
+}
+
+CMapOptionsListExtAppButtonFillerCmd::CMapOptionsListExtAppButtonFillerCmd(
+    int32_t targetId, std::unique_ptr<CAddOnListButtonFormatter> formatter)
+    : CMapOptionsListExtAppButtonFillerCmd(targetId, Wrap<AddOnListButtonData>(std::move(formatter)))
+{
+}
+
+void CMapOptionsListExtAppButtonFillerCmd::Do()
+{
+    try {
+        CFillerCmd::Do();
+        if (!Source() || !GetTarget()) return;
+        if (!Source()->GetData(m_record))
+            throw Report("CMapOptionsListExtAppButtonFillerCmd::Do: GetData ()-call of formatter returned false! \n");
+        if (!m_record.any) return;
+        for (int32_t menuId : kAddOnMenus) SetData(menuId);
+    } catch (...) {
+        ReportCaught("CMapOptionsListExtAppButtonFillerCmd::Do: Caught an exception! \n");
+    }
+}
+
+void CMapOptionsListExtAppButtonFillerCmd::SetData(int32_t menuId)
+{
+    CGUIObject* menu =
+        MenuBelow(GetTarget(), menuId, "CMapOptionsListExtAppButtonFillerCmd::SetData: Unknown ID of an options menu! \n");
+    CGUIObject* entry = menu->GetObjectByID(kEntryId);
+    if (!entry) return;
+    entry->SetGrayedOut(!m_record.several);
+    entry->SetInvisible(!m_record.any);
+    Reposition(menu);
+}
+
+CMapOptionsFavoriteExtAppButtonFillerCmd::CMapOptionsFavoriteExtAppButtonFillerCmd(
+    int32_t targetId, std::unique_ptr<IFillerDataSource<FavoriteAddOnData>> formatter)
+    : CFillerCmdOf<FavoriteAddOnData>(targetId, std::move(formatter))
+{
+}
+
+CMapOptionsFavoriteExtAppButtonFillerCmd::CMapOptionsFavoriteExtAppButtonFillerCmd(
+    int32_t targetId, std::unique_ptr<CFavoriteAddOnFormatter> formatter)
+    : CMapOptionsFavoriteExtAppButtonFillerCmd(targetId, Wrap<FavoriteAddOnData>(std::move(formatter)))
+{
+}
+
+void CMapOptionsFavoriteExtAppButtonFillerCmd::Do()
+{
+    try {
+        CFillerCmd::Do();
+        if (!Source() || !GetTarget()) return;
+        if (!Source()->GetData(m_record))
+            throw Report(
+                "CMapOptionsFavoriteExtAppButtonFillerCmd::Do: GetData ()-call of formatter returned false! \n");
+        if (!m_record.present) return;
+        for (int32_t menuId : kAddOnMenus) SetData(menuId);
+    } catch (...) {
+        ReportCaught("CMapOptionsFavoriteExtAppButtonFillerCmd::Do: Caught an exception! \n");
+    }
+}
+
+void CMapOptionsFavoriteExtAppButtonFillerCmd::SetData(int32_t menuId)
+{
+    CGUIObject* menu = MenuBelow(GetTarget(), menuId,
+                                 "CMapOptionsFavoriteExtAppButtonFillerCmd::SetData: Unknown ID of an options menu! \n");
+    CGUIObject* entry = menu->GetObjectByID(kEntryId);
+    if (!entry) return;
+    // The icon id is taken as it comes: 0 gives image 0 throughout.
+    const int32_t icon = m_record.picture;
+    if (auto* generic = dynamic_cast<CNavGenericButton*>(entry)) generic->SetImages(icon, icon, icon, icon, icon);
+    entry->SetGrayedOut(!m_record.usable);
+    entry->SetInvisible(!m_record.present);
+    if (auto* button = dynamic_cast<CGUIButton*>(entry)) {
+        button->SetLabelText(m_record.name);
+        button->SetCommand(new CSetCommandPluginCmd(m_record.id));
+    }
+    Reposition(menu);
+}
+
+CMapSmartphoneOptionsFillerCmd::CMapSmartphoneOptionsFillerCmd(
+    int32_t targetId, std::unique_ptr<IFillerDataSource<MapPopupState>> formatter)
+    : CFillerCmdOf<MapPopupState>(targetId, std::move(formatter))
+{
+}
+
+void CMapSmartphoneOptionsFillerCmd::Do()
+{
+    try {
+        CFillerCmd::Do();
+        if (!GetTarget() || !Source()) return;
+        MapPopupState record;
+        if (!Source()->GetData(record)) return;
+        auto* menu = dynamic_cast<CGUICompositeObject*>(GetTarget());
+        if (!menu) throw Report("CMapSmartphoneOptionsFillerCmd::Do: Map options menu is not a composite object.\n");
+        CGeneralHelper& helper = GetGeneralHelper();
+        CGUIObject* stopover = helper.GetAndCheckObjectByID(menu, 188, CTextString("Stopver Button"));
+        CGUIObject* next = helper.GetAndCheckObjectByID(menu, 189, CTextString("Next Destination Button"));
+        CGUIObject* block = helper.GetAndCheckObjectByID(menu, 190, CTextString("Block Button"));
+        CGUIObject* guide = helper.GetAndCheckObjectByID(menu, 191, CTextString("Abstract Destination Guide Button"));
+        stopover->SetGrayedOut(record.noGuidance2 != 0);
+        next->SetGrayedOut(record.noFurtherTarget != 0);
+        block->SetGrayedOut(record.noGuidance1 != 0);
+        guide->SetGrayedOut(record.noRouteInfo != 0);
+    } catch (...) {
+        ReportCaught("CMapSmartphoneOptionsFillerCmd::Do: Caught an exception.\n");
+    }
+}
+
+void InstallMapOptionsFillerBuilders()
+{
+    CAppBuilders& builders = GetAppBuilders();
+    // The builder takes the formatter over whenever it returns.
+    builders.mapOptionsFillerCmd.Install([](int32_t targetId, CMapStatusFormatter* formatter) {
+        std::unique_ptr<CMapStatusFormatter> owned(formatter);
+        return static_cast<CGUICommand*>(new CMapOptionsFillerCmd(targetId, std::move(owned)));
+    });
+    builders.mapOptionsListExtAppButtonFillerCmd.Install([](int32_t targetId) {
+        return static_cast<CGUICommand*>(
+            new CMapOptionsListExtAppButtonFillerCmd(targetId, std::make_unique<CAddOnListButtonFormatter>()));
+    });
+    builders.mapOptionsFavoriteExtAppButtonFillerCmd.Install([](int32_t targetId) {
+        return static_cast<CGUICommand*>(
+            new CMapOptionsFavoriteExtAppButtonFillerCmd(targetId, std::make_unique<CFavoriteAddOnFormatter>()));
+    });
+}
