@@ -1,0 +1,4 @@
+#pragma once
+// The builders of the GPS-state fillers that the GUI commands make: the wait-for-GPS box's
+// filler. The program installs them at start.
+void InstallStateFillerBuilders();
