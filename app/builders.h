@@ -247,6 +247,11 @@ struct CAppBuilders {
     // object id, 0 for the root's first focusable; follow-up command taken over, may be null).
     CBuilder<CGUICommand*(int32_t, int32_t, int32_t, CGUICommand*)> navCloseAnimatePopupCommand{
         "CNavCloseAnimatePopupCommand"};
+    // A popup's destruction as code builds it: (popup dialog number, fade rectangle id, destroy
+    // keyboard, follow-up command taken over, may be null).
+    CBuilder<CGUICommand*(int32_t, int32_t, bool, CGUICommand*)> navDestroyPopupCmd{"CNavDestroyPopupCmd"};
+    // The PIN popups' handler as code builds it: (popup dialog number, button or mode).
+    CBuilder<CGUICommand*(int32_t, int32_t)> navHandlePinProtectionPopupCmd{"CNavHandlePinProtectionPopupCmd"};
 };
 
 // The process's builders, empty until the program installs them.

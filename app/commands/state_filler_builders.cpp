@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "app/builders.h"
+#include "app/commands/destroy_popup_cmd.h"
 #include "app/commands/requester.h"
 #include "app/fillers/start_state_fillers.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -16,5 +18,10 @@ void InstallStateFillerBuilders()
             if (!CGUICommandHandler::GetInstance())
                 throw CGUITrace::ReportError("ERROR: ", "CWaitForGPSFillerCmd: No command handler.\n");
             return new CWaitForGPSFillerCmd(targetId, std::unique_ptr<CGPSIndicatorFormatter>(formatter), cancel);
+        });
+    // The PIN information popup's OK button closes it through this.
+    GetAppBuilders().navDestroyPopupCmd.Install(
+        [](int32_t dialogNumber, int32_t fadeRectangleId, bool destroyKeyboard, CGUICommand* followUp) -> CGUICommand* {
+            return new CNavDestroyPopupCmd(dialogNumber, fadeRectangleId, destroyKeyboard, followUp);
         });
 }
