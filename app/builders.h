@@ -252,6 +252,8 @@ struct CAppBuilders {
     CBuilder<CGUICommand*(int32_t, int32_t, bool, CGUICommand*)> navDestroyPopupCmd{"CNavDestroyPopupCmd"};
     // The PIN popups' handler as code builds it: (popup dialog number, button or mode).
     CBuilder<CGUICommand*(int32_t, int32_t)> navHandlePinProtectionPopupCmd{"CNavHandlePinProtectionPopupCmd"};
+    // The voice popups' handler as code builds it: (state, parent object id).
+    CBuilder<CGUICommand*(int32_t, int32_t)> navHandleVoicePopupCmd{"CNavHandleVoicePopupCmd"};
 };
 
 // The process's builders, empty until the program installs them.
