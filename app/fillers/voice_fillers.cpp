@@ -15,6 +15,9 @@ constexpr int32_t kNotMatchedState = 3;
 constexpr int32_t kTrainedState = 9;
 constexpr int32_t kNotTrainedState = 10;
 constexpr int32_t kMatchedParent = 14;
+constexpr int32_t kTrainState = 2;
+constexpr int32_t kInfoState = 1;
+constexpr int32_t kAddressBookParent = 14;
 
 // Posted and at once removed, so that the step runs a single time.
 void PostOnce(CGUICommand* command)
@@ -67,6 +70,24 @@ void CVoiceTrainingFinishedFillerCmd::Do()
                                                          m_parentObjectId));
     } catch (...) {
         ReportCaught("CVoiceTrainingFinishedFillerCmd::Do: Caught an exception.\n");
+    }
+}
+
+CRecordedVoiceCommandsFillerCmd::CRecordedVoiceCommandsFillerCmd(int32_t targetId,
+                                                                 std::unique_ptr<IFillerDataSource<bool>> formatter)
+    : CFillerCmdOf<bool>(targetId, std::move(formatter))
+{
+}
+
+void CRecordedVoiceCommandsFillerCmd::Do()
+{
+    try {
+        CFillerCmd::Do();
+        bool recorded = true;
+        if (!Source() || !Source()->GetData(recorded)) return;
+        PostOnce(GetAppBuilders().navHandleVoicePopupCmd(recorded ? kTrainState : kInfoState, kAddressBookParent));
+    } catch (...) {
+        ReportCaught("CRecordedVoiceCommandsFillerCmd::Do: Caught an exception.\n");
     }
 }
 

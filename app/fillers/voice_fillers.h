@@ -37,6 +37,15 @@ private:
     int32_t m_parentObjectId;
 };
 
+// The address book's voice command button (target 21, not used): trains a new voice command
+// (handler state 2) when the recogniser has recorded ones, else shows the information popup
+// (state 1). The record is the flag, set before GetData.
+class CRecordedVoiceCommandsFillerCmd : public CFillerCmdOf<bool> {
+public:
+    CRecordedVoiceCommandsFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<bool>> formatter);
+    void Do() override;
+};
+
 class CVoiceCommandMessageFillerCmd : public CFillerCmdOf<VoiceMatchData> {
 public:
     CVoiceCommandMessageFillerCmd(const int32_t& targetId, const int32_t& textFieldId,

@@ -96,6 +96,27 @@ TEST_F(VoiceFillers, MatchedAndTrainingPostTheirStepOnceByTheAnswer)
     EXPECT_TRUE(kit.trace.texts.empty());
 }
 
+// The button's object is not needed: the step follows the recogniser's flag alone.
+TEST_F(VoiceFillers, RecordedCommandsTrainOrInformByTheFlag)
+{
+    struct Case {
+        int answer; // 0 false, 1 true, 2 the source answers false
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {{1, {"step 2 14"}}, {0, {"step 1 14"}}, {2, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        steps.clear();
+        auto* formatter = new ScriptedFormatter<bool>();
+        if (c.answer == 2) formatter->ThenFalse();
+        else formatter->Then(c.answer == 1);
+        kit.PostOnce(new CRecordedVoiceCommandsFillerCmd(21, std::unique_ptr<IFillerDataSource<bool>>(formatter)));
+        kit.Pump();
+        EXPECT_EQ(steps, c.steps);
+    }
+    EXPECT_TRUE(kit.trace.texts.empty());
+}
+
 TEST_F(VoiceFillers, MessageWritesItsFieldAndReportsAMissingOne)
 {
     CGUIProperties& properties = *CGUIProperties::GetInstance();
