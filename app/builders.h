@@ -289,6 +289,8 @@ struct CAppBuilders {
         "CNavOpenAnimatePopupCommand"};
     // The map popup's open step as code builds it: (button).
     CBuilder<CGUICommand*(int32_t)> navOpenMapPopupAdditionalCommand{"CNavOpenMapPopupAdditionalCommand"};
+    // The PIN popups' handler as code builds it: (popup dialog number, button or mode).
+    CBuilder<CGUICommand*(int32_t, int32_t)> navHandlePinProtectionPopupCmd{"CNavHandlePinProtectionPopupCmd"};
 };
 
 // The process's builders, empty until the program installs them.

@@ -8,12 +8,16 @@
 #include "app/commands/route_list_command_builders.h"
 #include "app/commands/route_manager_cmd.h"
 #include "app/commands/settings_command_builders.h"
+#include "app/commands/state_filler_builders.h"
 #include "app/commands/switch_dialog_builders.h"
 #include "app/fillers/app_core_fillers.h"
+#include "app/fillers/button_command_fillers.h"
+#include "app/fillers/demo_fillers.h"
 #include "app/fillers/filler_services.h"
 #include "app/fillers/info_popup_body_filler.h"
 #include "app/fillers/map_field_fillers.h"
 #include "app/fillers/map_mode_filler_builders.h"
+#include "app/fillers/map_options_fillers.h"
 #include "app/fillers/search_dialog_filler_cmd.h"
 #include "app/fillers/status_fillers.h"
 #include "app/interface_frame.h"
@@ -86,6 +90,7 @@ void InstallServices()
     InstallRouteListCommandBuilders();
     InstallRouteCommandBuilders();
     InstallMapCommandBuilders();
+    InstallStateFillerBuilders();
     InstallSettingsCommandBuilders();
     InstallSearchDialogFillerBuilders();
     InstallInfoPopupFillerBuilders();
@@ -93,6 +98,9 @@ void InstallServices()
     InstallMapFieldFillerBuilders();
     InstallMapModeFillerBuilders();
     InstallAppCoreFillerFactory();
+    InstallButtonCommandFillerBuilders();
+    InstallMapOptionsFillerBuilders();
+    InstallDemoFillerBuilders();
     GetAppBuilders().navShowTaskbarCommand.Install(
         [](bool show) -> CGUICommand* { return new CShowTaskbarStandIn(show); });
 

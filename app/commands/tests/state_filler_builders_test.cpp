@@ -1,0 +1,58 @@
+// The wait-for-GPS box with its real filler: built through the requesters' builder, subscribed
+// to the GPS state, and gone with its box whichever way the box closes.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/commands/setting_requesters.h"
+#include "app/commands/state_filler_builders.h"
+#include "app/commands/tests/support/command_test_kit.h"
+#include "app/commands/tests/support/requester_kit.h"
+#include "appcore/nav_event_hub.h"
+#include "extcomp/gui/core/gui_command_handler.h"
+
+namespace {
+
+class StateFillerBuilders : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        box.AddMessageBoxDialogs(false);
+        kit.dialogs.Install();
+        kit.fillers.trace.texts.clear();
+        InstallStateFillerBuilders();
+    }
+    size_t GpsSubscribers() { return CNavEventHub::Instance()->GetSubscriberCount(CWaitForGPSRequester::kGpsEventKind); }
+
+    CommandTestKit kit;
+    RequesterKit box{kit};
+};
+
+TEST_F(StateFillerBuilders, TheWaitBoxSubscribesItsRealFillerAndEndsItWhenClosed)
+{
+    const size_t subscribers = GpsSubscribers();
+    const uint32_t registered = box.Registered();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        kit.Handler().AddCommand(new CWaitForGPSRequester(new LoggedAnswer(box.log, "follow-up")));
+        kit.Pump();
+        ASSERT_NE(box.Popup(), nullptr);
+        EXPECT_EQ(GpsSubscribers(), subscribers + 1);
+        // Without a position the state is not a fix: the box stays.
+        CNavEventHub::Instance()->Fire(CWaitForGPSRequester::kGpsEventKind);
+        kit.Pump();
+        ASSERT_NE(box.Popup(), nullptr);
+        box.Click(0);
+        kit.Pump();
+        EXPECT_EQ(box.Popup(), nullptr);
+        EXPECT_EQ(GpsSubscribers(), subscribers);
+        EXPECT_EQ(box.Registered(), registered);
+        EXPECT_EQ(box.log->events, (std::vector<std::string>{"open", "close", "gone follow-up"}));
+        box.log->events.clear();
+    }
+    EXPECT_TRUE(kit.fillers.trace.texts.empty());
+}
+
+} // namespace

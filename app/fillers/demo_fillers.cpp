@@ -1,0 +1,34 @@
+#include "app/fillers/demo_fillers.h"
+
+#include "app/builders.h"
+#include "app/controls/demo_player.h"
+#include "app/fillers/status_fillers.h"
+#include "navmgmt/device/sound_device_cmds.h"
+
+CDemoPlayerInitialFillerCmd::CDemoPlayerInitialFillerCmd(int32_t targetId,
+                                                         std::unique_ptr<IFillerDataSource<int32_t>> formatter)
+    : CFillerCmdOf<int32_t>(targetId, std::move(formatter))
+{
+}
+
+void CDemoPlayerInitialFillerCmd::Do()
+{
+    try {
+        CFillerCmd::Do();
+        if (!GetTarget() || !Source()) return;
+        int32_t milliseconds = 0;
+        if (!Source()->GetData(milliseconds)) return;
+        GetDemoPlayerState().inactivityTimeSpan = milliseconds;
+    } catch (...) {
+        ReportCaught("CDemoPlayerInitialFillerCmd::Do: Caught an exception.\n");
+    }
+}
+
+void InstallDemoFillerBuilders()
+{
+    GetAppBuilders().demoPlayerInitialFillerCmd.Install([](int32_t targetId) -> CGUICommand* {
+        auto source = std::make_unique<CStatusFormatterSource<CDemoInactivityFormatter, int32_t>>(
+            std::make_unique<CDemoInactivityFormatter>());
+        return new CDemoPlayerInitialFillerCmd(targetId, std::move(source));
+    });
+}

@@ -1,0 +1,25 @@
+#include "app/fillers/oem_image_filler.h"
+
+#include "app/controls/animated_popup.h"
+
+CNavSetAnimatedPopupImageIdCmd::CNavSetAnimatedPopupImageIdCmd(int32_t targetId,
+                                                               std::unique_ptr<IFillerDataSource<int32_t>> formatter)
+    : CFillerCmdOf<int32_t>(targetId, std::move(formatter))
+{
+}
+
+void CNavSetAnimatedPopupImageIdCmd::Do()
+{
+    try {
+        CFillerCmd::Do();
+        if (!GetTarget() || !Source()) return;
+        auto* popup = dynamic_cast<CNavAnimatedPopup*>(GetTarget());
+        int32_t imageId = 0;
+        if (!popup || !Source()->GetData(imageId)) return;
+        popup->SetImageId(imageId);
+        popup->InvalidateArea();
+    } catch (...) {
+        // The program's own name for this class in its report.
+        ReportCaught("CNavSetAnimatedPopupImageIdFillerCmd::Do: Caught an exception.\n");
+    }
+}
