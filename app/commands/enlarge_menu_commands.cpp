@@ -27,12 +27,6 @@ int32_t IdOf(const CGUIObject* object)
     return object ? object->GetID() : 0;
 }
 
-// After a failure, what was deleted is looked up again by id on a later post.
-void ForgetGone(CKeptObject& kept)
-{
-    if (kept.IsGone()) kept.Forget();
-}
-
 } // namespace
 
 // --- open ---
@@ -108,10 +102,10 @@ void CNavOpenEnlargeMenuCommand::Do()
     } catch (...) {
         SetFinished(true);
         m_started = false;
-        ForgetGone(m_menu);
-        ForgetGone(m_oldButton);
-        ForgetGone(m_newButton);
-        ForgetGone(m_fadeRectangle);
+        m_menu.ForgetIfGone();
+        m_oldButton.ForgetIfGone();
+        m_newButton.ForgetIfGone();
+        m_fadeRectangle.ForgetIfGone();
         Report(CTextString("CNavOpenEnlargeMenuCommand::Do: An exception happens by trying toopen the enlarge menu "
                            "with ID ") +
                CTextString(m_menuId) + ".\n");
@@ -190,10 +184,10 @@ void CNavCloseEnlargeMenuCommand::Do()
     } catch (...) {
         SetFinished(true);
         m_started = false;
-        ForgetGone(m_menu);
-        ForgetGone(m_oldButton);
-        ForgetGone(m_newButton);
-        ForgetGone(m_fadeRectangle);
+        m_menu.ForgetIfGone();
+        m_oldButton.ForgetIfGone();
+        m_newButton.ForgetIfGone();
+        m_fadeRectangle.ForgetIfGone();
         Report(CTextString("CNavCloseEnlargeMenuCommand::Do: Caught an exception while trying to close the enlarge "
                            "menu with ID ") +
                CTextString(m_menuId) + ".\n");

@@ -35,6 +35,11 @@ public:
     CGUIObject* Get() const { return m_object; }
     // The held object was deleted since it was given.
     bool IsGone() const { return m_gone; }
+    // Clears the gone mark, so that the next pass looks the object up afresh.
+    void ForgetIfGone()
+    {
+        if (m_gone) Forget();
+    }
 
     void OnObjectDeleted(CGUIObject* object) override
     {

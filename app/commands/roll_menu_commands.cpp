@@ -118,9 +118,9 @@ void CNavOpenRollMenuCommand::Do()
         SetFinished(true);
         // A later post starts afresh and looks up what was deleted again.
         m_started = false;
-        if (m_menu.IsGone()) m_menu.Forget();
-        if (m_newButton.IsGone()) m_newButton.Forget();
-        if (m_fadeRectangle.IsGone()) m_fadeRectangle.Forget();
+        m_menu.ForgetIfGone();
+        m_newButton.ForgetIfGone();
+        m_fadeRectangle.ForgetIfGone();
         Report(CTextString("CNavOpenRollMenuCommand::Do: An exception happens by trying toopen the roll menu with ID ") +
                CTextString(m_menuId) + ".\n");
         m_failure.Post();
