@@ -7,6 +7,7 @@
 #include "app/controls/picture_animator.h"
 #include "app/dialog_table.h"
 #include "app/general_helper.h"
+#include "app/commands/kept_object.h"
 #include "appcore/nav_event_hub.h"
 #include "appcore/nav_unblock_input_cmd.h"
 #include "extcomp/gui/core/gfx_wrap.h"
@@ -25,15 +26,9 @@ CGUIException Report(const char* text)
     return CGUITrace::ReportError("ERROR: ", CTextString(text));
 }
 
-CGUIObject* FindObject(int32_t id)
-{
-    CGUI* root = CGUI::GetInstance();
-    return root ? root->GetObjectByID(id) : nullptr;
-}
-
 CNavPictureAnimator* BusyAnimation()
 {
-    return dynamic_cast<CNavPictureAnimator*>(FindObject(CNavBaseSwitchDialogCommand::kBusyAnimationId));
+    return dynamic_cast<CNavPictureAnimator*>(FindRootObject(CNavBaseSwitchDialogCommand::kBusyAnimationId));
 }
 
 // Something the switch holds while no dialog owns it goes to the root, so that a failed
@@ -86,14 +81,14 @@ void CNavBaseSwitchDialogCommand::Do()
     // 2. The old dialog goes; the demo player is taken out of it first.
     CGUIObject* demoPlayer = nullptr;
     if (m_sourceDialog != -1) {
-        CGUIObject* oldDialog = FindObject(table.GetDialogObjectHandle(m_sourceDialog));
+        CGUIObject* oldDialog = FindRootObject(table.GetDialogObjectHandle(m_sourceDialog));
         if (!oldDialog) {
             if (m_sourceDialog != m_targetDialog)
                 throw Report("CNavBaseSwitchDialogCommand::Do: The old dialog pointer is NULL.\n");
         } else {
             // A demo player deleted with an earlier dialog (a failed map switch, a resolution
             // change) counts as none taken: step 6 builds a new one, so the dialog can be left.
-            demoPlayer = FindObject(kDemoPlayerId);
+            demoPlayer = FindRootObject(kDemoPlayerId);
             if (demoPlayer && demoPlayer->GetParent()) demoPlayer->GetParent()->RemoveObject(demoPlayer);
             delete oldDialog;
         }
@@ -106,7 +101,7 @@ void CNavBaseSwitchDialogCommand::Do()
         if (std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance()) hub->Purge();
 
         // 4. A dialog that is still loaded is neither loaded again nor given the demo player.
-        newDialog = FindObject(table.GetDialogObjectHandle(m_targetDialog));
+        newDialog = FindRootObject(table.GetDialogObjectHandle(m_targetDialog));
         if (!newDialog) {
             // 5.
             newDialog = CGUIFactory::GetInstance()->LoadDialogFromFile(DialogFolder + fileName);
@@ -118,7 +113,7 @@ void CNavBaseSwitchDialogCommand::Do()
             if (m_sourceDialog != -1) {
                 auto* composite = dynamic_cast<CGUICompositeObject*>(newDialog);
                 // A demo player already on screen that was not taken is left where it is.
-                if (!demoPlayer && !FindObject(kDemoPlayerId) && CurrentGfxWrap && composite) {
+                if (!demoPlayer && !FindRootObject(kDemoPlayerId) && CurrentGfxWrap && composite) {
                     demoPlayer = GetModalOverlay(0, 0, CurrentGfxWrap->GetScreenWidth() << 16,
                                                  CurrentGfxWrap->GetScreenHeight() << 16, composite, kDemoPlayerId);
                     demoPlayer->SetPassive(false);
@@ -131,7 +126,7 @@ void CNavBaseSwitchDialogCommand::Do()
         newDialog->FocusFirst();
 
         // 8.
-        CGUIObject* parent = FindObject(m_parentId);
+        CGUIObject* parent = FindRootObject(m_parentId);
         if (!parent) throw Report("CNavBaseSwitchDialogCommand::Do: The new dialog parent pointer is NULL.\n");
         if (!parent->IsComposite())
             throw Report("CNavBaseSwitchDialogCommand::Do: The new dialog's parent must be a composite object but "

@@ -6,6 +6,7 @@
 #include "app/controls/search_commands.h"
 #include "app/dialogs/search_dialogs.h"
 #include "app/general_helper.h"
+#include "app/commands/kept_object.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_factory.h"
@@ -48,12 +49,6 @@ CGUIObject* CheckedObject(int32_t id, const CTextString& context)
 {
     CGeneralHelper helper;
     return helper.GetAndCheckObjectByID(CGUI::GetInstance(), id, context);
-}
-
-CGUIObject* FindObject(int32_t id)
-{
-    CGUI* root = CGUI::GetInstance();
-    return root ? root->GetObjectByID(id) : nullptr;
 }
 
 } // namespace
@@ -132,7 +127,7 @@ void CNavDeleteRouteCmd::ReadFromStream()
 void CNavDeleteRouteCmd::Do()
 {
     try {
-        if (!FindObject(kLoadRouteDialog))
+        if (!FindRootObject(kLoadRouteDialog))
             throw CGUITrace::ReportError("ERROR: ",
                                          "CNavDeleteRouteCmd::Do: Did not find the 'load route' dialog pointer.\n");
         Post(new CDeleteStoredRouteCmd(CDeleteStoredRouteCmd::kAsk));
@@ -169,7 +164,7 @@ void CNavAddressBookOptionsCmd::Do()
         if (m_option == 0) {
             Post(new CSelectStoredTargetCmd());
             Post(new CAddTargetToFavoritesCmd());
-            CGUIObject* dialog = FindObject(kAddressBook);
+            CGUIObject* dialog = FindRootObject(kAddressBook);
             if (!dialog)
                 throw CGUITrace::ReportError("ERROR: ", "CNavHandleSaveTargetPopupCmd::ExecuteAddressbookFillerCmd: "
                                                         "Pointer to dialog is NULL.\n");

@@ -8,6 +8,7 @@
 #include "app/controls/picture_animator.h"
 #include "app/dialog_table.h"
 #include "app/general_helper.h"
+#include "app/commands/kept_object.h"
 #include "appcore/nav_unblock_input_cmd.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -30,15 +31,9 @@ CGUIException Report(const char* text)
     return CGUITrace::ReportError("ERROR: ", CTextString(text));
 }
 
-CGUIObject* FindObject(int32_t id)
-{
-    CGUI* root = CGUI::GetInstance();
-    return root ? root->GetObjectByID(id) : nullptr;
-}
-
 CGUIObject* FindDialog(int32_t dialogNumber)
 {
-    return FindObject(GetDialogTable().GetDialogObjectHandle(dialogNumber));
+    return FindRootObject(GetDialogTable().GetDialogObjectHandle(dialogNumber));
 }
 
 void Release(CGUICommand* command)
@@ -116,7 +111,7 @@ void CNavLoadPopupCmd::Do()
             m_started = true;
             LoadPopup();
             if (m_stopWaitCursor)
-                if (auto* wait = dynamic_cast<CNavPictureAnimator*>(FindObject(kWaitAnimationId)))
+                if (auto* wait = dynamic_cast<CNavPictureAnimator*>(FindRootObject(kWaitAnimationId)))
                     wait->StopAnimation(true);
             const int32_t popupId = GetDialogTable().GetDialogObjectHandle(m_dialogNumber);
             m_openAnimation = new CNavOpenAnimatePopupCommand(popupId, m_fadeRectangleId, nullptr, true);
@@ -146,7 +141,7 @@ void CNavLoadPopupCmd::Do()
         // stay. Whoever blocked input before posting this load gets it back too.
         ForgetOpenAnimation();
         if (const DialogInfo* info = GetDialogTable().Find(m_dialogNumber)) {
-            CGUIObject* popup = FindObject(info->objectId);
+            CGUIObject* popup = FindRootObject(info->objectId);
             CGUIEventHandler* events = CGUIEventHandler::GetInstance();
             if (popup && events && events->IsModalDialog(popup)) events->ReleaseModalDialog(popup);
         }
@@ -205,7 +200,7 @@ void CNavLoadPopupCmd::Open()
 
 void CNavLoadPopupCmd::LoadPopup()
 {
-    CGUIObject* parent = FindObject(m_parentObjectId);
+    CGUIObject* parent = FindRootObject(m_parentObjectId);
     if (!parent) throw Report("CNavLoadPopupCmd::LoadPopup: The parent of the popup pointer is NULL.\n");
     if (!parent->IsComposite()) throw Report("CNavLoadPopupCmd::LoadPopup: The given parent is not a composite object.\n");
     CGUIObject* popup =
@@ -219,7 +214,7 @@ void CNavLoadPopupCmd::LoadPopup()
 CNavKeyboard* CNavLoadPopupCmd::LoadKeyboard()
 {
     if (!m_loadKeyboard) return nullptr;
-    CGUIObject* parent = m_popUpDiaIsParent ? FindDialog(m_dialogNumber) : FindObject(m_parentObjectId);
+    CGUIObject* parent = m_popUpDiaIsParent ? FindDialog(m_dialogNumber) : FindRootObject(m_parentObjectId);
     if (!parent) throw Report("CNavLoadPopupCmd::LoadKeyboard: The parent of the popup pointer is NULL.\n");
     if (!parent->IsComposite())
         throw Report("CNavLoadPopupCmd::LoadKeyboard: The given parent is not a composite object.\n");

@@ -3,6 +3,7 @@
 #include "app/commands/switch_dialog_command.h"
 #include "app/controls/horizontal_cyclic_control.h"
 #include "app/general_helper.h"
+#include "app/commands/kept_object.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_exception.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
@@ -22,12 +23,6 @@ void ReadVersion(const char* refusal, const char* tail)
     const int32_t version = CurrentStreamReader->ReadInt("ClassVersion");
     if (version > 1)
         throw CGUITrace::ReportError("ERROR: ", CTextString(refusal) + "1" + tail + CTextString(version) + ".\n");
-}
-
-CGUIObject* Find(int32_t id)
-{
-    CGUI* root = CGUI::GetInstance();
-    return root ? root->GetObjectByID(id) : nullptr;
 }
 
 } // namespace
@@ -50,8 +45,8 @@ void CNavHandleHorizontalCyclicCommands::ReadFromStream()
 void CNavHandleHorizontalCyclicCommands::Do()
 {
     try {
-        auto* control = dynamic_cast<CNavHorizontalCyclicControl*>(Find(kControlId));
-        if (!control || !Find(kPreviousButtonId) || !Find(kNextButtonId) || !Find(kPageViewId))
+        auto* control = dynamic_cast<CNavHorizontalCyclicControl*>(FindRootObject(kControlId));
+        if (!control || !FindRootObject(kPreviousButtonId) || !FindRootObject(kNextButtonId) || !FindRootObject(kPageViewId))
             throw CGUITrace::ReportError("ERROR: ", "CNavHandleHorizontalCyclicCommands::Do: Could not find all of "
                                                     "the necessary objects.\n");
         const uint32_t current = control->GetCurrentIndex();

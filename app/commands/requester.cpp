@@ -11,6 +11,7 @@
 #include "app/controls/text_field.h"
 #include "app/dialog_table.h"
 #include "app/fillers/list_box_filler_cmd.h"
+#include "app/general_helper.h"
 #include "appcore/list_choice_command.h"
 #include "appcore/nav_unblock_input_cmd.h"
 #include "base/service_slot.h"
@@ -177,10 +178,7 @@ CGUIObject* CRequester::LoadDialog(int32_t number, const char* missing)
 
 void CRequester::PostOnce(CGUICommand* command)
 {
-    CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
-    if (!handler || !command) return;
-    handler->AddCommand(command);
-    handler->RemoveCommand(command);
+    GetGeneralHelper().ExecuteCommand(command);
 }
 
 void CRequester::LoadPopup(int32_t dialogNumber)

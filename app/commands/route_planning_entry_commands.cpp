@@ -5,6 +5,7 @@
 #include "app/controls/roll_menu.h"
 #include "app/controls/scrollable_list.h"
 #include "app/general_helper.h"
+#include "app/commands/kept_object.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -17,15 +18,9 @@ namespace {
 
 constexpr int32_t kOne = 0x10000;
 
-CGUIObject* Find(int32_t id)
-{
-    CGUI* root = CGUI::GetInstance();
-    return root ? root->GetObjectByID(id) : nullptr;
-}
-
 CGUIObject* Need(int32_t id, const char* missing)
 {
-    CGUIObject* object = Find(id);
+    CGUIObject* object = FindRootObject(id);
     if (!object) throw CGUITrace::ReportError("ERROR: ", CTextString(missing));
     return object;
 }
@@ -71,7 +66,7 @@ void CNavOpenRoutePlanningEntryMenuCommand::Do()
         CNavOpenEnlargeMenuCommand::Do();
         m_running = !IsFinished();
         if (first) Prepare();
-        auto* menu = dynamic_cast<CNavEnlargeMenu*>(Find(GetMenuId()));
+        auto* menu = dynamic_cast<CNavEnlargeMenu*>(FindRootObject(GetMenuId()));
         if (menu && menu->IsOpen() && menu->GetID() == kEntryMenuId) WireButtons();
     } catch (...) {
         SetFinished(true);
@@ -114,7 +109,7 @@ void CNavOpenRoutePlanningEntryMenuCommand::WireButtons()
 {
     CGUIObject* point = Need(GetOldButtonId(), "CNavOpenRoutePlanningEntryMenuCommand::Do: Did not find the point.\n");
     CGUIObject* label = Need(GetNewButtonId(), "CNavOpenRoutePlanningEntryMenuCommand::Do: Did not find the label.\n");
-    auto* menu = dynamic_cast<CNavEnlargeMenu*>(Find(GetMenuId()));
+    auto* menu = dynamic_cast<CNavEnlargeMenu*>(FindRootObject(GetMenuId()));
 
     CGUIObject* removeButton =
         Need(kRemoveId, "CNavOpenRoutePlanningEntryMenuCommand::Do: Did not find 'remove' button.\n");
@@ -192,7 +187,7 @@ CGUIObject* CNavMoveRoutePlanningEntryCommand::Step(int32_t offset)
     auto text = [&](const char* rest) {
         return CTextString("CNavMoveRoutePlanningEntryCommand::") + name + ": " + rest;
     };
-    auto* list = dynamic_cast<CNavScrollableList*>(Find(CNavOpenRoutePlanningEntryMenuCommand::kListId));
+    auto* list = dynamic_cast<CNavScrollableList*>(FindRootObject(CNavOpenRoutePlanningEntryMenuCommand::kListId));
     if (!list)
         throw CGUITrace::ReportError(
             "ERROR: ", "CNavMoveRoutePlanningEntryCommand::Do: Error while trying to find scrollable list.\n");
@@ -255,7 +250,7 @@ void CNavCloseRoutePlanningSubMenuCommand::Do()
 {
     CNavCloseRollMenuCommand::Do();
     try {
-        auto* menu = dynamic_cast<CNavRollMenu*>(Find(GetMenuId()));
+        auto* menu = dynamic_cast<CNavRollMenu*>(FindRootObject(GetMenuId()));
         if (!menu)
             throw CGUITrace::ReportError(
                 "ERROR: ", "CNavCloseRoutePlanningSubMenuCommand::Do: The new roll menu pointer is NULL.\n");

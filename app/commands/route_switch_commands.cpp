@@ -5,6 +5,7 @@
 #include "app/config_reader.h"
 #include "app/dialog_table.h"
 #include "app/fillers/status_fillers.h"
+#include "app/commands/kept_object.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
@@ -18,12 +19,6 @@ namespace {
 constexpr int32_t kStatusBarDialog = 66;
 constexpr int32_t kAddressInputDialog = 7;
 constexpr int32_t kRoutePlanningDialog = 6;
-
-CGUIObject* FindObject(int32_t id)
-{
-    CGUI* root = CGUI::GetInstance();
-    return root ? root->GetObjectByID(id) : nullptr;
-}
 
 void Post(CGUICommand* command)
 {
@@ -76,7 +71,7 @@ void CNavSwitchToRoutePlanningDialogCommand::Do()
 {
     RunSwitchTo("CNavSwitchToRoutePlanningDialogCommand", [&] {
         (void)m_triggerId;
-        AddStatusBar(FindObject(kContainerId));
+        AddStatusBar(FindRootObject(kContainerId));
         PostEnterDestinationButton(77, 109, 110);
         PostEnterDestinationButton(76, 113, 114);
 
@@ -103,7 +98,7 @@ void CNavSwitchToAbstractRoutePlanningDialogCommand::Do()
 {
     RunSwitchTo("CNavSwitchToAbstractRoutePlanningDialogCommand", [&] {
         Post(GetRouteSwitchBuilders().abstractRouteFiller(kContainerId));
-        CGUIObject* container = FindObject(kContainerId);
+        CGUIObject* container = FindRootObject(kContainerId);
         if (!container)
             throw CGUITrace::ReportError("ERROR: ", "CNavSwitchToAbstractRoutePlanningDialogCommand::Do: Did not find "
                                                     "the abstract route planning dialog object.\n");
@@ -126,7 +121,7 @@ void CNavSwitchToShowRouteListDialogCommand::Do()
         CRouteSwitchBuilders& builders = GetRouteSwitchBuilders();
         Post(builders.showRouteListDialogFiller(kContainerId));
         Post(builders.showRouteListFiller(kListId));
-        AddStatusBar(FindObject(kContainerId));
+        AddStatusBar(FindRootObject(kContainerId));
         CreateStatusFillers(kStatusBattery | kStatusGps | kStatusTmc);
     });
 }

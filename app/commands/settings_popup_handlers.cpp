@@ -11,6 +11,7 @@
 #include "app/controls/settings_control.h"
 #include "app/dialog_table.h"
 #include "app/general_helper.h"
+#include "app/commands/kept_object.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -28,12 +29,6 @@
 namespace {
 
 const char kCaughtText[] = "CNavHandleSettingsPopupCmd::Do: Caught an exception while executingthis command with given ID ";
-
-CGUIObject* FindObject(int32_t id)
-{
-    CGUI* root = CGUI::GetInstance();
-    return root ? root->GetObjectByID(id) : nullptr;
-}
 
 CGUIException Report(const char* text)
 {
@@ -59,10 +54,10 @@ void CNavHandleSettingsPopupCmd::ReadFromStream()
 void CNavHandleSettingsPopupCmd::Do()
 {
     try {
-        auto* changed = dynamic_cast<CGUIButton*>(FindObject(kChangedButtonId));
-        auto* apply = dynamic_cast<CGUIButton*>(FindObject(kApplyButtonId));
-        auto* list = dynamic_cast<CNavScrollableList*>(FindObject(kListId));
-        CGUIObject* page = m_pageObject != 0 ? FindObject(m_pageObject) : nullptr;
+        auto* changed = dynamic_cast<CGUIButton*>(FindRootObject(kChangedButtonId));
+        auto* apply = dynamic_cast<CGUIButton*>(FindRootObject(kApplyButtonId));
+        auto* list = dynamic_cast<CNavScrollableList*>(FindRootObject(kListId));
+        CGUIObject* page = m_pageObject != 0 ? FindRootObject(m_pageObject) : nullptr;
         if (!changed || !apply || !list) throw Report("CNavHandleSettingsPopupCmd::Do: One of the pointers is NULL.\n");
         if (m_pageObject != 0) {
             auto* pageButton = dynamic_cast<CGUIButton*>(page);
@@ -113,10 +108,10 @@ void CNavHandleSettings2PopupCmd::Do()
 {
     try {
         if (m_control == 0) m_control = kDefaultControlId;
-        auto* cancel = dynamic_cast<CGUIButton*>(FindObject(kCancelId));
-        auto* ok = dynamic_cast<CGUIButton*>(FindObject(kOkId));
-        auto* list = dynamic_cast<CNavScrollableList*>(FindObject(kListId));
-        auto* control = dynamic_cast<CNavSettingsControl*>(FindObject(m_control));
+        auto* cancel = dynamic_cast<CGUIButton*>(FindRootObject(kCancelId));
+        auto* ok = dynamic_cast<CGUIButton*>(FindRootObject(kOkId));
+        auto* list = dynamic_cast<CNavScrollableList*>(FindRootObject(kListId));
+        auto* control = dynamic_cast<CNavSettingsControl*>(FindRootObject(m_control));
         if (!cancel || !ok || !list || !control)
             throw Report("CNavHandleSettingsPopupCmd::Do: One of the pointers is NULL.\n");
 
@@ -150,10 +145,10 @@ void CNavHandleSettings2PopupCmd::Do()
 
 void CNavHandleSettings2PopupCmd::Fill(CNavSettingsControl& control, CNavScrollableList& list)
 {
-    auto* wait = dynamic_cast<CNavPictureAnimator*>(FindObject(kWaitAnimationId));
+    auto* wait = dynamic_cast<CNavPictureAnimator*>(FindRootObject(kWaitAnimationId));
     if (wait) wait->StartAnimation(true);
 
-    auto* title = dynamic_cast<CGUITextField*>(FindObject(kTitleId));
+    auto* title = dynamic_cast<CGUITextField*>(FindRootObject(kTitleId));
     if (!title) throw Report("CNavHandleSettings2PopupCmd::Do(), the point to the textfield of Label is NULL\n");
     title->SetLabelText(control.GetLabel() ? control.GetLabel()->GetText() : CTextString());
     title->Invalidate();

@@ -9,6 +9,7 @@
 #include "app/dialog_table.h"
 #include "app/fillers/status_fillers.h"
 #include "app/general_helper.h"
+#include "app/commands/kept_object.h"
 #include "appcore/nav_unblock_input_cmd.h"
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui.h"
@@ -31,12 +32,6 @@ CGUIException Report(const char* text)
     return CGUITrace::ReportError("ERROR: ", CTextString(text));
 }
 
-CGUIObject* FindObject(int32_t id)
-{
-    CGUI* root = CGUI::GetInstance();
-    return root ? root->GetObjectByID(id) : nullptr;
-}
-
 // Dialog 66 added to the container; a dialog that does not load is reported and thrown.
 void LoadBodyInto(CGUICompositeObject& container, const char* className)
 {
@@ -48,7 +43,7 @@ void LoadBodyInto(CGUICompositeObject& container, const char* className)
 
 CGUICompositeObject* FindComposite(int32_t id)
 {
-    CGUIObject* object = FindObject(id);
+    CGUIObject* object = FindRootObject(id);
     return object && object->IsComposite() ? static_cast<CGUICompositeObject*>(object) : nullptr;
 }
 
@@ -93,7 +88,7 @@ void CNavSwitchToStartDialogCommand::Do()
         // 1. The start animation ends at the end of its sequence; an animator that never got
         // a thread is not running, so the wait ends.
         for (int32_t id : {kFirstAnimatorId, kSecondAnimatorId}) {
-            auto* animator = dynamic_cast<CNavPictureAnimator*>(FindObject(id));
+            auto* animator = dynamic_cast<CNavPictureAnimator*>(FindRootObject(id));
             if (!animator) continue;
             animator->StopAnimation(false);
             while (animator->IsRunning()) plat::Sleep(10);

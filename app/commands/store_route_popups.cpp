@@ -7,6 +7,7 @@
 #include "app/controls/image.h"
 #include "app/controls/search_input_field.h"
 #include "app/general_helper.h"
+#include "app/commands/kept_object.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -32,12 +33,6 @@ void ReadVersion(const char* className)
                                                     "::ReadFromStream: Incompatible class version! Current version "
                                                     "is 1, read version is " +
                                                     CTextString(version) + ".\n");
-}
-
-CGUIObject* FindObject(int32_t id)
-{
-    CGUI* root = CGUI::GetInstance();
-    return root ? root->GetObjectByID(id) : nullptr;
 }
 
 [[noreturn]] void Fail(const char* text)
@@ -118,14 +113,14 @@ void CNavHandleStoreRoutePopupCmd::Do()
 
 void CNavHandleStoreRoutePopupCmd::SetUp()
 {
-    auto* cancel = dynamic_cast<CGUIButton*>(FindObject(kCancelButton));
-    auto* store = dynamic_cast<CGUIButton*>(FindObject(kStoreButton));
+    auto* cancel = dynamic_cast<CGUIButton*>(FindRootObject(kCancelButton));
+    auto* store = dynamic_cast<CGUIButton*>(FindRootObject(kStoreButton));
     if (!cancel || !store)
         Fail("CNavHandleStoreRoutePopupCmd::Do: One of the pointers is NULL.\n");
     cancel->SetCommand(GetAppBuilders().navDestroyPopupCmd(kPopup, m_fadeRectangle, m_destroyKeyboard, nullptr));
     store->SetCommand(new CNavHandleStoreRoutePopupCmd(kStore, m_mode, m_fadeRectangle, m_destroyKeyboard));
     try {
-        auto* field = dynamic_cast<CNavExtended2LineTextField*>(FindObject(kNameField));
+        auto* field = dynamic_cast<CNavExtended2LineTextField*>(FindRootObject(kNameField));
         CNavDbTextField* content = field ? field->GetDoubleTextField() : nullptr;
         CNavSearchInputField* input = content ? content->GetLine(1) : nullptr;
         if (!input)
@@ -138,7 +133,7 @@ void CNavHandleStoreRoutePopupCmd::SetUp()
 
 void CNavHandleStoreRoutePopupCmd::Store()
 {
-    auto* field = dynamic_cast<CNavExtended2LineTextField*>(FindObject(kNameField));
+    auto* field = dynamic_cast<CNavExtended2LineTextField*>(FindRootObject(kNameField));
     if (!field)
         Fail("CNavHandleStoreRoutePopupCmd::Do: Did not find the name text field object.\n");
     CNavDbTextField* content = field->GetDoubleTextField();
@@ -187,12 +182,12 @@ void CNavHandleWaitForSearchPopupCmd::Do()
             break;
         }
         case kClose:
-            if (auto* animation = dynamic_cast<CNavImageAnimator*>(FindObject(kAnimationId)))
+            if (auto* animation = dynamic_cast<CNavImageAnimator*>(FindRootObject(kAnimationId)))
                 animation->Stop();
             ClosePopup(kPopup, m_fadeRectangle, false, nullptr);
             break;
         case kFill: {
-            CGUIObject* field = FindObject(kTextId);
+            CGUIObject* field = FindRootObject(kTextId);
             CGUIText* label = nullptr;
             if (auto* textField = dynamic_cast<CGUITextField*>(field))
                 label = textField->GetLabel();
@@ -203,7 +198,7 @@ void CNavHandleWaitForSearchPopupCmd::Do()
             CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
             label->SetText(texts ? texts->GetText(m_textId) : CTextString());
             field->InvalidateArea();
-            if (auto* animation = dynamic_cast<CNavImageAnimator*>(FindObject(kAnimationId)))
+            if (auto* animation = dynamic_cast<CNavImageAnimator*>(FindRootObject(kAnimationId)))
                 animation->Start();
             break;
         }
