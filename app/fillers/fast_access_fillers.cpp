@@ -149,8 +149,9 @@ void CFastAccessPopupFillerCmd::Do()
         CFillerCmd::Do();
         if (!Source() || !GetTarget()) return;
         CListEntryData entry;
+        auto* list = dynamic_cast<CNavScrollableList*>(FindInRoot(kListId));
+        CNavGenericButtonExt* templ = nullptr;
         while (Source()->GetData(entry)) {
-            auto* list = dynamic_cast<CNavScrollableList*>(FindInRoot(kListId));
             if (entry.handle == kResumeHandle) {
                 // The search stopped before it found anything: let it go on.
                 if (list && list->GetEntryCount() == 0)
@@ -159,7 +160,7 @@ void CFastAccessPopupFillerCmd::Do()
             } else if (entry.handle == 0) {
                 break;
             } else {
-                AddEntry(list, entry);
+                AddEntry(list, templ, entry);
             }
             if (entry.first) {
                 if (auto* back = dynamic_cast<CGUIButton*>(GetTarget()->GetObjectByID(kBackButtonId))) {
@@ -174,10 +175,11 @@ void CFastAccessPopupFillerCmd::Do()
     }
 }
 
-void CFastAccessPopupFillerCmd::AddEntry(CNavScrollableList* list, const CListEntryData& entry)
+void CFastAccessPopupFillerCmd::AddEntry(CNavScrollableList* list, CNavGenericButtonExt*& templ,
+                                         const CListEntryData& entry)
 {
     if (!list) throw Report("CFastAccessPopupFillerCmd::Do: The ScrollableList pointer is NULL. \n");
-    auto* templ = dynamic_cast<CNavGenericButtonExt*>(FindInRoot(kTemplateId));
+    if (!templ) templ = dynamic_cast<CNavGenericButtonExt*>(FindInRoot(kTemplateId));
     if (!templ) throw Report("CFastAccessPopupFillerCmd::Do: The template pointer is NULL. \n");
     // The copy lies beside its template until the list takes it: deleted if anything fails before.
     auto* button = new CNavGenericButtonExt(*templ);

@@ -11,6 +11,7 @@
 
 class CListEntriesFormatter;
 class CNavScrollableList;
+class CNavGenericButtonExt;
 
 // Each category button opens popup 39 and starts that category's search; its five images are
 // the category's icon; all three are greyed out while fast access is not available.
@@ -45,7 +46,9 @@ public:
     void Do() override;
 
 private:
-    void AddEntry(CNavScrollableList* list, const CListEntryData& entry);
+    // The template is looked up on the first entry of a run and kept for the others (the
+    // copies keep its id, so a later lookup could find one of them).
+    void AddEntry(CNavScrollableList* list, CNavGenericButtonExt*& templ, const CListEntryData& entry);
 };
 
 // The popup's title (object 509): the name of the category searched.

@@ -1,6 +1,7 @@
 #include "app/fillers/voice_fillers.h"
 
 #include "app/builders.h"
+#include "app/general_helper.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_text.h"
@@ -19,13 +20,6 @@ constexpr int32_t kTrainState = 2;
 constexpr int32_t kInfoState = 1;
 constexpr int32_t kAddressBookParent = 14;
 
-// Posted and at once removed, so that the step runs a single time.
-void PostOnce(CGUICommand* command)
-{
-    CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
-    handler->AddCommand(command);
-    handler->RemoveCommand(command);
-}
 
 } // namespace
 
@@ -45,7 +39,7 @@ void CVoiceCommandMatchedFillerCmd::Do()
         m_done = true;
         VoiceMatchData record;
         if (!Source() || !Source()->GetData(record)) return;
-        PostOnce(GetAppBuilders().navHandleVoicePopupCmd(record.result ? kMatchedState : kNotMatchedState,
+        GetGeneralHelper().ExecuteCommand(GetAppBuilders().navHandleVoicePopupCmd(record.result ? kMatchedState : kNotMatchedState,
                                                          kMatchedParent));
     } catch (...) {
         ReportCaught("CVoiceCommandMatchedFillerCmd::Do: Caught an exception.\n");
@@ -66,7 +60,7 @@ void CVoiceTrainingFinishedFillerCmd::Do()
         m_done = true;
         VoiceMatchData record;
         if (!Source() || !Source()->GetData(record)) return;
-        PostOnce(GetAppBuilders().navHandleVoicePopupCmd(record.result ? kTrainedState : kNotTrainedState,
+        GetGeneralHelper().ExecuteCommand(GetAppBuilders().navHandleVoicePopupCmd(record.result ? kTrainedState : kNotTrainedState,
                                                          m_parentObjectId));
     } catch (...) {
         ReportCaught("CVoiceTrainingFinishedFillerCmd::Do: Caught an exception.\n");
@@ -85,7 +79,7 @@ void CRecordedVoiceCommandsFillerCmd::Do()
         CFillerCmd::Do();
         bool recorded = true;
         if (!Source() || !Source()->GetData(recorded)) return;
-        PostOnce(GetAppBuilders().navHandleVoicePopupCmd(recorded ? kTrainState : kInfoState, kAddressBookParent));
+        GetGeneralHelper().ExecuteCommand(GetAppBuilders().navHandleVoicePopupCmd(recorded ? kTrainState : kInfoState, kAddressBookParent));
     } catch (...) {
         ReportCaught("CRecordedVoiceCommandsFillerCmd::Do: Caught an exception.\n");
     }

@@ -273,8 +273,6 @@ RouteListPicture CRouteListEntryFormatter::DrawFlag(int32_t size)
         std::wstring name;
         if (images && store->GetString(kSettingsApplication, L"/Settings/TargetFlag/Pic", name) && !name.empty())
             flag = images->GetImage(store->GetPictureDataPath() + name);
-        if (const std::optional<uint32_t> colour = ReadColour(*store, L"BackgroundColor"))
-            background = *colour;
     }
     RouteListPicture picture = NewPicture(size);
     if (!picture)

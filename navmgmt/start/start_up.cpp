@@ -89,8 +89,14 @@ void ApplyGpsReceiver(CSettingsManager& settings, GPSManagerImpl* gps)
 
 void Post(CGUICommand* command)
 {
-    if (command)
-        CGUICommandHandler::GetInstance()->AddCommand(command);
+    CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
+    if (!command)
+        return;
+    if (!handler) {
+        delete command; // nothing would ever run or free it
+        return;
+    }
+    handler->AddCommand(command);
 }
 
 } // namespace
