@@ -3,6 +3,7 @@
 #include "app/config_reader.h"
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui_event_handler.h"
+#include "extcomp/gui/core/gui_image_ids.h"
 #include "extcomp/gui/core/gui_object.h"
 #include "extcomp/gui/core/gui_resource_manager.h"
 #include "extcomp/gui/core/gui_text.h"
@@ -40,16 +41,11 @@ bool IsLabelTextId(int32_t textId)
 
 void FreeHeldImage(int32_t imageId)
 {
-    if (imageId == 0) return;
-    if (CGUIResourceManager* resources = CGUIResourceManager::GetInstance()) resources->FreeImageResource(imageId);
+    // Called from destructors: the shared release never throws.
+    FreeImageIds(&imageId, 1);
 }
 
 void ReplaceHeldImage(int32_t& held, int32_t imageId)
 {
-    if (imageId == held) return;
-    if (imageId != 0)
-        if (CGUIResourceManager* resources = CGUIResourceManager::GetInstance())
-            resources->RequestImageResource(imageId);
-    FreeHeldImage(held);
-    held = imageId;
+    if (imageId != held) ReplaceImageIds(&held, &imageId, 1);
 }

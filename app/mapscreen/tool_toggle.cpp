@@ -45,18 +45,14 @@ void CNavToolToggle::SetBackgroundImages(int32_t secondNormal, int32_t secondFoc
                                          int32_t firstFocused)
 {
     const int32_t ids[] = {secondNormal, secondFocused, firstNormal, firstFocused};
-    RequestImageIds(ids, 4);
-    FreeImageIds(&m_images[kSecondBackground], 4);
-    std::copy(std::begin(ids), std::end(ids), &m_images[kSecondBackground]);
+    ReplaceImageIds(&m_images[kSecondBackground], ids, 4);
 }
 
 void CNavToolToggle::SetIconImages(int32_t firstNormal, int32_t firstGrayedOut, int32_t firstPressed,
                                    int32_t secondNormal, int32_t secondGrayedOut, int32_t secondPressed)
 {
     const int32_t ids[] = {firstNormal, firstGrayedOut, firstPressed, secondNormal, secondGrayedOut, secondPressed};
-    RequestImageIds(ids, 6);
-    FreeImageIds(&m_images[kFirstIcon], 6);
-    std::copy(std::begin(ids), std::end(ids), &m_images[kFirstIcon]);
+    ReplaceImageIds(&m_images[kFirstIcon], ids, 6);
 }
 
 bool CNavToolToggle::DoClick(int32_t /*x*/, int32_t /*y*/)
