@@ -1,0 +1,98 @@
+#pragma once
+// The PIN popups' handler (command id 75): the entry popup (dialog 78: digit fields 671 to 674,
+// OK 681, cancel 682, change-PIN 685) and the new-PIN popup (dialog 79: 671 to 674 and 676 to
+// 679, OK 684, cancel 686). The mode prepares a popup for one use (unlock at start, ask, ask
+// before a change, new PIN), closes it, switches the device off, refocuses, starts again or
+// checks the typed PIN against the stored one.
+//
+// The lock deters casual use of a device; it protects nothing from whoever holds the program
+// or its key. The check compares the four digits with the stored PIN in constant time and
+// clears its copies of both afterwards; neither ever reaches the trace or the debug output.
+// Interface thread only.
+#include <array>
+#include <cstdint>
+
+#include "app/builders.h"
+#include "extcomp/gui/core/gui_command.h"
+
+class CGUIObject;
+class CNavKeyboard;
+
+// The PIN popup filler, which the dialog fillers hold; the program installs it. While it is
+// not installed the digit field gets no filler (the popup still comes up, OK stays greyed).
+struct CPinPopupFillerBuilders {
+    // (popup object id, mode 0 to 3, OK button id, fields A1 to A4 and B1 to B4, 0 where the
+    // popup has none); the builder makes the CPinFormatter. Handed back unposted.
+    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, const std::array<int32_t, 8>&)> popUpPinFillerCmd{
+        "CPopUpPinFillerCmd"};
+};
+CPinPopupFillerBuilders& GetPinPopupFillerBuilders();
+
+class CNavHandlePinProtectionPopupCmd : public CGUICommand {
+public:
+    static constexpr int32_t kCommandId = 75;
+    static constexpr int32_t kEntryPopup = 78;
+    static constexpr int32_t kNewPinPopup = 79;
+    static constexpr int32_t kInfoPopup = 77;
+    enum Mode : int32_t {
+        kUnlock = 0,
+        kAsk = 1,
+        kAskBeforeChange = 2,
+        kNewPinGreyTarget = 3,
+        kNewPin = 4,
+        kClose = 5,
+        kSwitchOff = 6,
+        kContinue = 7,
+        kStartAgain = 8,
+        kAttachInfo = 9,
+        kAttachAndStartAgain = 10,
+        kCheck = 11,
+    };
+
+    // The stream form. It gets the same digit fields as code builds, so that a streamed check
+    // reads the popup's fields.
+    CNavHandlePinProtectionPopupCmd();
+    // The follow-up runs after the right PIN has closed the popup; it passes on to the check
+    // that the unlock binds to OK, and the closing command takes it over from there.
+    CNavHandlePinProtectionPopupCmd(int32_t popup, int32_t mode, CGUICommand* followUp);
+    // Removes a follow-up still held from the handler.
+    ~CNavHandlePinProtectionPopupCmd() override;
+
+    // Class version, popup dialog number, mode.
+    void ReadFromStream() override;
+    void Do() override;
+
+    int32_t GetPopup() const { return m_popup; }
+    int32_t GetMode() const { return m_mode; }
+    CGUICommand* GetFollowUp() const { return m_followUp; }
+    // Wrong PINs through this instance since it was made or last showed the reset code.
+    int32_t GetWrongEntries() const { return m_wrongEntries; }
+
+private:
+    CGUIObject* Popup() const;
+    // Inside the popup; none without a popup.
+    CGUIObject* Find(int32_t id) const;
+    CGUIObject* Need(int32_t id, const char* missingText) const;
+    CNavKeyboard* Keyboard(bool anywhere) const;
+
+    void Clear();
+    void Focus();
+    void KeyboardInfo();
+    void GreyKeyboardTarget();
+    void ShowFirstField();
+    void AttachFiller(int32_t mode, int32_t okButton, int32_t lastField, bool bothGroups);
+    void PrepareUnlock();
+    void PrepareAsk(bool beforeChange);
+    void PrepareNewPin();
+    void Check();
+
+    int32_t m_popup = kEntryPopup;
+    int32_t m_mode = kUnlock;
+    CGUICommand* m_followUp = nullptr; // owned through the handler until handed on
+    std::array<int32_t, 8> m_fields;
+    int32_t m_wrongEntries = 0;
+};
+
+// The handler's stream slot (75) and the application's builder for code (dialog, mode).
+void InstallPinPopupCommandBuilders();
+void UninstallPinPopupCommandBuilders();
