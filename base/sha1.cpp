@@ -1,4 +1,5 @@
 #include "base/sha1.h"
+#include "base/secure_wipe.h"
 
 #include "base/sha1_blocks.h"
 
@@ -7,14 +8,6 @@
 namespace {
 
 constexpr uint32_t kInitialState[5] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u};
-
-// Through a volatile pointer, so that the compiler cannot drop the wipe of dead storage.
-void Wipe(void* data, size_t size)
-{
-    volatile uint8_t* p = static_cast<volatile uint8_t*>(data);
-    while (size-- > 0)
-        *p++ = 0;
-}
 
 } // namespace
 
@@ -82,9 +75,9 @@ bool Sha1::Final(uint8_t* out)
         digest_[4 * i + 3] = static_cast<uint8_t>(state_[i]);
     }
     std::memcpy(out, digest_, kDigestSize);
-    Wipe(state_, sizeof(state_));
-    Wipe(&countLow_, sizeof(countLow_));
-    Wipe(&countHigh_, sizeof(countHigh_));
-    Wipe(buffer_, sizeof(buffer_));
+    SecureWipe(state_, sizeof(state_));
+    SecureWipe(&countLow_, sizeof(countLow_));
+    SecureWipe(&countHigh_, sizeof(countHigh_));
+    SecureWipe(buffer_, sizeof(buffer_));
     return true;
 }

@@ -1,4 +1,5 @@
 #include "app/commands/pin_popup_command.h"
+#include "base/secure_wipe.h"
 
 #include <memory>
 #include <vector>
@@ -58,19 +59,11 @@ const char* const kMissingField[kPinLength] = {
     "CPopUpPinFillerCmd::Do:  pPinFieldA3 cannot be found.\n", "CPopUpPinFillerCmd::Do:  pPinFieldA4 cannot be found.\n"};
 const char* const kUnreadablePin = "CPopUpPinFillerCmd::Do:  Could not read PIN.\n";
 
-// Memory that held typed digits or the stored PIN: cleared through a volatile pointer, which
-// the compiler may not drop as a dead store.
-void Wipe(void* memory, size_t size)
-{
-    volatile uint8_t* bytes = static_cast<volatile uint8_t*>(memory);
-    for (size_t i = 0; i < size; ++i) bytes[i] = 0;
-}
-
 // A copy of a field's text, cleared before its buffer is freed.
 class FieldText {
 public:
     explicit FieldText(const CNavKeyInputField& field) : m_text(field.GetText()) {}
-    ~FieldText() { Wipe(const_cast<char*>(m_text.GetData()), static_cast<size_t>(m_text.GetByteLength())); }
+    ~FieldText() { SecureWipe(const_cast<char*>(m_text.GetData()), static_cast<size_t>(m_text.GetByteLength())); }
     FieldText(const FieldText&) = delete;
     FieldText& operator=(const FieldText&) = delete;
     const CTextString& Get() const { return m_text; }
@@ -83,7 +76,7 @@ private:
 struct Entry {
     uint8_t bytes[kPinLength] = {};
     int32_t length = 0;
-    ~Entry() { Wipe(bytes, sizeof bytes); }
+    ~Entry() { SecureWipe(bytes, sizeof bytes); }
     void Append(const CTextString& text)
     {
         const int count = text.GetLength();
@@ -93,7 +86,7 @@ struct Entry {
             if (length < kPinLength) bytes[length] = static_cast<uint8_t>(latin[static_cast<size_t>(i)]);
             ++length;
         }
-        Wipe(latin.data(), latin.size());
+        SecureWipe(latin.data(), latin.size());
     }
 };
 
@@ -432,7 +425,7 @@ void CNavHandlePinProtectionPopupCmd::Check()
         const bool read = CPinFormatter().GetData(stored);
         // With no PIN stored every entry is wrong; the bytes are compared all the same.
         right = read && SameFourBytes(entry.bytes, stored.pinBlock) && stored.pinStored;
-        Wipe(&stored, sizeof stored);
+        SecureWipe(&stored, sizeof stored);
         if (!read) throw Report(kUnreadablePin);
     }
 

@@ -1,4 +1,5 @@
 #include "navmgmt/device/pin_protection.h"
+#include "base/secure_wipe.h"
 
 #include <cstring>
 #include <memory>
@@ -23,22 +24,13 @@ constexpr uint8_t kCheckSeed[kBlockSize] = {'P', 'I', 'N', 'C', 'H', 'E', 'C', '
 // the fixed values go to 1, 3, 5, 7.
 constexpr size_t kRepeated[4] = {5, 1, 7, 2};
 
-// Scratch that held the PIN or the key: cleared through a volatile pointer, which the
-// compiler may not drop as a dead store.
-void Wipe(void* memory, size_t size)
-{
-    volatile uint8_t* bytes = static_cast<volatile uint8_t*>(memory);
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = 0;
-}
-
 struct Cipher {
     explicit Cipher(const PinKey& key) : context(std::make_unique<BlowfishCipher>())
     {
         const uint8_t zeroVector[kBlockSize] = {};
         BlowfishCipher::Init(*context, key.bytes.data(), key.bytes.size(), zeroVector);
     }
-    ~Cipher() { Wipe(context.get(), sizeof(BlowfishCipher)); }
+    ~Cipher() { SecureWipe(context.get(), sizeof(BlowfishCipher)); }
     std::unique_ptr<BlowfishCipher> context; // 4 KB of key schedule, off the stack
 };
 
@@ -62,7 +54,7 @@ CPinProtection::CPinProtection(const PinKey& key) : m_key(key) {}
 
 CPinProtection::~CPinProtection()
 {
-    Wipe(m_key.bytes.data(), m_key.bytes.size());
+    SecureWipe(m_key.bytes.data(), m_key.bytes.size());
 }
 
 void CPinProtection::Encipher(uint8_t block[8]) const
@@ -89,7 +81,7 @@ void CPinProtection::MakeCheckBlock(const uint8_t pinBlock[8], uint8_t check[8])
         check[2 * i] = pinBlock[kRepeated[i]];
         check[2 * i + 1] = fixed[i];
     }
-    Wipe(fixed, sizeof fixed);
+    SecureWipe(fixed, sizeof fixed);
 }
 
 bool CPinProtection::ReadPin(uint8_t block[8], bool* isSet)
@@ -109,8 +101,8 @@ bool CPinProtection::ReadPin(uint8_t block[8], bool* isSet)
         if (block)
             std::memcpy(block, record, kBlockSize);
     }
-    Wipe(record, sizeof record);
-    Wipe(check, sizeof check);
+    SecureWipe(record, sizeof record);
+    SecureWipe(check, sizeof check);
     if (isSet)
         *isSet = stored;
     return true;
@@ -120,7 +112,7 @@ bool CPinProtection::IsPinSet(bool* isSet)
 {
     uint8_t scratch[kBlockSize];
     const bool read = ReadPin(scratch, isSet);
-    Wipe(scratch, sizeof scratch);
+    SecureWipe(scratch, sizeof scratch);
     return read;
 }
 
@@ -135,7 +127,7 @@ bool CPinProtection::MakeResetCode(char* code)
     if (!ReadPin(block, &stored) || !stored) {
         if (!stored)
             Trace("CPinProtection::MakeResetCode: no PIN stored, no code.\n");
-        Wipe(block, sizeof block);
+        SecureWipe(block, sizeof block);
         return false;
     }
     RandomDigits(block + 4);
@@ -148,8 +140,8 @@ bool CPinProtection::MakeResetCode(char* code)
         std::memcpy(code, symbols, kPinResetCodeLength);
         code[kPinResetCodeLength] = '\0';
     }
-    Wipe(block, sizeof block);
-    Wipe(symbols, sizeof symbols);
+    SecureWipe(block, sizeof block);
+    SecureWipe(symbols, sizeof symbols);
     return made;
 }
 
@@ -163,7 +155,7 @@ bool CPinProtection::StorePin(const uint8_t pin[4])
     Encipher(record);
     MakeCheckBlock(record, record + kBlockSize);
     const bool written = plat::WriteFlash(kRecordOffset, record, sizeof record);
-    Wipe(record, sizeof record);
+    SecureWipe(record, sizeof record);
     return written;
 }
 
@@ -183,8 +175,8 @@ CSetPinCmd::CSetPinCmd(int32_t mode, const uint8_t pin[4], CGUICommand* followUp
 
 CSetPinCmd::~CSetPinCmd()
 {
-    Wipe(m_pin, sizeof m_pin);
-    Wipe(m_key.bytes.data(), m_key.bytes.size());
+    SecureWipe(m_pin, sizeof m_pin);
+    SecureWipe(m_key.bytes.data(), m_key.bytes.size());
 }
 
 void CSetPinCmd::Execute()
