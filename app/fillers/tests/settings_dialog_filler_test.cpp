@@ -125,7 +125,8 @@ six::RefCntPtr<CSettingsOption> MakeOption(const OptionSpec& spec)
     six::RefCntPtr<CSettingsOption> option(new CSettingsOption(spec.id, spec.note));
     option->SetFlag(spec.flag);
     if (spec.kind == kOptionSingleValue) {
-        option->SetValues(six::RefCntPtr<OptionValues>(new SingleOptionValue(spec.chosen.empty() ? 0 : spec.chosen[0])));
+        const uint32_t current = spec.chosen.empty() ? 0 : spec.chosen[0];
+        option->SetValues(six::RefCntPtr<OptionValues>(new SingleOptionValue(current)));
     } else if (spec.kind == kOptionMultiValue) {
         auto* multi = new MultiOptionValue;
         multi->GetIndices() = spec.chosen;
@@ -504,7 +505,8 @@ TEST_F(SettingsDialogFiller, AFailureMidwayStopsTheBusyAnimation)
     broken.presentation = -1;
     Filler().Then(Page({Single({"a", "b"}, 0, 601), broken, Single({"c"}, 0, 603)}));
     Run();
-    EXPECT_TRUE(Reported("CSettingsDialogFillerCmd::Do: The pointer to the representation class in the list is NULL.\n"));
+    EXPECT_TRUE(
+        Reported("CSettingsDialogFillerCmd::Do: The pointer to the representation class in the list is NULL.\n"));
     EXPECT_TRUE(Reported("CSettingsDialogFillerCmd::Do: Caught an exception.\n"));
     EXPECT_EQ(animating, std::vector<bool>{true});
     EXPECT_FALSE(busy->IsRunning());

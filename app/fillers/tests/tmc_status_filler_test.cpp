@@ -53,7 +53,8 @@ TmcSettingsData Status(std::vector<six::RefCntPtr<CSettingsOption>> options, int
 std::vector<six::RefCntPtr<CSettingsOption>> BothOptions(uint32_t scan = 1, uint32_t second = 0, uint8_t scanFlag = 0,
                                                          uint8_t secondFlag = 1)
 {
-    return {Option(651, true, {"auto", "manual", "off"}, scan, scanFlag), Option(652, true, {"no", "yes"}, second, secondFlag)};
+    return {Option(651, true, {"auto", "manual", "off"}, scan, scanFlag),
+            Option(652, true, {"no", "yes"}, second, secondFlag)};
 }
 
 struct EntryView {
