@@ -17,6 +17,7 @@ class CGUIObject;
 class CNavCancellableCommand;
 class CNavSearchDialogFiller;
 class CNavSearchItemRequester;
+class CNavSettingsControl;
 class CBatteryIndicatorFormatter;
 class CCalculationStateFormatter;
 class CCentreGpsFormatter;
@@ -291,6 +292,11 @@ struct CAppBuilders {
     CBuilder<CGUICommand*(int32_t)> navOpenMapPopupAdditionalCommand{"CNavOpenMapPopupAdditionalCommand"};
     // The PIN popups' handler as code builds it: (popup dialog number, button or mode).
     CBuilder<CGUICommand*(int32_t, int32_t)> navHandlePinProtectionPopupCmd{"CNavHandlePinProtectionPopupCmd"};
+    // The settings list's commands as its filler builds them: a settings control's command
+    // bound to that control, and an option's note button command (the note's text id).
+    CBuilder<CGUICommand*(CNavSettingsControl*)> navHandleSettingsControlCommands{
+        "CNavHandleSettingsControlCommands"};
+    CBuilder<CGUICommand*(int32_t)> navSettingsOptionNoteCmd{"CNavSettingsOptionNoteCmd"};
 };
 
 // The process's builders, empty until the program installs them.

@@ -1,0 +1,45 @@
+#pragma once
+// The TMC status popup (object 491): the tuned station's frequency and name, the reception as
+// four images, and the settings controls of the station scan (499) and of the TMC category's
+// second option (500). The popup's handler subscribes one filler to the settings-changed kind
+// and one to the TMC status kind; the first run on a popup gives the controls their entries,
+// later runs move their current entries and grayed states. Interface thread only.
+#include <cstdint>
+#include <memory>
+
+#include "app/builders.h"
+#include "app/fillers/filler_cmd.h"
+#include "navmgmt/tmc/tmc_settings_formatter.h"
+
+class CGUIObject;
+class CNavSettingsControl;
+class CSettingsOption;
+
+class CTMCStatusPopupFillerCmd : public CFillerCmdOf<TmcSettingsData> {
+public:
+    static constexpr int32_t kPopupId = 491;
+    static constexpr int32_t kFrequencyId = 495;
+    static constexpr int32_t kStationId = 496;
+    static constexpr int32_t kStationScanControlId = 499;
+    static constexpr int32_t kSecondControlId = 500;
+    // The reception images, left to right.
+    static constexpr int32_t kReceptionImageIds[4] = {501, 502, 503, 504};
+    // The settings category of the TMC options.
+    static constexpr int32_t kCategory = 5;
+
+    CTMCStatusPopupFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<TmcSettingsData>> formatter);
+    CTMCStatusPopupFillerCmd(int32_t targetId, std::unique_ptr<CTmcSettingsFormatter> formatter);
+    void Do() override;
+
+private:
+    void ShowReception(CGUIObject& popup, int32_t reception);
+    void Configure(CNavSettingsControl& scan, CNavSettingsControl& second, const TmcSettingsData& record);
+    void Refresh(CNavSettingsControl& scan, CNavSettingsControl& second, const TmcSettingsData& record);
+};
+
+// The popup's filler over a new CTmcSettingsFormatter of category 5, unposted: (target object
+// id).
+CGUICommand* BuildTMCStatusPopupFiller(int32_t targetId);
+// Puts BuildTMCStatusPopupFiller into the slot through which the TMC status popup's handler
+// builds the filler.
+void InstallTMCStatusPopupFillerBuilder(CBuilder<CGUICommand*(int32_t)>& slot);
