@@ -127,15 +127,15 @@ void CTMCDialogFillerCmd::Do()
 
         CGUI* root = CGUI::GetInstance();
         auto* info = CheckedAs<CNavGenericButton>(root, kInfoButtonId, "TMC info button",
-                                                  "CTMCDialogFillerCmd::Do: The TMC info button is no generic button.\n");
+                                                  "CTMCDialogFillerCmd::Do: The TMC info button is no button.\n");
         CGUIObject* options = Checked(root, kOptionsButtonId, "Logbook options menu button");
         options->SetGrayedOut(record.live == 0);
         info->SetLabelText(record.title);
         info->SetSecondLabelText(record.groupText);
         info->InvalidateArea();
 
-        auto* list = CheckedAs<CNavScrollableList>(root, kListId, "TMC entry list",
-                                                   "CTMCDialogFillerCmd::Do: The TMC entry list is no scrollable list.\n");
+        auto* list = CheckedAs<CNavScrollableList>(
+            root, kListId, "TMC entry list", "CTMCDialogFillerCmd::Do: The TMC entry list is no scrollable list.\n");
         while (list->GetEntryCount() > 0) list->RemoveEntry(0);
 
         // Automatic recalculation decides for itself: the ignored messages' toggles go.

@@ -59,7 +59,8 @@ TmcMessageListData List(const std::vector<int32_t>& kinds, int32_t automaticMode
     data.title = CTextString("3 T250");
     data.groupText = CTextString("T251");
     data.automaticMode = automaticMode;
-    for (size_t i = 0; i < kinds.size(); ++i) data.messages.push_back(Message(static_cast<uint32_t>(100 + i), kinds[i]));
+    for (size_t i = 0; i < kinds.size(); ++i)
+        data.messages.push_back(Message(static_cast<uint32_t>(100 + i), kinds[i]));
     return data;
 }
 
@@ -88,7 +89,10 @@ public:
     }
 
     // One run over the record, or over GetData false.
-    void Run(const TmcMessageListData& record) { Post(std::make_unique<ScriptedFormatter<TmcMessageListData>>(), &record); }
+    void Run(const TmcMessageListData& record)
+    {
+        Post(std::make_unique<ScriptedFormatter<TmcMessageListData>>(), &record);
+    }
     void RunFalse() { Post(std::make_unique<ScriptedFormatter<TmcMessageListData>>(), nullptr); }
 
     int32_t EntryRoot(int32_t index) { return list->GetEntry(index)->GetID(); }
