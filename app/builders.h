@@ -297,6 +297,13 @@ struct CAppBuilders {
     CBuilder<CGUICommand*(CNavSettingsControl*)> navHandleSettingsControlCommands{
         "CNavHandleSettingsControlCommands"};
     CBuilder<CGUICommand*(int32_t)> navSettingsOptionNoteCmd{"CNavSettingsOptionNoteCmd"};
+    // The avoid or ignore toggle of one entry of the traffic message list: (message id).
+    CBuilder<CGUICommand*(int32_t)> navToggleTMCMessageModeCmd{"CNavToggleTMCMessageModeCmd"};
+    // A message box with one button, as code builds it from text ids: (message text id, icon
+    // kind, button label text id, button command taken over (may be null), fade, scrollable,
+    // one-shot). Registered, not posted.
+    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, CGUICommand*, bool, bool, bool)> messageBoxRequester{
+        "CMessageBoxRequester"};
 };
 
 // The process's builders, empty until the program installs them.

@@ -1,0 +1,56 @@
+#pragma once
+// The traffic message popup (popup dialog 36, container 461): one message in detail, with the
+// road sign, the direction, the location and event texts, the icons and the buttons that suit
+// the message's state. A message that has gone meanwhile closes the popup and says so; the
+// box's button reopens the TMC list, or applies the user's choices when the map is on top.
+// Interface thread only.
+//
+// The detail formatter's record read as the popup shows it: distance value, distance unit and
+// country code are the entry control's three labels; the road number is the sign's text, in
+// the sign's colours; the pictures are the icons; decision state 1 (no choice to make) shows
+// only the cancel button, any other the avoid and ignore buttons; the flag is the direction
+// (0 the one way, else the other); location texts 1 to 4 are the popup's fourth, first,
+// third and second fields, the main text its detail field; a message without a location
+// cannot be shown on the map.
+#include <cstdint>
+#include <memory>
+
+#include "app/fillers/filler_cmd.h"
+#include "navmgmt/tmc/sign_post_info_formatter.h"
+
+class CTMCDetailFillerCmd : public CFillerCmdOf<SignPostInfoData> {
+public:
+    static constexpr int32_t kContainerId = 461;
+    static constexpr int32_t kMessagePopup = 36;
+    // Layout dialogs: with the direction and the four fields, and without.
+    static constexpr int32_t kFullLayout = 69;
+    static constexpr int32_t kShortLayout = 70;
+    static constexpr int32_t kDirectionImageId = 462;
+    static constexpr int32_t kFirstFieldId = 463;
+    static constexpr int32_t kSecondFieldId = 464;
+    static constexpr int32_t kThirdFieldId = 465;
+    static constexpr int32_t kFourthFieldId = 466;
+    static constexpr int32_t kDetailFieldId = 467;
+    static constexpr int32_t kAvoidButtonId = 468;
+    static constexpr int32_t kIgnoreButtonId = 469;
+    static constexpr int32_t kCancelButtonId = 470;
+    static constexpr int32_t kShowOnMapButtonId = 472;
+    static constexpr int32_t kEntryControlId = 473;
+    static constexpr int32_t kRoadSignId = 474;
+    // Image 590 + 1 for direction 0.
+    static constexpr int32_t kDirectionImage = 590;
+    // The map dialog's root object: on top, the gone message's box applies the choices.
+    static constexpr int32_t kMapDialogId = 150;
+    // The gone message's box: text, icon kind and button label.
+    static constexpr int32_t kGoneText = 256;
+    static constexpr int32_t kGoneIcon = 2;
+    static constexpr int32_t kGoneButtonText = 116;
+
+    CTMCDetailFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<SignPostInfoData>> formatter);
+    CTMCDetailFillerCmd(int32_t targetId, std::unique_ptr<CSignPostInfoFormatter> formatter);
+    void Do() override;
+
+private:
+    void Fill(CGUICompositeObject& popup, const SignPostInfoData& record);
+    static void CloseGoneMessage();
+};

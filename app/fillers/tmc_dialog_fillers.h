@@ -1,0 +1,63 @@
+#pragma once
+// The TMC dialog's fillers: the list of traffic messages with its header, one entry per message
+// (entry dialog 72 for a message without a choice, 71 with the avoid or ignore toggle), each
+// opening the message popup; and the filter popup's buttons with the message count of each
+// filter. Interface thread only.
+//
+// The message formatter's record read as the dialog shows it: the title and the group text are
+// the info button's two labels; a non-zero automatic mode hides the toggle of kind-2 (ignored)
+// messages; live ungreys the options button. Of an entry, the distance value, distance unit and
+// country code are the control's three labels and the road number its box text, drawn in the
+// sign's background and text colours; the sign pictures are its icons; the decision state is
+// the entry's kind (1 no choice, 2 ignored, 3 avoided).
+#include <cstdint>
+#include <memory>
+
+#include "app/fillers/filler_cmd.h"
+#include "navmgmt/tmc/tmc_message_cmds.h"
+#include "navmgmt/tmc/tmc_message_formatter.h"
+
+class CNavTMCEntryControl;
+
+class CTMCDialogFillerCmd : public CFillerCmdOf<TmcMessageListData> {
+public:
+    // The TMC dialog's container: what the switch, the toggles and the message popup fill.
+    static constexpr int32_t kTmcDialogObject = 452;
+    static constexpr int32_t kBackgroundId = 453;
+    static constexpr int32_t kInfoButtonId = 454;
+    static constexpr int32_t kOptionsButtonId = 7;
+    static constexpr int32_t kListId = 459;
+    static constexpr int32_t kToggleEntryDialog = 71;
+    static constexpr int32_t kMessageEntryDialog = 72;
+    static constexpr int32_t kMessagePopup = 36;
+    // The background while every toggle entry shows its toggle, and otherwise.
+    static constexpr int32_t kAllTogglesBackground = 668;
+    static constexpr int32_t kBackground = 669;
+
+    CTMCDialogFillerCmd(const int32_t& targetId, std::unique_ptr<IFillerDataSource<TmcMessageListData>> formatter);
+    CTMCDialogFillerCmd(const int32_t& targetId, std::unique_ptr<CTMCMessageFormatter> formatter);
+    // Rebuilds the list from scratch; GetData false leaves the dialog as it is.
+    void Do() override;
+
+private:
+    void FillEntry(const TmcMessageListEntry& message, int32_t entryDialog, bool hideIgnoredToggle,
+                   CGUICompositeObject& entry, bool& allToggles);
+};
+
+class CTMCInformationSelectionFillerCmd : public CFillerCmdOf<TmcMessageCounts> {
+public:
+    static constexpr int32_t kFilterListId = 444;
+
+    CTMCInformationSelectionFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<TmcMessageCounts>> formatter);
+    CTMCInformationSelectionFillerCmd(int32_t targetId, std::unique_ptr<CTmcMessageCountFormatter> formatter);
+    // Selects and focuses the current filter's button; every button shows its text and count.
+    void Do() override;
+};
+
+// A TMC dialog filler over a new message formatter, registered and not posted.
+CGUICommand* NewTMCDialogFillerCmd(int32_t targetId);
+
+// How many icons an entry shows: two on screens 320 or 640 pixels wide, four elsewhere.
+int32_t TmcEntryIconCount();
+// Adds the first icons that the screen has room for; ids outside 1 to 1879 name no picture.
+void AddTmcEntryIcons(CNavTMCEntryControl& control, const uint32_t (&icons)[kSignPictureSlots]);
