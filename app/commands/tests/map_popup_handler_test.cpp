@@ -206,12 +206,13 @@ INSTANTIATE_TEST_SUITE_P(MapPopupHandler, EachValue, testing::ValuesIn(kValueCas
 TEST_F(MapPopupHandlerTest, WithoutTheToolboxButtonEveryValueFailsInItsSecondStepAndClosesNothing)
 {
     // 4 needs neither object, yet its step 2 looks both up: what step 1 posted stays posted.
+    // 3, 11, 13 and 14 act only after the lookups, so they post nothing.
     delete toolboxClose;
     const std::string handleText = "ERROR: CNavSwitchToMapDialogCommand::HandleCmds: Something wrong by handling the "
                                    "commands after clicking the defined button with enum ID ";
     const std::string doText = "ERROR: CNavCloseMapPopupAdditionalCommand::Do: An exception happens by trying "
                                "tohandle the command after closing the popup in map dialog.\n";
-    for (int32_t button : {4, 77}) {
+    for (int32_t button : {3, 4, 11, 13, 14, 77}) {
         SCOPED_TRACE(button);
         kit.fillers.trace.texts.clear();
         const std::vector<std::string> posted = Run(button);
