@@ -147,8 +147,8 @@ void CNavHandleMapOptionsCmd::OpenNavigationOptions()
     ExecuteOnce(new CNavOpenRollMenuCommand(kOpenOptionsButtonId, kCloseOptionsButtonId, menu,
                                             kOptionsFadeRectangleId, parentDisable));
     // Bound afresh on every click: the menu may differ from the one the button closed last.
-    closeButton->SetCommand(
-        new CNavCloseRollMenuCommand(kCloseOptionsButtonId, menu, kOpenOptionsButtonId, kOptionsFadeRectangleId, nullptr));
+    closeButton->SetCommand(new CNavCloseRollMenuCommand(kCloseOptionsButtonId, menu, kOpenOptionsButtonId,
+                                                         kOptionsFadeRectangleId, nullptr));
 }
 
 CNavAdjustVolumeBarCmd::CNavAdjustVolumeBarCmd() : CGUICommand(0) {}

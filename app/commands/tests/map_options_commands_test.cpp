@@ -320,7 +320,8 @@ TEST_F(MapOptionsTest, StreamFormsReadTheirValueAndRefuseANewerVersion)
         kit.fillers.trace.texts.clear();
         CGUIObject* failed = nullptr;
         try {
-            failed = CGUIFactory::GetInstance()->LoadDialogFromFile(GetDialogTable().GetDialogFilename(refused[i].first));
+            const CTextString file = GetDialogTable().GetDialogFilename(refused[i].first);
+            failed = CGUIFactory::GetInstance()->LoadDialogFromFile(file);
         } catch (const CGUIException&) {
         }
         EXPECT_EQ(failed, nullptr);

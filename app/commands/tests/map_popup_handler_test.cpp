@@ -51,7 +51,8 @@ std::string Describe(CGUICommand* command)
     if (dynamic_cast<CSetMapViewModeCmd*>(command)) return "view mode";
     if (auto* c = dynamic_cast<CBlockRouteAheadCmd*>(command)) return "block " + std::to_string(c->GetMetres());
     if (dynamic_cast<CClearRouteBlockingCmd*>(command)) return "unblock";
-    if (auto* c = dynamic_cast<CCheckGPSSignalFillerCmd*>(command)) return "gps check " + std::to_string(c->GetAction());
+    if (auto* c = dynamic_cast<CCheckGPSSignalFillerCmd*>(command))
+        return "gps check " + std::to_string(c->GetAction());
     if (dynamic_cast<CApplyStoredTargetCmd*>(command)) return "stored target";
     if (dynamic_cast<CSetNearbySearchModeCmd*>(command)) return "nearby";
     if (dynamic_cast<CAddTargetToRouteCmd*>(command)) return "add target";
@@ -66,7 +67,8 @@ std::string Describe(CGUICommand* command)
     if (auto* c = dynamic_cast<CNavCloseEnlargeMenuCommand*>(command))
         return "close enlarge " + std::to_string(c->GetMenuId()) + " new " + std::to_string(c->GetNewButtonId()) +
                " old " + std::to_string(c->GetOldButtonId()) + " fade " + std::to_string(c->GetFadeRectangleId());
-    if (auto* c = dynamic_cast<CNavMapModeChangeCommand*>(command)) return "mode change " + std::to_string(c->GetMode());
+    if (auto* c = dynamic_cast<CNavMapModeChangeCommand*>(command))
+        return "mode change " + std::to_string(c->GetMode());
     return "unknown";
 }
 
@@ -108,7 +110,8 @@ public:
         b.navLoadPopupCmd.Install({});
         b.navHandleInfoPopupCmd.Install({});
         b.navHandleSaveTargetPopupCmd.Install({});
-        for (uint32_t i = 0; i < CNavLibMapInterface::kBlockMeterCount; ++i) GetNavLibMapInterface().SetBlockMeter(i, 0);
+        for (uint32_t i = 0; i < CNavLibMapInterface::kBlockMeterCount; ++i)
+            GetNavLibMapInterface().SetBlockMeter(i, 0);
     }
 
     // One pass: the handler runs, what it posted waits.
