@@ -34,6 +34,7 @@ private:
 class CBlockRouteAheadCmd : public CNavCommand {
 public:
     CBlockRouteAheadCmd(int32_t metres, CGUICommand* followUp) : CNavCommand(followUp), m_metres(metres) {}
+    int32_t GetMetres() const { return m_metres; }
 
 protected:
     void Execute() override;
