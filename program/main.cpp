@@ -2,7 +2,9 @@
 #include "app/builders.h"
 #include "app/commands/destination_command_builders.h"
 #include "app/commands/map_command_builders.h"
+#include "app/commands/map_options_commands.h"
 #include "app/commands/menu_scroll_builders.h"
+#include "app/commands/pin_popup_command.h"
 #include "app/commands/popup_command_builders.h"
 #include "app/commands/requester.h"
 #include "app/commands/route_list_command_builders.h"
@@ -10,6 +12,8 @@
 #include "app/commands/settings_command_builders.h"
 #include "app/commands/state_filler_builders.h"
 #include "app/commands/switch_dialog_builders.h"
+#include "app/commands/tmc_filler_builders.h"
+#include "app/commands/voice_popup_command.h"
 #include "app/fillers/app_core_fillers.h"
 #include "app/fillers/button_command_fillers.h"
 #include "app/fillers/demo_fillers.h"
@@ -19,6 +23,7 @@
 #include "app/fillers/map_mode_filler_builders.h"
 #include "app/fillers/map_options_fillers.h"
 #include "app/fillers/search_dialog_filler_cmd.h"
+#include "app/fillers/settings_dialog_filler.h"
 #include "app/fillers/status_fillers.h"
 #include "app/interface_frame.h"
 #include "app/my_gui.h"
@@ -101,6 +106,11 @@ void InstallServices()
     InstallButtonCommandFillerBuilders();
     InstallMapOptionsFillerBuilders();
     InstallDemoFillerBuilders();
+    InstallMapOptionsCommandBuilders();
+    InstallPinPopupCommandBuilders();
+    InstallVoicePopupCommandBuilders();
+    InstallTmcFillerBuilders();
+    InstallSettingsDialogFillerBuilder(GetSettingsFillerBuilders().settingsDialogFillerCmd);
     GetAppBuilders().navShowTaskbarCommand.Install(
         [](bool show) -> CGUICommand* { return new CShowTaskbarStandIn(show); });
 

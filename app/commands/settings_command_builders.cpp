@@ -42,6 +42,13 @@ void InstallSettingsCommandBuilders()
         command->SetControl(control);
         return command;
     });
+    // The same two as the settings list's filler builds them for each option.
+    GetAppBuilders().navHandleSettingsControlCommands.Install([](CNavSettingsControl* control) {
+        auto* command = new CNavHandleSettingsControlCommands();
+        command->SetControl(control);
+        return command;
+    });
+    GetAppBuilders().navSettingsOptionNoteCmd.Install([](int32_t note) { return new CNavSettingsOptionNoteCmd(note); });
 }
 
 void UninstallSettingsCommandBuilders()
@@ -55,5 +62,7 @@ void UninstallSettingsCommandBuilders()
     streamed.navHandleSettings2PopupCmd.Install({});
     streamed.navHandleSettingsOptionsCmd.Install({});
     streamed.navLeaveSettingsCmd.Install({});
+    GetAppBuilders().navHandleSettingsControlCommands.Install({});
+    GetAppBuilders().navSettingsOptionNoteCmd.Install({});
     GetRequesterBuilders().navHandleSettingsControlCommands.Install({});
 }
