@@ -291,6 +291,10 @@ struct CAppBuilders {
     CBuilder<CGUICommand*(int32_t)> navOpenMapPopupAdditionalCommand{"CNavOpenMapPopupAdditionalCommand"};
     // The PIN popups' handler as code builds it: (popup dialog number, button or mode).
     CBuilder<CGUICommand*(int32_t, int32_t)> navHandlePinProtectionPopupCmd{"CNavHandlePinProtectionPopupCmd"};
+    // The power warning popup's handler as code builds it: (button, warning state, warning
+    // text, fade rectangle id); the application services open the popup with button 0.
+    CBuilder<CGUICommand*(int32_t, int32_t, const CTextString&, int32_t)> navHandlePowerWarningPopupCmd{
+        "CNavHandlePowerWarningPopupCmd"};
 };
 
 // The process's builders, empty until the program installs them.
