@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "app/commands/destroy_popup_cmd.h"
+#include "app/commands/gps_popup_commands.h"
+#include "app/commands/logbook_popup_commands.h"
 #include "app/commands/popup_command_builders.h"
+#include "app/commands/power_popup_commands.h"
 #include "app/commands/settings_command_builders.h"
 #include "app/commands/tests/support/command_test_kit.h"
 #include "app/commands/tests/support/requester_kit.h"
@@ -12,9 +15,12 @@
 #include "app/controls/scrollable_list.h"
 #include "app/controls/selection_control.h"
 #include "app/controls/settings_control.h"
+#include "app/dialog_table.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
+#include "extcomp/gui/core/gui_exception.h"
+#include "extcomp/gui/core/gui_factory.h"
 #include "extcomp/gui/core/gui_properties.h"
 #include "navmgmt/device/settings_dlg_formatter.h"
 #include "navmgmt/mapscreen/status_indicator_formatters.h"
@@ -268,6 +274,111 @@ TEST_F(TmcStatusPopupTest, WithoutControl499ItReportsAndCloses)
     EXPECT_EQ(closes[0]->GetFadeRectangleId(), 2);
     EXPECT_EQ(CommandOf<CGUICommand>(497), nullptr);
     EXPECT_TRUE(kit.fillers.WaitingOf<CSubscribeEventCmd>().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The streamed handlers of this family, read from dialog buttons through the command factory.
+class PopupHandlerStreamTest : public testing::Test {
+protected:
+    PopupHandlerStreamTest() { InstallPopupHandlerBuilders(); }
+    ~PopupHandlerStreamTest() override { UninstallPopupHandlerBuilders(); }
+
+    static std::string Button(int32_t id, const std::string& command)
+    {
+        return "<CGUIButton ClassVersion='1' " + KitDialogs::Object(id, 0, 0, 10, 10) + ">" + command +
+               "</CGUIButton>";
+    }
+    bool Reported(const std::string& text) const
+    {
+        for (const std::string& t : kit.fillers.trace.texts)
+            if (t == text) return true;
+        return false;
+    }
+    CommandTestKit kit;
+};
+
+TEST_F(PopupHandlerStreamTest, RecordsAreReadInTheirOrder)
+{
+    kit.dialogs.Add(12, 120,
+                    KitDialogs::Dialog(
+                        120, Button(121, "<CNavHandleGPSPopupCmd ClassVersion='1' Button='1' FadeRectangleID='9'/>") +
+                                 Button(122, "<CNavHandleGPSDetectionPopupCmd ClassVersion='1' Button='5' "
+                                             "FadeRectangleID='8'/>") +
+                                 Button(123, "<CNavHandleTMCStatusPopupCmd ClassVersion='1' Button='2' Context='7' "
+                                             "FadeRectangleID='6'/>") +
+                                 Button(124, "<CNavHandleLogbookPopupsCmd ClassVersion='1' Button='2' "
+                                             "PopupObjectID='440'/>") +
+                                 Button(125, "<CNavHandlePowerWarningPopupCmd ClassVersion='1' Button='1' "
+                                             "FadeRectangleID='2' WarningText='low' WarningState='3'/>")));
+    kit.dialogs.Install();
+    CGUIObject* loaded = kit.dialogs.Open(12);
+    ASSERT_NE(loaded, nullptr);
+    auto commandOf = [&](int32_t id) { return dynamic_cast<CGUIButton*>(loaded->GetObjectByID(id))->GetCommand(); };
+    auto* gps = dynamic_cast<CNavHandleGPSPopupCmd*>(commandOf(121));
+    ASSERT_NE(gps, nullptr);
+    EXPECT_EQ(gps->GetButton(), 1);
+    EXPECT_EQ(gps->GetFadeRectangle(), 9);
+    auto* question = dynamic_cast<CNavHandleGPSDetectionPopupCmd*>(commandOf(122));
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->GetButton(), 5);
+    EXPECT_EQ(question->GetFadeRectangle(), 8);
+    auto* status = dynamic_cast<CNavHandleTMCStatusPopupCmd*>(commandOf(123));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetButton(), 2);
+    EXPECT_EQ(status->GetContext(), 7);
+    EXPECT_EQ(status->GetFadeRectangle(), 6);
+    auto* logbook = dynamic_cast<CNavHandleLogbookPopupsCmd*>(commandOf(124));
+    ASSERT_NE(logbook, nullptr);
+    EXPECT_EQ(logbook->GetButton(), 2);
+    EXPECT_EQ(logbook->GetPopupObject(), 440);
+    auto* power = dynamic_cast<CNavHandlePowerWarningPopupCmd*>(commandOf(125));
+    ASSERT_NE(power, nullptr);
+    EXPECT_EQ(power->GetButton(), 1);
+    EXPECT_EQ(power->GetFadeRectangle(), 2);
+    EXPECT_STREQ(power->GetWarningText().GetData(), "low");
+    EXPECT_EQ(power->GetWarningState(), 3);
+}
+
+// Some handlers' texts are the program's own, naming another class or spaced as they are.
+TEST_F(PopupHandlerStreamTest, ALaterVersionIsRefusedWithTheHandlersText)
+{
+    struct Case {
+        int32_t dialog;
+        const char* record;
+        const char* text;
+    };
+    const Case cases[] = {
+        {13, "<CNavHandlePowerWarningPopupCmd ClassVersion='2' Button='1' FadeRectangleID='2' WarningText='' "
+             "WarningState='3'/>",
+         "ERROR: CNavHandleWaitForSearchPopupCmd::ReadFromStream: Incompatible class version! Current version is 1, "
+         "read version is 2.\n"},
+        {14, "<CNavHandleLogbookPopupsCmd ClassVersion='3' Button='2' PopupObjectID='440'/>",
+         "ERROR: CNavHandleLogbookPopupsCmd::ReadFromStream: Incompatible class version! Current version is 1, read "
+         "version is 3! \n"},
+        {15, "<CNavHandleTMCInformationSelectionPopupCmd ClassVersion='2' Button='1' FadeRectangleID='2'/>",
+         "ERROR: CNavHandleSettings2PopupCmd::ReadFromStream: Incompatible class version! Current version is 1, "
+         "read version is 2.\n"},
+        {16, "<CNavHandleHardwareKeyPopupCmd ClassVersion='2' First='1' Second='2'/>",
+         "ERROR: CNavHandleHardwareKeyPopupCmd::ReadFromStream: Incompatible class version!             Current "
+         "version is 1, read version is 2.\n"},
+    };
+    for (const Case& c : cases)
+        kit.dialogs.Add(c.dialog, c.dialog * 10, KitDialogs::Dialog(c.dialog * 10, Button(1, c.record)));
+    kit.dialogs.Install();
+    for (const Case& c : cases) {
+        kit.fillers.trace.texts.clear();
+        CGUIObject* refused = nullptr;
+        try {
+            refused = CGUIFactory::GetInstance()->LoadDialogFromFile(GetDialogTable().GetDialogFilename(c.dialog));
+        } catch (const CGUIException&) {
+        }
+        EXPECT_EQ(refused, nullptr) << c.dialog;
+        delete refused;
+        EXPECT_TRUE(Reported(c.text)) << c.dialog;
+    }
 }
 
 } // namespace
