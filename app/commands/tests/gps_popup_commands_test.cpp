@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/builders.h"
 #include "app/commands/destroy_popup_cmd.h"
 #include "app/commands/gps_popup_commands.h"
 #include "app/commands/load_popup_cmd.h"
+#include "app/commands/popup_command_builders.h"
 #include "app/commands/tests/support/command_test_kit.h"
 #include "app/controls/scrollable_list.h"
 #include "app/fillers/status_fillers.h"
@@ -15,6 +17,7 @@
 #include "extcomp/gui/core/gui_properties.h"
 #include "extcomp/gui/core/gui_text.h"
 #include "navmgmt/device/settings_dlg_formatter.h"
+#include "navmgmt/info/gps_info_formatter.h"
 #include "navmgmt/mapscreen/status_indicator_formatters.h"
 #include "navmgmt/search/search_control_cmds.h"
 
@@ -103,6 +106,54 @@ TEST(GpsPopupTest, AMissingButtonClosesThePopup)
     EXPECT_EQ(closes[0]->GetDialogNumber(), 38);
     EXPECT_TRUE(kit.fillers.WaitingOf<CSubscribeEventCmd>().empty());
     kit.Handler().DeleteAllCommands();
+}
+
+// Popup 38 hangs under dialog 90 (dialog 9); the save-target popup's handler is a stand-in.
+TEST(GpsPopupTest, StoringThePositionClosesThePopupIntoTheSaveTargetPopupOverItsParent)
+{
+    CommandTestKit kit;
+    // Taken back however the test ends, commands first, while the kit still stands.
+    struct Builders {
+        Builders(CommandTestKit& kit) : kit(kit) { InstallPopupCommandBuilders(); }
+        ~Builders()
+        {
+            kit.Handler().DeleteAllCommands();
+            GetAppBuilders().navHandleSaveTargetPopupCmd.Install({});
+            UninstallPopupCommandBuilders();
+        }
+        CommandTestKit& kit;
+    } builders(kit);
+    std::vector<std::string> saveTargets;
+    GetAppBuilders().navHandleSaveTargetPopupCmd.Install(
+        [&](int32_t button, int32_t source, int32_t fade, bool keyboard, int32_t origin) -> CGUICommand* {
+            saveTargets.push_back(std::to_string(button) + " " + std::to_string(source) + " " +
+                                  std::to_string(fade) + " " + std::to_string(keyboard) + " " +
+                                  std::to_string(origin));
+            return new CNavHandleGPSPopupCmd(7, 0);
+        });
+    kit.dialogs.Add(9, 90, KitDialogs::Dialog(90, ""));
+    kit.dialogs.Add(38, 380, KitDialogs::Dialog(380, ""));
+    kit.dialogs.Install();
+    auto* dialog = dynamic_cast<CGUICompositeObject*>(kit.dialogs.Open(9));
+    ASSERT_NE(dialog, nullptr);
+    CGUICompositeObject* popup = kit.fillers.AddComposite(380, dialog);
+    AddButton(364, popup);
+    AddButton(104, popup);
+
+    RunOnce(kit, new CNavHandleGPSPopupCmd(1, 2));
+    EXPECT_EQ(kit.fillers.WaitingOf<CUsePositionAsTargetCmd>().size(), 1u);
+    EXPECT_EQ(saveTargets, (std::vector<std::string>{"0 9 2 1 365"})) << "back to the GPS popup after saving";
+    std::vector<CNavDestroyPopupCmd*> closes = kit.fillers.WaitingOf<CNavDestroyPopupCmd>();
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0]->GetDialogNumber(), 38);
+    EXPECT_EQ(closes[0]->GetFadeRectangleId(), 2);
+    EXPECT_FALSE(closes[0]->GetDestroyKeyboard());
+    auto* load = dynamic_cast<CNavLoadPopupCmd*>(closes[0]->GetFollowUpCommand());
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->GetDialogNumber(), 26);
+    EXPECT_EQ(load->GetParentObjectId(), 90);
+    EXPECT_EQ(load->GetFadeRectangleId(), 2);
+    EXPECT_TRUE(kit.fillers.trace.texts.empty());
 }
 
 // Popup 47 built in code as the topmost dialog (object 470): its three buttons and the
