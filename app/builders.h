@@ -304,6 +304,10 @@ struct CAppBuilders {
     // one-shot). Registered, not posted.
     CBuilder<CGUICommand*(int32_t, int32_t, int32_t, CGUICommand*, bool, bool, bool)> messageBoxRequester{
         "CMessageBoxRequester"};
+    // The power warning popup's handler as code builds it: (button, warning state, warning
+    // text, fade rectangle id); the application services open the popup with button 0.
+    CBuilder<CGUICommand*(int32_t, int32_t, const CTextString&, int32_t)> navHandlePowerWarningPopupCmd{
+        "CNavHandlePowerWarningPopupCmd"};
 };
 
 // The process's builders, empty until the program installs them.

@@ -13,6 +13,7 @@
 #include "app/commands/state_filler_builders.h"
 #include "app/commands/switch_dialog_builders.h"
 #include "app/commands/tmc_filler_builders.h"
+#include "app/commands/tmc_popup_commands.h"
 #include "app/commands/voice_popup_command.h"
 #include "app/fillers/app_core_fillers.h"
 #include "app/fillers/button_command_fillers.h"
@@ -110,6 +111,7 @@ void InstallServices()
     InstallPinPopupCommandBuilders();
     InstallVoicePopupCommandBuilders();
     InstallTmcFillerBuilders();
+    InstallPopupHandlerBuilders();
     InstallSettingsDialogFillerBuilder(GetSettingsFillerBuilders().settingsDialogFillerCmd);
     GetAppBuilders().navShowTaskbarCommand.Install(
         [](bool show) -> CGUICommand* { return new CShowTaskbarStandIn(show); });
