@@ -5,6 +5,7 @@
 #include "app/commands/menu_scroll_builders.h"
 #include "app/commands/popup_command_builders.h"
 #include "app/commands/requester.h"
+#include "app/commands/resolution_command.h"
 #include "app/commands/route_list_command_builders.h"
 #include "app/commands/route_manager_cmd.h"
 #include "app/commands/settings_command_builders.h"
@@ -101,6 +102,7 @@ void InstallServices()
     InstallButtonCommandFillerBuilders();
     InstallMapOptionsFillerBuilders();
     InstallDemoFillerBuilders();
+    InstallCommandFactory();
     GetAppBuilders().navShowTaskbarCommand.Install(
         [](bool show) -> CGUICommand* { return new CShowTaskbarStandIn(show); });
 
