@@ -130,6 +130,7 @@ CMyGUI::~CMyGUI()
     m_instance.reset();
     // Start animations draw into the window from their threads: they go before it does.
     CGUICompositeObject::RemoveAllObjects();
+    DestroyMainWindow();
 }
 
 void CMyGUI::RequestWatcherStop()
