@@ -171,7 +171,7 @@ void CNavOpenLogbookCmd::Do()
             auto* load = new CNavLoadPopupCmd(dialog, topmost->GetID(), kFadeRectangleId, keyboard, nullptr, false,
                                               false, false);
             CProgramCommandBuilders& builders = GetProgramCommandBuilders();
-            // The load owns its follow-up from here: a failed build below leaves nothing behind.
+            // Posted before its follow-up is built: a failing builder still leaves the popup's load.
             GetGeneralHelper().ExecuteCommand(load);
             if (dialog == kLogbookTrip && builders.logbookStatusFillerCmd.IsInstalled())
                 load->SetFollowUpCommand(builders.logbookStatusFillerCmd(kStatusObjectId));

@@ -156,9 +156,8 @@ public:
     {
         return std::make_unique<CPostOnInterfaceThread>(
             [](int32_t) -> CGUICommand* {
-                auto* reset = new CResetDeviceCmd();
-                // It never returns; removal first keeps the handler's books straight.
-                GetGeneralHelper().ExecuteCommand(reset);
+                // Posted once: the reset ends the program, but the handler would delete it.
+                GetGeneralHelper().ExecuteCommand(new CResetDeviceCmd());
                 return nullptr;
             },
             0);
