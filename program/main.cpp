@@ -5,8 +5,10 @@
 #include "app/commands/map_options_commands.h"
 #include "app/commands/menu_scroll_builders.h"
 #include "app/commands/pin_popup_command.h"
+#include "app/commands/program_commands.h"
 #include "app/commands/popup_command_builders.h"
 #include "app/commands/requester.h"
+#include "app/commands/resolution_command.h"
 #include "app/commands/route_list_command_builders.h"
 #include "app/commands/route_manager_cmd.h"
 #include "app/commands/settings_command_builders.h"
@@ -27,7 +29,6 @@
 #include "app/fillers/settings_dialog_filler.h"
 #include "app/fillers/status_fillers.h"
 #include "app/interface_frame.h"
-#include "app/my_gui.h"
 #include "app/program_entry.h"
 #include "appcore/dialog_history_entries.h"
 #include "appcore/settings_category_factory.h"
@@ -45,21 +46,6 @@
 #include <string>
 
 namespace {
-
-// Stand-in for the taskbar command until its class joins the commands: it shows or hides as
-// asked when it runs.
-class CShowTaskbarStandIn : public CGUICommand {
-public:
-    explicit CShowTaskbarStandIn(bool show) : CGUICommand(0), m_show(show) {}
-    void Do() override
-    {
-        auto* gui = dynamic_cast<CMyGUI*>(CGUI::GetInstance());
-        ShowTaskbar(gui ? gui->GetWindow() : nullptr, m_show);
-    }
-
-private:
-    bool m_show;
-};
 
 // The interface's error reports go to the debug output (ORVANTA_DEBUG); the last one tells a
 // user why a start failed. Reports come from image-loading threads too.
@@ -113,8 +99,8 @@ void InstallServices()
     InstallTmcFillerBuilders();
     InstallPopupHandlerBuilders();
     InstallSettingsDialogFillerBuilder(GetSettingsFillerBuilders().settingsDialogFillerCmd);
-    GetAppBuilders().navShowTaskbarCommand.Install(
-        [](bool show) -> CGUICommand* { return new CShowTaskbarStandIn(show); });
+    InstallCommandFactory();
+    InstallProgramCommandBuilders();
 
     // The map's history entry after the others: dialog 3 is its own.
     RegisterDialogHistoryEntries();
