@@ -1,5 +1,6 @@
 #pragma once
-// The resource pack built from the repository's data/ui into a fresh device root and opened
+// The resource pack built from the repository's data/ui (with the dialogs and pictures that
+// uiart makes) into a fresh device root and opened
 // from disk as the program opens it, with the binary stream reader current; the error trace
 // is recorded.
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "extcomp/gui/core/gui_trace.h"
 #include "extcomp/gui/core/gui_xml_stream_reader.h"
 #include "platform/tests/temporary_device_root.h"
+#include "tools/uiart/ui_art.h"
 #include "tools/uires/ui_resources.h"
 
 class UiTraceRecorder : public CGUIObserver {
@@ -43,6 +45,12 @@ protected:
         uires::Error error;
         ASSERT_TRUE(uires::Parse(DataFiles(), tables, error)) << error.Text();
         ASSERT_TRUE(uires::Generate(tables, members, error)) << error.Text();
+        std::string recipes;
+        ASSERT_TRUE(uiart::ReadSources(NAV_UI_DATA_DIR, recipes, sources, error)) << error.Text();
+        ChangeSources(sources);
+        std::vector<guipack::Member> art;
+        ASSERT_TRUE(uiart::Generate(tables, recipes, sources, art, error)) << error.Text();
+        members.insert(members.end(), art.begin(), art.end());
         root.emplace("uires");
         std::string why;
         ASSERT_TRUE(uires::WritePack(root->Path() / "ui" / uires::kPackName, members, why)) << why;
@@ -61,7 +69,11 @@ protected:
         root.reset();
     }
 
+    // A test may change the dialog sources before they are compiled.
+    virtual void ChangeSources(uiart::Sources&) {}
+
     uires::Tables tables;
+    uiart::Sources sources;
     std::vector<guipack::Member> members;
     std::optional<TemporaryDeviceRoot> root;
     UiTraceRecorder trace;
