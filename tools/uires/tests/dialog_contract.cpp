@@ -44,9 +44,6 @@ namespace {
 
 constexpr int32_t kFadeRectangleId = 2;
 constexpr int32_t kDemoPlayerId = 588;
-constexpr int32_t kBusyAnimationDialog = 74;
-constexpr int32_t kStatusBarDialog = 66;
-constexpr int32_t kKeyboardDialog = 52;
 constexpr int32_t kFirstDynamicImage = 880;
 constexpr size_t kLongestString = 1023;
 
@@ -237,8 +234,8 @@ private:
         });
     }
 
-    // Each full dialog is loaded with the busy animation, the status bar, the keyboard with its
-    // key sets, the popups and the demo player.
+    // Each full dialog is loaded with the others: the busy animation 74, the status bar 66, the
+    // keyboard 52 with its key sets, the popups and their parts, and the demo player 588.
     void CheckTogether()
     {
         std::vector<const Loaded*> shared;
@@ -264,9 +261,6 @@ private:
             else if (popup->GetFinalWidth() <= 0 || popup->GetFinalHeight() <= 0)
                 Fail(l->file, l->root->GetID(), "the animated popup has no final size");
         }
-        (void)kBusyAnimationDialog;
-        (void)kStatusBarDialog;
-        (void)kKeyboardDialog;
     }
 
     CGUIObject* Parent(Loaded& l, const std::string& parent)

@@ -7,18 +7,23 @@
 #include <sstream>
 
 #include "app/builders.h"
+#include "app/commands/requester.h"
 #include "app/commands/roll_menu_commands.h"
+#include "app/commands/setting_requesters.h"
 #include "app/commands/switch_dialog_command.h"
 #include "app/config_reader.h"
 #include "app/controls/generic_button.h"
 #include "app/controls/keyboard.h"
 #include "app/controls/keyboard_roll_menu.h"
+#include "app/controls/settings_control.h"
+#include "app/controls/text_field.h"
 #include "app/general_helper.h"
 #include "app/dialog_table.h"
 #include "app/my_factory.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_factory.h"
+#include "extcomp/gui/core/gui_image.h"
 #include "extcomp/gui/core/gui_input_field.h"
 #include "extcomp/gui/core/gui_text.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
@@ -283,6 +288,88 @@ TEST_F(DialogContract, TheKeyboardTypesEachKeySetIntoTheFocusedField)
         EXPECT_STREQ(field->GetContent()->GetText().GetData(), k.typed);
         EXPECT_EQ(keyboard->GetMode(), k.layoutAfter);
     }
+}
+
+// The requesters build their popups from the pack's files: over the destination selection
+// dialog, the message box takes the icon of its kind, the message and a group whose buttons,
+// by child order, are the left, right and middle answers; the setting box adds the control.
+class RequesterPopups : public DialogContract {
+protected:
+    void SetUp() override
+    {
+        DialogContract::SetUp();
+        ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
+        dialog = dynamic_cast<CGUICompositeObject*>(
+            CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/TargetSelection.dlg")));
+        ASSERT_NE(dialog, nullptr);
+        dialog->SetParent(tree->root);
+    }
+
+    // Runs the requester's Do and answers the popup it put over the dialog.
+    CGUICompositeObject* Show(CGUICommand* requester)
+    {
+        CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
+        const uint32_t before = dialog->GetNumberOfObjects();
+        handler->AddCommand(requester);
+        handler->Process();
+        if (dialog->GetNumberOfObjects() != before + 1) return nullptr;
+        return dynamic_cast<CGUICompositeObject*>(dialog->GetObjectByIndex(before));
+    }
+
+    static std::string Label(CGUIObject* o)
+    {
+        auto* button = dynamic_cast<CGUIButton*>(o);
+        return button && button->GetLabel() ? button->GetLabel()->GetText().GetData() : "(none)";
+    }
+
+    CGUICompositeObject* dialog = nullptr;
+};
+
+TEST_F(RequesterPopups, TheMessageBoxShowsIconMessageAndThreeButtonsInOrder)
+{
+    const int32_t icon = 4;
+    CGUICompositeObject* popup = Show(new CMessageBoxRequester(CTextString("Go on?"), icon, CTextString("left"), nullptr,
+                                                               CTextString("right"), nullptr, CTextString("middle"),
+                                                               nullptr, true, false, true));
+    ASSERT_NE(popup, nullptr);
+    auto* image = dynamic_cast<CGUIImage*>(popup->GetObjectByIndex(0));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetImage(), 209);
+    auto* message = dynamic_cast<CNavTextFieldAutoFontSize*>(popup->GetObjectByIndex(1));
+    ASSERT_NE(message, nullptr);
+    EXPECT_STREQ(message->GetLabel()->GetText().GetData(), "Go on?");
+    auto* placeholder = dynamic_cast<CGUICompositeObject*>(popup->GetObjectByIndex(2));
+    ASSERT_NE(placeholder, nullptr);
+    auto* group = dynamic_cast<CGUICompositeObject*>(placeholder->GetObjectByIndex(0));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetID(), 1060);
+    ASSERT_EQ(group->GetNumberOfObjects(), 3u);
+    EXPECT_EQ(Label(group->GetObjectByIndex(0)), "left");
+    EXPECT_EQ(Label(group->GetObjectByIndex(1)), "right");
+    EXPECT_EQ(Label(group->GetObjectByIndex(2)), "middle");
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_NE(dynamic_cast<CGUIButton*>(group->GetObjectByIndex(i))->GetCommand(), nullptr);
+    EXPECT_TRUE(trace.texts.empty()) << trace.texts.front();
+}
+
+TEST_F(RequesterPopups, TheSettingBoxAddsItsControlWithBothChoices)
+{
+    CGUICompositeObject* popup = Show(new CMessageBoxSettingRequester(
+        CTextString("Set it?"), 2, CTextString("OK"), nullptr, CTextString("Route"), CTextString("fast"),
+        CTextString("short"), 1, true));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetID(), 0); // the requester's popup id
+    auto* control = dynamic_cast<CNavSettingsControl*>(popup->GetObjectByIndex(popup->GetNumberOfObjects() - 1));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->GetID(), 1061);
+    EXPECT_EQ(control->GetEntryCount(), 2);
+    EXPECT_EQ(control->GetCurrentEntry(), 1);
+    ASSERT_NE(control->GetLabel(), nullptr);
+    EXPECT_STREQ(control->GetLabel()->GetText().GetData(), "Route");
+    auto* group = dynamic_cast<CGUICompositeObject*>(dynamic_cast<CGUICompositeObject*>(popup->GetObjectByIndex(2))->GetObjectByIndex(0));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetID(), 1058);
+    EXPECT_EQ(Label(group->GetObjectByIndex(0)), "OK");
+    EXPECT_TRUE(trace.texts.empty()) << trace.texts.front();
 }
 
 } // namespace
