@@ -237,7 +237,8 @@ TEST_F(DialogContract, TheDestinationSelectionButtonsStreamTheCommandsTheirIdsCa
 
 // The keyboard popup with its three key sets, loaded over a dialog as the switches load it:
 // a key of each set, clicked, types its character into the focused field; delete takes one
-// back, and a typed symbol returns the keyboard to the letters.
+// back, a typed symbol returns the keyboard to the letters, and the PIN popups' layout types
+// digits.
 TEST_F(DialogContract, TheKeyboardTypesEachKeySetIntoTheFocusedField)
 {
     ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
@@ -260,6 +261,7 @@ TEST_F(DialogContract, TheKeyboardTypesEachKeySetIntoTheFocusedField)
     const Key keys[] = {
         {1, 351, "Q", "Q", 1},       {1, 351, "Space", "Q ", 1}, {2, 350, "7", "Q 7", 2},
         {2, 350, "Delete", "Q ", 2}, {3, 352, "?", "Q ?", 1},    {3, 352, "\xC3\x84", "Q ?\xC3\x84", 1},
+        {4, 350, "5", "Q ?\xC3\x84" "5", 4}, // the PIN popups' digits
     };
     for (const Key& k : keys) {
         SCOPED_TRACE(k.label);
@@ -288,6 +290,12 @@ TEST_F(DialogContract, TheKeyboardTypesEachKeySetIntoTheFocusedField)
         EXPECT_STREQ(field->GetContent()->GetText().GetData(), k.typed);
         EXPECT_EQ(keyboard->GetMode(), k.layoutAfter);
     }
+    // The PIN popups' layout shows the confirm button alone on the panel.
+    auto* panel = dynamic_cast<CGUICompositeObject*>(keyboard->GetButtonPanel());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetNumberOfObjects(), 4u);
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_TRUE(panel->GetObjectByIndex(i)->IsInvisible()) << i;
+    EXPECT_FALSE(panel->GetObjectByIndex(3)->IsInvisible());
 }
 
 // The requesters build their popups from the pack's files: over the destination selection
