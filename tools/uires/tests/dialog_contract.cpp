@@ -299,6 +299,12 @@ private:
                                             (r.index >= 0 ? " as child " + std::to_string(r.index) : std::string()));
                 continue;
             }
+            if (r.scope == "parent" && r.index < 0) {
+                // Unique below the parent the code looks it up in.
+                int count = 0;
+                Walk(Parent(*l, r.parent), [&](CGUIObject* o) { count += o->GetID() == r.object; });
+                if (count != 1) Fail(l->file, r.object, where + ": the id is not unique below " + r.parent);
+            }
             const auto it = Classes().find(r.className);
             if (it == Classes().end())
                 Fail(l->file, r.object, where + ": the contract names class " + r.className + ", which the test does not know");

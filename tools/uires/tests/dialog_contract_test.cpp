@@ -117,6 +117,7 @@ struct Broken {
     const char* file;
     int32_t object;
     const char* rule;
+    contract::Row extraRow = {}; // appended to the contract's rows when it names a dialog
 };
 
 const char* const kTextInStartDialog =
@@ -138,6 +139,10 @@ const Broken kBroken[] = {
      "a start dialog loads before the language file and holds no text"},
     {"an image id of 900", "MessageBox.xml", "ImageID=\"@IMG_MESSAGE_INFO\"", "ImageID=\"900\"", "dialogs/MessageBox.dlg", 0,
      "image id 900 is not below 880"},
+    // An id the code looks up below its parent only may recur elsewhere, never below it.
+    {"an id twice below its parent", "TargetSelection.xml", "ID=\"@OBJ_FAST_ACCESS_BUTTON_2\"", "ID=\"@OBJ_FAST_ACCESS_BUTTON_1\"",
+     "dialogs/TargetSelection.dlg", 29, "contract.csv:0: the id is not unique below 23",
+     contract::Row{0, 9, 29, "CNavGenericButton", "23", -1, "parent", "filler"}},
 };
 
 class BrokenSource : public DialogContract, public testing::WithParamInterface<Broken> {
@@ -158,6 +163,7 @@ protected:
 TEST_P(BrokenSource, FailsNamingTheFileTheObjectAndTheRule)
 {
     ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
+    if (GetParam().extraRow.dialog != 0) rows.push_back(GetParam().extraRow);
     // The broken file alone fails, and among its violations is the rule it breaks (a row of
     // the contract may fail with it).
     const std::vector<contract::Violation> violations = Check();
