@@ -27,7 +27,6 @@
 #include "app/controls/scrollable_list.h"
 #include "app/controls/settings_control.h"
 #include "app/controls/text_field.h"
-#include "app/dialog_table.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_exception.h"
