@@ -185,4 +185,14 @@ TEST_F(NaviOptionsTest, TheSizeOptionOverridesTheEnvironmentsSize)
     EXPECT_EQ(started.err.find("no block"), std::string::npos) << started.err;
 }
 
+TEST_F(NaviOptionsTest, WithoutASoundDeviceTheProgramSaysSoOnceAndGoesOn)
+{
+    const Result result = Run({"--size", "480x272"}, {"SDL_AUDIODRIVER=no-such-driver"});
+    EXPECT_EQ(result.status, 1) << result.err; // the start itself fails later on this pack
+    const std::string said = "no sound device";
+    const size_t first = result.err.find(said);
+    ASSERT_NE(first, std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find(said, first + 1), std::string::npos) << result.err;
+}
+
 } // namespace
