@@ -62,12 +62,12 @@ protected:
     fs::path report() const { return base_ / "report"; }
 
     // The exit status of navi-script playing the script of scripts/; -1 when it did not exit.
-    int Play(const std::string& script)
+    int Play(const std::string& script) { return PlayFile(std::string(NAV_SCRIPTS_DIR) + "/" + script); }
+    int PlayFile(const std::string& script)
     {
         std::vector<std::string> arguments = {NAVI_SCRIPT_PATH, "--root", root().string(), "--size", "480x272",
                                               "--headless", "--sound", (base_ / "sound.wav").string(),
-                                              "--script", std::string(NAV_SCRIPTS_DIR) + "/" + script,
-                                              "--report", report().string()};
+                                              "--script", script, "--report", report().string()};
         std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + (base_ / "run").string()};
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
@@ -90,6 +90,27 @@ protected:
 
     fs::path base_;
 };
+
+// Needs no demo root: the script is refused before the program starts.
+TEST(ScriptRefused, AScriptThatDoesNotParseEndsWithStatusTwoBeforeTheStart)
+{
+    const fs::path base = fs::temp_directory_path() / ("navi-script-refused-" + std::to_string(getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "root");
+    WriteHostText(base / "bad.script", "wait-dialog 9\nclick OBJ_NO_SUCH_BUTTON\n");
+    const std::string command = std::string("'") + NAVI_SCRIPT_PATH + "' --root '" + (base / "root").string() +
+                                "' --headless --sound none --script '" + (base / "bad.script").string() +
+                                "' --report '" + (base / "report").string() + "' 2> '" + (base / "err.txt").string() +
+                                "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(HostText(base / "err.txt").find("bad.script: line 2: unknown symbol OBJ_NO_SUCH_BUTTON"),
+              std::string::npos)
+        << HostText(base / "err.txt");
+    EXPECT_TRUE(fs::is_empty(base / "root")); // nothing started, nothing written
+    fs::remove_all(base);
+}
 
 class ScriptQuit : public ScriptRun {};
 
