@@ -54,6 +54,8 @@ public:
     // An empty function uninstalls.
     void Install(Function function) { m_function = std::move(function); }
     bool IsInstalled() const { return static_cast<bool>(m_function); }
+    // What is installed, for an installer that wraps it.
+    const Function& GetFunction() const { return m_function; }
     const char* GetClassName() const { return m_className; }
 
     R* operator()(Args... args) const

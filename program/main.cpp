@@ -40,10 +40,16 @@
 #include "navmgmt/map/map_dialog_history_entry.h"
 #include "navmgmt/start/start_flow.h"
 #include "platform/debug.h"
+#include "platform/process.h"
+#include "platform/window.h"
+#include "program/extension.h"
+#include "program/options.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -111,19 +117,69 @@ void InstallServices()
     InstallViewCanvasMaker();
 }
 
+// The program's options, applied; kGoOn to start, else the status to end with. A size that
+// matches no block of the pack's configuration ends here, before any window opens.
+int TakeOptions(program::IExtension& extension, int argc, char** argv, program::Options& options)
+{
+    const std::string name = extension.Name();
+    const std::vector<program::ExtraOption> extras = extension.ExtraOptions();
+    std::string error;
+    if (!program::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), extras, options, error)) {
+        std::fprintf(stderr, "%s: %s\n%s", name.c_str(), error.c_str(), program::Usage(name, extras).c_str());
+        return program::kExitStatusUsage;
+    }
+    if (options.help) {
+        std::fputs(program::Usage(name, extras).c_str(), stdout);
+        return 0;
+    }
+    if (!program::ApplyOptions(options, error)) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+        return program::kExitStatusUsage;
+    }
+    int32_t width = 0, height = 0;
+    plat::GetScreenSize(width, height);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (const auto blocks = program::ResolutionBlocks()) {
+        if (std::find(blocks->begin(), blocks->end(), size) == blocks->end()) {
+            std::string names;
+            for (const std::string& block : *blocks)
+                names += (names.empty() ? "" : ", ") + block;
+            std::fprintf(stderr, "%s: BinaryConfig.xml has no block for %s; its blocks: %s\n", name.c_str(),
+                         size.c_str(), names.empty() ? "none" : names.c_str());
+            return program::kExitStatusUsage;
+        }
+    }
+    return program::kGoOn;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    program::IExtension& extension = program::Extension();
+    program::Options options;
+    if (const int status = TakeOptions(extension, argc, argv, options); status != program::kGoOn)
+        return status;
     static CTraceLog log;
     CGUITrace::Instance().AddObserver(&log);
     InstallServices();
-    const int status = NaviMain(argc, argv);
+    if (const int status = extension.BeforeStart(options); status != program::kGoOn) {
+        CGUITrace::Instance().RemoveObserver(&log);
+        return status;
+    }
+    // The device's command line: what the options left, after the program's name.
+    std::vector<const char*> deviceArguments = {argv[0]};
+    for (const std::string& argument : options.passOn)
+        deviceArguments.push_back(argument.c_str());
+    int status = NaviMain(static_cast<int>(deviceArguments.size()), deviceArguments.data());
     if (status != 0) {
         const std::string last = log.Last();
-        std::fprintf(stderr, "navi: the start failed%s%s", last.empty() ? ".\n" : ": ", last.c_str());
+        std::fprintf(stderr, "%s: the start failed%s%s", extension.Name(), last.empty() ? ".\n" : ": ", last.c_str());
         if (!last.empty() && last.back() != '\n')
             std::fputc('\n', stderr);
+    } else {
+        // A run that failed without a navigation core ends here, not in the navigation shutdown.
+        status = plat::ShutdownExitStatus();
     }
     CGUITrace::Instance().RemoveObserver(&log);
     return status;
