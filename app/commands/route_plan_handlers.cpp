@@ -8,9 +8,12 @@
 #include "app/commands/kept_object.h"
 #include "app/commands/load_popup_cmd.h"
 #include "app/commands/requester.h"
+#include "app/commands/route_switch_commands.h"
 #include "app/commands/switch_dialog_command.h"
 #include "app/controls/generic_button_toggle.h"
 #include "app/controls/scrollable_list.h"
+#include "app/fillers/abstract_route_filler_cmd.h"
+#include "app/fillers/button_command_fillers.h"
 #include "app/fillers/route_planning_dialog_filler_cmd.h"
 #include "app/fillers/route_planning_list_filler_cmd.h"
 #include "app/general_helper.h"
@@ -22,6 +25,8 @@
 #include "extcomp/gui/core/gui_factory.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
 #include "extcomp/gui/core/gui_trace.h"
+#include "navmgmt/info/selection_state_formatters.h"
+#include "navmgmt/route/abstract_route_formatter.h"
 #include "navmgmt/route/route_calculation_cmds.h"
 #include "navmgmt/route/route_list_formatters.h"
 
@@ -287,4 +292,42 @@ void UninstallRoutePlanHandlerBuilders()
     streamed.navRouteListActivateRefreshBtnCmd.Install({});
     streamed.navInitRoutePlanningInfoButtonCmd.Install({});
     builders.navRouteListActivateRefreshBtnCmd.Install({});
+}
+
+void InstallRouteSwitchFillerBuilders()
+{
+    CRouteSwitchBuilders& builders = GetRouteSwitchBuilders();
+    builders.enterDestinationButtonFiller.Install([](int32_t buttonId, CGUICommand* menu, CGUICommand* toInput) {
+        return static_cast<CGUICommand*>(
+            new CEnterDestinationButtonFillerCmd(buttonId, menu, toInput, std::make_unique<CTargetSelectionFormatter>()));
+    });
+    builders.routePlanningDialogFiller.Install([](int32_t id) {
+        return static_cast<CGUICommand*>(
+            new CRoutePlanningDialogFillerCmd(id, std::make_unique<CSingleClickDlgFormatter>()));
+    });
+    builders.routePlanningListFiller.Install([](int32_t id, bool scrollToEnd) {
+        return static_cast<CGUICommand*>(
+            new CRoutePlanningListFillerCmd(id, std::make_unique<CRoutePlanningListFormatter>(), scrollToEnd));
+    });
+    builders.abstractRouteFiller.Install([](int32_t id) {
+        return static_cast<CGUICommand*>(new CAbstractRouteFillerCmd(id, std::make_unique<CAbstractRouteFormatter>()));
+    });
+    builders.showRouteListDialogFiller.Install([](int32_t id) {
+        return static_cast<CGUICommand*>(
+            new CShowRouteListDialogFillerCmd(id, std::make_unique<CShowRouteListFormatter>()));
+    });
+    builders.showRouteListFiller.Install([](int32_t id) {
+        return static_cast<CGUICommand*>(new CShowRouteListFillerCmd(id, std::make_unique<CRouteListEntryFormatter>()));
+    });
+}
+
+void UninstallRouteSwitchFillerBuilders()
+{
+    CRouteSwitchBuilders& builders = GetRouteSwitchBuilders();
+    builders.enterDestinationButtonFiller.Install({});
+    builders.routePlanningDialogFiller.Install({});
+    builders.routePlanningListFiller.Install({});
+    builders.abstractRouteFiller.Install({});
+    builders.showRouteListDialogFiller.Install({});
+    builders.showRouteListFiller.Install({});
 }

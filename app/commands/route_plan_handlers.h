@@ -116,3 +116,8 @@ private:
 // refresh button's activation.
 void InstallRoutePlanHandlerBuilders();
 void UninstallRoutePlanHandlerBuilders();
+
+// The route dialogs' switches reach their fillers through GetRouteSwitchBuilders: each slot
+// builds the filler with its own new formatter.
+void InstallRouteSwitchFillerBuilders();
+void UninstallRouteSwitchFillerBuilders();

@@ -13,10 +13,13 @@
 #include "app/commands/load_popup_cmd.h"
 #include "app/commands/requester.h"
 #include "app/commands/route_plan_handlers.h"
+#include "app/commands/route_switch_commands.h"
 #include "app/commands/switch_dialog_command.h"
 #include "app/commands/tests/support/command_test_kit.h"
 #include "app/controls/generic_button_toggle.h"
 #include "app/controls/scrollable_list.h"
+#include "app/fillers/abstract_route_filler_cmd.h"
+#include "app/fillers/button_command_fillers.h"
 #include "app/fillers/filler_cmd.h"
 #include "app/fillers/route_planning_dialog_filler_cmd.h"
 #include "app/fillers/route_planning_list_filler_cmd.h"
@@ -306,6 +309,33 @@ TEST_F(InfoButtonTest, NoFocusOrAShortPlanIsReportedWithoutTheFollowUp)
         "ERROR: CNavInitRoutePlanningInfoButtonCmd::Do: The list holds no entry for the focused one.\n",
         "ERROR: CNavInitRoutePlanningInfoButtonCmd::Do: Caught an exception.\n"};
     EXPECT_EQ(kit.fillers.trace.texts, expected);
+}
+
+TEST(RouteSwitchFillerBuildersTest, EachSlotBuildsItsFillerForTheObject)
+{
+    CommandTestKit kit;
+    SetTextProperties();
+    InstallRouteSwitchFillerBuilders();
+    CRouteSwitchBuilders& builders = GetRouteSwitchBuilders();
+    const std::vector<CGUICommand*> built = {
+        builders.enterDestinationButtonFiller(77, nullptr, nullptr), builders.routePlanningDialogFiller(55),
+        builders.routePlanningListFiller(69, true),                   builders.abstractRouteFiller(420),
+        builders.showRouteListDialogFiller(625),                      builders.showRouteListFiller(626),
+    };
+    EXPECT_NE(dynamic_cast<CEnterDestinationButtonFillerCmd*>(built[0]), nullptr);
+    EXPECT_NE(dynamic_cast<CRoutePlanningDialogFillerCmd*>(built[1]), nullptr);
+    EXPECT_NE(dynamic_cast<CRoutePlanningListFillerCmd*>(built[2]), nullptr);
+    EXPECT_NE(dynamic_cast<CAbstractRouteFillerCmd*>(built[3]), nullptr);
+    EXPECT_NE(dynamic_cast<CShowRouteListDialogFillerCmd*>(built[4]), nullptr);
+    EXPECT_NE(dynamic_cast<CShowRouteListFillerCmd*>(built[5]), nullptr);
+    const int32_t targets[] = {77, 55, 69, 420, 625, 626};
+    for (size_t i = 0; i < built.size(); ++i) {
+        auto* filler = dynamic_cast<CFillerCmd*>(built[i]);
+        ASSERT_NE(filler, nullptr) << i;
+        EXPECT_EQ(filler->GetTargetID(), targets[i]);
+        kit.Handler().RemoveCommand(filler);
+    }
+    UninstallRouteSwitchFillerBuilders();
 }
 
 std::string StreamButton(int32_t id, const std::string& command)
