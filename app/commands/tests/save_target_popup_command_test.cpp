@@ -220,6 +220,17 @@ const SaveCase kSaveCases[] = {
 INSTANTIATE_TEST_SUITE_P(Sources, SaveTest, testing::ValuesIn(kSaveCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The flag command never removes itself: run once, it must not stay with the handler.
+TEST_F(SaveTargetPopupTest, ASaveLeavesNothingRegisteredButTheHandler)
+{
+    kit.Pump();
+    const uint32_t before = kit.Handler().GetIdleCount() + kit.Handler().GetWaitingCount();
+    auto* handler = new CNavHandleSaveTargetPopupCmd(CNavHandleSaveTargetPopupCmd::kSave, 12, 2, true, 0);
+    handler->Do();
+    kit.Pump();
+    EXPECT_EQ(kit.Handler().GetIdleCount() + kit.Handler().GetWaitingCount(), before + 1);
+}
+
 TEST_F(SaveTargetPopupTest, BackLeadsToTheGpsPopupUnderTheSourceDialog)
 {
     EXPECT_EQ(Run(CNavHandleSaveTargetPopupCmd::kBackToGps, 9),
