@@ -1,6 +1,7 @@
 // navi: the navigation program.
 #include "app/builders.h"
 #include "app/commands/destination_command_builders.h"
+#include "app/commands/info_popup_commands.h"
 #include "app/commands/map_command_builders.h"
 #include "app/commands/map_options_commands.h"
 #include "app/commands/menu_scroll_builders.h"
@@ -11,6 +12,8 @@
 #include "app/commands/resolution_command.h"
 #include "app/commands/route_list_command_builders.h"
 #include "app/commands/route_manager_cmd.h"
+#include "app/commands/route_plan_handlers.h"
+#include "app/commands/save_target_popup_command.h"
 #include "app/commands/settings_command_builders.h"
 #include "app/commands/state_filler_builders.h"
 #include "app/commands/switch_dialog_builders.h"
@@ -107,6 +110,10 @@ void InstallServices()
     InstallSettingsDialogFillerBuilder(GetSettingsFillerBuilders().settingsDialogFillerCmd);
     InstallCommandFactory();
     InstallProgramCommandBuilders();
+    InstallRoutePlanHandlerBuilders();
+    InstallRouteSwitchFillerBuilders();
+    InstallInfoPopupCommandBuilders();
+    InstallSaveTargetPopupCommandBuilders();
 
     // The map's history entry after the others: dialog 3 is its own.
     RegisterDialogHistoryEntries();
