@@ -304,6 +304,8 @@ struct CAppBuilders {
     // one-shot). Registered, not posted.
     CBuilder<CGUICommand*(int32_t, int32_t, int32_t, CGUICommand*, bool, bool, bool)> messageBoxRequester{
         "CMessageBoxRequester"};
+    // The map popup's button handler as code builds it: (button value).
+    CBuilder<CGUICommand*(int32_t)> navCloseMapPopupAdditionalCommand{"CNavCloseMapPopupAdditionalCommand"};
 };
 
 // The process's builders, empty until the program installs them.
