@@ -310,6 +310,8 @@ struct CAppBuilders {
     // text, fade rectangle id); the application services open the popup with button 0.
     CBuilder<CGUICommand*(int32_t, int32_t, const CTextString&, int32_t)> navHandlePowerWarningPopupCmd{
         "CNavHandlePowerWarningPopupCmd"};
+    // The map popup's button handler as code builds it: (button value).
+    CBuilder<CGUICommand*(int32_t)> navCloseMapPopupAdditionalCommand{"CNavCloseMapPopupAdditionalCommand"};
 };
 
 // The process's builders, empty until the program installs them.

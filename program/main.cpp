@@ -4,6 +4,7 @@
 #include "app/commands/info_popup_commands.h"
 #include "app/commands/map_command_builders.h"
 #include "app/commands/map_options_commands.h"
+#include "app/commands/map_popup_filler_builders.h"
 #include "app/commands/menu_scroll_builders.h"
 #include "app/commands/pin_popup_command.h"
 #include "app/commands/program_commands.h"
@@ -114,6 +115,7 @@ void InstallServices()
     InstallRouteSwitchFillerBuilders();
     InstallInfoPopupCommandBuilders();
     InstallSaveTargetPopupCommandBuilders();
+    InstallMapPopupFillerBuilders();
 
     // The map's history entry after the others: dialog 3 is its own.
     RegisterDialogHistoryEntries();

@@ -97,6 +97,7 @@ protected:
 class CSetCommandPluginCmd : public CNavCommand {
 public:
     explicit CSetCommandPluginCmd(int32_t addOnId) : m_addOnId(addOnId) {}
+    int32_t GetAddOnId() const { return m_addOnId; }
 
 protected:
     void Execute() override;

@@ -1,0 +1,59 @@
+#pragma once
+// The popups that a click on the map opens: the single-click dialog of map functions (161)
+// and the send-position popup (297). Both persistent through their hub subscriptions (kinds
+// 12 and 2), dropped by the hub once their popup has gone. Interface thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "app/fillers/filler_cmd.h"
+#include "navmgmt/info/selection_state_formatters.h"
+#include "navmgmt/map/map_popup_formatters.h"
+#include "navmgmt/map/send_position_formatter.h"
+
+class CNavGenericButton;
+
+// The map toggles' pictures by their states, the route buttons greyed out by the map popup
+// state, the block button's command, label and pictures by the block state (left as they are
+// while it is greyed out), and the favourite buttons by the route planning dialog's record,
+// which each run reads from a formatter of its own.
+class CSingleClickDlgFillerCmd : public CFillerCmdOf<MapPopupState> {
+public:
+    static constexpr int32_t kDialogId = 161;
+    static constexpr int32_t kFirstToggleId = 186;
+    static constexpr int32_t kSecondToggleId = 187;
+    static constexpr int32_t kStopoverId = 188;
+    static constexpr int32_t kNextDestinationId = 189;
+    static constexpr int32_t kBlockId = 190;
+    static constexpr int32_t kDestinationGuideId = 191;
+    static constexpr int32_t kFavouritesId = 225;
+    static constexpr int32_t kHomeId = 228;
+    static constexpr int32_t kBlockDialogId = 183;
+
+    using RoutePlanningSource = IFillerDataSource<SingleClickDlgData>;
+    // Makes the route planning dialog's source of one run.
+    using RoutePlanningMaker = std::function<std::unique_ptr<RoutePlanningSource>()>;
+
+    // Without a maker each run reads a CSingleClickDlgFormatter.
+    CSingleClickDlgFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<MapPopupState>> formatter,
+                             RoutePlanningMaker routePlanning = {});
+    CSingleClickDlgFillerCmd(int32_t targetId, std::unique_ptr<CMapPopupStateFormatter> formatter);
+    void Do() override;
+
+private:
+    void SetBlockButton(CNavGenericButton& button, int32_t blockState);
+
+    RoutePlanningMaker m_routePlanning;
+};
+
+// In the navigation mode only: the address field (298) of the popup shows the current
+// position's two lines; a text the field lacks is skipped.
+class CMapSendPositionPopupFillerCmd : public CFillerCmdOf<SendPositionData> {
+public:
+    static constexpr int32_t kPopupId = 297;
+    static constexpr int32_t kAddressFieldId = 298;
+
+    CMapSendPositionPopupFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<SendPositionData>> formatter);
+    CMapSendPositionPopupFillerCmd(int32_t targetId, std::unique_ptr<CSendPositionFormatter> formatter);
+    void Do() override;
+};
