@@ -304,6 +304,9 @@ struct CAppBuilders {
     // one-shot). Registered, not posted.
     CBuilder<CGUICommand*(int32_t, int32_t, int32_t, CGUICommand*, bool, bool, bool)> messageBoxRequester{
         "CMessageBoxRequester"};
+    // The refill of a search dialog as code builds it: (dialog object id, skip flag). Run once by
+    // the frame when navigation management asks for the refill.
+    CBuilder<CGUICommand*(int32_t, bool)> navExecSearchDiaFillerCmd{"CNavExecSearchDiaFillerCmd"};
 };
 
 // The process's builders, empty until the program installs them.
