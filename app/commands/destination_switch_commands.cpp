@@ -267,7 +267,8 @@ void CNavSwitchToTargetSelectionDialogCommand::Do()
 
         // 7. The exit button shows as off until its filler decides.
         if (CGUIObject* exit = FindRootObject(kExitButtonId)) {
-            if (auto* images = dynamic_cast<CGUIImageButton*>(exit)) images->CGUIImageButton::SetImages(833, 833, 833, 833, 833);
+            if (auto* images = dynamic_cast<CGUIImageButton*>(exit))
+                images->CGUIImageButton::SetImages(833, 833, 833, 833, 833);
             if (auto* generic = dynamic_cast<CNavGenericButton*>(exit)) generic->SetImages(866, 866, 866, 866, 866);
             exit->SetGrayedOut(true);
             exit->SetPassive(true);
@@ -281,8 +282,8 @@ void CNavSwitchToTargetSelectionDialogCommand::Do()
         // fade); of the open command 383, 18, 17, 0 (menu, new button, old button, fade).
         auto* open = new CNavOpenRollMenuCommand(17, 18, 383, 0, true);
         auto* close = new CNavCloseRollMenuCommand(16, 23, 17, 0, open);
-        auto* toInput =
-            new CNavSwitchDialogCommand(kTargetSelectionDialog, kAddressInputDialog, kEnterDestinationButtonId, nullptr, true);
+        auto* toInput = new CNavSwitchDialogCommand(kTargetSelectionDialog, kAddressInputDialog,
+                                                    kEnterDestinationButtonId, nullptr, true);
         // Both stay the handler's when the filler cannot be built.
         Post(app.enterDestinationButtonFillerCmd(kEnterDestinationButtonId, close, toInput));
 
@@ -315,7 +316,8 @@ void CNavSwitchToTargetSelectionDialogCommand::Do()
     try {
         if (!GetDemoPlayerState().shown) {
             CGUICompositeObject* parent = FindComposite(kContainerId);
-            if (!parent || !CurrentGfxWrap) throw Report("CNavSwitchToTargetSelectionDialogCommand::Do: No demo player parent.\n");
+            if (!parent || !CurrentGfxWrap)
+                throw Report("CNavSwitchToTargetSelectionDialogCommand::Do: No demo player parent.\n");
             CNavDemoPlayer* player = GetModalOverlay(0, 0, CurrentGfxWrap->GetScreenWidth() << 16,
                                                      CurrentGfxWrap->GetScreenHeight() << 16, parent, kDemoPlayerId);
             if (!player) throw Report("CNavSwitchToTargetSelectionDialogCommand::Do: No demo player.\n");
@@ -373,10 +375,13 @@ void CNavSwitchToTargetInputDialogCommand::SetUp()
         input->CreateFiller(streetFirst);
         own = input->GetFiller();
     }
+    std::unique_ptr<CNavSearchItemRequester> state;
+    if (streetFirst)
+        state = std::make_unique<CStreetFirstInputFormatter>(false, true);
+    else
+        state = std::make_unique<CDestinationInputFormatter>(false, true);
     CGUICommand* pending =
-        streetFirst
-            ? BuildSearchDialogFiller(handle, std::make_unique<CStreetFirstInputFormatter>(false, true), kStreetFirstIds)
-            : BuildSearchDialogFiller(handle, std::make_unique<CDestinationInputFormatter>(false, true), kCityFirstIds);
+        BuildSearchDialogFiller(handle, std::move(state), streetFirst ? kStreetFirstIds : kCityFirstIds);
 
     // 6. Without the close button the lists stay unwired; no trigger holds the pending filler.
     auto* closeButton = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(kCloseMenuButton));
@@ -426,8 +431,8 @@ void CNavSwitchToTargetInputDialogCommand::SetUp()
                 // The switch names dialog 7 as its source in both forms: they share their root.
                 auto* valid = new CNavSwitchDialogCommand(kAddressInputDialog, row.target, kStartButton, nullptr, true);
                 // Kept by its owner and shown on every invalid confirmation, so not one-shot.
-                auto* invalid = new CMessageBoxRequester(169, 2, 371, new CNavExecSearchDiaFillerCmd(kAddressInputRoot, false),
-                                                         true, false, false);
+                auto* refill = new CNavExecSearchDiaFillerCmd(kAddressInputRoot, false);
+                auto* invalid = new CMessageBoxRequester(169, 2, 371, refill, true, false, false);
                 start->SetCommand(new CNavValidateIntermediateSearchResultStreamableCmd(valid, invalid));
                 return;
             }
@@ -607,10 +612,11 @@ void CNavSwitchToListDialogCommand::SetUp()
         if (!list) continue;
         if (row.listId == CNavComplexList::kCountryList) {
             BringToFront(*list);
-            if (CGUIObject* countryButton = container->GetObjectByID(CNavSwitchToTargetInputDialogCommand::kCountryButton))
-                GiveCountryButtonFiller(countryButton,
-                                        BuildSearchDialogFiller(spec.container, DialogFormatterOf(spec.formatter),
-                                                                *spec.ids));
+            constexpr int32_t kCountryButton = CNavSwitchToTargetInputDialogCommand::kCountryButton;
+            if (CGUIObject* countryButton = container->GetObjectByID(kCountryButton))
+                GiveCountryButtonFiller(countryButton, BuildSearchDialogFiller(spec.container,
+                                                                               DialogFormatterOf(spec.formatter),
+                                                                               *spec.ids));
         }
         Wire(*list, MakeTrigger(row.kind, spec.poiContext), row.level, wiring, keyboard, 1);
         pendingHeld = pendingHeld || pending != nullptr;
@@ -699,21 +705,24 @@ void InstallDestinationSwitchCommands()
                           [](int32_t source, int32_t target, int32_t parent, int32_t trigger) {
                               return new CNavSwitchToTargetInputDialogCommand(source, target, parent, trigger);
                           });
-    RegisterSwitchToClass("CNavSwitchToAddressbookCommand", [](int32_t source, int32_t, int32_t parent, int32_t trigger) {
-        return new CNavSwitchToAddressbookCommand(source, parent, trigger);
-    });
+    RegisterSwitchToClass("CNavSwitchToAddressbookCommand",
+                          [](int32_t source, int32_t, int32_t parent, int32_t trigger) {
+                              return new CNavSwitchToAddressbookCommand(source, parent, trigger);
+                          });
     RegisterSwitchToClass("CNavSwitchToInACityCommand", [](int32_t source, int32_t, int32_t parent, int32_t trigger) {
         return new CNavSwitchToInACityCommand(source, parent, trigger);
     });
-    RegisterSwitchToClass("CNavSwitchToInACountryCommand", [](int32_t source, int32_t, int32_t parent, int32_t trigger) {
-        return new CNavSwitchToInACountryCommand(source, parent, trigger);
-    });
+    RegisterSwitchToClass("CNavSwitchToInACountryCommand",
+                          [](int32_t source, int32_t, int32_t parent, int32_t trigger) {
+                              return new CNavSwitchToInACountryCommand(source, parent, trigger);
+                          });
     RegisterSwitchToClass("CNavSwitchToNearbyCommand", [](int32_t source, int32_t, int32_t parent, int32_t trigger) {
         return new CNavSwitchToNearbyCommand(source, parent, trigger);
     });
-    RegisterSwitchToClass("CNavSwitchToRecentTargetsCommand", [](int32_t source, int32_t, int32_t parent, int32_t trigger) {
-        return new CNavSwitchToRecentTargetsCommand(source, parent, trigger);
-    });
+    RegisterSwitchToClass("CNavSwitchToRecentTargetsCommand",
+                          [](int32_t source, int32_t, int32_t parent, int32_t trigger) {
+                              return new CNavSwitchToRecentTargetsCommand(source, parent, trigger);
+                          });
     RegisterSwitchToClass("CNavSwitchToLoadRouteCommand", [](int32_t source, int32_t, int32_t parent, int32_t) {
         return new CNavSwitchToLoadRouteCommand(source, parent);
     });

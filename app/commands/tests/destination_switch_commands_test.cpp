@@ -4,6 +4,7 @@
 // contexts and start buttons, a dialog wired twice and then typed into, the stored routes'
 // failure switching back; and the frame's search dialog refill and the wait popup's modal flag.
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -119,8 +120,8 @@ std::string CountryButton()
 
 std::string SearchDialog(const std::string& className, int32_t id, const std::string& children)
 {
-    return "<Dialog><" + className + " ClassVersion='1' CompositeVersion='1' " + KitDialogs::Object(id, 0, 0, 320, 240) +
-           ">" + children + "</" + className + "></Dialog>";
+    return "<Dialog><" + className + " ClassVersion='1' CompositeVersion='1' " +
+           KitDialogs::Object(id, 0, 0, 320, 240) + ">" + children + "</" + className + "></Dialog>";
 }
 
 struct EnterButton {
@@ -200,7 +201,8 @@ protected:
                                          ComplexList(126, 90) + ComplexList(127, 120) + CountryButton()));
         kit.dialogs.Add(2, 135,
                         SearchDialog("CNavInACountryDialog", 135,
-                                     ComplexList(54, 0) + ComplexList(125, 60) + ComplexList(127, 120) + CountryButton()));
+                                     ComplexList(54, 0) + ComplexList(125, 60) + ComplexList(127, 120) +
+                                         CountryButton()));
         kit.dialogs.Add(4, 118,
                         SearchDialog("CNavNearbyDialog", 118,
                                      ComplexList(54, 0) + ComplexList(125, 60) + ComplexList(126, 90) +
@@ -371,9 +373,9 @@ TEST_F(DestinationSwitchTest, TheAddressInputWiresItsListsAndSetsTheStartButtonB
         EXPECT_EQ(own->target, 48);
         EXPECT_EQ(pending->target, 48);
         const bool streetFirst = c.dialog == 8;
-        const std::array<int32_t, 17> ids =
-            streetFirst ? std::array<int32_t, 17>{123, 129, 54, 51, 52, 53, 134, 518, 22, 41, 329, 121, 524, 122, 0, 0, 0}
-                        : std::array<int32_t, 17>{123, 129, 54, 134, 51, 52, 53, 518, 22, 41, 329, 121, 524, 122, 0, 0, 0};
+        using Ids = std::array<int32_t, 17>;
+        const Ids ids = streetFirst ? Ids{123, 129, 54, 51, 52, 53, 134, 518, 22, 41, 329, 121, 524, 122, 0, 0, 0}
+                                    : Ids{123, 129, 54, 134, 51, 52, 53, 518, 22, 41, 329, 121, 524, 122, 0, 0, 0};
         EXPECT_EQ(pending->ids, ids);
 
         // List, level, the keyboard's value, the trigger's class.
@@ -498,7 +500,8 @@ TEST_F(DestinationSwitchTest, TheListDialogsSetModeListsAndStartButtonByTrigger)
             int32_t context = -1;
             if (auto* poi = dynamic_cast<CNavPoiSearchTriggerCmd*>(trigger)) context = poi->GetContext();
             if (auto* sub = dynamic_cast<CNavPoiSubcategorySearchTriggerCmd*>(trigger)) context = sub->GetContext();
-            if (auto* category = dynamic_cast<CNavPoiCategorySearchTriggerCmd*>(trigger)) context = category->GetContext();
+            if (auto* category = dynamic_cast<CNavPoiCategorySearchTriggerCmd*>(trigger))
+                context = category->GetContext();
             EXPECT_EQ(context, l.context) << l.id;
         }
         if (c.dialog == 0 || c.dialog == 5) EXPECT_NE(TriggerOf<CNavStoredTargetSearchTriggerCmd>(143), nullptr);
