@@ -41,6 +41,7 @@
 #include "navmgmt/search/destination_input_formatter.h"
 #include "navmgmt/search/poi_search_dialog_formatters.h"
 #include "navmgmt/search/search_session_manager.h"
+#include "poi/result_item.h"
 
 namespace {
 
@@ -644,8 +645,8 @@ TEST_F(DestinationSwitchTest, TheWaitPopupOpensModal)
 
 // Without a usable selected result the start button of the address input shows the message
 // box, and again on the next press: the box is its button's for good, and its answer refills
-// the address input each time.
-TEST_F(DestinationSwitchTest, TheStartButtonShowsTheInvalidAddressBoxOnEveryPress)
+// the address input each time. With a place selected it switches to the map.
+TEST_F(DestinationSwitchTest, TheStartButtonShowsTheInvalidAddressBoxOnEveryPressAndGoesOnWithAPlace)
 {
     Switch(-1, 9, 0);
     Switch(9, 8, 20);
@@ -667,6 +668,16 @@ TEST_F(DestinationSwitchTest, TheStartButtonShowsTheInvalidAddressBoxOnEveryPres
         EXPECT_EQ(own->runs, runs + press);
         EXPECT_EQ(Trace(), "");
     }
+
+    CSearchSessionManager::Instance()->SetSelectedResult(CreateResultItem(kResultCity, 0));
+    kit.built.clear();
+    ButtonOf(518)->DoClick(-1, -1);
+    kit.Pump();
+    ASSERT_EQ(kit.built.size(), 1u);
+    EXPECT_EQ(kit.built[0].source, 7);
+    EXPECT_EQ(kit.built[0].target, 3);
+    EXPECT_EQ(kit.built[0].trigger, 518);
+    EXPECT_EQ(std::count(box.log->events.begin(), box.log->events.end(), "open"), 2);
 }
 
 } // namespace
