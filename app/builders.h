@@ -312,6 +312,9 @@ struct CAppBuilders {
         "CNavHandlePowerWarningPopupCmd"};
     // The map popup's button handler as code builds it: (button value).
     CBuilder<CGUICommand*(int32_t)> navCloseMapPopupAdditionalCommand{"CNavCloseMapPopupAdditionalCommand"};
+    // The refill of a search dialog as code builds it: (dialog object id, skip flag). Run once by
+    // the frame when navigation management asks for the refill.
+    CBuilder<CGUICommand*(int32_t, bool)> navExecSearchDiaFillerCmd{"CNavExecSearchDiaFillerCmd"};
 };
 
 // The process's builders, empty until the program installs them.

@@ -2,12 +2,20 @@
 
 #include <memory>
 
+#include "app/builders.h"
 #include "app/dialog_table.h"
+#include "app/general_helper.h"
 #include "app/mapscreen/app_map_dialog.h"
 #include "appcore/nav_command_factory.h"
 #include "base/service_slot.h"
 
-void CAppInterfaceFrame::RefillSearchDialog(int32_t /*dialogObjectHandle*/, int32_t /*value*/) {}
+void CAppInterfaceFrame::RefillSearchDialog(int32_t dialogObjectHandle, int32_t value)
+{
+    // The value is the refill command's skip flag. Without the commands' builder (a frame
+    // without the GUI commands) nothing is refilled, as with no frame at all.
+    CBuilder<CGUICommand*(int32_t, bool)>& refill = GetAppBuilders().navExecSearchDiaFillerCmd;
+    if (refill.IsInstalled()) GetGeneralHelper().ExecuteCommand(refill(dialogObjectHandle, value != 0));
+}
 
 int32_t CAppInterfaceFrame::GetTargetID(CGUICommand* /*filler*/)
 {

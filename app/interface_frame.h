@@ -1,7 +1,8 @@
 #pragma once
 // What navigation management calls in the frame, over the process's dialog table. The
-// refill of search dialogs and the wait animation belong to the fillers and the controls;
-// until they are built here those calls do nothing, as they do with no frame installed. The
+// refill of search dialogs runs the GUI commands' refill once (through the application's
+// builders); the wait animation belongs to the controls and until it is built here those
+// calls do nothing, as they do with no frame installed. The
 // filler targets are answered by the fillers' frame (CFillerInterfaceFrame, app/fillers),
 // which derives this one; here they are 0.
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 class CAppInterfaceFrame : public INavInterfaceFrame {
 public:
+    // Runs CNavExecSearchDiaFillerCmd (dialog object, skip flag = value != 0) once.
     void RefillSearchDialog(int32_t dialogObjectHandle, int32_t value) override;
     int32_t GetTargetID(CGUICommand* filler) override;
     // The table's object id of the dialog; 0, nothing reported, for a number it does not hold.

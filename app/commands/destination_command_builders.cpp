@@ -1,6 +1,7 @@
 #include "app/commands/destination_command_builders.h"
 
 #include "app/builders.h"
+#include "app/commands/destination_switch_commands.h"
 #include "app/commands/fast_access_popup.h"
 #include "app/commands/list_dialog_commands.h"
 #include "app/commands/search_dialog_commands.h"
@@ -16,6 +17,8 @@ void InstallDestinationCommandBuilders()
     builders.streamed.navValidateIntermediateSearchResultStreamableCmd.Install(
         [] { return new CNavValidateIntermediateSearchResultStreamableCmd(); });
     builders.streamed.navExecSearchDiaFillerCmd.Install([] { return new CNavExecSearchDiaFillerCmd(); });
+    builders.navExecSearchDiaFillerCmd.Install(
+        [](int32_t dialogId, bool skip) -> CGUICommand* { return new CNavExecSearchDiaFillerCmd(dialogId, skip); });
     builders.streamed.navDeleteDestinationCmd.Install([] { return new CNavDeleteDestinationCmd(); });
     builders.streamed.navDeleteRouteCmd.Install([] { return new CNavDeleteRouteCmd(); });
     builders.streamed.navAddressBookOptionsCmd.Install([] { return new CNavAddressBookOptionsCmd(); });
@@ -30,6 +33,7 @@ void InstallDestinationCommandBuilders()
         [](int32_t button, int32_t value, int32_t fadeRectangle) -> CGUICommand* {
             return new CNavHandleFastAccessPopupCmd(button, value, fadeRectangle);
         });
+    InstallDestinationSwitchCommands();
 }
 
 void UninstallDestinationCommandBuilders()
@@ -39,6 +43,7 @@ void UninstallDestinationCommandBuilders()
     builders.streamed.navSearchDialogBackButtonCmd.Install({});
     builders.streamed.navValidateIntermediateSearchResultStreamableCmd.Install({});
     builders.streamed.navExecSearchDiaFillerCmd.Install({});
+    builders.navExecSearchDiaFillerCmd.Install({});
     builders.streamed.navDeleteDestinationCmd.Install({});
     builders.streamed.navDeleteRouteCmd.Install({});
     builders.streamed.navAddressBookOptionsCmd.Install({});
@@ -47,4 +52,5 @@ void UninstallDestinationCommandBuilders()
     builders.navHandleStoreRoutePopupCmd.Install({});
     builders.streamed.navHandleFastAccessPopupCmd.Install({});
     builders.navHandleFastAccessPopupCmd.Install({});
+    UninstallDestinationSwitchCommands();
 }

@@ -102,6 +102,7 @@ class CNavPoiCategorySearchTriggerCmd : public CNavSearchTriggerCmd {
 public:
     CNavPoiCategorySearchTriggerCmd(int32_t context, int32_t batchSize) : m_context(context), m_batchSize(batchSize) {}
     void Do() override;
+    int32_t GetContext() const { return m_context; }
 
 private:
     int32_t m_context;
@@ -115,6 +116,7 @@ public:
     {
     }
     void Do() override;
+    int32_t GetContext() const { return m_context; }
 
 private:
     int32_t m_context;
@@ -125,6 +127,7 @@ class CNavPoiSearchTriggerCmd : public CNavSearchTriggerCmd {
 public:
     CNavPoiSearchTriggerCmd(int32_t context, int32_t batchSize) : m_context(context), m_batchSize(batchSize) {}
     void Do() override;
+    int32_t GetContext() const { return m_context; }
 
 private:
     int32_t m_context;

@@ -176,8 +176,14 @@ void CNavHandleWaitForSearchPopupCmd::Do()
             CGUICommand* fill = new CNavHandleWaitForSearchPopupCmd(kFill, m_textId, 0);
             CGeneralHelper helper;
             helper.ExecuteCommand(BuildWith(fill, [&] {
-                return GetAppBuilders().navLoadPopupCmd(kPopup, kWaitPopupParent, m_fadeRectangle, false, fill, false,
-                                                        false, false);
+                // The popup is modal: input reaches only it while the search runs. The plain
+                // builder serves where the set-up one is not installed (the popup then not modal).
+                CAppBuilders& builders = GetAppBuilders();
+                if (builders.navLoadPopupCmdSetUp.IsInstalled())
+                    return builders.navLoadPopupCmdSetUp(kPopup, kWaitPopupParent, m_fadeRectangle, false, fill, false,
+                                                         false, false, true, false);
+                return builders.navLoadPopupCmd(kPopup, kWaitPopupParent, m_fadeRectangle, false, fill, false, false,
+                                                false);
             }));
             break;
         }

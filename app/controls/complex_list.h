@@ -52,6 +52,8 @@ public:
     CNavSearchTrigger* GetSearchCommand() const { return m_searchTrigger; }
     // The keyboard switched to the layout when the list gets the focus; not owned.
     void SetListSource(CNavKeyboard* keyboard, int32_t layout);
+    CNavKeyboard* GetListSource() const { return m_keyboard; }
+    int32_t GetListSourceLayout() const { return m_keyboardLayout; }
 
     int32_t GetInputLineIndex() const { return m_inputLineIndex; }
     // The scrollable list (a CNavScrollableList once the children are built), or none.

@@ -1,0 +1,127 @@
+#pragma once
+// The switch-to commands of choosing a destination: the destination selection dialog (target
+// 9, the first dialog after the start animation), the address input (7 city first, 8 street
+// first) and the search and list dialogs: the address book (0), points of interest in a city
+// (1), in a country (2) and nearby (4), the recent destinations (5) and the stored routes
+// (11). Built by the switch dialog command through the names InstallDestinationCommandBuilders
+// registers, posted once. Each wires the dialog's input lists: the search trigger, the list
+// dialog's own filler, the keyboard popup as the list's source and the list's level, and sets
+// the start button's label and switch by the button the user came by. Interface thread only.
+#include <cstdint>
+
+#include "app/builders.h"
+#include "app/commands/base_switch_dialog_command.h"
+
+// The destination selection dialog's fillers, which the program installs with the commands
+// (tests install recording fakes); each hands back a new, unposted filler on the object.
+struct CDestinationSwitchBuilders {
+    // With its own CTargetSelectionFormatter.
+    CBuilder<CGUICommand*(int32_t)> targetSelectionFiller{"CTargetSelectionFillerCmd"};
+    // With a CFavoritePOIsFormatter for three buttons.
+    CBuilder<CGUICommand*(int32_t)> fastAccessFiller{"CFastAccessFillerCmd"};
+};
+
+CDestinationSwitchBuilders& GetDestinationSwitchBuilders();
+
+class CNavSwitchToTargetSelectionDialogCommand : public CNavBaseSwitchDialogCommand {
+public:
+    static constexpr int32_t kContainerId = 14;
+    static constexpr int32_t kExitButtonId = 25;
+    static constexpr int32_t kEnterDestinationButtonId = 26;
+    static constexpr int32_t kFastAccessId = 23;
+
+    CNavSwitchToTargetSelectionDialogCommand(int32_t sourceDialog, int32_t targetDialog, int32_t parentId);
+    // The first switch (source -1) ends the start animation and shows no busy animation; later
+    // switches un-grey the dialog. A failure is reported, and the input block ended.
+    void Do() override;
+
+    // The process-wide first-run flag: set at start, cleared by the first switch.
+    static bool IsFirstRun();
+    static void ResetFirstRunForTesting();
+};
+
+class CNavSwitchToTargetInputDialogCommand : public CNavBaseSwitchDialogCommand {
+public:
+    static constexpr int32_t kCountryList = 54;
+    static constexpr int32_t kCityList = 134;
+    static constexpr int32_t kStreetList = 51;
+    static constexpr int32_t kHouseNumberList = 52;
+    static constexpr int32_t kCrossingList = 53;
+    static constexpr int32_t kCountryButton = 129;
+    static constexpr int32_t kCloseMenuButton = 41;
+    static constexpr int32_t kStartButton = 518;
+    // The object the invalid-address box refills: the address input's root, shared by both.
+    static constexpr int32_t kAddressInputRoot = 48;
+
+    // targetDialog: 7 (city first) or 8 (street first).
+    CNavSwitchToTargetInputDialogCommand(int32_t sourceDialog, int32_t targetDialog, int32_t parentId,
+                                         int32_t triggerId);
+    void Do() override;
+    int32_t GetTriggerId() const { return m_triggerId; }
+
+private:
+    void SetUp();
+    int32_t m_triggerId;
+};
+
+// The five of the search and list dialogs that react to the trigger, told apart by the
+// target they are built for (0, 1, 2, 4, 5).
+class CNavSwitchToListDialogCommand : public CNavBaseSwitchDialogCommand {
+public:
+    int32_t GetTriggerId() const { return m_triggerId; }
+    void Do() override;
+
+protected:
+    CNavSwitchToListDialogCommand(const char* className, int32_t sourceDialog, int32_t targetDialog,
+                                  int32_t parentId, int32_t triggerId);
+
+private:
+    void SetUp();
+    const char* m_className;
+    int32_t m_triggerId;
+};
+
+class CNavSwitchToAddressbookCommand : public CNavSwitchToListDialogCommand {
+public:
+    static constexpr int32_t kContainerId = 137;
+    CNavSwitchToAddressbookCommand(int32_t sourceDialog, int32_t parentId, int32_t triggerId);
+};
+
+class CNavSwitchToInACityCommand : public CNavSwitchToListDialogCommand {
+public:
+    static constexpr int32_t kContainerId = 132;
+    CNavSwitchToInACityCommand(int32_t sourceDialog, int32_t parentId, int32_t triggerId);
+};
+
+class CNavSwitchToInACountryCommand : public CNavSwitchToListDialogCommand {
+public:
+    static constexpr int32_t kContainerId = 135;
+    CNavSwitchToInACountryCommand(int32_t sourceDialog, int32_t parentId, int32_t triggerId);
+};
+
+class CNavSwitchToNearbyCommand : public CNavSwitchToListDialogCommand {
+public:
+    static constexpr int32_t kContainerId = 118;
+    // The button by which the nearby search goes around the stored centre.
+    static constexpr int32_t kAroundCentreTrigger = 229;
+    CNavSwitchToNearbyCommand(int32_t sourceDialog, int32_t parentId, int32_t triggerId);
+};
+
+class CNavSwitchToRecentTargetsCommand : public CNavSwitchToListDialogCommand {
+public:
+    static constexpr int32_t kContainerId = 336;
+    CNavSwitchToRecentTargetsCommand(int32_t sourceDialog, int32_t parentId, int32_t triggerId);
+};
+
+// The stored routes: any failure switches back to the dialog the user came from.
+class CNavSwitchToLoadRouteCommand : public CNavBaseSwitchDialogCommand {
+public:
+    static constexpr int32_t kContainerId = 479;
+    CNavSwitchToLoadRouteCommand(int32_t sourceDialog, int32_t parentId);
+    void Do() override;
+};
+
+// Registers the eight classes with the switch dialog command's target table, and the
+// destination selection's filler builders; Uninstall withdraws them.
+void InstallDestinationSwitchCommands();
+void UninstallDestinationSwitchCommands();
