@@ -94,7 +94,7 @@ stage "ThreadSanitizer build and tests"
 TSAN_DIR="${TSAN_BUILD_DIR:-build-tsan}"
 configure "$TSAN_DIR" -DNAV_THREAD_SANITIZE=ON
 cmake --build "$TSAN_DIR" -j "$JOBS" -t base_tests ergl_tests guicore_tests mapview_tests navilib_tests poi_tests \
-    positioning_tests advisor_tests appcore_tests platform_tests navmgmt_tests
+    positioning_tests advisor_tests appcore_tests platform_tests navmgmt_tests commands_tests
 tsan() {
     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" "$TSAN_DIR/$1" --gtest_filter="$2"
 }
@@ -109,6 +109,7 @@ tsan advisor/advisor_tests '*JunctionViewSelectedShownAndDroppedWhileAnotherThre
 tsan appcore/appcore_tests 'EventHubThreads*:SessionStateThreads*:DialogHistoryThreads*:PluginCommandsThreads*:MapOverlayThreads*:AppCoreThreads*:RouteJobsThreads*'
 tsan platform/platform_tests 'DeviceKeys*:PowerSupplyFolder*:DeviceCard*:InstanceTest*'
 tsan navmgmt/navmgmt_tests 'NavFormatterThreads*:SearchSessionThreads*:SearchModelThreads*:MapViewFramesThreads*:FavoritePoiThreads*:HardwareKeyThreads*'
+tsan app/commands/commands_tests 'ResolutionThreads*'
 
 # Every fuzz target a few seconds over the seeds our writers make; a crash, hang, leak or
 # undefined behaviour fails. Longer runs, in an optimised build of their own: ./fuzz.sh.

@@ -54,6 +54,8 @@ public:
     // An empty function uninstalls.
     void Install(Function function) { m_function = std::move(function); }
     bool IsInstalled() const { return static_cast<bool>(m_function); }
+    // What is installed, for an installer that wraps it.
+    const Function& GetFunction() const { return m_function; }
     const char* GetClassName() const { return m_className; }
 
     R* operator()(Args... args) const
@@ -304,6 +306,10 @@ struct CAppBuilders {
     // one-shot). Registered, not posted.
     CBuilder<CGUICommand*(int32_t, int32_t, int32_t, CGUICommand*, bool, bool, bool)> messageBoxRequester{
         "CMessageBoxRequester"};
+    // The power warning popup's handler as code builds it: (button, warning state, warning
+    // text, fade rectangle id); the application services open the popup with button 0.
+    CBuilder<CGUICommand*(int32_t, int32_t, const CTextString&, int32_t)> navHandlePowerWarningPopupCmd{
+        "CNavHandlePowerWarningPopupCmd"};
 };
 
 // The process's builders, empty until the program installs them.

@@ -12,6 +12,7 @@
 #include "app/general_helper.h"
 #include "app/gui_scaled_factory.h"
 #include "app/my_factory.h"
+#include "appcore/screenshot_service.h"
 #include "base/settings_manager.h"
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gfx_wrap_ergl_win.h"
@@ -129,6 +130,7 @@ CMyGUI::~CMyGUI()
     m_instance.reset();
     // Start animations draw into the window from their threads: they go before it does.
     CGUICompositeObject::RemoveAllObjects();
+    DestroyMainWindow();
 }
 
 void CMyGUI::RequestWatcherStop()
@@ -247,6 +249,7 @@ bool CMyGUI::CreateMainWindow()
         std::lock_guard<std::mutex> guard(m_windowLock);
         m_window = std::move(window);
     }
+    ScreenshotService::Instance().SetWindow(m_window.get());
     if (auto* source = dynamic_cast<CGUIWindowsInputSource*>(CGUIInputSource::GetCurrent()))
         source->SetWindow(m_window.get());
     ShowTaskbar(m_window.get(), false);
@@ -256,6 +259,7 @@ bool CMyGUI::CreateMainWindow()
 
 void CMyGUI::DestroyMainWindow()
 {
+    ScreenshotService::Instance().SetWindow(nullptr); // waits for a capture running
     if (auto* source = dynamic_cast<CGUIWindowsInputSource*>(CGUIInputSource::GetCurrent()))
         source->SetWindow(nullptr);
     std::lock_guard<std::mutex> guard(m_windowLock);
@@ -327,9 +331,9 @@ void CMyGUI::RestoreDisplayOrientation()
         plat::ChangeDisplayOrientation(m_currentOrientation);
 }
 
-void CMyGUI::ResetDisplayOrientation()
+bool CMyGUI::ResetDisplayOrientation()
 {
-    plat::ChangeDisplayOrientation(m_initialOrientation); // -1 is refused
+    return plat::ChangeDisplayOrientation(m_initialOrientation); // -1 is refused
 }
 
 void CMyGUI::ClearCurrentDisplayOrientation()

@@ -56,10 +56,18 @@ public:
     bool CreateMainWindow();
     void DestroyMainWindow();
     plat::Window* GetWindow() const { return m_window.get(); }
+    // The root's size (16.16) for a turned screen; the resolution change sets it between
+    // DestroyMainWindow and CreateMainWindow.
+    void SetScreenSize(int32_t width, int32_t height)
+    {
+        m_width = width;
+        m_height = height;
+    }
 
     void SaveDisplayOrientation();
     void RestoreDisplayOrientation();
-    void ResetDisplayOrientation();
+    // Back to the orientation kept at start; false when the platform refused it.
+    bool ResetDisplayOrientation();
     void ClearCurrentDisplayOrientation();
     int16_t GetCurrentDisplayOrientation() const { return m_currentOrientation; }
     int16_t GetInitialDisplayOrientation() const { return m_initialOrientation; }

@@ -8,6 +8,7 @@
 #include "appcore/app_services.h"
 #include "base/service_slot.h"
 #include "base/settings_manager.h"
+#include "extcomp/ergl/comps/ergl/code/ergl_lock.h"
 #include "mapstyle/bitmap_context.h"
 #include "platform/file.h"
 #include "platform/window.h"
@@ -103,6 +104,9 @@ void ScreenshotService::OnHardwareKey(const plat::eHardwareKey& key)
 
 bool ScreenshotService::TakeScreenshot()
 {
+    // The draw lock first: the resolution change replaces the window under it and then
+    // tells this service, so a capture never meets a window on its way out.
+    eRGL_DrawGuard draw(eRGL_DrawLock());
     std::lock_guard<std::mutex> guard(lock_);
     if (window_ == nullptr)
         return false;

@@ -28,7 +28,8 @@ public:
     void SetWindow(const plat::Window* window);
     // The trigger key captures; others are ignored.
     void OnHardwareKey(const plat::eHardwareKey& key) override;
-    // Writes one file; false without a window or when the file cannot be written whole.
+    // Writes one file; false without a window or when the file cannot be written whole. Holds
+    // the renderer's draw lock, then the service's lock, for the whole capture.
     bool TakeScreenshot();
 
 private:

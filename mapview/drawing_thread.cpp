@@ -4,6 +4,7 @@
 #include "mapdata/map_drawer.h"
 #include "mapview/map_drawing_controller.h"
 #include "mapview/map_overlay.h"
+#include "platform/clock.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
 
@@ -114,6 +115,21 @@ void MapDrawingThread::PauseDrawing(bool pause)
         resume_->Set();
 }
 
+bool MapDrawingThread::WaitForFrameEnd(uint32_t timeoutMs)
+{
+    // Polled: the thread checker of our clang does not see timed locks.
+    const uint64_t deadline = plat::GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (surface_->GetLock().try_lock()) {
+            surface_->GetLock().unlock();
+            return true;
+        }
+        if (plat::GetTickCount64() >= deadline)
+            return false;
+        plat::Sleep(1);
+    }
+}
+
 void MapDrawingThread::Redraw(bool now)
 {
     if (!now) {
@@ -138,15 +154,21 @@ uint32_t MapDrawingThread::Run()
             wake_->Set(); // paused meanwhile: the frame is drawn once resumed
             continue;
         }
-        if (DrawFrame())
+        if (DrawFrame(true))
             HandOver(true);
     }
     return 0;
 }
 
-bool MapDrawingThread::DrawFrame()
+bool MapDrawingThread::DrawFrame(bool threadFrame)
 {
     std::lock_guard<std::mutex> hold(surface_->GetLock());
+    // A pause that came after the thread's check: a waiter on the frame's end may already
+    // have seen the lock free, so no frame of the thread may start now.
+    if (threadFrame && !resume_->IsSet()) {
+        wake_->Set();
+        return false;
+    }
     if (!surface_->IsValid() || controller_.IsSuspended())
         return false;
     MapVehicle vehicle;

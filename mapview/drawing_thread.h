@@ -50,6 +50,9 @@ public:
     bool IsDrawingThreadEnabled() const { return thread_ != nullptr; }
     // true: the thread waits after its current frame; false: it runs again.
     void PauseDrawing(bool pause);
+    // After a pause: waits at most timeoutMs (the platform clock) for the frame being drawn to
+    // end; false when it had not ended by then. No frame of the thread starts after it.
+    bool WaitForFrameEnd(uint32_t timeoutMs);
     // true draws a frame at once on the caller's thread; false wakes the thread.
     void Redraw(bool now);
 
@@ -69,8 +72,9 @@ public:
 
 private:
     uint32_t Run();
-    // The frame into the surface; false when none was drawn (suspended, no surface).
-    bool DrawFrame();
+    // The frame into the surface; false when none was drawn (suspended, no surface, or the
+    // thread's own frame found paused under the surface lock).
+    bool DrawFrame(bool threadFrame = false);
     // The swap under the frame lock: the thread waits for a loan to end, an immediate draw
     // does not and leaves the frame to be handed over later.
     void HandOver(bool wait);

@@ -343,6 +343,12 @@ void MapControlImpl::PauseDrawing(bool pause)
         view->PauseDrawing(pause);
 }
 
+bool MapControlImpl::WaitForFrameEnd(uint32_t timeoutMs)
+{
+    MapDrawingThread* view = View();
+    return !view || view->WaitForFrameEnd(timeoutMs);
+}
+
 void MapControlImpl::Redraw(bool now)
 {
     if (MapDrawingThread* view = View())

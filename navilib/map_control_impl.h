@@ -85,6 +85,9 @@ public:
     bool IsActive() const { return active_.load(); }
     void EnableDrawingThread(bool on);
     void PauseDrawing(bool pause);
+    // After a pause: the drawing thread's current frame ended within timeoutMs (true without a
+    // view).
+    bool WaitForFrameEnd(uint32_t timeoutMs);
     void Redraw(bool now);
     void Set3DView(bool on);
     bool Is3DView() const { return controller_.IsPerspective(); }

@@ -13,4 +13,9 @@ constexpr int kExitStatusRestartRequested = 75; // the device reset: start the p
 // cannot meet objects being destroyed under them.
 [[noreturn]] void EndProcess(int status);
 
+// The status the navigation shutdown ends the process with: kExitStatusShutdown unless a run
+// that failed asked for another before it quit. Any thread.
+void SetShutdownExitStatus(int status);
+int ShutdownExitStatus();
+
 } // namespace plat

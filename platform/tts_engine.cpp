@@ -11,6 +11,7 @@
 
 #include "platform/file.h"
 #include "platform/text.h"
+#include "platform/transcript.h"
 
 namespace plat {
 
@@ -132,6 +133,25 @@ std::string EngineText(const std::wstring& text, std::vector<std::string>& label
     }
     out += "</speak>";
     return out;
+}
+
+// The text as it is heard, for the transcript: the labels left out.
+std::string SpokenText(const std::wstring& text)
+{
+    static const std::wstring kOpen = L"<mark:";
+    std::wstring spoken;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t open = text.find(kOpen, at);
+        const size_t close = open == std::wstring::npos ? open : text.find(L'>', open);
+        if (close == std::wstring::npos) {
+            spoken += text.substr(at);
+            break;
+        }
+        spoken += text.substr(at, open - at);
+        at = close + 1;
+    }
+    return WideToUtf8(spoken);
 }
 
 std::string LanguageOfFolder(std::string folder)
@@ -306,6 +326,7 @@ uint32_t TtsSynthString(TtsEngine* engine, TtsChannel* channel, const std::wstri
             return kTtsNoVoice;
         g_voiceSet = channel->voice;
     }
+    AppendSpeechTranscript(SpokenText(text));
     g_current = &synthesis;
     const espeak_ERROR result = espeak_Synth(engineText.c_str(), engineText.size() + 1, 0, POS_CHARACTER, 0,
                                              espeakCHARS_UTF8 | espeakSSML, nullptr, nullptr);

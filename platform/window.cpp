@@ -20,6 +20,12 @@ std::mutex g_windowsLock;
 std::set<Window*> g_windows;   // under g_windowsLock
 int32_t g_orientation = 0;     // under g_windowsLock
 
+// What the program's options chose; unset, the environment decides.
+std::mutex g_programLock;
+bool g_kindSet = false;               // under g_programLock
+WindowKind g_kind = WindowKind::Sdl;  // under g_programLock
+int32_t g_width = 0, g_height = 0;    // under g_programLock; 0: not set
+
 } // namespace
 
 Window::Window(int32_t width, int32_t height)
@@ -77,26 +83,72 @@ bool ChangeDisplayOrientation(int32_t orientation)
 
 WindowKind ProgramWindowKind()
 {
+    {
+        std::lock_guard<std::mutex> guard(g_programLock);
+        if (g_kindSet)
+            return g_kind;
+    }
     const char* headless = std::getenv("ORVANTA_HEADLESS");
     return headless && *headless && std::strcmp(headless, "0") != 0 ? WindowKind::Headless : WindowKind::Sdl;
 }
 
+void SetProgramWindowKind(std::optional<WindowKind> kind)
+{
+    std::lock_guard<std::mutex> guard(g_programLock);
+    g_kindSet = kind.has_value();
+    g_kind = kind.value_or(WindowKind::Sdl);
+}
+
+bool ParseScreenSize(const std::string& text, int32_t& width, int32_t& height)
+{
+    int w = 0, h = 0;
+    char end = 0;
+    // Digits, 'x', digits and nothing after: the %c must find nothing.
+    if (text.empty() || text[0] < '0' || text[0] > '9' ||
+        std::sscanf(text.c_str(), "%5dx%5d%c", &w, &h, &end) != 2 || w < 1 || w > 8192 || h < 1 || h > 8192)
+        return false;
+    const size_t x = text.find('x');
+    if (x + 1 >= text.size() || text[x + 1] < '0' || text[x + 1] > '9')
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+bool SetScreenSize(int32_t width, int32_t height)
+{
+    if (width == 0 && height == 0) {
+        std::lock_guard<std::mutex> guard(g_programLock);
+        g_width = g_height = 0;
+        return true;
+    }
+    if (width < 1 || width > 8192 || height < 1 || height > 8192)
+        return false;
+    std::lock_guard<std::mutex> guard(g_programLock);
+    g_width = width;
+    g_height = height;
+    return true;
+}
+
 void GetScreenSize(int32_t& width, int32_t& height)
 {
+    {
+        std::lock_guard<std::mutex> guard(g_programLock);
+        if (g_width > 0) {
+            width = g_width;
+            height = g_height;
+            return;
+        }
+    }
     width = 800;
     height = 480;
     const char* text = std::getenv("ORVANTA_SCREEN_SIZE");
     if (!text || !*text)
         return;
-    int w = 0, h = 0;
-    char end = 0;
-    // Digits, 'x', digits and nothing after: the %c must find nothing.
-    if (std::sscanf(text, "%5dx%5d%c", &w, &h, &end) == 2 && w >= 1 && w <= 8192 && h >= 1 && h <= 8192 &&
-        text[0] >= '0' && text[0] <= '9') {
-        width = w;
-        height = h;
+    if (ParseScreenSize(text, width, height))
         return;
-    }
+    width = 800;
+    height = 480;
     DebugOutputA(std::string("ERROR: GetScreenSize: $ORVANTA_SCREEN_SIZE is not WxH: ") + text + "\n");
 }
 
@@ -216,6 +268,26 @@ WindowKey KeyOf(SDL_Keycode key)
     }
 }
 
+} // namespace
+
+uint32_t HostCodeOfKey(WindowKey key)
+{
+    switch (key) {
+    case WindowKey::Enter: return SDLK_RETURN;
+    case WindowKey::Escape: return SDLK_ESCAPE;
+    case WindowKey::Left: return SDLK_LEFT;
+    case WindowKey::Up: return SDLK_UP;
+    case WindowKey::Right: return SDLK_RIGHT;
+    case WindowKey::Down: return SDLK_DOWN;
+    case WindowKey::F1: return SDLK_F1;
+    case WindowKey::Backspace: return SDLK_BACKSPACE;
+    case WindowKey::Delete: return SDLK_DELETE;
+    default: return 0;
+    }
+}
+
+namespace {
+
 class SdlWindow : public Window {
 public:
     SdlWindow(int32_t width, int32_t height, SDL_Window* window) : Window(width, height), window_(window) {}
@@ -225,10 +297,36 @@ public:
         SdlStop(SDL_INIT_VIDEO);
     }
 
+    void Push(const WindowEvent& event) override
+    {
+        std::lock_guard<std::mutex> guard(pushLock_);
+        pushed_.push_back(event);
+    }
+
     bool PollEvent(WindowEvent& event) override
     {
         if (TakePosted(event))
             return true;
+        if (PollHost(event))
+            return true;
+        std::lock_guard<std::mutex> guard(pushLock_);
+        if (pushed_.empty())
+            return false;
+        event = pushed_.front();
+        pushed_.pop_front();
+        return true;
+    }
+
+    void Raise() override { SDL_RaiseWindow(window_); }
+    bool IsShown() const override
+    {
+        const uint32_t flags = SDL_GetWindowFlags(window_);
+        return (flags & SDL_WINDOW_SHOWN) != 0 && (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+    }
+
+private:
+    bool PollHost(WindowEvent& event)
+    {
         SDL_Event e;
         // Peeking, not SDL_PollEvent: that answers "nothing" once per pump at its sentinel.
         SDL_PumpEvents();
@@ -286,14 +384,6 @@ public:
         return false;
     }
 
-    void Raise() override { SDL_RaiseWindow(window_); }
-    bool IsShown() const override
-    {
-        const uint32_t flags = SDL_GetWindowFlags(window_);
-        return (flags & SDL_WINDOW_SHOWN) != 0 && (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
-    }
-
-private:
     void Show(int32_t x, int32_t y, int32_t width, int32_t height) override
     {
         SDL_Surface* target = SDL_GetWindowSurface(window_);
@@ -311,6 +401,8 @@ private:
     }
 
     SDL_Window* window_;
+    std::mutex pushLock_;
+    std::deque<WindowEvent> pushed_; // under pushLock_
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ constexpr uint64_t kDoubleClickMilliseconds = 500;
 
 enum class WindowKind { Sdl, SdlDummy, Headless };
 
+// The host's key code (SDL's) of a key; 0 for Other.
+uint32_t HostCodeOfKey(WindowKey key);
+
 class Window {
 public:
     virtual ~Window();
@@ -63,6 +67,9 @@ public:
     virtual bool PollEvent(WindowEvent& event) = 0;
     // Queues an event from any thread; PollEvent hands posted events out before the host's.
     void Post(const WindowEvent& event);
+    // Queues an event from any thread as if the user had made it, host key code included:
+    // it comes after the host's own events.
+    virtual void Push(const WindowEvent& event) = 0;
     // Brings the window in front of the others.
     virtual void Raise() = 0;
     // Shown: on the screen, not hidden or minimised (a window without the focus is still shown).
@@ -93,8 +100,7 @@ public:
     uint16_t DisplayPixel(int32_t x, int32_t y) const;
     std::vector<uint16_t> Display() const;
     bool PollEvent(WindowEvent& event) override;
-    // Queues an event as if the user had made it, host key code included.
-    void Push(const WindowEvent& event);
+    void Push(const WindowEvent& event) override;
     void Raise() override { ++raises_; }
     uint32_t RaiseCount() const { return raises_.load(); }
     bool IsShown() const override { return shown_.load(); }
@@ -114,12 +120,20 @@ private:
 // reported, when it cannot start (no display for the real driver, sizes not positive).
 std::unique_ptr<Window> CreateWindow(WindowKind kind, int32_t width, int32_t height);
 
-// The window kind of the program: Headless when $ORVANTA_HEADLESS is set to anything but "" or
-// "0", else Sdl.
+// The window kind of the program: the kind set with SetProgramWindowKind, else Headless when
+// $ORVANTA_HEADLESS is set to anything but "" or "0", else Sdl.
 WindowKind ProgramWindowKind();
-// The screen the program's window covers: $ORVANTA_SCREEN_SIZE as "WxH" (both 1 to 8192), else
-// 800 x 480; a malformed value is reported and the default taken.
+// None: the environment decides again.
+void SetProgramWindowKind(std::optional<WindowKind> kind);
+// The screen the program's window covers: the size set with SetScreenSize, else
+// $ORVANTA_SCREEN_SIZE as "WxH" (both 1 to 8192), else 800 x 480; a malformed value is reported
+// and the default taken.
 void GetScreenSize(int32_t& width, int32_t& height);
+// 0 x 0: the environment decides again. False, and nothing changed, for other sizes outside
+// 1 to 8192.
+bool SetScreenSize(int32_t width, int32_t height);
+// "WxH" with both 1 to 8192, digits only; false for anything else.
+bool ParseScreenSize(const std::string& text, int32_t& width, int32_t& height);
 
 // The display orientation, in the device's codes: 0, 1, 2 and 4 for 0, 90, 180 and 270
 // degrees; 0 at start. Only this value changes: the host's display is never turned.

@@ -1,18 +1,24 @@
 // navi: the navigation program.
 #include "app/builders.h"
 #include "app/commands/destination_command_builders.h"
+#include "app/commands/info_popup_commands.h"
 #include "app/commands/map_command_builders.h"
 #include "app/commands/map_options_commands.h"
 #include "app/commands/menu_scroll_builders.h"
 #include "app/commands/pin_popup_command.h"
+#include "app/commands/program_commands.h"
 #include "app/commands/popup_command_builders.h"
 #include "app/commands/requester.h"
+#include "app/commands/resolution_command.h"
 #include "app/commands/route_list_command_builders.h"
 #include "app/commands/route_manager_cmd.h"
+#include "app/commands/route_plan_handlers.h"
+#include "app/commands/save_target_popup_command.h"
 #include "app/commands/settings_command_builders.h"
 #include "app/commands/state_filler_builders.h"
 #include "app/commands/switch_dialog_builders.h"
 #include "app/commands/tmc_filler_builders.h"
+#include "app/commands/tmc_popup_commands.h"
 #include "app/commands/voice_popup_command.h"
 #include "app/fillers/app_core_fillers.h"
 #include "app/fillers/button_command_fillers.h"
@@ -26,7 +32,6 @@
 #include "app/fillers/settings_dialog_filler.h"
 #include "app/fillers/status_fillers.h"
 #include "app/interface_frame.h"
-#include "app/my_gui.h"
 #include "app/program_entry.h"
 #include "appcore/dialog_history_entries.h"
 #include "appcore/settings_category_factory.h"
@@ -38,27 +43,18 @@
 #include "navmgmt/map/map_dialog_history_entry.h"
 #include "navmgmt/start/start_flow.h"
 #include "platform/debug.h"
+#include "platform/process.h"
+#include "platform/window.h"
+#include "program/extension.h"
+#include "program/options.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
-
-// Stand-in for the taskbar command until its class joins the commands: it shows or hides as
-// asked when it runs.
-class CShowTaskbarStandIn : public CGUICommand {
-public:
-    explicit CShowTaskbarStandIn(bool show) : CGUICommand(0), m_show(show) {}
-    void Do() override
-    {
-        auto* gui = dynamic_cast<CMyGUI*>(CGUI::GetInstance());
-        ShowTaskbar(gui ? gui->GetWindow() : nullptr, m_show);
-    }
-
-private:
-    bool m_show;
-};
 
 // The interface's error reports go to the debug output (ORVANTA_DEBUG); the last one tells a
 // user why a start failed. Reports come from image-loading threads too.
@@ -110,9 +106,14 @@ void InstallServices()
     InstallPinPopupCommandBuilders();
     InstallVoicePopupCommandBuilders();
     InstallTmcFillerBuilders();
+    InstallPopupHandlerBuilders();
     InstallSettingsDialogFillerBuilder(GetSettingsFillerBuilders().settingsDialogFillerCmd);
-    GetAppBuilders().navShowTaskbarCommand.Install(
-        [](bool show) -> CGUICommand* { return new CShowTaskbarStandIn(show); });
+    InstallCommandFactory();
+    InstallProgramCommandBuilders();
+    InstallRoutePlanHandlerBuilders();
+    InstallRouteSwitchFillerBuilders();
+    InstallInfoPopupCommandBuilders();
+    InstallSaveTargetPopupCommandBuilders();
 
     // The map's history entry after the others: dialog 3 is its own.
     RegisterDialogHistoryEntries();
@@ -123,19 +124,69 @@ void InstallServices()
     InstallViewCanvasMaker();
 }
 
+// The program's options, applied; kGoOn to start, else the status to end with. A size that
+// matches no block of the pack's configuration ends here, before any window opens.
+int TakeOptions(program::IExtension& extension, int argc, char** argv, program::Options& options)
+{
+    const std::string name = extension.Name();
+    const std::vector<program::ExtraOption> extras = extension.ExtraOptions();
+    std::string error;
+    if (!program::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), extras, options, error)) {
+        std::fprintf(stderr, "%s: %s\n%s", name.c_str(), error.c_str(), program::Usage(name, extras).c_str());
+        return program::kExitStatusUsage;
+    }
+    if (options.help) {
+        std::fputs(program::Usage(name, extras).c_str(), stdout);
+        return 0;
+    }
+    if (!program::ApplyOptions(options, error)) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+        return program::kExitStatusUsage;
+    }
+    int32_t width = 0, height = 0;
+    plat::GetScreenSize(width, height);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (const auto blocks = program::ResolutionBlocks()) {
+        if (std::find(blocks->begin(), blocks->end(), size) == blocks->end()) {
+            std::string names;
+            for (const std::string& block : *blocks)
+                names += (names.empty() ? "" : ", ") + block;
+            std::fprintf(stderr, "%s: BinaryConfig.xml has no block for %s; its blocks: %s\n", name.c_str(),
+                         size.c_str(), names.empty() ? "none" : names.c_str());
+            return program::kExitStatusUsage;
+        }
+    }
+    return program::kGoOn;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    program::IExtension& extension = program::Extension();
+    program::Options options;
+    if (const int status = TakeOptions(extension, argc, argv, options); status != program::kGoOn)
+        return status;
     static CTraceLog log;
     CGUITrace::Instance().AddObserver(&log);
     InstallServices();
-    const int status = NaviMain(argc, argv);
+    if (const int status = extension.BeforeStart(options); status != program::kGoOn) {
+        CGUITrace::Instance().RemoveObserver(&log);
+        return status;
+    }
+    // The device's command line: what the options left, after the program's name.
+    std::vector<const char*> deviceArguments = {argv[0]};
+    for (const std::string& argument : options.passOn)
+        deviceArguments.push_back(argument.c_str());
+    int status = NaviMain(static_cast<int>(deviceArguments.size()), deviceArguments.data());
     if (status != 0) {
         const std::string last = log.Last();
-        std::fprintf(stderr, "navi: the start failed%s%s", last.empty() ? ".\n" : ": ", last.c_str());
+        std::fprintf(stderr, "%s: the start failed%s%s", extension.Name(), last.empty() ? ".\n" : ": ", last.c_str());
         if (!last.empty() && last.back() != '\n')
             std::fputc('\n', stderr);
+    } else {
+        // A run that failed without a navigation core ends here, not in the navigation shutdown.
+        status = plat::ShutdownExitStatus();
     }
     CGUITrace::Instance().RemoveObserver(&log);
     return status;

@@ -11,6 +11,8 @@
 #include "base/worker_thread.h"
 #include "platform/file.h"
 #include "platform/sound.h"
+#include "platform/text.h"
+#include "platform/transcript.h"
 #include "platform/wave_out.h"
 
 namespace {
@@ -199,6 +201,7 @@ void SoundPlayerContext::PlayPass()
         const uint32_t size = file->GetSize();
         if (size == kInvalidFilePosition || size == 0)
             continue;
+        plat::AppendSpeechTranscript(plat::WideToUtf8(entry.name));
         uint32_t blockLength = 0;
         if (entry.kind == kSoundWav)
             blockLength = size; // played as one complete image

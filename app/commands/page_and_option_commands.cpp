@@ -8,7 +8,9 @@
 #include "extcomp/gui/core/gui_exception.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
 #include "extcomp/gui/core/gui_trace.h"
+#include "extcomp/gui/core/gui_command_handler.h"
 #include "navmgmt/route/route_cmds.h"
+#include "navmgmt/search/search_control_cmds.h"
 
 namespace {
 
@@ -29,8 +31,8 @@ void ReadVersion(const char* refusal, const char* tail)
 
 CNavHandleHorizontalCyclicCommands::CNavHandleHorizontalCyclicCommands() : CGUICommand(0) {}
 
-CNavHandleHorizontalCyclicCommands::CNavHandleHorizontalCyclicCommands(int32_t direction)
-    : CGUICommand(0), m_direction(direction)
+CNavHandleHorizontalCyclicCommands::CNavHandleHorizontalCyclicCommands(int32_t direction, bool resumeSearch)
+    : CGUICommand(0), m_direction(direction), m_resumeSearch(resumeSearch)
 {
 }
 
@@ -58,6 +60,9 @@ void CNavHandleHorizontalCyclicCommands::Do()
         if (next == current) return;
         GetGeneralHelper().ExecuteCommand(new CStopSpeechCmd());
         control->SetCurrentIndex(next);
+        if (m_direction == 2 && m_resumeSearch && next == control->GetEntryCount())
+            if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+                handler->AddCommand(new NavigationManagement::CResumeCurSearchCmd());
     } catch (...) {
         CGUITrace::ReportError("ERROR: ", "CNavHandleHorizontalCyclicCommands::Do: An exception occurred while "
                                           "executing this command.\n");
@@ -125,6 +130,9 @@ void InstallPageAndOptionCommandBuilders()
     streamed.handleSettingOptionsCommands.Install([] { return new CHandleSettingOptionsCommands(); });
     streamed.navHandleContactsCmd.Install([] { return new CNavHandleContactsCmd(); });
     streamed.dialerCmd.Install([] { return new CDialerCmd(); });
+    // The arrows the cyclic control builds in code.
+    GetAppBuilders().navHandleHorizontalCyclicCommands.Install(
+        [](int32_t direction, bool resume) { return new CNavHandleHorizontalCyclicCommands(direction, resume); });
 }
 
 void UninstallPageAndOptionCommandBuilders()
@@ -134,4 +142,5 @@ void UninstallPageAndOptionCommandBuilders()
     streamed.handleSettingOptionsCommands.Install({});
     streamed.navHandleContactsCmd.Install({});
     streamed.dialerCmd.Install({});
+    GetAppBuilders().navHandleHorizontalCyclicCommands.Install({});
 }

@@ -16,15 +16,20 @@ public:
 
     // The stream form: direction 0, which does nothing.
     CNavHandleHorizontalCyclicCommands();
-    // 1 previous page, 2 next page.
-    explicit CNavHandleHorizontalCyclicCommands(int32_t direction);
+    // 1 previous page, 2 next page. With the resume flag a step onto the last entry resumes
+    // the running search, so that its next results join the pages.
+    explicit CNavHandleHorizontalCyclicCommands(int32_t direction, bool resumeSearch = false);
 
     void ReadFromStream() override;
     void Do() override;
     int32_t GetDirection() const { return m_direction; }
+    // Set by the info popup's handler: only a popup of a running search resumes it.
+    void SetResumeSearch(bool resume) { m_resumeSearch = resume; }
+    bool GetResumeSearch() const { return m_resumeSearch; }
 
 private:
     int32_t m_direction = 0;
+    bool m_resumeSearch = false; // not streamed
 };
 
 class CHandleSettingOptionsCommands : public CGUICommand {
@@ -72,6 +77,6 @@ struct CPageAndOptionBuilders {
 };
 CPageAndOptionBuilders& GetPageAndOptionBuilders();
 
-// The streamed builders of the four commands.
+// The streamed builders of the four commands and the cyclic control arrows' builder.
 void InstallPageAndOptionCommandBuilders();
 void UninstallPageAndOptionCommandBuilders();

@@ -3,8 +3,16 @@
 #include "app/builders.h"
 #include "app/commands/requester.h"
 #include "app/commands/settings_command_builders.h"
+#include "app/commands/tmc_popup_commands.h"
 #include "app/commands/toggle_commands.h"
+#include "app/fillers/tmc_detail_filler.h"
 #include "app/fillers/tmc_dialog_fillers.h"
+#include "app/fillers/tmc_status_filler.h"
+#include "navmgmt/tmc/sign_post_info_formatter.h"
+#include "navmgmt/tmc/tmc_message_cmds.h"
+#include "navmgmt/tmc/tmc_settings_formatter.h"
+
+#include <memory>
 
 void InstallTmcFillerBuilders()
 {
@@ -17,6 +25,16 @@ void InstallTmcFillerBuilders()
                                             bool fade, bool scrollable, bool oneShot) -> CGUICommand* {
         return new CMessageBoxRequester(text, icon, label, command, fade, scrollable, oneShot);
     });
+    CTmcPopupFillerBuilders& popups = GetTmcPopupFillerBuilders();
+    popups.tmcInformationSelectionFillerCmd.Install([](int32_t target) -> CGUICommand* {
+        return new CTMCInformationSelectionFillerCmd(target, std::make_unique<CTmcMessageCountFormatter>());
+    });
+    popups.tmcDetailFillerCmd.Install([](int32_t target, uint32_t message) -> CGUICommand* {
+        return new CTMCDetailFillerCmd(target, std::make_unique<CSignPostInfoFormatter>(message));
+    });
+    popups.tmcStatusPopupFillerCmd.Install([](int32_t target, int32_t category) -> CGUICommand* {
+        return new CTMCStatusPopupFillerCmd(target, std::make_unique<CTmcSettingsFormatter>(category));
+    });
 }
 
 void UninstallTmcFillerBuilders()
@@ -26,4 +44,8 @@ void UninstallTmcFillerBuilders()
     CAppBuilders& builders = GetAppBuilders();
     builders.navToggleTMCMessageModeCmd.Install({});
     builders.messageBoxRequester.Install({});
+    CTmcPopupFillerBuilders& popups = GetTmcPopupFillerBuilders();
+    popups.tmcInformationSelectionFillerCmd.Install({});
+    popups.tmcDetailFillerCmd.Install({});
+    popups.tmcStatusPopupFillerCmd.Install({});
 }

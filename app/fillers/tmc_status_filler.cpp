@@ -188,14 +188,3 @@ void CTMCStatusPopupFillerCmd::Do()
         ReportCaught("CTMCStatusPopupFillerCmd::Do: Caught an exception.\n");
     }
 }
-
-CGUICommand* BuildTMCStatusPopupFiller(int32_t targetId)
-{
-    return new CTMCStatusPopupFillerCmd(targetId,
-                                        std::make_unique<CTmcSettingsFormatter>(CTMCStatusPopupFillerCmd::kCategory));
-}
-
-void InstallTMCStatusPopupFillerBuilder(CBuilder<CGUICommand*(int32_t)>& slot)
-{
-    slot.Install(&BuildTMCStatusPopupFiller);
-}

@@ -36,10 +36,3 @@ private:
     void Configure(CNavSettingsControl& scan, CNavSettingsControl& second, const TmcSettingsData& record);
     void Refresh(CNavSettingsControl& scan, CNavSettingsControl& second, const TmcSettingsData& record);
 };
-
-// The popup's filler over a new CTmcSettingsFormatter of category 5, unposted: (target object
-// id).
-CGUICommand* BuildTMCStatusPopupFiller(int32_t targetId);
-// Puts BuildTMCStatusPopupFiller into the slot through which the TMC status popup's handler
-// builds the filler.
-void InstallTMCStatusPopupFillerBuilder(CBuilder<CGUICommand*(int32_t)>& slot);

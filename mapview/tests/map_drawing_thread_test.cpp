@@ -94,6 +94,38 @@ TEST_F(DrawingThreadsFrame, PausedThreadDrawsNothingResumesAndStops)
     EXPECT_FALSE(thread_.IsDrawingThreadEnabled());
 }
 
+// After a pause the frame under way is waited for, and none starts after the wait, however
+// often the thread is woken; the wait ends at its bound while another thread keeps drawing.
+TEST_F(DrawingThreadsFrame, AFrameUnderWayIsWaitedForAfterAPause)
+{
+    drawer_.passMs = 20;
+    thread_.EnableDrawingThread(true);
+    std::atomic<bool> done{false};
+    std::thread waker([&] {
+        while (!done.load()) {
+            thread_.Redraw(false);
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    ASSERT_TRUE(Eventually([&] { return drawer_.passes.load() >= 2; }));
+    thread_.PauseDrawing(true);
+    EXPECT_TRUE(thread_.WaitForFrameEnd(2000));
+    EXPECT_EQ(drawer_.inside.load(), 0);
+    const uint32_t paused = drawer_.passes.load();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(drawer_.passes.load(), paused);
+    EXPECT_EQ(drawer_.inside.load(), 0);
+
+    drawer_.passMs = 300;
+    std::thread immediate([&] { thread_.Redraw(true); });
+    ASSERT_TRUE(Eventually([&] { return drawer_.inside.load() == 1; }));
+    EXPECT_FALSE(thread_.WaitForFrameEnd(20));
+    immediate.join();
+    done = true;
+    waker.join();
+    thread_.EnableDrawingThread(false);
+}
+
 TEST_F(DrawingThreadsFrame, ImmediateRedrawsNeverOverlapTheThreadsFrames)
 {
     thread_.EnableDrawingThread(true);

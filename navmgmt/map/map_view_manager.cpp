@@ -590,6 +590,12 @@ bool CMapViewManager::PauseDrawing()
     return true;
 }
 
+bool CMapViewManager::WaitForFrameEnd(uint32_t timeoutMs)
+{
+    std::shared_ptr<MapControlImpl> control = Control();
+    return !control || control->WaitForFrameEnd(timeoutMs);
+}
+
 bool CMapViewManager::ResumeDrawing(bool redraw)
 {
     if (std::shared_ptr<MapControlImpl> control = Control()) {

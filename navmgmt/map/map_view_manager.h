@@ -86,6 +86,9 @@ public:
     bool ReleaseSecondarySchematicBitmap();
 
     bool PauseDrawing();
+    // After PauseDrawing: waits at most timeoutMs for the frame being drawn to end; false when
+    // it had not ended.
+    bool WaitForFrameEnd(uint32_t timeoutMs);
     bool ResumeDrawing(bool redraw);
     void Redraw();
 

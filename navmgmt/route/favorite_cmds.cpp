@@ -29,8 +29,14 @@ int32_t FavouritesLimit()
     return limit;
 }
 
-// True when the limit allows one more; otherwise the user is told and nothing is added.
 bool RoomForOneMore(ITargetStorage& favourites)
+{
+    return navmgmt::RoomForOneMoreFavourite(favourites);
+}
+
+} // namespace
+
+bool navmgmt::RoomForOneMoreFavourite(ITargetStorage& favourites)
 {
     const int32_t limit = FavouritesLimit();
     if (limit < 1 || favourites.GetCount() < limit)
@@ -39,8 +45,6 @@ bool RoomForOneMore(ITargetStorage& favourites)
                          kPopupFlags);
     return false;
 }
-
-} // namespace
 
 void CAddTargetToFavoritesCmd::Execute()
 {

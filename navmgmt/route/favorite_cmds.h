@@ -17,6 +17,14 @@
 // added; 0 or less (and absent) means no limit. Renaming keeps the count and is not limited.
 inline constexpr const wchar_t* kFavoritesMaxNumberKey = L"/Settings/Favorites/MaxNumber";
 
+class ITargetStorage;
+
+namespace navmgmt {
+// True when the limit allows one more favourite; otherwise the user is told (message 570) and
+// nothing may be added.
+bool RoomForOneMoreFavourite(ITargetStorage& favourites);
+} // namespace navmgmt
+
 // The current target as the home entry of the favourites; no limit applies.
 class CAddTargetToFavoritesCmd : public CNavCommand {
 protected:

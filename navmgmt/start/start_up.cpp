@@ -344,7 +344,7 @@ void ShutdownNavigation(uint32_t routeJobWaitMs)
     // 14, 15: the worker threads may still run, so the process ends without static destructors.
     if (exitBehaviour == 1)
         plat::ResetDevice();
-    plat::EndProcess(plat::kExitStatusShutdown);
+    plat::EndProcess(plat::ShutdownExitStatus());
 }
 
 } // namespace navmgmt

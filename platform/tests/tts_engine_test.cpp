@@ -14,6 +14,7 @@
 
 #include "platform/file.h"
 #include "platform/speex_decoder.h"
+#include "platform/transcript.h"
 #include "platform/tests/temporary_device_root.h"
 
 namespace {
@@ -149,6 +150,31 @@ TEST_F(TtsEngineTest, MarksBecomeLabelsInTheirPlaceAndAreNotSpoken)
     ASSERT_EQ(plat::TtsSynthString(engine, channel, L"Bitte links abbiegen & weiter", 1, plat::TtsAbortCount(channel)),
               plat::kTtsOk);
     EXPECT_NEAR(double(samples.size()), double(withMarks), withMarks * 0.15);
+    CloseAll();
+}
+
+TEST_F(TtsEngineTest, TheTranscriptHoldsEachSpokenTextWithoutItsLabelsAndWithItsTime)
+{
+    const fs::path transcript = root / "speech.txt";
+    ASSERT_TRUE(plat::SetSpeechTranscript(transcript));
+    PutLingware("english");
+    ASSERT_TRUE(Open("english"));
+    ASSERT_EQ(plat::TtsSynthString(engine, channel, L"Turn <mark:a>left\nnow", 1, plat::TtsAbortCount(channel)),
+              plat::kTtsOk);
+    ASSERT_EQ(plat::TtsSynthString(engine, channel, L"Arrived<mark:end>", 1, plat::TtsAbortCount(channel)),
+              plat::kTtsOk);
+    // Written through: readable before the transcript is closed.
+    std::ifstream in(transcript);
+    std::vector<std::pair<uint64_t, std::string>> lines;
+    uint64_t time = 0;
+    std::string text;
+    while (in >> time && std::getline(in, text))
+        lines.emplace_back(time, text);
+    plat::SetSpeechTranscript({});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].second, " Turn left now");
+    EXPECT_EQ(lines[1].second, " Arrived");
+    EXPECT_LE(lines[0].first, lines[1].first);
     CloseAll();
 }
 

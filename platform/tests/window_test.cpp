@@ -134,4 +134,92 @@ TEST(Window, SdlWindowsPassOnFocusChanges)
     EXPECT_TRUE(window->IsShown());
 }
 
+TEST(Window, SizeAndKindSetByTheProgramOverrideTheEnvironmentUntilCleared)
+{
+    setenv("ORVANTA_SCREEN_SIZE", "480x272", 1);
+    setenv("ORVANTA_HEADLESS", "1", 1);
+    EXPECT_FALSE(plat::SetScreenSize(8193, 5));
+    ASSERT_TRUE(plat::SetScreenSize(320, 240));
+    plat::SetProgramWindowKind(plat::WindowKind::Sdl);
+    int32_t width = 0, height = 0;
+    plat::GetScreenSize(width, height);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+    EXPECT_EQ(plat::ProgramWindowKind(), plat::WindowKind::Sdl);
+
+    ASSERT_TRUE(plat::SetScreenSize(0, 0));
+    plat::SetProgramWindowKind(std::nullopt);
+    plat::GetScreenSize(width, height);
+    EXPECT_EQ(width, 480);
+    EXPECT_EQ(height, 272);
+    EXPECT_EQ(plat::ProgramWindowKind(), plat::WindowKind::Headless);
+    unsetenv("ORVANTA_SCREEN_SIZE");
+    unsetenv("ORVANTA_HEADLESS");
+}
+
+TEST(Window, ScreenSizeTextsAreDigitsXDigitsWithinTheLimits)
+{
+    struct Case {
+        const char* text;
+        bool valid;
+        int32_t width, height;
+    };
+    const Case cases[] = {{"480x272", true, 480, 272}, {"1x8192", true, 1, 8192}, {"480x+272", false, 0, 0},
+                          {" 480x272", false, 0, 0},  {"480X272", false, 0, 0}, {"480x272 ", false, 0, 0},
+                          {"", false, 0, 0},           {"123456x1", false, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int32_t width = 0, height = 0;
+        EXPECT_EQ(plat::ParseScreenSize(c.text, width, height), c.valid);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+    }
+}
+
+TEST(Window, PushedEventsOfTheSdlWindowComeAfterTheHostsAndFromAnyThread)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    auto window = plat::CreateWindow(plat::WindowKind::SdlDummy, 40, 30);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    plat::WindowEvent event;
+    while (window->PollEvent(event)) {} // what the window's creation sent
+    plat::WindowEvent press;
+    press.type = plat::WindowEvent::ButtonDown;
+    press.x = 12;
+    press.y = 7;
+    std::thread([&] { window->Push(press); }).join();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+
+    ASSERT_TRUE(window->PollEvent(event));
+    EXPECT_EQ(event.type, plat::WindowEvent::Quit);
+    ASSERT_TRUE(window->PollEvent(event));
+    EXPECT_EQ(event.type, plat::WindowEvent::ButtonDown);
+    EXPECT_EQ(event.x, 12);
+    EXPECT_EQ(event.y, 7);
+    EXPECT_FALSE(window->PollEvent(event));
+}
+
+TEST(Window, HostCodesOfTheKeysComeBackAsTheirKeys)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    auto window = plat::CreateWindow(plat::WindowKind::SdlDummy, 8, 8);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    plat::WindowEvent event;
+    while (window->PollEvent(event)) {}
+    EXPECT_EQ(plat::HostCodeOfKey(plat::WindowKey::Other), 0u);
+    for (plat::WindowKey key : {plat::WindowKey::Enter, plat::WindowKey::Escape, plat::WindowKey::Left,
+                                plat::WindowKey::Up, plat::WindowKey::Right, plat::WindowKey::Down, plat::WindowKey::F1,
+                                plat::WindowKey::Backspace, plat::WindowKey::Delete}) {
+        SDL_Event down{};
+        down.type = SDL_KEYDOWN;
+        down.key.keysym.sym = static_cast<SDL_Keycode>(plat::HostCodeOfKey(key));
+        ASSERT_EQ(SDL_PushEvent(&down), 1);
+        ASSERT_TRUE(window->PollEvent(event));
+        EXPECT_EQ(event.key, key);
+        EXPECT_EQ(event.code, plat::HostCodeOfKey(key));
+    }
+}
+
 } // namespace

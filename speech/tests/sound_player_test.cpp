@@ -1,6 +1,7 @@
 #include "speech/sound_player.h"
 
 #include "base/tests/wait_until.h"
+#include "platform/transcript.h"
 #include "speech/tests/sound_fixture.h"
 
 namespace {
@@ -429,6 +430,47 @@ TEST(SoundPlayerFactory, HandsOutAnUninitialisedVoice)
     CreateSoundPlayer(voice);
     ASSERT_TRUE(voice);
     EXPECT_EQ(voice->GetStatusText(), "Not OK");
+}
+
+// A transcript line is "<milliseconds> <text>".
+std::vector<std::pair<uint64_t, std::string>> TranscriptLines(const std::filesystem::path& file)
+{
+    std::vector<std::pair<uint64_t, std::string>> lines;
+    const std::vector<uint8_t> bytes = wavetest::ReadHostFile(file);
+    std::string text(bytes.begin(), bytes.end());
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end - at);
+        const size_t blank = line.find(' ');
+        lines.emplace_back(std::stoull(line.substr(0, blank)), line.substr(blank + 1));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+TEST_F(SoundPlayerTest, TheTranscriptNamesEachPlayedMemberInOrderWhileTheSinkHoldsTheirSound)
+{
+    const TemporaryHostFolder folder("transcript");
+    ASSERT_TRUE(plat::SetSpeechTranscript(folder.Path() / "speech.txt"));
+    const auto low = wavetest::Tone(11025, 3000, 440);
+    const auto high = wavetest::Tone(11025, 2000, 880);
+    PutArchive(L"\\Sound\\ENG_waves.sfs", {{L"Beep.wav", wavetest::MakeWave(11025, 1, 16, wavetest::Bytes16(low))},
+                                           {L"EOF.wav", wavetest::MakeWave(11025, 1, 16, wavetest::Bytes16(high))}});
+    ASSERT_TRUE(voice->Init(0, L"\\Sound", L"ENG"));
+    ASSERT_TRUE(voice->SetVolume(100));
+    SpeakAndWait(L"[EOF] [Beep] [Missing]");
+    plat::SetSpeechTranscript({});
+
+    const auto lines = TranscriptLines(folder.Path() / "speech.txt");
+    ASSERT_EQ(lines.size(), 2u); // a member the voice lacks is not played, so not heard
+    EXPECT_EQ(lines[0].second, "EOF.wav");
+    EXPECT_EQ(lines[1].second, "Beep.wav");
+    EXPECT_LE(lines[0].first, lines[1].first);
+    const auto recorded = Recorded();
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_TRUE(recorded[0].samples == wavetest::Bytes16(high));
+    EXPECT_TRUE(recorded[1].samples == wavetest::Bytes16(low));
 }
 
 } // namespace

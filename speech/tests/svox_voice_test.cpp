@@ -5,7 +5,9 @@
 
 #include "base/tests/wait_until.h"
 #include "speech/tests/sound_fixture.h"
+#include "speech/sound_player.h"
 #include "speech/wave_player.h"
+#include "platform/transcript.h"
 
 namespace {
 
@@ -153,6 +155,41 @@ TEST_F(SvoxVoiceTest, SentenceIsSpokenIntoTheSinkWithTheLoudnessOfSpeech)
     ASSERT_EQ(again.size(), 2u);
     EXPECT_NEAR(double(again[1].samples.size()), double(again[0].samples.size()), again[0].samples.size() * 0.05);
     EXPECT_NEAR(Rms(again[1]), Rms(again[0]) / 2, Rms(again[0]) * 0.05);
+}
+
+TEST_F(SvoxVoiceTest, TheTranscriptHoldsTheSpokenTextAndThenThePlayedMemberInOrderWithTheirSoundInTheSink)
+{
+    const std::filesystem::path transcript = root / "speech.txt";
+    ASSERT_TRUE(plat::SetSpeechTranscript(transcript));
+    English();
+    ASSERT_TRUE(voice->Speak(L"Turn left onto the main road"));
+    WaitPasses(1);
+    voice->Close();
+
+    const auto tone = wavetest::Tone(11025, 3000, 440);
+    PutArchive(L"\\Sound\\ENG_waves.sfs", {{L"Beep.wav", wavetest::MakeWave(11025, 1, 16, wavetest::Bytes16(tone))}});
+    SoundPlayer recorded;
+    ASSERT_TRUE(recorded.Init(0, L"\\Sound", L"ENG"));
+    ASSERT_TRUE(recorded.SetVolume(100));
+    ASSERT_TRUE(recorded.Speak(L"[Beep]"));
+    ASSERT_TRUE(WaitUntil([this] { return Recorded().size() == 2; }));
+    recorded.Close();
+    plat::SetSpeechTranscript({});
+
+    std::ifstream in(transcript);
+    std::vector<std::pair<uint64_t, std::string>> lines;
+    uint64_t time = 0;
+    std::string text;
+    while (in >> time && std::getline(in, text))
+        lines.emplace_back(time, text);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].second.find("Turn left onto the main road"), std::string::npos) << lines[0].second;
+    EXPECT_EQ(lines[1].second, " Beep.wav");
+    EXPECT_LE(lines[0].first, lines[1].first);
+    const auto streams = Recorded();
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_GT(Rms(streams[0]), 1000.0); // the speech
+    EXPECT_TRUE(streams[1].samples == wavetest::Bytes16(tone));
 }
 
 TEST_F(SvoxVoiceTest, LongSentenceFillsBlocksWithoutLosingSamples)

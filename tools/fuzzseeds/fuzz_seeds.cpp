@@ -661,6 +661,17 @@ std::vector<Seed> InstanceRecordSeeds()
             {"empty", plat::EncodeInstanceRecord(empty)}};
 }
 
+// Scripts of the script player: every command and its forms, and a refused one.
+std::vector<Seed> NaviScriptSeeds()
+{
+    const auto text = [](const std::string& script) { return Bytes(script.begin(), script.end()); };
+    return {{"all", text("# start\nallow \"from disk\"\nwait-dialog DLG_TARGET_SELECTION within 5000\n"
+                         "click OBJ_TARGET_SELECTION_ROOT\nclick 12\ntype \"Main \\\"5\\\"\"\nkey enter\n"
+                         "hwkey screenshot\nwait-visible 14\nwait-text 14 \"OK\" within 10\n"
+                         "wait-speech \"Turn left\"\nsleep 100\nquit\n")},
+            {"refused", text("wait-dialog 9\ntype \"open\n")}};
+}
+
 std::vector<Seed> ResultChainSeeds()
 {
     auto text = [](ResultItemImpl& top) { return plat::EncodeUtf16LE(top.ChainToText()); };
@@ -848,6 +859,7 @@ const std::map<std::string, SeedMaker>& Makers()
         {"fuzz_poi_documents", PoiDocumentSeeds},
         {"fuzz_poi_lang", PoiLanguageSeeds},
         {"fuzz_instance_record", InstanceRecordSeeds},
+        {"fuzz_navi_script", NaviScriptSeeds},
     };
     return makers;
 }

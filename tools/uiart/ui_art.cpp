@@ -700,6 +700,27 @@ std::set<std::string> ImagesNamed(const std::string& source, const uires::Tables
     return named;
 }
 
+// The name of a source's root element, past the declaration and comments.
+std::string RootElement(const std::string& source)
+{
+    size_t at = 0;
+    while ((at = source.find('<', at)) != std::string::npos) {
+        if (source.compare(at, 4, "<!--") == 0) {
+            at = source.find("-->", at);
+            if (at == std::string::npos) return {};
+            continue;
+        }
+        if (source.compare(at, 2, "<?") == 0) {
+            ++at;
+            continue;
+        }
+        size_t end = at + 1;
+        while (end < source.size() && (std::isalnum(static_cast<unsigned char>(source[end])) || source[end] == '_')) ++end;
+        return source.substr(at + 1, end - at - 1);
+    }
+    return {};
+}
+
 // The file names a source gives its pictures (FrameFile, BackgroundImageFile).
 std::vector<std::string> FilesNamed(const std::string& source)
 {
@@ -743,8 +764,25 @@ bool Generate(const uires::Tables& tables, const std::string& recipeText, const 
         for (const uires::Dialog& d : tables.dialogs)
             if (fs::path(d.file).stem().string() == fs::path(file).stem().string()) dialog = &d;
         if (!dialog) {
-            error = {where, 0, "no dialog of symbols/dialogs.csv has this file name"};
-            return false;
+            // A template file (the key sets' button) lies beside the dialogs under its own name.
+            const dialogc::ClassRecord* record = schema.Find(RootElement(source));
+            if (!record || record->kind != "template") {
+                error = {where, 0, "no dialog of symbols/dialogs.csv has this file name"};
+                return false;
+            }
+            const dialogc::Result r = dialogc::Compile(source, schema, &tables.symbols);
+            if (r.bytes.empty()) {
+                error = {where, 0, r.error};
+                return false;
+            }
+            for (const std::string& symbol : ImagesNamed(source, tables)) {
+                if (!bySymbol.count(symbol)) {
+                    error = {where, 0, "image " + symbol + " has no recipe in " + kRecipesFile};
+                    return false;
+                }
+            }
+            members.push_back({uires::kDialogFolder + fs::path(file).stem().string() + kTemplateExtension, r.bytes});
+            continue;
         }
         const std::set<std::string> images = ImagesNamed(source, tables);
         for (const std::string& symbol : images) {

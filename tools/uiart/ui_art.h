@@ -19,6 +19,8 @@ constexpr const char* kRecipesFile = "pictures.csv";
 constexpr const char* kDialogSources = "dialogs/";
 constexpr const char* kPictureFolder = "pictures/";
 constexpr const char* kImageListName = "ImageList.bin";
+// A source whose root is a template class (not a dialog) becomes dialogs/<name> with this.
+constexpr const char* kTemplateExtension = ".tpl";
 
 struct Recipe {
     int line = 0;

@@ -13,6 +13,7 @@
 #include "extcomp/gui/core/gui_factory.h"
 #include "extcomp/gui/core/gui_properties.h"
 #include "navmgmt/route/route_cmds.h"
+#include "navmgmt/search/search_control_cmds.h"
 
 namespace {
 
@@ -97,6 +98,25 @@ TEST_F(PageSteppingTest, APageViewWithoutItsObjectIsNotStepped)
                       "ERROR: CNavHandleHorizontalCyclicCommands::Do: Could not find all of the necessary objects.\n",
                       "ERROR: CNavHandleHorizontalCyclicCommands::Do: An exception occurred while executing this "
                       "command.\n"}));
+    }
+}
+
+// Only a step onto the last entry with the resume flag set asks the running search for more.
+TEST_F(PageSteppingTest, AStepOntoTheLastEntryResumesTheSearchWhenAsked)
+{
+    struct Case {
+        uint32_t from;
+        int32_t direction;
+        bool resume;
+        size_t resumed;
+    };
+    const Case cases[] = {{2, 2, true, 1}, {1, 2, true, 0}, {2, 2, false, 0}, {3, 2, true, 0}, {3, 1, true, 0}};
+    for (const Case& c : cases) {
+        cyclic->SetCurrentIndex(c.from);
+        const size_t before = kit.fillers.WaitingOf<NavigationManagement::CResumeCurSearchCmd>().size();
+        (new CNavHandleHorizontalCyclicCommands(c.direction, c.resume))->Do();
+        EXPECT_EQ(kit.fillers.WaitingOf<NavigationManagement::CResumeCurSearchCmd>().size() - before, c.resumed)
+            << c.from << " " << c.direction << " " << c.resume;
     }
 }
 

@@ -1,4 +1,5 @@
 // The dialog sources: where they land, and the pictures they may name.
+#include <algorithm>
 #include <string>
 
 #include "tools/uiart/tests/ui_art_fixture.h"
@@ -62,6 +63,42 @@ TEST(Dialogs, PicturesADialogNamesMustHaveRecipesAndStartDialogsTheirOwnFiles)
     EXPECT_TRUE(uiart::Generate(ui.tables, "symbol,width,height,recipe,parameters\nIMG_BUSY_FRAME_1,40,40,spinner,4 0 2060A0\n",
                                 {{"BusyAnimation.xml", Animator(Frame("IMG_BUSY_FRAME_1", busy), 1)}}, members, error))
         << error.Text();
+}
+
+TEST(Dialogs, ATemplateSourceLiesBesideTheDialogsUnderItsOwnName)
+{
+    const GeneratedUi& ui = Generated();
+    // The key sets name the repository's own.
+    EXPECT_NE(ui.Member("dialogs/KeyTemplate.tpl"), nullptr);
+    const std::string recipes = "symbol,width,height,recipe,parameters\nIMG_KEY,40,30,panel,F0F0F0 909090\n";
+    auto button = [](const std::string& root, const std::string& image) {
+        return "<" + root + " ClassVersion='1' IconNormal='0' IconPressed='0' IconHighlighted='0' IconGrayedOut='0' "
+               "IconFocused='0' IconX='0' IconY='0' PressedShift='0' SecondPressedShift='0' Shadow='false' "
+               "ImageButtonVersion='1' NormalImage='" + image + "' HighlightedImage='0' PressedImage='0' "
+               "GrayedOutImage='0' FocusedImage='0' ButtonVersion='1' ObjectVersion='1' X='0' Y='0' Width='40' "
+               "Height='30' ID='0' Focusable='false' Invisible='false' GrayedOut='false' Passive='false' "
+               "HasNeighbours='false'/>";
+    };
+    std::vector<guipack::Member> members;
+    uires::Error error;
+    ASSERT_TRUE(uiart::Generate(ui.tables, recipes, {{"Key.xml", "<!-- a key -->" + button("KeyboardButtonTemplate", "@IMG_KEY")}},
+                                members, error))
+        << error.Text();
+    EXPECT_TRUE(std::any_of(members.begin(), members.end(), [](const guipack::Member& m) { return m.name == "dialogs/Key.tpl"; }));
+    // A template's pictures need their recipes as a dialog's do; a control that is no template
+    // is no dialog of the table either.
+    const struct {
+        std::string source, reason;
+    } refused[] = {
+        {button("KeyboardButtonTemplate", "@IMG_HOME"), "image IMG_HOME has no recipe in pictures.csv"},
+        {"<Dialog>" + button("CNavGenericButton", "@IMG_KEY") + "</Dialog>",
+         "no dialog of symbols/dialogs.csv has this file name"},
+    };
+    for (const auto& r : refused) {
+        EXPECT_FALSE(uiart::Generate(ui.tables, recipes, {{"Key.xml", r.source}}, members, error));
+        EXPECT_EQ(error.file, "dialogs/Key.xml");
+        EXPECT_EQ(error.reason, r.reason);
+    }
 }
 
 } // namespace

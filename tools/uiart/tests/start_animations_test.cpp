@@ -79,8 +79,13 @@ protected:
 
 TEST_P(StartAnimations, TheFirstPlaysOnceAndHandsOverToTheSecondWhileTheListsAreRegistered)
 {
-    // A text would need the language file, which is loaded after these dialogs.
-    for (const auto& [file, source] : Generated().dialogs) EXPECT_EQ(source.find("Text"), std::string::npos) << file;
+    // A text would need the language file, which is loaded after these dialogs; the other
+    // dialogs load later and may hold texts.
+    for (const auto& [file, source] : Generated().dialogs) {
+        for (const uires::Dialog& d : Generated().tables.dialogs)
+            if (d.folder != "dialog" && d.file.substr(0, d.file.find('.')) == file.substr(0, file.find('.')))
+                EXPECT_EQ(source.find("Text"), std::string::npos) << file;
+    }
     CNavPictureAnimator* first = LoadStartDialog(73);
     CNavPictureAnimator* second = LoadStartDialog(75);
     ASSERT_TRUE(first && second);

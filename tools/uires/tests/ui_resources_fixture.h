@@ -1,5 +1,6 @@
 #pragma once
-// The resource pack built from the repository's data/ui into a fresh device root and opened
+// The resource pack built from the repository's data/ui (with the dialogs and pictures that
+// uiart makes) into a fresh device root and opened
 // from disk as the program opens it, with the binary stream reader current; the error trace
 // is recorded.
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include "extcomp/gui/core/gui_trace.h"
 #include "extcomp/gui/core/gui_xml_stream_reader.h"
 #include "platform/tests/temporary_device_root.h"
+#include "tools/dialogc/dialog_compiler.h"
+#include "tools/uiart/ui_art.h"
 #include "tools/uires/ui_resources.h"
 
 class UiTraceRecorder : public CGUIObserver {
@@ -43,6 +46,19 @@ protected:
         uires::Error error;
         ASSERT_TRUE(uires::Parse(DataFiles(), tables, error)) << error.Text();
         ASSERT_TRUE(uires::Generate(tables, members, error)) << error.Text();
+        std::string recipes;
+        ASSERT_TRUE(uiart::ReadSources(NAV_UI_DATA_DIR, recipes, sources, error)) << error.Text();
+        // Drawing every block's pictures takes a while: they are drawn once, and a source a
+        // test changes is compiled again on its own.
+        static std::vector<guipack::Member> drawn;
+        if (drawn.empty()) ASSERT_TRUE(uiart::Generate(tables, recipes, sources, drawn, error)) << error.Text();
+        members.insert(members.end(), drawn.begin(), drawn.end());
+        const uiart::Sources original = sources;
+        ChangeSources(sources);
+        for (const auto& [file, text] : sources) {
+            if (original.at(file) == text) continue;
+            ASSERT_NO_FATAL_FAILURE(Recompile(file, text));
+        }
         root.emplace("uires");
         std::string why;
         ASSERT_TRUE(uires::WritePack(root->Path() / "ui" / uires::kPackName, members, why)) << why;
@@ -61,7 +77,27 @@ protected:
         root.reset();
     }
 
+    // A test may change the dialog sources before they are compiled.
+    virtual void ChangeSources(uiart::Sources&) {}
+
+    // The dialog of the source compiled into its members.
+    void Recompile(const std::string& file, const std::string& text)
+    {
+        dialogc::Schema schema;
+        std::string why;
+        ASSERT_TRUE(schema.AddFile(dialogc::DefaultSchemaPath(), why)) << why;
+        const dialogc::Result compiled = dialogc::Compile(text, schema, &tables.symbols);
+        ASSERT_TRUE(compiled.error.empty()) << file << ": " << compiled.error;
+        const std::string stem = file.substr(0, file.find('.'));
+        for (const uires::Dialog& d : tables.dialogs) {
+            if (d.file.substr(0, d.file.find('.')) != stem) continue;
+            for (guipack::Member& m : members)
+                if (m.name == uires::kDialogFolder + d.file || m.name == uires::kStartDialogFolder + d.file) m.data = compiled.bytes;
+        }
+    }
+
     uires::Tables tables;
+    uiart::Sources sources;
     std::vector<guipack::Member> members;
     std::optional<TemporaryDeviceRoot> root;
     UiTraceRecorder trace;

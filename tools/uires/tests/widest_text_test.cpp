@@ -22,6 +22,7 @@
 #include "extcomp/gui/core/tests/support/gui_test_tree.h"
 #include "platform/text.h"
 #include "platform/text_font.h"
+#include "tools/uires/tests/dialog_contract.h"
 #include "tools/uires/tests/ui_resources_fixture.h"
 
 namespace {
@@ -44,8 +45,12 @@ protected:
         UiPackFixture::SetUp();
         const uires::Block& native = tables.blocks.front();
         tree.emplace(480, 272);
+        // The dialogs' controls take their pictures' sizes and build their streamed commands.
+        contract::SetPictureSizes(tree->gfx, tables, native);
+        contract::InstallCommandBuilders();
         ASSERT_TRUE(CConfigReader::ReadConfigForResolution(CTextString(native.resolution.c_str())));
         CGUIProperties::GetInstance()->ReadGlobalPropertiesFromFile(GlobalPropertiesFile);
+        CGUIResourceManager::GetInstance()->RegisterImageResourcesFromFile(ImageListFile);
         CGUIResourceManager::GetInstance()->RegisterFontResourcesFromFile(FontListFile);
         CGUILocalisationHandler::GetInstance()->LoadLocalisationFile(CTextString(uires::kLanguageName));
         CGUIFactory::CreateInstance();

@@ -1,0 +1,123 @@
+#pragma once
+// The route list dialog's commands (command ids 66 to 69): the refresh button recalculates the
+// route around the legs whose block button is pressed, the back button leaves the dialog
+// (asking first or applying the blocks first, by its mode), the unblock button drops every
+// block, and each entry's block button un-greys the refresh button. The route planning
+// dialog's info button is armed for the focused list entry (50). Interface thread only.
+#include <cstdint>
+#include <vector>
+
+#include "app/commands/roll_menu_commands.h"
+#include "extcomp/gui/core/gui_command.h"
+#include "navmgmt/route/route_list_formatters.h"
+
+class CNavScrollableList;
+
+// The block flags of the route list: one per entry in list order, the pressed state of the
+// entry's block button (object 630). A missing container or block button is reported with the
+// class's own text and thrown.
+std::vector<uint8_t> CollectRouteListBlockFlags(CNavScrollableList& list, const char* className);
+
+class CNavRefreshRouteListCmd : public CGUICommand {
+public:
+    static constexpr int32_t kDialogObjectId = 625;
+
+    // The stream form: list id 0, which does nothing.
+    CNavRefreshRouteListCmd();
+    explicit CNavRefreshRouteListCmd(int32_t listId);
+    // Class version, list object id.
+    void ReadFromStream() override;
+    void Do() override;
+    int32_t GetListId() const { return m_listId; }
+
+private:
+    int32_t m_listId = 0;
+};
+
+class CNavShowRouteListBackCmd : public CGUICommand {
+public:
+    enum Mode : int32_t { kPlain = 0, kAsk = 1, kApply = 2 };
+    static constexpr int32_t kListId = 626;
+    static constexpr int32_t kBackButtonId = 629;
+
+    // The stream form: mode 0.
+    CNavShowRouteListBackCmd();
+    explicit CNavShowRouteListBackCmd(int32_t mode);
+    // Class version, back mode.
+    void ReadFromStream() override;
+    // Mode 1 with a leg flagged asks (message 781) before leaving; mode 2 applies the flags,
+    // set or not, before leaving; mode 0 just leaves.
+    void Do() override;
+    int32_t GetMode() const { return m_mode; }
+
+private:
+    int32_t m_mode = kPlain;
+};
+
+class CNavUnblockRouteListCmd : public CGUICommand {
+public:
+    static constexpr int32_t kMenuId = 42;
+    static constexpr int32_t kUnblockEntryId = 638;
+
+    CNavUnblockRouteListCmd();
+    // Class version only.
+    void ReadFromStream() override;
+    void Do() override;
+};
+
+class CNavRouteListActivateRefreshBtnCmd : public CGUICommand {
+public:
+    static constexpr int32_t kRefreshButtonId = 631;
+
+    CNavRouteListActivateRefreshBtnCmd();
+    // Class version only.
+    void ReadFromStream() override;
+    // A missing refresh button is ignored.
+    void Do() override;
+};
+
+class CNavInitRoutePlanningInfoButtonCmd : public CGUICommand {
+public:
+    static constexpr int32_t kRollMenuId = 42;
+    static constexpr int32_t kRollMenuOldButtonId = 41;
+    static constexpr int32_t kRollMenuNewButtonId = 22;
+    static constexpr int32_t kFadeRectangleId = 2;
+    static constexpr int32_t kInfoPopupDialog = 25;
+    static constexpr int32_t kInfoPopupParentId = 55;
+
+    // The stream form: no list, no button, no follow-up.
+    CNavInitRoutePlanningInfoButtonCmd();
+    // The follow-up is taken over.
+    CNavInitRoutePlanningInfoButtonCmd(int32_t listId, int32_t infoButtonId, CGUICommand* followUp);
+    // Class version, list id, info button id, the nested follow-up.
+    void ReadFromStream() override;
+    // Greys the info button for a focus outside the list or on a point of kind 2; otherwise
+    // gives it the closing of the roll menu followed by the info popup of the focused entry.
+    void Do() override;
+
+    int32_t GetListId() const { return m_listId; }
+    int32_t GetInfoButtonId() const { return m_infoButtonId; }
+    CGUICommand* GetFollowUp() const { return m_followUp.Get(); }
+
+protected:
+    // One entry per route plan point, then the fixed entries; the route planning list's
+    // formatter fills them.
+    virtual void ReadPlanEntries(RoutePlanningList& entries);
+
+private:
+    void Arm();
+
+    int32_t m_listId = 0;
+    int32_t m_infoButtonId = 0;
+    CNavOwnedCommand m_followUp;
+};
+
+// The streamed builders of the five commands and the route list entries' builder of the
+// refresh button's activation.
+void InstallRoutePlanHandlerBuilders();
+void UninstallRoutePlanHandlerBuilders();
+
+// The route dialogs' switches reach their fillers through GetRouteSwitchBuilders: each slot
+// builds the filler with its own new formatter.
+void InstallRouteSwitchFillerBuilders();
+void UninstallRouteSwitchFillerBuilders();

@@ -1,0 +1,130 @@
+#pragma once
+// The traffic message popups' commands: CNavTmcPopupActionCmd sets up and answers the popup of
+// one TMC message (popup dialog 36: show on map, avoid, ignore), the handler of the popup that
+// chooses which messages the TMC list shows (popup dialog 37, command id 38) and that of the
+// TMC status popup with the station search and the TMC settings (popup dialog 35, command id
+// 33). Closing always goes through CNavDestroyPopupCmd, whose follow-up carries the choice.
+// Interface thread only.
+#include <cstdint>
+
+#include "app/builders.h"
+#include "extcomp/gui/core/gui_command.h"
+
+// The TMC popups' fillers, which live with the TMC list fillers: each builder hands the filler
+// back unposted and makes its formatter itself. While one is not installed its step is
+// skipped, so the popup still comes up without that filler.
+struct CTmcPopupFillerBuilders {
+    // CTMCInformationSelectionFillerCmd over a CTmcMessageCountFormatter: (target object id).
+    CBuilder<CGUICommand*(int32_t)> tmcInformationSelectionFillerCmd{"CTMCInformationSelectionFillerCmd"};
+    // CTMCDetailFillerCmd over a CSignPostInfoFormatter of the message: (target id, message id).
+    CBuilder<CGUICommand*(int32_t, uint32_t)> tmcDetailFillerCmd{"CTMCDetailFillerCmd"};
+    // CTMCStatusPopupFillerCmd over a CTmcSettingsFormatter: (target id, settings category).
+    CBuilder<CGUICommand*(int32_t, int32_t)> tmcStatusPopupFillerCmd{"CTMCStatusPopupFillerCmd"};
+};
+
+// The process's TMC popup filler builders, empty until the program installs them.
+CTmcPopupFillerBuilders& GetTmcPopupFillerBuilders();
+
+class CNavTmcPopupActionCmd : public CGUICommand {
+public:
+    static constexpr int32_t kPopupDialog = 36;
+    static constexpr int32_t kShowOnMapButtonId = 472;
+    static constexpr int32_t kAvoidButtonId = 468;
+    static constexpr int32_t kIgnoreButtonId = 469;
+    static constexpr int32_t kDetailId = 461;
+    static constexpr int32_t kTmcListId = 452;
+    static constexpr int32_t kMapDialogId = 150;
+    enum Action : int32_t {
+        kSetUpChecked = 0, // variant 0, or the message-gone box
+        kSetUpAtOnce = 1,  // variant 1: the choice is applied at once
+        kAvoid = 2,
+        kIgnore = 3,
+        kAvoidAndApply = 4,
+        kIgnoreAndApply = 5,
+        kShowOnMap = 6,
+    };
+
+    // Built in code only: the TMC list's entries with action 0, the map screen's
+    // next-collision field with action 1.
+    CNavTmcPopupActionCmd(int32_t action, uint32_t messageId) : CGUICommand(0), m_action(action), m_message(messageId)
+    {
+    }
+    // No catch of its own: a failure ends in the command handler's.
+    void Do() override;
+
+    int32_t GetAction() const { return m_action; }
+    uint32_t GetMessageId() const { return m_message; }
+
+private:
+    void SetUp(int32_t variant);
+    void TellMessageGone();
+
+    int32_t m_action;
+    uint32_t m_message;
+};
+
+class CNavHandleTMCInformationSelectionPopupCmd : public CGUICommand {
+public:
+    static constexpr int32_t kPopupDialog = 37;
+    static constexpr int32_t kCloseButtonId = 445;
+    static constexpr int32_t kApplyButtonId = 446;
+    static constexpr int32_t kFilterListId = 444;
+    enum Button : int32_t { kSetUp = 0, kApply = 1, kClose = 2 };
+
+    CNavHandleTMCInformationSelectionPopupCmd() : CGUICommand(0) {}
+    CNavHandleTMCInformationSelectionPopupCmd(int32_t button, int32_t fadeRectangleId)
+        : CGUICommand(0), m_button(button), m_fade(fadeRectangleId)
+    {
+    }
+    // Class version, button, fade rectangle.
+    void ReadFromStream() override;
+    void Do() override;
+
+    int32_t GetButton() const { return m_button; }
+    int32_t GetFadeRectangle() const { return m_fade; }
+
+private:
+    int32_t m_button = kSetUp;
+    int32_t m_fade = 0;
+};
+
+class CNavHandleTMCStatusPopupCmd : public CGUICommand {
+public:
+    static constexpr int32_t kPopupDialog = 35;
+    static constexpr int32_t kSearchDownButtonId = 493;
+    static constexpr int32_t kSearchUpButtonId = 494;
+    static constexpr int32_t kChangedButtonId = 497;
+    static constexpr int32_t kApplyButtonId = 498;
+    static constexpr int32_t kFirstControlId = 499;
+    static constexpr int32_t kSecondControlId = 500;
+    static constexpr int32_t kStatusId = 491;
+    static constexpr int32_t kTmcCategory = 5;
+    static constexpr int32_t kSettingsChangedEvent = 28;
+    static constexpr int32_t kStationScanEvent = 4;
+    enum Button : int32_t { kSetUp = 0, kApply = 1, kConfirm = 2, kNone = 3 };
+
+    // The stream form does nothing until its record names a button.
+    CNavHandleTMCStatusPopupCmd() : CGUICommand(0) {}
+    CNavHandleTMCStatusPopupCmd(int32_t button, int32_t context, int32_t fadeRectangleId)
+        : CGUICommand(0), m_button(button), m_context(context), m_fade(fadeRectangleId)
+    {
+    }
+    // Class version, button, context value, fade rectangle.
+    void ReadFromStream() override;
+    void Do() override;
+
+    int32_t GetButton() const { return m_button; }
+    int32_t GetContext() const { return m_context; }
+    int32_t GetFadeRectangle() const { return m_fade; }
+
+private:
+    int32_t m_button = kNone;
+    int32_t m_context = 0; // handed to the popup's settings controls
+    int32_t m_fade = 0;
+};
+
+// The streamed handlers of the GPS, TMC, logbook, power warning and hardware key popups (ids
+// 20, 33, 38, 44, 60, 62, 63, 72) and the typed builders of the TMC message popup's action
+// and of the power warning popup. The program calls InstallPopupHandlerBuilders at start.
+void InstallPopupHandlerBuilders();
+void UninstallPopupHandlerBuilders();

@@ -1,0 +1,340 @@
+#include "tools/navi-script/player.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "app/dialog_table.h"
+#include "app/my_gui.h"
+#include "appcore/screenshot_service.h"
+#include "extcomp/gui/core/gui.h"
+#include "extcomp/gui/core/gui_button.h"
+#include "extcomp/gui/core/gui_composite_object.h"
+#include "extcomp/gui/core/gui_event.h"
+#include "extcomp/gui/core/gui_radio_button.h"
+#include "extcomp/gui/core/gui_text.h"
+#include "extcomp/gui/core/gui_text_field.h"
+#include "extcomp/gui/core/gui_trace.h"
+#include "app/controls/generic_button_toggle.h"
+#include "app/controls/image.h"
+#include "platform/clock.h"
+#include "platform/device_listeners.h"
+#include "platform/process.h"
+#include "platform/window.h"
+#include "tools/imagewriter/image_writers.h"
+#include "tools/navi-script/translate.h"
+
+namespace naviscript {
+
+namespace {
+
+// Dialog numbers the report looks for (the table holds fewer).
+constexpr int32_t kDialogNumbers = 100;
+
+CMyGUI* Gui()
+{
+    return dynamic_cast<CMyGUI*>(CGUI::GetInstance());
+}
+
+void Walk(CGUIObject& object, std::vector<CGUIObject*>& shown)
+{
+    if (object.IsInvisible())
+        return;
+    shown.push_back(&object);
+    if (auto* composite = dynamic_cast<CGUICompositeObject*>(&object))
+        for (uint32_t i = 0; i < composite->GetNumberOfObjects(); ++i)
+            if (CGUIObject* child = composite->GetObjectByIndex(i))
+                Walk(*child, shown);
+}
+
+std::string TextOf(const CGUIText* text)
+{
+    return text ? std::string(text->GetText().GetData()) : std::string();
+}
+
+// The window's frame as a 24-bit bitmap, rows top-down in the file's bottom-up order.
+bool WriteScreenshot(const plat::Window& window, const std::filesystem::path& file)
+{
+    std::vector<uint16_t> pixels;
+    int32_t width = 0, height = 0;
+    window.CaptureFrame(pixels, width, height);
+    BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    for (int32_t row = height - 1; row >= 0; --row) {
+        std::vector<uint8_t> line;
+        for (int32_t x = 0; x < width; ++x) {
+            const uint16_t p = pixels[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+            line.push_back(static_cast<uint8_t>((p & 0x1F) << 3));
+            line.push_back(static_cast<uint8_t>((p >> 5 & 0x3F) << 2));
+            line.push_back(static_cast<uint8_t>((p >> 11 & 0x1F) << 3));
+        }
+        spec.rows.push_back(std::move(line));
+    }
+    const std::vector<uint8_t> bytes = WriteBmp(spec);
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+CScriptPlayer::CScriptPlayer(Script script, std::filesystem::path reportFolder, std::filesystem::path transcript)
+    : m_script(std::move(script)), m_reportFolder(std::move(reportFolder)), m_transcript(std::move(transcript))
+{
+}
+
+CScriptPlayer::~CScriptPlayer()
+{
+    CGUITrace::Instance().RemoveObserver(this);
+}
+
+void CScriptPlayer::Attach()
+{
+    CGUIInputSource* current = CGUIInputSource::GetCurrent();
+    if (current == this)
+        return;
+    m_inner.reset(current);
+    CGUIInputSource::SetCurrent(this);
+}
+
+std::unique_ptr<CGUIEvent> CScriptPlayer::GetEvent()
+{
+    if (!m_ended)
+        Step();
+    return m_inner ? m_inner->GetEvent() : nullptr;
+}
+
+void CScriptPlayer::OnNotification(const char* text)
+{
+    const std::string report = text ? text : "";
+    if (report.find("ERROR: ") == std::string::npos)
+        return;
+    std::fprintf(stderr, "navi-script: trace: %s%s", report.c_str(),
+                 !report.empty() && report.back() == '\n' ? "" : "\n");
+    std::lock_guard<std::mutex> guard(m_reportLock);
+    m_reports.push_back(report);
+    if (m_reports.size() > kKeptReports)
+        m_reports.pop_front();
+    for (const std::string& allowed : m_script.allowed)
+        if (report.find(allowed) != std::string::npos)
+            return;
+    if (m_refused.empty())
+        m_refused = report;
+}
+
+void CScriptPlayer::Step()
+{
+    const uint64_t now = plat::GetTickCount64();
+    while (!m_ended) {
+        {
+            std::string refused;
+            {
+                std::lock_guard<std::mutex> guard(m_reportLock);
+                refused = m_refused;
+            }
+            if (!refused.empty()) {
+                Fail("an error report the script does not allow: " + refused);
+                return;
+            }
+        }
+        if (m_next >= m_script.commands.size()) {
+            Finish(plat::kExitStatusShutdown); // the end of the script is a quit
+            return;
+        }
+        const Command& command = m_script.commands[m_next];
+        if (!m_started) {
+            m_started = true;
+            m_commandStart = now;
+        }
+        if (!Run(command, now))
+            return;
+        ++m_next;
+        m_started = false;
+    }
+}
+
+bool CScriptPlayer::Run(const Command& command, uint64_t now)
+{
+    CMyGUI* gui = Gui();
+    switch (command.op) {
+    case Op::Click: {
+        CGUIObject* object = gui ? gui->GetObjectByID(command.number) : nullptr;
+        if (!object) {
+            Fail("no object " + std::to_string(command.number) + " to click");
+            return false;
+        }
+        const CNavRect rect = object->GetScreenRect();
+        Push(ClickEvents(rect.x1, rect.y1, rect.x2, rect.y2));
+        return true;
+    }
+    case Op::Key:
+        Push(KeyEvents(command.name));
+        return true;
+    case Op::Type:
+        Push(TypeEvents(command.text));
+        return true;
+    case Op::HwKey: {
+        const std::vector<plat::WindowEvent> events =
+            HardwareKeyEvents(command.name, plat::GetHardwareKeyMap(), ScreenshotService::Instance().GetTrigger());
+        if (events.empty()) {
+            Fail("the hardware key map has no key for " + command.name);
+            return false;
+        }
+        Push(events);
+        return true;
+    }
+    case Op::Sleep:
+        return now - m_commandStart >= static_cast<uint64_t>(command.number);
+    case Op::Quit:
+        Finish(plat::kExitStatusShutdown);
+        return false;
+    case Op::WaitDialog:
+    case Op::WaitVisible:
+    case Op::WaitText:
+    case Op::WaitSpeech:
+        if (Condition(command))
+            return true;
+        if (now - m_commandStart >= command.withinMs)
+            Fail("timed out after " + std::to_string(command.withinMs) + " ms");
+        return false;
+    }
+    return false;
+}
+
+bool CScriptPlayer::Condition(const Command& command)
+{
+    CMyGUI* gui = Gui();
+    switch (command.op) {
+    case Op::WaitDialog:
+        for (int32_t number : ShownDialogs())
+            if (number == command.number)
+                return true;
+        return false;
+    case Op::WaitVisible:
+    case Op::WaitText: {
+        CGUIObject* object = gui ? gui->GetObjectByID(command.number) : nullptr;
+        if (!object || !IsShown(*object))
+            return false;
+        return command.op == Op::WaitVisible || LabelOf(*object).find(command.text) != std::string::npos;
+    }
+    case Op::WaitSpeech: {
+        std::ifstream in(m_transcript, std::ios::binary);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.find(command.text) != std::string::npos)
+                return true;
+        return false;
+    }
+    default:
+        return true;
+    }
+}
+
+void CScriptPlayer::Push(const std::vector<plat::WindowEvent>& events)
+{
+    CMyGUI* gui = Gui();
+    plat::Window* window = gui ? gui->GetWindow() : nullptr;
+    if (!window)
+        return;
+    for (const plat::WindowEvent& event : events)
+        window->Push(event);
+}
+
+std::vector<int32_t> CScriptPlayer::ShownDialogs()
+{
+    std::vector<int32_t> shown;
+    CMyGUI* gui = Gui();
+    if (!gui)
+        return shown;
+    for (int32_t number = 0; number < kDialogNumbers; ++number) {
+        // Find, not the application's lookup: that reports an unknown number as an error.
+        const DialogInfo* info = GetDialogTable().Find(number);
+        CGUIObject* root = info && info->objectId > 0 ? gui->GetObjectByID(info->objectId) : nullptr;
+        if (root && IsShown(*root))
+            shown.push_back(number);
+    }
+    return shown;
+}
+
+bool CScriptPlayer::IsShown(CGUIObject& object)
+{
+    for (CGUIObject* o = &object; o; o = o->GetParent())
+        if (o->IsInvisible())
+            return false;
+    return true;
+}
+
+std::string CScriptPlayer::LabelOf(CGUIObject& object)
+{
+    if (auto* button = dynamic_cast<CGUIButton*>(&object))
+        return TextOf(button->GetLabel());
+    if (auto* field = dynamic_cast<CGUITextField*>(&object))
+        return TextOf(field->GetLabel());
+    if (auto* radio = dynamic_cast<CGUIRadioButton*>(&object))
+        return TextOf(radio->GetLabel());
+    if (auto* toggle = dynamic_cast<CNavGenericButtonToggle*>(&object))
+        return TextOf(toggle->GetLabel());
+    if (auto* image = dynamic_cast<CNavImage*>(&object))
+        return TextOf(image->GetLabel());
+    return {};
+}
+
+void CScriptPlayer::Fail(const std::string& reason)
+{
+    const Command* command = m_next < m_script.commands.size() ? &m_script.commands[m_next] : nullptr;
+    m_failure = command ? "line " + std::to_string(command->line) + " (" + command->source + "): " + reason : reason;
+    m_failed = true;
+    std::fprintf(stderr, "navi-script: %s\n", m_failure.c_str());
+    WriteReport(m_failure);
+    Finish(kExitStatusScriptFailed);
+}
+
+void CScriptPlayer::Finish(int status)
+{
+    m_ended = true;
+    // The navigation shutdown ends the process with it; without a core the entry returns it.
+    plat::SetShutdownExitStatus(status);
+    if (CGUI* gui = CGUI::GetInstance())
+        gui->Quit();
+}
+
+void CScriptPlayer::WriteReport(const std::string& reason)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(m_reportFolder, ec);
+    std::ofstream out(m_reportFolder / "report.txt", std::ios::binary);
+    out << "failure: " << reason << "\n";
+    out << "dialogs shown:";
+    for (int32_t number : ShownDialogs())
+        out << ' ' << number;
+    out << "\nvisible objects:\n";
+    if (CMyGUI* gui = Gui()) {
+        std::vector<CGUIObject*> shown;
+        Walk(*gui, shown);
+        for (CGUIObject* object : shown) {
+            if (object == gui)
+                continue;
+            out << "  " << object->GetID();
+            const std::string label = LabelOf(*object);
+            if (!label.empty())
+                out << " \"" << label << '"';
+            out << '\n';
+        }
+    }
+    out << "last trace reports:\n";
+    {
+        std::lock_guard<std::mutex> guard(m_reportLock);
+        for (const std::string& report : m_reports)
+            out << "  " << report << (!report.empty() && report.back() == '\n' ? "" : "\n");
+    }
+    const std::filesystem::path screenshot = m_reportFolder / "screenshot.bmp";
+    CMyGUI* gui = Gui();
+    const plat::Window* window = gui ? gui->GetWindow() : nullptr;
+    if (window && WriteScreenshot(*window, screenshot))
+        out << "screenshot: " << screenshot.string() << '\n';
+    else
+        out << "screenshot: none (no window)\n";
+}
+
+} // namespace naviscript

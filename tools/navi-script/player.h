@@ -1,0 +1,84 @@
+#pragma once
+// The script player: the interface loop's input source wrapped around the window's own (the
+// device key source), checking the script's conditions between passes, when the loop asks for
+// an event, and putting the script's input into the window's queue so the real dispatch runs
+// on it. It watches the interface's error trace from every thread; a report the script does
+// not allow, or a wait that times out, fails the run: a report (the dialogs shown, the visible
+// objects with their labels, the last trace reports and a screenshot) is written, the failure
+// status is handed to the shutdown and the program quits through its normal end.
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "extcomp/gui/core/gui_input_source.h"
+#include "extcomp/gui/core/gui_subject.h"
+#include "tools/navi-script/script.h"
+
+class CGUIObject;
+
+namespace plat {
+struct WindowEvent;
+}
+
+namespace naviscript {
+
+// Exit status of a run whose script failed.
+constexpr int kExitStatusScriptFailed = 3;
+
+class CScriptPlayer : public CGUIInputSource, public CGUIObserver {
+public:
+    static constexpr size_t kKeptReports = 20;
+
+    // The report goes to reportFolder ("report.txt", "screenshot.bmp"); wait-speech reads the
+    // transcript file.
+    CScriptPlayer(Script script, std::filesystem::path reportFolder, std::filesystem::path transcript);
+    ~CScriptPlayer() override;
+
+    // Takes over the current input source and becomes current in its place. Interface thread.
+    void Attach();
+    std::unique_ptr<CGUIEvent> GetEvent() override;
+    // The trace's reports, from any thread.
+    void OnNotification(const char* text) override;
+
+    bool HasEnded() const { return m_ended; }
+    bool HasFailed() const { return m_failed; }
+    // What failed ("" while none did).
+    const std::string& FailureText() const { return m_failure; }
+
+    // The label text of an object that shows one (buttons, text fields, images); empty else.
+    static std::string LabelOf(CGUIObject& object);
+    // Shown: the object and every parent up to the root without the invisible flag.
+    static bool IsShown(CGUIObject& object);
+
+private:
+    void Step();
+    // True when the command is done; false while it waits. A failure ends the run.
+    bool Run(const Command& command, uint64_t now);
+    bool Condition(const Command& command);
+    void Push(const std::vector<plat::WindowEvent>& events);
+    void Fail(const std::string& reason);
+    void Finish(int status);
+    void WriteReport(const std::string& reason);
+    std::vector<int32_t> ShownDialogs();
+
+    Script m_script;
+    std::filesystem::path m_reportFolder;
+    std::filesystem::path m_transcript;
+    std::unique_ptr<CGUIInputSource> m_inner;
+    size_t m_next = 0;           // the command running
+    uint64_t m_commandStart = 0; // when it started, on the platform's clock
+    bool m_started = false;
+    bool m_ended = false;
+    bool m_failed = false;
+    std::string m_failure;
+
+    std::mutex m_reportLock;            // guards the two below: reports come from any thread
+    std::deque<std::string> m_reports;  // the last trace reports
+    std::string m_refused;              // the first report the script does not allow
+};
+
+} // namespace naviscript

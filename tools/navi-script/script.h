@@ -1,0 +1,51 @@
+#pragma once
+// The script navi-script plays: one command a line, '#' starts a comment, texts in double
+// quotes (\" and \\ inside), numbers or the symbols of the interface's tables for objects and
+// dialogs. A script that does not parse is refused with its line before the program starts.
+//
+//   click <object>               a press and a release at the object's centre
+//   key <enter|escape|left|up|right|down|f1|backspace|delete>
+//   type "<text>"                the characters, as typed
+//   hwkey <back|zoom-in|zoom-out|screenshot>   through the device's hardware key map
+//   wait-dialog <dialog> [within <ms>]
+//   wait-visible <object> [within <ms>]
+//   wait-text <object> "<text>" [within <ms>]   the object's label holds the text
+//   wait-speech "<text>" [within <ms>]          a transcript line holds the text
+//   sleep <ms>
+//   allow "<text>"               an error report holding the text does not fail the run
+//   quit
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace naviscript {
+
+// Milliseconds a wait gives its condition unless the line says otherwise.
+constexpr uint32_t kDefaultWithinMs = 20000;
+
+enum class Op { Click, Key, Type, HwKey, WaitDialog, WaitVisible, WaitText, WaitSpeech, Sleep, Quit };
+
+struct Command {
+    Op op = Op::Quit;
+    int line = 0;
+    int32_t number = 0;  // object id, dialog number, milliseconds of a sleep
+    std::string name;    // key or hardware key name
+    std::string text;    // UTF-8
+    uint32_t withinMs = kDefaultWithinMs;
+    std::string source;  // the line as written, for the report
+};
+
+struct Script {
+    std::vector<Command> commands;
+    std::vector<std::string> allowed; // texts of allowed error reports
+};
+
+// Names of the interface's tables (objects, dialogs, ...) to their numbers.
+using Symbols = std::map<std::string, int32_t>;
+
+// False with "line N: reason" for an unknown command, symbol or key name, a malformed number
+// or bad quoting.
+bool ParseScript(const std::string& text, const Symbols& symbols, Script& script, std::string& error);
+
+} // namespace naviscript

@@ -1,0 +1,104 @@
+// navi-script: the program with a script player as its input. The script is read and checked
+// before the program starts; the player takes over the window's input source once the
+// interface's start has made it.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "app/builders.h"
+#include "extcomp/gui/core/gui_trace.h"
+#include "platform/transcript.h"
+#include "program/extension.h"
+#include "tools/navi-script/player.h"
+#include "tools/uires/ui_resources.h"
+
+namespace program {
+
+namespace {
+
+// Until the player becomes the input source; made after the trace, so it goes before it.
+std::unique_ptr<naviscript::CScriptPlayer>& HeldPlayer()
+{
+    static std::unique_ptr<naviscript::CScriptPlayer> held;
+    return held;
+}
+
+class CScriptProgram : public IExtension {
+public:
+    const char* Name() const override { return "navi-script"; }
+
+    std::vector<ExtraOption> ExtraOptions() const override
+    {
+        return {{"script", "FILE", "the script to play", true},
+                {"report", "FOLDER", "where a failed run's report goes (default: navi-script-report)", false},
+                {"symbols", "FOLDER", "the interface's tables (data/ui) that name objects and dialogs", false}};
+    }
+
+    int BeforeStart(const Options& options) override
+    {
+        const auto option = [&options](const char* name, const std::string& fallback) {
+            const auto found = options.extra.find(name);
+            return found == options.extra.end() ? fallback : found->second;
+        };
+        const std::string scriptFile = option("script", "");
+        const std::filesystem::path report = option("report", "navi-script-report");
+
+        std::map<std::string, std::string> files;
+        uires::Tables tables;
+        uires::Error tableError;
+        if (!uires::ReadFolder(option("symbols", NAV_UI_DATA_DIR), files, tableError) ||
+            !uires::Parse(files, tables, tableError)) {
+            std::fprintf(stderr, "navi-script: the interface's tables: %s\n", tableError.Text().c_str());
+            return kExitStatusUsage;
+        }
+        std::ifstream in(scriptFile, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "navi-script: cannot read %s\n", scriptFile.c_str());
+            return kExitStatusUsage;
+        }
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        naviscript::Script script;
+        std::string error;
+        if (!naviscript::ParseScript(text, tables.symbols, script, error)) {
+            std::fprintf(stderr, "navi-script: %s: %s\n", scriptFile.c_str(), error.c_str());
+            return kExitStatusUsage;
+        }
+
+        // wait-speech reads the transcript: one in the report folder unless asked for elsewhere.
+        std::filesystem::path transcript = options.transcript;
+        if (transcript.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(report, ec);
+            transcript = report / "speech.txt";
+            if (!plat::SetSpeechTranscript(transcript)) {
+                std::fprintf(stderr, "navi-script: cannot write %s\n", transcript.string().c_str());
+                return kExitStatusUsage;
+            }
+        }
+
+        HeldPlayer() = std::make_unique<naviscript::CScriptPlayer>(std::move(script), report, transcript);
+        CGUITrace::Instance().AddObserver(HeldPlayer().get());
+        // The start's last step asks for the taskbar command: the window's input source exists
+        // by then, and the loop has not yet asked it for an event.
+        auto& taskbar = GetAppBuilders().navShowTaskbarCommand;
+        taskbar.Install([previous = taskbar.GetFunction()](bool show) -> CGUICommand* {
+            if (HeldPlayer()) {
+                HeldPlayer()->Attach();
+                HeldPlayer().release(); // the input source's now: the shutdown deletes it
+            }
+            return previous(show);
+        });
+        return kGoOn;
+    }
+};
+
+} // namespace
+
+IExtension& Extension()
+{
+    static CScriptProgram program;
+    return program;
+}
+
+} // namespace program

@@ -1,0 +1,214 @@
+// The scripts of scripts/ played by navi-script on a copy of the demo root the build made, at
+// 480x272 on the headless window, each in a child process: its exit status after the shutdown
+// and what it left behind.
+#include <SDL2/SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tools/imagewriter/image_writers.h"
+#include "tools/navi-script/player.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string HostText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteHostText(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A copy of the demo root, a private runtime folder (the instance lock) and the report folder.
+class ScriptRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+#ifndef NAV_DEMO_ROOT
+        GTEST_SKIP() << "no demo root in this build (espeak-ng or oggenc missing)";
+#else
+        base_ = fs::temp_directory_path() / ("navi-script-" + std::to_string(getpid()) + "-" +
+                                             testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(base_);
+        fs::create_directories(base_ / "run");
+        fs::permissions(base_ / "run", fs::perms::owner_all);
+        fs::copy(NAV_DEMO_ROOT, root(), fs::copy_options::recursive);
+#endif
+    }
+    void TearDown() override
+    {
+        if (!base_.empty())
+            fs::remove_all(base_);
+    }
+
+    fs::path root() const { return base_ / "root"; }
+    fs::path report() const { return base_ / "report"; }
+
+    // The exit status of navi-script playing the script of scripts/; -1 when it did not exit.
+    int Play(const std::string& script) { return PlayFile(std::string(NAV_SCRIPTS_DIR) + "/" + script); }
+    int PlayFile(const std::string& script)
+    {
+        std::vector<std::string> arguments = {NAVI_SCRIPT_PATH, "--root", root().string(), "--size", "480x272",
+                                              "--headless", "--sound", (base_ / "sound.wav").string(),
+                                              "--script", script, "--report", report().string()};
+        std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + (base_ / "run").string()};
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("ORVANTA_", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
+                environment.push_back(entry);
+        }
+        std::vector<char*> argv, envp;
+        for (std::string& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (std::string& e : environment) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_t child = 0;
+        if (posix_spawn(&child, NAVI_SCRIPT_PATH, nullptr, nullptr, argv.data(), envp.data()) != 0)
+            return -2;
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+
+    fs::path base_;
+};
+
+// Needs no demo root: the script is refused before the program starts.
+TEST(ScriptRefused, AScriptThatDoesNotParseEndsWithStatusTwoBeforeTheStart)
+{
+    const fs::path base = fs::temp_directory_path() / ("navi-script-refused-" + std::to_string(getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "root");
+    WriteHostText(base / "bad.script", "wait-dialog 9\nclick OBJ_NO_SUCH_BUTTON\n");
+    const std::string command = std::string("'") + NAVI_SCRIPT_PATH + "' --root '" + (base / "root").string() +
+                                "' --headless --sound none --script '" + (base / "bad.script").string() +
+                                "' --report '" + (base / "report").string() + "' 2> '" + (base / "err.txt").string() +
+                                "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(HostText(base / "err.txt").find("bad.script: line 2: unknown symbol OBJ_NO_SUCH_BUTTON"),
+              std::string::npos)
+        << HostText(base / "err.txt");
+    EXPECT_TRUE(fs::is_empty(base / "root")); // nothing started, nothing written
+    fs::remove_all(base);
+}
+
+class ScriptQuit : public ScriptRun {};
+
+TEST_F(ScriptQuit, AQuitAfterTheStartEndsThroughTheShutdownWithStatusZero)
+{
+    EXPECT_EQ(Play("quit.script"), 0);
+    EXPECT_FALSE(fs::exists(report() / "report.txt"));
+}
+
+class ScriptTimeOut : public ScriptRun {};
+
+TEST_F(ScriptTimeOut, AWaitThatTimesOutFailsWithItsReportAfterTheShutdown)
+{
+    EXPECT_EQ(Play("wait_visible_times_out.script"), naviscript::kExitStatusScriptFailed);
+    const std::string text = HostText(report() / "report.txt");
+    EXPECT_NE(text.find("line 5 (wait-visible 9999 within 1500): timed out after 1500 ms"), std::string::npos) << text;
+    // What is shown by then depends on how far the start came; the sections are there, and the
+    // reports of the start's misses of loose files before the pack.
+    EXPECT_NE(text.find("\ndialogs shown:"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nvisible objects:\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nlast trace reports:\n  ERROR: "), std::string::npos) << text;
+    SDL_Surface* shot = SDL_LoadBMP((report() / "screenshot.bmp").c_str());
+    ASSERT_NE(shot, nullptr) << SDL_GetError();
+    EXPECT_EQ(shot->w, 480);
+    EXPECT_EQ(shot->h, 272);
+    SDL_FreeSurface(shot);
+}
+
+// A start picture shadowed by a cut loose file: the resource handler opens disk files first.
+class ScriptErrorReport : public ScriptRun {
+protected:
+    void ShadowStartPicture()
+    {
+        PngSpec spec;
+        spec.width = 8;
+        spec.height = 8;
+        spec.samples.assign(8 * 8 * 3, 200);
+        const std::vector<uint8_t> png = WritePng(spec);
+        ASSERT_GT(png.size(), 40u);
+        WriteHostText(root() / "start" / "pictures" / "IMG_START_FRAME_2.png",
+                      std::string(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2)));
+    }
+};
+
+TEST_F(ScriptErrorReport, AReportOffTheAllowListFailsTheRunAndOnItTheRunGoesOn)
+{
+    ShadowStartPicture();
+    EXPECT_EQ(Play("error_report_fails.script"), naviscript::kExitStatusScriptFailed);
+    const std::string text = HostText(report() / "report.txt");
+    EXPECT_NE(text.find("an error report the script does not allow"), std::string::npos) << text;
+    EXPECT_NE(text.find("could not load image 'start/pictures/IMG_START_FRAME_2.png'"), std::string::npos) << text;
+
+    fs::remove_all(report());
+    EXPECT_EQ(Play("error_report_allowed.script"), 0);
+    EXPECT_FALSE(fs::exists(report() / "report.txt"));
+}
+
+// Disabled until the destination selection dialog (9), the message box (56 with 59) and the
+// list box (62) are authored: the start stops at the first switch without them.
+class DISABLED_ScriptSafetyNotice : public ScriptRun {};
+
+TEST_F(DISABLED_ScriptSafetyNotice, BlocksDialogNineUntilAccepted)
+{
+    EXPECT_EQ(Play("safety_notice.script"), 0) << HostText(report() / "report.txt");
+}
+
+// Disabled for the same dialogs as the safety notice.
+class DISABLED_ScriptUnitList : public ScriptRun {};
+
+TEST_F(DISABLED_ScriptUnitList, ComesFirstWithoutAStoredUnitAndStoresTheChoice)
+{
+    for (const char* name : {"UserSettingsLanguage.xml", "UserSettingsLanguage.default"}) {
+        std::string text = HostText(root() / "Settings" / name);
+        const size_t at = text.find("<DistanceUnit>0</DistanceUnit>");
+        ASSERT_NE(at, std::string::npos) << name;
+        text.erase(at, std::string("<DistanceUnit>0</DistanceUnit>").size());
+        WriteHostText(root() / "Settings" / name, text);
+    }
+    EXPECT_EQ(Play("unit_list.script"), 0) << HostText(report() / "report.txt");
+    EXPECT_NE(HostText(root() / "Settings" / "UserSettingsLanguage.xml").find("<DistanceUnit>"), std::string::npos);
+}
+
+// Disabled for the same dialogs: the hardware keys are connected once the notice is accepted.
+class DISABLED_ScriptScreenshotKey : public ScriptRun {};
+
+TEST_F(DISABLED_ScriptScreenshotKey, WritesABitmapOfTheWindowsSize)
+{
+    ASSERT_EQ(Play("screenshot_key.script"), 0) << HostText(report() / "report.txt");
+    std::vector<fs::path> shots;
+    for (const auto& entry : fs::recursive_directory_iterator(root()))
+        if (entry.path().extension() == ".bmp")
+            shots.push_back(entry.path());
+    ASSERT_EQ(shots.size(), 1u);
+    SDL_Surface* shot = SDL_LoadBMP(shots[0].c_str());
+    ASSERT_NE(shot, nullptr) << SDL_GetError();
+    EXPECT_EQ(shot->w, 480);
+    EXPECT_EQ(shot->h, 272);
+    SDL_FreeSurface(shot);
+}
+
+} // namespace

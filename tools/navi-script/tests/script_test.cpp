@@ -1,0 +1,93 @@
+// The script language: what a line becomes, and every refusal with its line.
+#include "tools/navi-script/script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using naviscript::Op;
+
+const naviscript::Symbols kSymbols = {{"DLG_TARGET_SELECTION", 9}, {"OBJ_SAFETY_ACCEPT", 371}};
+
+TEST(NaviScript, LinesBecomeCommandsWithSymbolsResolvedAndTheirTimeOuts)
+{
+    const std::string text = "# the start\n"
+                             "allow \"ERROR: 1200\"\n"
+                             "wait-dialog DLG_TARGET_SELECTION within 5000\n"
+                             "\n"
+                             "click OBJ_SAFETY_ACCEPT   # accept\n"
+                             "click 17\n"
+                             "type \"Main \\\"Street\\\" \\\\ 5\"\n"
+                             "key enter\n"
+                             "hwkey screenshot\n"
+                             "wait-text 605 \"Drive safely\"\n"
+                             "wait-speech \"Turn left\" within 100\n"
+                             "sleep 250\n"
+                             "quit\n";
+    naviscript::Script script;
+    std::string error;
+    ASSERT_TRUE(naviscript::ParseScript(text, kSymbols, script, error)) << error;
+    EXPECT_EQ(script.allowed, std::vector<std::string>{"ERROR: 1200"});
+    ASSERT_EQ(script.commands.size(), 10u);
+    const auto& c = script.commands;
+    EXPECT_EQ(c[0].op, Op::WaitDialog);
+    EXPECT_EQ(c[0].number, 9);
+    EXPECT_EQ(c[0].withinMs, 5000u);
+    EXPECT_EQ(c[0].line, 3);
+    EXPECT_EQ(c[1].op, Op::Click);
+    EXPECT_EQ(c[1].number, 371);
+    EXPECT_EQ(c[1].line, 5);
+    EXPECT_EQ(c[2].number, 17);
+    EXPECT_EQ(c[3].op, Op::Type);
+    EXPECT_EQ(c[3].text, "Main \"Street\" \\ 5");
+    EXPECT_EQ(c[4].op, Op::Key);
+    EXPECT_EQ(c[4].name, "enter");
+    EXPECT_EQ(c[5].op, Op::HwKey);
+    EXPECT_EQ(c[5].name, "screenshot");
+    EXPECT_EQ(c[6].op, Op::WaitText);
+    EXPECT_EQ(c[6].number, 605);
+    EXPECT_EQ(c[6].text, "Drive safely");
+    EXPECT_EQ(c[6].withinMs, naviscript::kDefaultWithinMs);
+    EXPECT_EQ(c[7].op, Op::WaitSpeech);
+    EXPECT_EQ(c[7].withinMs, 100u);
+    EXPECT_EQ(c[8].op, Op::Sleep);
+    EXPECT_EQ(c[8].number, 250);
+    EXPECT_EQ(c[9].op, Op::Quit);
+}
+
+TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
+{
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"quit\npress 5\n", "line 2: unknown command press"},
+        {"click OBJ_NOWHERE", "line 1: unknown symbol OBJ_NOWHERE"},
+        {"\n\nwait-dialog DLG_NONE", "line 3: unknown symbol DLG_NONE"},
+        {"type \"open", "line 1: a text's closing quote is missing"},
+        {"type \"a\"b", "line 1: a blank must follow a text's closing quote"},
+        {"type abc", "line 1: type takes its text in double quotes"},
+        {"type \"a\\n\"", "line 1: only \\\" and \\\\ escape in a text"},
+        {"click 3\nclick \"3\"", "line 2: a number or symbol is not quoted"},
+        {"key tab", "line 1: unknown key tab"},
+        {"hwkey enter", "line 1: unknown key enter"},
+        {"wait-visible 5 within", "line 1: wait-visible takes one reference"},
+        {"wait-visible 5 within 0", "line 1: within takes a number of milliseconds above 0"},
+        {"wait-text 5", "line 1: wait-text takes an object and a text"},
+        {"sleep -1", "line 1: sleep takes milliseconds"},
+        {"sleep 1x", "line 1: sleep takes milliseconds"},
+        {"quit now", "line 1: quit takes nothing"},
+        {"\"click\" 5", "line 1: a line starts with a command, not a text"},
+        {"click wa\"it", "line 1: a quote inside a word"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        naviscript::Script script;
+        std::string error;
+        EXPECT_FALSE(naviscript::ParseScript(c.text, kSymbols, script, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+} // namespace

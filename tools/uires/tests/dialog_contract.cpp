@@ -1,0 +1,440 @@
+#include "tools/uires/tests/dialog_contract.h"
+
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "app/commands/destination_command_builders.h"
+#include "app/commands/load_popup_cmd.h"
+#include "app/commands/map_command_builders.h"
+#include "app/commands/menu_scroll_builders.h"
+#include "app/commands/popup_command_builders.h"
+#include "app/commands/requester.h"
+#include "app/commands/route_list_command_builders.h"
+#include "app/commands/route_manager_cmd.h"
+#include "app/commands/settings_command_builders.h"
+#include "app/commands/state_filler_builders.h"
+#include "app/commands/switch_dialog_builders.h"
+#include "app/config_reader.h"
+#include "app/controls/animated_popup.h"
+#include "app/controls/fade_rectangle.h"
+#include "app/controls/generic_button.h"
+#include "app/controls/image_button.h"
+#include "app/controls/keyboard.h"
+#include "app/controls/keyboard_roll_menu.h"
+#include "app/controls/reposition_composite_object.h"
+#include "app/controls/roll_menu.h"
+#include "app/controls/scrollable_list.h"
+#include "app/controls/settings_control.h"
+#include "app/controls/text_field.h"
+#include "extcomp/gui/core/gui_button.h"
+#include "extcomp/gui/core/gui_composite_object.h"
+#include "extcomp/gui/core/gui_exception.h"
+#include "extcomp/gui/core/gui_factory.h"
+#include "extcomp/gui/core/gui_image.h"
+#include "extcomp/gui/core/gui_localisation_handler.h"
+#include "extcomp/gui/core/gui_resource_manager.h"
+#include "extcomp/gui/core/gui_text.h"
+#include "extcomp/gui/core/gui_text_field.h"
+#include "tools/uiart/ui_art.h"
+
+namespace contract {
+namespace {
+
+constexpr int32_t kFadeRectangleId = 2;
+constexpr int32_t kDemoPlayerId = 588;
+constexpr int32_t kFirstDynamicImage = 880;
+constexpr size_t kLongestString = 1023;
+
+template <class T>
+bool Is(CGUIObject* o)
+{
+    return dynamic_cast<T*>(o) != nullptr;
+}
+
+// The classes a row may name, as the code casts its objects.
+const std::map<std::string, std::function<bool(CGUIObject*)>>& Classes()
+{
+    static const std::map<std::string, std::function<bool(CGUIObject*)>> classes = {
+        {"CGUIObject", Is<CGUIObject>},
+        {"CGUICompositeObject", Is<CGUICompositeObject>},
+        {"CGUIButton", Is<CGUIButton>},
+        {"CGUIImage", Is<CGUIImage>},
+        {"CGUITextField", Is<CGUITextField>},
+        {"CNavAnimatedPopup", Is<CNavAnimatedPopup>},
+        {"CNavFadeRectangle", Is<CNavFadeRectangle>},
+        {"CNavGenericButton", Is<CNavGenericButton>},
+        {"CNavImageButton", Is<CNavImageButton>},
+        {"CNavKeyboard", Is<CNavKeyboard>},
+        {"CNavKeyboardRollMenu", Is<CNavKeyboardRollMenu>},
+        {"CNavRepositionCompositeObject", Is<CNavRepositionCompositeObject>},
+        {"CNavRollMenu", Is<CNavRollMenu>},
+        {"CNavScrollableList", Is<CNavScrollableList>},
+        {"CNavSettingsControl", Is<CNavSettingsControl>},
+        {"CNavTextFieldAutoFontSize", Is<CNavTextFieldAutoFontSize>},
+    };
+    return classes;
+}
+
+std::vector<std::string> Split(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    std::string field;
+    while (std::getline(in, field, ',')) fields.push_back(field);
+    if (!line.empty() && line.back() == ',') fields.emplace_back();
+    return fields;
+}
+
+void Walk(CGUIObject* object, const std::function<void(CGUIObject*)>& visit)
+{
+    visit(object);
+    if (auto* composite = dynamic_cast<CGUICompositeObject*>(object))
+        for (uint32_t i = 0; i < composite->GetNumberOfObjects(); ++i) Walk(composite->GetObjectByIndex(i), visit);
+}
+
+struct Loaded {
+    const uires::Dialog* dialog = nullptr;
+    std::string file;
+    std::unique_ptr<CGUIObject> root;
+};
+
+class Checker {
+public:
+    Checker(const uires::Tables& tables, const std::vector<Row>& rows) : m_tables(tables), m_rows(rows) {}
+
+    std::vector<Violation> Run()
+    {
+        for (const uires::Dialog& d : m_tables.dialogs) {
+            const std::string folder = d.folder == "start" ? uires::kStartDialogFolder : uires::kDialogFolder;
+            Loaded loaded{&d, folder + d.file, Load(folder + d.file)};
+            if (!loaded.root) continue;
+            CheckOne(loaded);
+            m_loaded.push_back(std::move(loaded));
+        }
+        CheckTableRoots();
+        CheckTogether();
+        CheckRows();
+        CheckImages();
+        return m_violations;
+    }
+
+private:
+    void Fail(const std::string& file, int32_t object, const std::string& rule) { m_violations.push_back({file, object, rule}); }
+
+    // The dialog, or none when the pack does not hold it yet; a dialog that does not load is a
+    // violation.
+    std::unique_ptr<CGUIObject> Load(const std::string& file)
+    {
+        try {
+            return std::unique_ptr<CGUIObject>(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString(file.c_str())));
+        } catch (const CGUIException& e) {
+            const std::string message = e.GetMessage().GetData();
+            if (message.find("Could not open file") == std::string::npos) Fail(file, 0, "does not load: " + message);
+        }
+        return nullptr;
+    }
+
+    Loaded* Find(int32_t number)
+    {
+        for (Loaded& l : m_loaded)
+            if (l.dialog->number == number) return &l;
+        return nullptr;
+    }
+
+    void CheckOne(const Loaded& l)
+    {
+        CGUIObject* root = l.root.get();
+        if (root->GetID() != l.dialog->root)
+            Fail(l.file, root->GetID(), "the root's id is not the table's root " + std::to_string(l.dialog->root));
+        if (kFullDialogs.count(l.dialog->number)) CheckFullDialog(l);
+        Walk(root, [&](CGUIObject* o) { CheckTexts(l, o); });
+        // The popups the requesters open, and those the popup loads of the dialog name.
+        if (kRequesterPopups.count(l.dialog->number)) m_popups.insert(l.dialog->number);
+        Walk(root, [&](CGUIObject* o) {
+            auto* button = dynamic_cast<CGUIButton*>(o);
+            if (auto* load = button ? dynamic_cast<CNavLoadPopupCmd*>(button->GetCommand()) : nullptr)
+                m_popups.insert(load->GetDialogNumber());
+        });
+    }
+
+    void CheckFullDialog(const Loaded& l)
+    {
+        auto* root = dynamic_cast<CGUICompositeObject*>(l.root.get());
+        if (!root) {
+            Fail(l.file, l.root->GetID(), "a full dialog is not a composite");
+            return;
+        }
+        CNavFadeRectangle* fade = nullptr;
+        for (uint32_t i = 0; i < root->GetNumberOfObjects(); ++i)
+            if (root->GetObjectByIndex(i)->GetID() == kFadeRectangleId)
+                fade = dynamic_cast<CNavFadeRectangle*>(root->GetObjectByIndex(i));
+        if (!fade) {
+            Fail(l.file, root->GetID(), "a full dialog has no fade rectangle 2 (CNavFadeRectangle) as a direct child");
+            return;
+        }
+        // The factories stretch the native screen to the block's.
+        const int32_t width = (480 * ScaleX) >> 16, height = (272 * ScaleY) >> 16;
+        if (fade->GetX() != 0 || fade->GetY() != 0 || std::abs((fade->GetWidth() >> 16) - width) > 1 ||
+            std::abs((fade->GetHeight() >> 16) - height) > 1)
+            Fail(l.file, kFadeRectangleId, "the fade rectangle does not cover the screen");
+        if (!fade->IsInvisible() || !fade->IsPassive())
+            Fail(l.file, kFadeRectangleId, "the fade rectangle is not invisible and passive");
+    }
+
+    void CheckText(const Loaded& l, CGUIObject* o, const CGUIText* text)
+    {
+        if (!text) return;
+        if (l.dialog->folder == "start") {
+            Fail(l.file, o->GetID(), "a start dialog loads before the language file and holds no text");
+            return;
+        }
+        const int32_t id = text->GetTextID();
+        if (id > 0) {
+            if (CGUILocalisationHandler::GetInstance()->GetText(id).GetByteLength() == 0)
+                Fail(l.file, o->GetID(), "text id " + std::to_string(id) + " has no English text");
+            return;
+        }
+        const std::string plain = text->GetText().GetData();
+        if (plain.size() > kLongestString || plain.find_first_of("\r\n") != std::string::npos)
+            Fail(l.file, o->GetID(), "a string holds CR or LF or is longer than 1023 bytes");
+    }
+
+    void CheckTexts(const Loaded& l, CGUIObject* o)
+    {
+        if (auto* button = dynamic_cast<CGUIButton*>(o)) CheckText(l, o, button->GetLabel());
+        if (auto* field = dynamic_cast<CGUITextField*>(o)) CheckText(l, o, field->GetLabel());
+        if (auto* generic = dynamic_cast<CNavGenericButton*>(o)) CheckText(l, o, generic->GetSecondLabel());
+    }
+
+    void CheckTableRoots()
+    {
+        std::map<int32_t, std::vector<int32_t>> byRoot;
+        for (const uires::Dialog& d : m_tables.dialogs) byRoot[d.root].push_back(d.number);
+        for (const auto& [root, numbers] : byRoot) {
+            // The two address inputs share their root.
+            if (numbers.size() > 1 && !(root == 48 && numbers == std::vector<int32_t>{7, 8}))
+                Fail("symbols/dialogs.csv", root, "the root is shared by dialogs " + std::to_string(numbers[0]) + " and " +
+                                                      std::to_string(numbers[1]));
+        }
+    }
+
+    // The ids of a tree with the scope-limited ones (rows with scope "parent") left out.
+    void Ids(const Loaded& l, std::map<int32_t, std::string>& seen)
+    {
+        std::set<int32_t> local;
+        for (const Row& r : m_rows)
+            if (r.scope == "parent" && r.dialog == l.dialog->number) local.insert(r.object);
+        Walk(l.root.get(), [&](CGUIObject* o) {
+            const int32_t id = o->GetID();
+            if (id == 0 || local.count(id)) return;
+            auto [it, added] = seen.emplace(id, l.file);
+            if (!added) Fail(l.file, id, "the id is used again in what loads with it (first in " + it->second + ")");
+        });
+    }
+
+    // Each full dialog is loaded with the others: the busy animation 74, the status bar 66, the
+    // keyboard 52 with its key sets, the popups and their parts, and the demo player 588.
+    void CheckTogether()
+    {
+        std::vector<const Loaded*> shared;
+        for (const Loaded& l : m_loaded)
+            if (!kFullDialogs.count(l.dialog->number) && l.dialog->folder != "start") shared.push_back(&l);
+        for (const Loaded& full : m_loaded) {
+            if (!kFullDialogs.count(full.dialog->number)) continue;
+            std::map<int32_t, std::string> seen = {{kDemoPlayerId, "the demo player"}};
+            Ids(full, seen);
+            for (const Loaded* l : shared) Ids(*l, seen);
+        }
+        // Without a full dialog, the shared ones still load together.
+        if (std::none_of(m_loaded.begin(), m_loaded.end(), [](const Loaded& l) { return kFullDialogs.count(l.dialog->number); })) {
+            std::map<int32_t, std::string> seen = {{kDemoPlayerId, "the demo player"}};
+            for (const Loaded* l : shared) Ids(*l, seen);
+        }
+        for (int32_t number : m_popups) {
+            Loaded* l = Find(number);
+            if (!l) continue;
+            auto* popup = dynamic_cast<CNavAnimatedPopup*>(l->root.get());
+            if (!popup)
+                Fail(l->file, l->root->GetID(), "a popup that the popup commands or requesters open is no CNavAnimatedPopup");
+            else if (popup->GetFinalWidth() <= 0 || popup->GetFinalHeight() <= 0)
+                Fail(l->file, l->root->GetID(), "the animated popup has no final size");
+        }
+    }
+
+    CGUIObject* Parent(Loaded& l, const std::string& parent)
+    {
+        CGUIObject* root = l.root.get();
+        if (parent == "root") return root;
+        if (parent.rfind("root/", 0) == 0) {
+            auto* composite = dynamic_cast<CGUICompositeObject*>(root);
+            return composite ? composite->GetObjectByIndex(static_cast<uint32_t>(std::stoi(parent.substr(5)))) : nullptr;
+        }
+        return root->GetObjectByID(std::stoi(parent));
+    }
+
+    void CheckRows()
+    {
+        for (const Row& r : m_rows) {
+            Loaded* l = Find(r.dialog);
+            const std::string where = "contract.csv:" + std::to_string(r.line);
+            if (!l) {
+                Fail(uires::kDialogFolder + std::to_string(r.dialog), r.object, where + ": the dialog is not in the pack");
+                continue;
+            }
+            CGUIObject* object = nullptr;
+            if (r.parent == "-") {
+                object = l->root.get();
+            } else {
+                CGUIObject* parent = Parent(*l, r.parent);
+                auto* composite = dynamic_cast<CGUICompositeObject*>(parent);
+                if (r.index >= 0)
+                    object = composite ? composite->GetObjectByIndex(static_cast<uint32_t>(r.index)) : nullptr;
+                else
+                    object = parent ? parent->GetObjectByID(r.object) : nullptr;
+            }
+            if (!object || (r.index < 0 && object->GetID() != r.object)) {
+                Fail(l->file, r.object, where + ": not found below " + r.parent +
+                                            (r.index >= 0 ? " as child " + std::to_string(r.index) : std::string()));
+                continue;
+            }
+            if (r.scope == "parent" && r.index < 0) {
+                // Unique below the parent the code looks it up in.
+                int count = 0;
+                Walk(Parent(*l, r.parent), [&](CGUIObject* o) { count += o->GetID() == r.object; });
+                if (count != 1) Fail(l->file, r.object, where + ": the id is not unique below " + r.parent);
+            }
+            const auto it = Classes().find(r.className);
+            if (it == Classes().end())
+                Fail(l->file, r.object, where + ": the contract names class " + r.className + ", which the test does not know");
+            else if (!it->second(object))
+                Fail(l->file, object->GetID(), where + ": is no " + r.className);
+        }
+    }
+
+    // Which images each object holds: what its deletion gives back, children first.
+    void CheckImages()
+    {
+        CGUIResourceManager* resources = CGUIResourceManager::GetInstance();
+        auto counts = [&] {
+            std::vector<uint32_t> c;
+            for (int32_t id = CGUIResourceManager::kFirstImageId; id <= CGUIResourceManager::kLastImageId; ++id)
+                c.push_back(resources->GetImageUseCount(id));
+            return c;
+        };
+        for (Loaded& l : m_loaded) {
+            std::vector<CGUIObject*> order;
+            Walk(l.root.get(), [&](CGUIObject* o) { order.push_back(o); });
+            for (auto it = order.rbegin(); it != order.rend(); ++it) {
+                CGUIObject* o = *it;
+                const int32_t objectId = o->GetID();
+                const std::vector<uint32_t> before = counts();
+                if (o == l.root.get())
+                    l.root.reset();
+                else
+                    delete o;
+                const std::vector<uint32_t> after = counts();
+                for (size_t i = 0; i < before.size(); ++i) {
+                    if (before[i] == after[i]) continue;
+                    const int32_t image = CGUIResourceManager::kFirstImageId + static_cast<int32_t>(i);
+                    if (image >= kFirstDynamicImage)
+                        Fail(l.file, objectId, "image id " + std::to_string(image) + " is not below 880");
+                    else if (resources->GetImagePath(image).GetByteLength() == 0)
+                        Fail(l.file, objectId, "image id " + std::to_string(image) + " is not registered");
+                }
+            }
+        }
+        m_loaded.clear();
+    }
+
+    const uires::Tables& m_tables;
+    const std::vector<Row>& m_rows;
+    std::vector<Loaded> m_loaded;
+    std::set<int32_t> m_popups;
+    std::vector<Violation> m_violations;
+};
+
+} // namespace
+
+bool ParseRows(const std::string& text, std::vector<Row>& rows, std::string& why)
+{
+    std::stringstream in(text);
+    std::string line;
+    int number = 0;
+    bool header = true;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.empty() || line[0] == '#') continue;
+        if (header) {
+            header = false;
+            continue;
+        }
+        const std::vector<std::string> f = Split(line);
+        if (f.size() != 8) {
+            why = "line " + std::to_string(number) + ": 8 fields expected";
+            return false;
+        }
+        try {
+            Row r;
+            r.line = number;
+            r.dialog = std::stoi(f[0]);
+            r.object = std::stoi(f[1]);
+            r.className = f[2];
+            r.parent = f[3];
+            r.index = f[4].empty() ? -1 : std::stoi(f[4]);
+            r.scope = f[5];
+            r.absence = f[6];
+            if ((r.scope != "dialog" && r.scope != "parent") ||
+                (r.absence != "throws" && r.absence != "filler" && r.absence != "nothing") || f[7].empty()) {
+                why = "line " + std::to_string(number) + ": unknown scope or absence, or no Parts";
+                return false;
+            }
+            rows.push_back(r);
+        } catch (const std::exception&) {
+            why = "line " + std::to_string(number) + ": a number is not a number";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<Violation> CheckPack(const uires::Tables& tables, const std::vector<Row>& rows)
+{
+    return Checker(tables, rows).Run();
+}
+
+void InstallCommandBuilders()
+{
+    static const bool installed = [] {
+        InstallSwitchDialogBuilders();
+        InstallMenuScrollCommandBuilders();
+        InstallPopupCommandBuilders();
+        InstallRequesterBuilders();
+        InstallDestinationCommandBuilders();
+        InstallRouteListCommandBuilders();
+        InstallRouteCommandBuilders();
+        InstallMapCommandBuilders();
+        InstallStateFillerBuilders();
+        InstallSettingsCommandBuilders();
+        return true;
+    }();
+    (void)installed;
+}
+
+void SetPictureSizes(RecordingGfxWrap& gfx, const uires::Tables& tables, const uires::Block& block)
+{
+    std::string recipeText;
+    uiart::Sources unused;
+    std::vector<uiart::Recipe> recipes;
+    uires::Error error;
+    if (!uiart::ReadSources(NAV_UI_DATA_DIR, recipeText, unused, error) ||
+        !uiart::ParseRecipes(recipeText, tables, recipes, error))
+        return;
+    for (const uiart::Recipe& r : recipes) {
+        uint32_t w = 0, h = 0;
+        uiart::SizeInBlock(r, block, w, h);
+        gfx.SetImageSize(r.id, static_cast<int32_t>(w), static_cast<int32_t>(h));
+    }
+}
+
+} // namespace contract

@@ -1,0 +1,389 @@
+// The dialog contract: every dialog of the pack, loaded with the program's own factories and
+// builders at every block, keeps the rows of data/ui/contract.csv and the rules of the
+// dialogs; sources broken on purpose fail with the file, the object and the rule.
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "app/builders.h"
+#include "app/commands/requester.h"
+#include "app/commands/roll_menu_commands.h"
+#include "app/commands/setting_requesters.h"
+#include "app/commands/switch_dialog_command.h"
+#include "app/config_reader.h"
+#include "app/controls/generic_button.h"
+#include "app/controls/keyboard.h"
+#include "app/controls/keyboard_roll_menu.h"
+#include "app/controls/settings_control.h"
+#include "app/controls/text_field.h"
+#include "app/general_helper.h"
+#include "app/dialog_table.h"
+#include "app/my_factory.h"
+#include "extcomp/gui/core/gui_composite_object.h"
+#include "extcomp/gui/core/gui_command_handler.h"
+#include "extcomp/gui/core/gui_factory.h"
+#include "extcomp/gui/core/gui_image.h"
+#include "extcomp/gui/core/gui_input_field.h"
+#include "extcomp/gui/core/gui_text.h"
+#include "extcomp/gui/core/gui_localisation_handler.h"
+#include "extcomp/gui/core/gui_properties.h"
+#include "extcomp/gui/core/gui_resource_manager.h"
+#include "extcomp/gui/core/tests/support/gui_test_tree.h"
+#include "tools/uires/tests/dialog_contract.h"
+#include "tools/uires/tests/ui_resources_fixture.h"
+
+namespace {
+
+std::string ContractText()
+{
+    std::ifstream in(std::string(NAV_UI_DATA_DIR) + "/contract.csv");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class DialogContract : public UiPackFixture {
+protected:
+    void SetUp() override
+    {
+        UiPackFixture::SetUp();
+        std::string why;
+        ASSERT_TRUE(contract::ParseRows(ContractText(), rows, why)) << why;
+        contract::InstallCommandBuilders();
+    }
+    void TearDown() override
+    {
+        LeaveBlock();
+        tree.reset();
+        UiPackFixture::TearDown();
+    }
+
+    // The block's configuration, lists, language and dialog table, its pictures' sizes and
+    // its factories. One root serves every block: its end would take the pack's reader along.
+    void EnterBlock(const uires::Block& block)
+    {
+        LeaveBlock();
+        int width = 0, height = 0;
+        ASSERT_EQ(std::sscanf(block.resolution.c_str(), "%dx%d", &width, &height), 2);
+        if (!tree) tree.emplace(width, height);
+        tree->gfx.screenWidth = width;
+        tree->gfx.screenHeight = height;
+        contract::SetPictureSizes(tree->gfx, tables, block);
+        ASSERT_TRUE(CConfigReader::ReadConfigForResolution(CTextString(block.resolution.c_str())));
+        CGUIProperties::GetInstance()->ReadGlobalPropertiesFromFile(GlobalPropertiesFile);
+        CGUIResourceManager::GetInstance()->RegisterImageResourcesFromFile(ImageListFile);
+        CGUIResourceManager::GetInstance()->RegisterFontResourcesFromFile(FontListFile);
+        CGUILocalisationHandler::GetInstance()->LoadLocalisationFile(CTextString(uires::kLanguageName));
+        CDialogManager::ReadDialogFilenames(DialogTableFile);
+        ASSERT_TRUE(InstallFactories(ScaleX, ScaleY));
+        factories = true;
+    }
+    void LeaveBlock()
+    {
+        if (factories) DeleteFactories();
+        factories = false;
+    }
+
+    std::vector<contract::Violation> Check() { return contract::CheckPack(tables, rows); }
+
+    static std::string Texts(const std::vector<contract::Violation>& violations)
+    {
+        std::string all;
+        for (const contract::Violation& v : violations) all += v.Text() + "\n";
+        return all;
+    }
+
+    std::vector<contract::Row> rows;
+    std::optional<GuiTestTree> tree;
+    bool factories = false;
+};
+
+TEST_F(DialogContract, EveryDialogOfThePackKeepsTheContractAtEveryBlock)
+{
+    for (const uires::Block& block : tables.blocks) {
+        SCOPED_TRACE(block.resolution);
+        ASSERT_NO_FATAL_FAILURE(EnterBlock(block));
+        const std::vector<contract::Violation> violations = Check();
+        EXPECT_TRUE(violations.empty()) << Texts(violations);
+    }
+}
+
+// Each case changes one source of the repository's own.
+struct Broken {
+    const char* what;
+    const char* source;
+    std::string from, to;
+    const char* file;
+    int32_t object;
+    const char* rule;
+    contract::Row extraRow = {}; // appended to the contract's rows when it names a dialog
+};
+
+const char* const kTextInStartDialog =
+    "<Dialog><CGUITextField ClassVersion='1' BackgroundImageID='0' ObjectVersion='1' X='0' Y='0' Width='80' Height='20' "
+    "ID='@OBJ_START_ANIMATION_ROOT' Focusable='false' Invisible='false' GrayedOut='false' Passive='false' "
+    "HasNeighbours='false'><CGUIText TextVersion='1' Template='NO_TEMPLATE' NormalColor='0' FocusedColor='0' "
+    "GrayedColor='0' PressedColor='0' Font='0' FontSize='12' FontParameter='0' SingleLine='true' VerticalAlignment='0' "
+    "HorizontalAlignment='0' OffsetX='0' OffsetY='0' TextWidth='80' TextHeight='20' TextID='@TXT_OK'/>"
+    "</CGUITextField></Dialog>";
+
+// An empty "from" replaces the whole source.
+const Broken kBroken[] = {
+    {"a missing fade rectangle", "TargetSelection.xml", "<CNavFadeRectangle ClassVersion=\"1\" MaxAlpha=\"160\" FadeDuration=\"200\"",
+     "<CGUIObject", "dialogs/TargetSelection.dlg", 14,
+     "a full dialog has no fade rectangle 2 (CNavFadeRectangle) as a direct child"},
+    {"a duplicated id", "ListBox.xml", " ID=\"0\"", " ID=\"@OBJ_NEARBY_BUTTON\"", "dialogs/ListBox.dlg", 33,
+     "the id is used again in what loads with it (first in dialogs/TargetSelection.dlg)"},
+    {"a text in dialog 73", "StartAnimation.xml", "", kTextInStartDialog, "start/StartAnimation.dlg", 378,
+     "a start dialog loads before the language file and holds no text"},
+    {"an image id of 900", "MessageBox.xml", "ImageID=\"@IMG_MESSAGE_INFO\"", "ImageID=\"900\"", "dialogs/MessageBox.dlg", 0,
+     "image id 900 is not below 880"},
+    // An id the code looks up below its parent only may recur elsewhere, never below it.
+    {"an id twice below its parent", "TargetSelection.xml", "ID=\"@OBJ_FAST_ACCESS_BUTTON_2\"", "ID=\"@OBJ_FAST_ACCESS_BUTTON_1\"",
+     "dialogs/TargetSelection.dlg", 29, "contract.csv:0: the id is not unique below 23",
+     contract::Row{0, 9, 29, "CNavGenericButton", "23", -1, "parent", "filler"}},
+};
+
+class BrokenSource : public DialogContract, public testing::WithParamInterface<Broken> {
+protected:
+    void ChangeSources(uiart::Sources& s) override
+    {
+        std::string& text = s.at(GetParam().source);
+        if (GetParam().from.empty()) {
+            text = GetParam().to;
+            return;
+        }
+        const size_t at = text.find(GetParam().from);
+        ASSERT_NE(at, std::string::npos) << GetParam().from;
+        text.replace(at, GetParam().from.size(), GetParam().to);
+    }
+};
+
+TEST_P(BrokenSource, FailsNamingTheFileTheObjectAndTheRule)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
+    if (GetParam().extraRow.dialog != 0) rows.push_back(GetParam().extraRow);
+    // The broken file alone fails, and among its violations is the rule it breaks (a row of
+    // the contract may fail with it).
+    const std::vector<contract::Violation> violations = Check();
+    ASSERT_FALSE(violations.empty());
+    for (const contract::Violation& v : violations) EXPECT_EQ(v.file, GetParam().file) << Texts(violations);
+    const auto found = std::find_if(violations.begin(), violations.end(), [](const contract::Violation& v) {
+        return v.object == GetParam().object && v.rule == GetParam().rule;
+    });
+    EXPECT_NE(found, violations.end()) << Texts(violations);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenSource, testing::ValuesIn(kBroken),
+                         [](const testing::TestParamInfo<Broken>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
+
+// What each button of the destination selection dialog streams: a switch's target and
+// trigger (the trigger is the button's id, which the history reads), or the roll menu it
+// opens or closes.
+TEST_F(DialogContract, TheDestinationSelectionButtonsStreamTheCommandsTheirIdsCallFor)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
+    std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/TargetSelection.dlg")));
+    ASSERT_NE(dialog, nullptr);
+    struct Switch {
+        int32_t button, target;
+    };
+    const Switch switches[] = {{26, 7}, {33, 4}, {38, 0}, {39, 5}, {20, 3}, {10, 6}, {11, 12}, {6, 13}, {386, 7}, {387, 8}};
+    for (const Switch& s : switches) {
+        SCOPED_TRACE(s.button);
+        auto* button = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(s.button));
+        ASSERT_NE(button, nullptr);
+        auto* command = dynamic_cast<CNavSwitchDialogCommand*>(button->GetCommand());
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->GetSourceDialog(), 9);
+        EXPECT_EQ(command->GetTargetDialog(), s.target);
+        EXPECT_EQ(command->GetTriggerId(), s.button);
+        EXPECT_TRUE(command->GetCheck()); // through the history
+        EXPECT_EQ(command->GetFollowUp(), nullptr);
+    }
+    struct Roll {
+        int32_t button;
+        bool open;
+        int32_t menu, newButton, oldButton;
+    };
+    const Roll rolls[] = {{17, true, 23, 16, 17}, {16, false, 23, 17, 16}, {18, false, 383, 17, 18}};
+    for (const Roll& r : rolls) {
+        SCOPED_TRACE(r.button);
+        auto* button = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(r.button));
+        ASSERT_NE(button, nullptr);
+        if (r.open) {
+            auto* open = dynamic_cast<CNavOpenRollMenuCommand*>(button->GetCommand());
+            ASSERT_NE(open, nullptr);
+            EXPECT_EQ(open->GetMenuId(), r.menu);
+            EXPECT_EQ(open->GetNewButtonId(), r.newButton);
+            EXPECT_EQ(open->GetOldButtonId(), r.oldButton);
+            EXPECT_EQ(open->GetFadeRectangleId(), 0);
+        } else {
+            auto* close = dynamic_cast<CNavCloseRollMenuCommand*>(button->GetCommand());
+            ASSERT_NE(close, nullptr);
+            EXPECT_EQ(close->GetMenuId(), r.menu);
+            EXPECT_EQ(close->GetNewButtonId(), r.newButton);
+            EXPECT_EQ(close->GetOldButtonId(), r.oldButton);
+        }
+    }
+    // The buttons the fillers set up carry nothing of their own but the exit's look.
+    for (int32_t id : {25, 29, 30, 31}) {
+        auto* button = dynamic_cast<CNavGenericButton*>(dialog->GetObjectByID(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->GetCommand(), nullptr) << id;
+    }
+    EXPECT_TRUE(dialog->GetObjectByID(25)->IsGrayedOut());
+}
+
+// The keyboard popup with its three key sets, loaded over a dialog as the switches load it:
+// a key of each set, clicked, types its character into the focused field; delete takes one
+// back, a typed symbol returns the keyboard to the letters, and the PIN popups' layout types
+// digits.
+TEST_F(DialogContract, TheKeyboardTypesEachKeySetIntoTheFocusedField)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
+    auto* dialog = new CGUICompositeObject(0, 0, Px(480), Px(272), tree->root, 900);
+    auto* field = new CGUIInputField(Px(10), Px(10), Px(200), Px(30), dialog, CTextString(""), nullptr, 901);
+    auto* keyboard = dynamic_cast<CNavKeyboard*>(GetGeneralHelper().LoadKeyboardPopup(dialog));
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(keyboard->GetID(), 349);
+    EXPECT_EQ(keyboard->GetMode(), 5); // set up and hidden until a layout is chosen
+    field->SetFocus();
+    ASSERT_EQ(tree->Focused(), field);
+
+    CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
+    struct Key {
+        int32_t layout, keySet;
+        const char* label;
+        const char* typed; // the field's text afterwards
+        int32_t layoutAfter;
+    };
+    const Key keys[] = {
+        {1, 351, "Q", "Q", 1},       {1, 351, "Space", "Q ", 1}, {2, 350, "7", "Q 7", 2},
+        {2, 350, "Delete", "Q ", 2}, {3, 352, "?", "Q ?", 1},    {3, 352, "\xC3\x84", "Q ?\xC3\x84", 1},
+        {4, 350, "5", "Q ?\xC3\x84" "5", 4}, // the PIN popups' digits
+    };
+    for (const Key& k : keys) {
+        SCOPED_TRACE(k.label);
+        keyboard->SwitchLayout(k.layout);
+        for (int pass = 0; pass < 3; ++pass) handler->Process();
+        auto* keySet = dynamic_cast<CNavKeyboardRollMenu*>(keyboard->GetObjectByID(k.keySet));
+        ASSERT_NE(keySet, nullptr);
+        // A key with a long label shows icons and no text: it is found by its icon.
+        const bool icon = std::string(k.label).size() > 2;
+        CNavGenericButton* key = nullptr;
+        auto* entries = dynamic_cast<CGUICompositeObject*>(keySet->GetObjectByIndex(0));
+        ASSERT_NE(entries, nullptr);
+        for (uint32_t i = 0; i < entries->GetNumberOfObjects() && !key; ++i) {
+            auto* b = dynamic_cast<CNavGenericButton*>(entries->GetObjectByIndex(i));
+            if (!b) continue;
+            const bool isSpace = std::string(k.label) == "Space";
+            if (icon ? (!b->GetLabel() || b->GetLabel()->GetText().GetByteLength() == 0) &&
+                           b->GetIconImages()[0] == (isSpace ? 177 : 178)
+                     : b->GetLabel() && std::string(b->GetLabel()->GetText().GetData()) == k.label)
+                key = b;
+        }
+        ASSERT_NE(key, nullptr);
+        ASSERT_NE(key->GetCommand(), nullptr);
+        key->DoClick(-1, -1); // as Enter does: the key posts its command
+        handler->Process();
+        EXPECT_STREQ(field->GetContent()->GetText().GetData(), k.typed);
+        EXPECT_EQ(keyboard->GetMode(), k.layoutAfter);
+    }
+    // The PIN popups' layout shows the confirm button alone on the panel.
+    auto* panel = dynamic_cast<CGUICompositeObject*>(keyboard->GetButtonPanel());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetNumberOfObjects(), 4u);
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_TRUE(panel->GetObjectByIndex(i)->IsInvisible()) << i;
+    EXPECT_FALSE(panel->GetObjectByIndex(3)->IsInvisible());
+}
+
+// The requesters build their popups from the pack's files: over the destination selection
+// dialog, the message box takes the icon of its kind, the message and a group whose buttons,
+// by child order, are the left, right and middle answers; the setting box adds the control.
+class RequesterPopups : public DialogContract {
+protected:
+    void SetUp() override
+    {
+        DialogContract::SetUp();
+        ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
+        dialog = dynamic_cast<CGUICompositeObject*>(
+            CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/TargetSelection.dlg")));
+        ASSERT_NE(dialog, nullptr);
+        dialog->SetParent(tree->root);
+    }
+
+    // Runs the requester's Do and answers the popup it put over the dialog.
+    CGUICompositeObject* Show(CGUICommand* requester)
+    {
+        CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
+        const uint32_t before = dialog->GetNumberOfObjects();
+        handler->AddCommand(requester);
+        handler->Process();
+        if (dialog->GetNumberOfObjects() != before + 1) return nullptr;
+        return dynamic_cast<CGUICompositeObject*>(dialog->GetObjectByIndex(before));
+    }
+
+    static std::string Label(CGUIObject* o)
+    {
+        auto* button = dynamic_cast<CGUIButton*>(o);
+        return button && button->GetLabel() ? button->GetLabel()->GetText().GetData() : "(none)";
+    }
+
+    CGUICompositeObject* dialog = nullptr;
+};
+
+TEST_F(RequesterPopups, TheMessageBoxShowsIconMessageAndThreeButtonsInOrder)
+{
+    const int32_t icon = 4;
+    CGUICompositeObject* popup = Show(new CMessageBoxRequester(CTextString("Go on?"), icon, CTextString("left"), nullptr,
+                                                               CTextString("right"), nullptr, CTextString("middle"),
+                                                               nullptr, true, false, true));
+    ASSERT_NE(popup, nullptr);
+    auto* image = dynamic_cast<CGUIImage*>(popup->GetObjectByIndex(0));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetImage(), 209);
+    auto* message = dynamic_cast<CNavTextFieldAutoFontSize*>(popup->GetObjectByIndex(1));
+    ASSERT_NE(message, nullptr);
+    EXPECT_STREQ(message->GetLabel()->GetText().GetData(), "Go on?");
+    auto* placeholder = dynamic_cast<CGUICompositeObject*>(popup->GetObjectByIndex(2));
+    ASSERT_NE(placeholder, nullptr);
+    auto* group = dynamic_cast<CGUICompositeObject*>(placeholder->GetObjectByIndex(0));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetID(), 1060);
+    ASSERT_EQ(group->GetNumberOfObjects(), 3u);
+    EXPECT_EQ(Label(group->GetObjectByIndex(0)), "left");
+    EXPECT_EQ(Label(group->GetObjectByIndex(1)), "right");
+    EXPECT_EQ(Label(group->GetObjectByIndex(2)), "middle");
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_NE(dynamic_cast<CGUIButton*>(group->GetObjectByIndex(i))->GetCommand(), nullptr);
+    EXPECT_TRUE(trace.texts.empty()) << trace.texts.front();
+}
+
+TEST_F(RequesterPopups, TheSettingBoxAddsItsControlWithBothChoices)
+{
+    CGUICompositeObject* popup = Show(new CMessageBoxSettingRequester(
+        CTextString("Set it?"), 2, CTextString("OK"), nullptr, CTextString("Route"), CTextString("fast"),
+        CTextString("short"), 1, true));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetID(), 0); // the requester's popup id
+    auto* control = dynamic_cast<CNavSettingsControl*>(popup->GetObjectByIndex(popup->GetNumberOfObjects() - 1));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->GetID(), 1061);
+    EXPECT_EQ(control->GetEntryCount(), 2);
+    EXPECT_EQ(control->GetCurrentEntry(), 1);
+    ASSERT_NE(control->GetLabel(), nullptr);
+    EXPECT_STREQ(control->GetLabel()->GetText().GetData(), "Route");
+    auto* group = dynamic_cast<CGUICompositeObject*>(dynamic_cast<CGUICompositeObject*>(popup->GetObjectByIndex(2))->GetObjectByIndex(0));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetID(), 1058);
+    EXPECT_EQ(Label(group->GetObjectByIndex(0)), "OK");
+    EXPECT_TRUE(trace.texts.empty()) << trace.texts.front();
+}
+
+} // namespace
