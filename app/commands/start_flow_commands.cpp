@@ -5,6 +5,7 @@
 #include "app/check_pin_protection_cmd.h"
 #include "app/commands/load_popup_cmd.h"
 #include "app/commands/pin_popup_command.h"
+#include "app/commands/program_commands.h"
 #include "app/general_helper.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -24,13 +25,9 @@ class CStartFlowCommands : public IStartFlowCommands {
 public:
     void ExecuteCommand(CGUICommand* command) override { GetGeneralHelper().ExecuteCommand(command); }
 
-    CGUICommand* MakeQuitProgram() override { return IfInstalled(GetStartFlowCommandBuilders().quitProgram); }
+    CGUICommand* MakeQuitProgram() override { return new CNavQuitProgramCommand(); }
 
-    // Without its builder the chain goes on without the flag rather than not at all.
-    CGUICommand* MakeStartUpDone(CGUICommand* followUp) override
-    {
-        return IfInstalled(GetStartFlowCommandBuilders().startUpDone, followUp);
-    }
+    CGUICommand* MakeStartUpDone(CGUICommand* followUp) override { return new CNavStartupDoneCmd(followUp); }
 
     CGUICommand* MakePinPopup(int32_t parentObjectId, CGUICommand* followUp) override
     {

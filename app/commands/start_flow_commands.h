@@ -1,9 +1,8 @@
 #pragma once
 // The start flow's commands (IStartFlowCommands of navigation management): the PIN popup at
-// start, the PIN request on resume and the general helper's posting. The end of the start,
-// quitting and the battery warning popup come through builders that their commands' files
-// install; while one is missing its Make answers null and the start flow goes on without it.
-// Interface thread only.
+// start, the PIN request on resume, the end of the start, quitting and the general helper's
+// posting. The battery warning popup comes through a builder; while it is missing that Make
+// answers null and the start flow goes on without the warning. Interface thread only.
 #include <cstdint>
 
 #include "app/builders.h"
@@ -11,9 +10,6 @@
 class CGUICommand;
 
 struct CStartFlowCommandBuilders {
-    // Records the start as done, then posts the follow-up once: (follow-up taken over).
-    CBuilder<CGUICommand*(CGUICommand*)> startUpDone{"CNavStartupDoneCmd"};
-    CBuilder<CGUICommand*()> quitProgram{"CNavQuitProgramCommand"};
     // The battery warning popup of the warn state: (warn state).
     CBuilder<CGUICommand*(int32_t)> powerWarningPopup{"CNavHandlePowerWarningPopupCmd"};
 };

@@ -13,6 +13,7 @@
 #include "app/check_pin_protection_cmd.h"
 #include "app/commands/load_popup_cmd.h"
 #include "app/commands/pin_popup_command.h"
+#include "app/commands/program_commands.h"
 #include "app/commands/start_flow_commands.h"
 #include "app/commands/tests/popup_fixture.h"
 #include "app/general_helper.h"
@@ -152,10 +153,8 @@ protected:
     ~StartFlowCommandsTest() override
     {
         UninstallStartFlowCommands();
-        CStartFlowCommandBuilders& builders = GetStartFlowCommandBuilders();
-        builders.startUpDone.Install({});
-        builders.quitProgram.Install({});
-        builders.powerWarningPopup.Install({});
+        GetStartFlowCommandBuilders().powerWarningPopup.Install({});
+        GetGeneralHelper().SetStartDone(false);
     }
     std::shared_ptr<IStartFlowCommands> Commands() const { return ServiceSlot<IStartFlowCommands>::Get(); }
 
@@ -192,39 +191,30 @@ TEST_F(StartFlowCommandsTest, ThePinPopupAtStartAndTheRequestOnResume)
     kit.Handler().RemoveCommand(onResume);
 }
 
-// The end of the start, quitting and the battery warning come through their builders; without
-// one the start flow gets none and goes on.
-TEST_F(StartFlowCommandsTest, TheOtherCommandsComeThroughTheirBuilders)
+// The end of the start records it and goes on once; the battery warning comes through its
+// builder, and without it the start flow gets none and goes on.
+TEST_F(StartFlowCommandsTest, TheEndOfTheStartQuittingAndTheBatteryWarning)
 {
-    EXPECT_EQ(Commands()->MakeQuitProgram(), nullptr);
-    EXPECT_EQ(Commands()->MakeStartUpDone(nullptr), nullptr);
-    EXPECT_EQ(Commands()->MakePowerWarningPopup(2), nullptr);
-
-    int runs = 0;
-    std::vector<std::string> made;
-    CStartFlowCommandBuilders& builders = GetStartFlowCommandBuilders();
-    builders.quitProgram.Install([&]() -> CGUICommand* {
-        made.push_back("quit");
-        return new CountingCommand(&runs);
-    });
-    builders.startUpDone.Install([&](CGUICommand* next) -> CGUICommand* {
-        made.push_back(next ? "done with follow-up" : "done");
-        kit.Handler().RemoveCommand(next);
-        return new CountingCommand(&runs);
-    });
-    builders.powerWarningPopup.Install([&](int32_t state) -> CGUICommand* {
-        made.push_back("warning " + std::to_string(state));
-        return new CountingCommand(&runs);
-    });
+    GetGeneralHelper().SetStartDone(false);
     int followUps = 0;
-    for (CGUICommand* command : {Commands()->MakeQuitProgram(), Commands()->MakeStartUpDone(new CountingCommand(&followUps)),
-                                 Commands()->MakePowerWarningPopup(2)}) {
-        ASSERT_NE(command, nullptr);
-        Commands()->ExecuteCommand(command);
-    }
+    Commands()->ExecuteCommand(Commands()->MakeStartUpDone(new CountingCommand(&followUps)));
     kit.Pump();
-    EXPECT_EQ(made, (std::vector<std::string>{"quit", "done with follow-up", "warning 2"}));
-    EXPECT_EQ(runs, 3);
+    EXPECT_TRUE(GetGeneralHelper().IsStartDone());
+    EXPECT_EQ(followUps, 1);
+
+    CGUICommand* quit = Commands()->MakeQuitProgram();
+    EXPECT_NE(dynamic_cast<CNavQuitProgramCommand*>(quit), nullptr);
+    kit.Handler().RemoveCommand(quit);
+
+    EXPECT_EQ(Commands()->MakePowerWarningPopup(2), nullptr);
+    int warnings = 0;
+    GetStartFlowCommandBuilders().powerWarningPopup.Install([&](int32_t state) -> CGUICommand* {
+        EXPECT_EQ(state, 2);
+        return new CountingCommand(&warnings);
+    });
+    Commands()->ExecuteCommand(Commands()->MakePowerWarningPopup(2));
+    kit.Pump();
+    EXPECT_EQ(warnings, 1);
 }
 
 } // namespace
