@@ -4,6 +4,7 @@
 
 #include "app/builders.h"
 #include "app/commands/requester.h"
+#include "app/commands/settings_command_builders.h"
 #include "app/fillers/start_state_fillers.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_trace.h"
@@ -18,4 +19,7 @@ void InstallStateFillerBuilders()
                 throw CGUITrace::ReportError("ERROR: ", "CWaitForGPSFillerCmd: No command handler.\n");
             return new CWaitForGPSFillerCmd(targetId, std::unique_ptr<CGPSIndicatorFormatter>(formatter), cancel);
         });
+    GetSettingsFillerBuilders().startIntroStateFillerCmd.Install([](int32_t targetId) -> CGUICommand* {
+        return new CStartIntroStateFillerCmd(targetId, std::make_unique<CGPSIndicatorFormatter>());
+    });
 }

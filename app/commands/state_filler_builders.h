@@ -1,4 +1,4 @@
 #pragma once
 // The builders of the GPS-state fillers that the GUI commands make: the wait-for-GPS box's
-// filler, and the popup destruction the PIN information filler binds. The program installs them at start.
+// filler and the settings dialog's start state filler. The program installs them at start.
 void InstallStateFillerBuilders();

@@ -77,6 +77,19 @@ void CNavDemoPlayer::SetFrame(int32_t frameTime, int32_t imageId)
     Invalidate();
 }
 
+void CNavDemoPlayer::SetSlide(int32_t frameTime, uintptr_t slide)
+{
+    const uintptr_t previous = m_slide;
+    m_slide = slide;
+    m_frameTime = frameTime;
+    if (slide == previous) return;
+    if (CGUITimer* timer = CGUITimer::GetInstance()) {
+        timer->RemoveTimedObject(this);
+        timer->AddTimedObject(static_cast<uint32_t>(frameTime), this);
+    }
+    Invalidate();
+}
+
 void CNavDemoPlayer::Start()
 {
     DemoPlayerState& state = GetDemoPlayerState();
@@ -112,6 +125,7 @@ void CNavDemoPlayer::Stop()
     state.shown = false;
     m_imageId = 0;
     m_frameTime = 0;
+    m_slide = 0;
     if (CGUITimer* timer = CGUITimer::GetInstance()) timer->RemoveTimedObject(this);
 
     CGUIEventHandler* handler = CGUIEventHandler::GetInstance();

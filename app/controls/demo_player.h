@@ -36,6 +36,11 @@ public:
     void SetFrame(int32_t frameTime, int32_t imageId);
     int32_t GetImageId() const { return m_imageId; }
     int32_t GetFrameTime() const { return m_frameTime; }
+    // The next slide of the demo sequence (frame time in ms, the picture handle kept whole): a
+    // new handle re-registers the timer at the frame time, the same one keeps the running
+    // interval and is not redrawn.
+    void SetSlide(int32_t frameTime, uintptr_t slide);
+    uintptr_t GetSlide() const { return m_slide; }
 
     // The sequence's first frame (frame time in ms, image id), read by Start; false when none
     // is available. The program installs it with the demo-player fillers; without it Start
@@ -51,6 +56,7 @@ private:
     int32_t m_imageId = 0; // 0: no frame
     int32_t m_frameTime = 0;
     CGUIObject* m_savedFocus = nullptr;
+    uintptr_t m_slide = 0; // 0: no slide
 };
 
 // Process-wide demo state, reset by every player's constructor.

@@ -24,8 +24,32 @@ void CDemoPlayerInitialFillerCmd::Do()
     }
 }
 
+CDemoPlayerFillerCmd::CDemoPlayerFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<DemoFrameData>> formatter)
+    : CFillerCmdOf<DemoFrameData>(targetId, std::move(formatter))
+{
+}
+
+void CDemoPlayerFillerCmd::Do()
+{
+    try {
+        CFillerCmd::Do();
+        auto* player = dynamic_cast<CNavDemoPlayer*>(GetTarget());
+        if (!player || !Source()) return;
+        DemoFrameData frame;
+        if (!Source()->GetData(frame)) return;
+        player->SetSlide(frame.frameTime, frame.picture);
+    } catch (...) {
+        ReportCaught("CDemoPlayerFillerCmd::Do: Caught an exception.\n");
+    }
+}
+
 void InstallDemoFillerBuilders()
 {
+    GetAppBuilders().demoPlayerFillerCmd.Install([](int32_t targetId) -> CGUICommand* {
+        auto source = std::make_unique<CStatusFormatterSource<CDemoPlayerFrameFormatter, DemoFrameData>>(
+            std::make_unique<CDemoPlayerFrameFormatter>());
+        return new CDemoPlayerFillerCmd(targetId, std::move(source));
+    });
     GetAppBuilders().demoPlayerInitialFillerCmd.Install([](int32_t targetId) -> CGUICommand* {
         auto source = std::make_unique<CStatusFormatterSource<CDemoInactivityFormatter, int32_t>>(
             std::make_unique<CDemoInactivityFormatter>());

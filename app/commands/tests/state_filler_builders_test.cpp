@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "app/commands/setting_requesters.h"
+#include "app/commands/settings_command_builders.h"
 #include "app/commands/state_filler_builders.h"
 #include "app/commands/tests/support/command_test_kit.h"
 #include "app/commands/tests/support/requester_kit.h"
+#include "app/fillers/start_state_fillers.h"
 #include "appcore/nav_event_hub.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 
@@ -24,6 +26,8 @@ protected:
         kit.fillers.trace.texts.clear();
         InstallStateFillerBuilders();
     }
+    // Later suites in this process expect the settings' slot empty.
+    void TearDown() override { GetSettingsFillerBuilders().startIntroStateFillerCmd.Install({}); }
     size_t GpsSubscribers() { return CNavEventHub::Instance()->GetSubscriberCount(CWaitForGPSRequester::kGpsEventKind); }
 
     CommandTestKit kit;
@@ -53,6 +57,17 @@ TEST_F(StateFillerBuilders, TheWaitBoxSubscribesItsRealFillerAndEndsItWhenClosed
         box.log->events.clear();
     }
     EXPECT_TRUE(kit.fillers.trace.texts.empty());
+}
+
+// The switch to the settings dialog subscribes what this builder gives to the GPS state.
+TEST_F(StateFillerBuilders, TheSettingsDialogGetsTheStartStateFiller)
+{
+    CGUICommand* built = GetSettingsFillerBuilders().startIntroStateFillerCmd(623);
+    auto* filler = dynamic_cast<CStartIntroStateFillerCmd*>(built);
+    ASSERT_NE(filler, nullptr);
+    EXPECT_EQ(filler->GetTargetID(), 623);
+    EXPECT_NE(filler->GetDataSource(), nullptr);
+    kit.Handler().RemoveCommand(built);
 }
 
 } // namespace
