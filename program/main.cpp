@@ -6,6 +6,8 @@
 #include "app/commands/map_options_commands.h"
 #include "app/commands/map_popup_filler_builders.h"
 #include "app/commands/menu_scroll_builders.h"
+#include "app/commands/logbook_status_builder.h"
+#include "app/commands/pin_filler_builders.h"
 #include "app/commands/pin_popup_command.h"
 #include "app/commands/program_commands.h"
 #include "app/commands/popup_command_builders.h"
@@ -16,6 +18,7 @@
 #include "app/commands/route_plan_handlers.h"
 #include "app/commands/save_target_popup_command.h"
 #include "app/commands/settings_command_builders.h"
+#include "app/commands/start_flow_commands.h"
 #include "app/commands/state_filler_builders.h"
 #include "app/commands/switch_dialog_builders.h"
 #include "app/commands/tmc_filler_builders.h"
@@ -116,6 +119,9 @@ void InstallServices()
     InstallInfoPopupCommandBuilders();
     InstallSaveTargetPopupCommandBuilders();
     InstallMapPopupFillerBuilders();
+    InstallPinPopupFillerBuilders();
+    InstallStartFlowCommands();
+    InstallLogbookStatusFillerBuilder();
 
     // The map's history entry after the others: dialog 3 is its own.
     RegisterDialogHistoryEntries();

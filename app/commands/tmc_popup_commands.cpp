@@ -8,6 +8,7 @@
 #include "app/commands/power_popup_commands.h"
 #include "app/commands/requester.h"
 #include "app/commands/settings_command_builders.h"
+#include "app/commands/start_flow_commands.h"
 #include "app/commands/switch_dialog_command.h"
 #include "app/controls/scrollable_list.h"
 #include "app/controls/selection_control.h"
@@ -278,6 +279,9 @@ void InstallPopupHandlerBuilders()
         [](int32_t button, int32_t state, const CTextString& text, int32_t fade) {
             return new CNavHandlePowerWarningPopupCmd(button, state, text, fade);
         });
+    // The start's battery warning: open the popup (button 0) of the warn state, empty text, display mode 2.
+    GetStartFlowCommandBuilders().powerWarningPopup.Install(
+        [](int32_t state) -> CGUICommand* { return new CNavHandlePowerWarningPopupCmd(0, state, CTextString(), 2); });
 }
 
 void UninstallPopupHandlerBuilders()
@@ -294,4 +298,5 @@ void UninstallPopupHandlerBuilders()
     streamed.navHandlePowerWarningPopupCmd.Install({});
     builders.navTmcPopupActionCmd.Install({});
     builders.navHandlePowerWarningPopupCmd.Install({});
+    GetStartFlowCommandBuilders().powerWarningPopup.Install({});
 }
