@@ -9,6 +9,8 @@
 #include "app/commands/map_command_builders.h"
 #include "app/commands/menu_scroll_builders.h"
 #include "app/commands/popup_command_builders.h"
+#include "app/commands/route_plan_handlers.h"
+#include "app/commands/tmc_popup_commands.h"
 #include "app/commands/requester.h"
 #include "app/commands/route_list_command_builders.h"
 #include "app/commands/route_manager_cmd.h"
@@ -16,17 +18,25 @@
 #include "app/commands/state_filler_builders.h"
 #include "app/commands/switch_dialog_builders.h"
 #include "app/config_reader.h"
+#include "app/controls/abstract_route_control.h"
 #include "app/controls/animated_popup.h"
+#include "app/controls/enlarge_menu.h"
 #include "app/controls/fade_rectangle.h"
 #include "app/controls/generic_button.h"
+#include "app/controls/generic_button_toggle.h"
 #include "app/controls/image_button.h"
+#include "app/controls/info.h"
 #include "app/controls/keyboard.h"
 #include "app/controls/keyboard_roll_menu.h"
 #include "app/controls/reposition_composite_object.h"
+#include "app/controls/route_list_entry.h"
 #include "app/controls/roll_menu.h"
 #include "app/controls/scrollable_list.h"
+#include "app/controls/selection_control.h"
 #include "app/controls/settings_control.h"
 #include "app/controls/text_field.h"
+#include "app/controls/tmc_entry_control.h"
+#include "app/controls/two_line_text_field_store.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_exception.h"
@@ -61,17 +71,27 @@ const std::map<std::string, std::function<bool(CGUIObject*)>>& Classes()
         {"CGUIButton", Is<CGUIButton>},
         {"CGUIImage", Is<CGUIImage>},
         {"CGUITextField", Is<CGUITextField>},
+        {"CNav2LineTextFieldStore", Is<CNav2LineTextFieldStore>},
+        {"CNavAbstractRouteControl", Is<CNavAbstractRouteControl>},
         {"CNavAnimatedPopup", Is<CNavAnimatedPopup>},
+        {"CNavEnlargeMenu", Is<CNavEnlargeMenu>},
         {"CNavFadeRectangle", Is<CNavFadeRectangle>},
         {"CNavGenericButton", Is<CNavGenericButton>},
+        {"CNavGenericButtonExt", Is<CNavGenericButtonExt>},
+        {"CNavGenericButtonToggle", Is<CNavGenericButtonToggle>},
         {"CNavImageButton", Is<CNavImageButton>},
         {"CNavKeyboard", Is<CNavKeyboard>},
         {"CNavKeyboardRollMenu", Is<CNavKeyboardRollMenu>},
         {"CNavRepositionCompositeObject", Is<CNavRepositionCompositeObject>},
         {"CNavRollMenu", Is<CNavRollMenu>},
+        {"CNavRouteListEntry", Is<CNavRouteListEntry>},
         {"CNavScrollableList", Is<CNavScrollableList>},
+        {"CNavSelectionControl", Is<CNavSelectionControl>},
         {"CNavSettingsControl", Is<CNavSettingsControl>},
+        {"CNavTMCEntryControl", Is<CNavTMCEntryControl>},
+        {"CNavTextField", Is<CNavTextField>},
         {"CNavTextFieldAutoFontSize", Is<CNavTextFieldAutoFontSize>},
+        {"CNavTextInfo", Is<CNavTextInfo>},
     };
     return classes;
 }
@@ -416,6 +436,8 @@ void InstallCommandBuilders()
         InstallMapCommandBuilders();
         InstallStateFillerBuilders();
         InstallSettingsCommandBuilders();
+        InstallPopupHandlerBuilders();
+        InstallRoutePlanHandlerBuilders();
         return true;
     }();
     (void)installed;
