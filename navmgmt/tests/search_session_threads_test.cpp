@@ -124,6 +124,9 @@ TEST_F(SearchSessionThreads, MapChangeWhileTheWorkerDeliversAndTheInterfaceRelea
         listeners.push_back(new TestSearchListener);
     FakeWorker worker(manager);
     worker.Start();
+    // On a loaded machine the worker may not have run yet: the rounds must overlap its deliveries.
+    for (int i = 0; i < 10000 && worker.Delivered() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::atomic<bool> running{true};
     std::thread mapSwitcher([&] {
         while (running) {

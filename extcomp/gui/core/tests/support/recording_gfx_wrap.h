@@ -3,6 +3,7 @@
 // text, counts refreshes and measures text with fixed metrics.
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,7 +47,11 @@ public:
     void UnloadFont(int32_t fontId) override;
 
     void SetImageSize(int32_t imageId, int32_t width, int32_t height) { images[imageId] = {width, height}; }
-    void Clear() { calls.clear(); }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> guard(m_recordLock);
+        calls.clear();
+    }
 
     int32_t screenWidth;
     int32_t screenHeight;
@@ -58,7 +63,13 @@ public:
     std::map<int32_t, std::pair<int32_t, int32_t>> images;
 
 private:
-    void Record(std::string line) { calls.push_back(std::move(line)); }
+    // A picture animator draws from its own thread while the interface thread loads and frees.
+    void Record(std::string line)
+    {
+        std::lock_guard<std::mutex> guard(m_recordLock);
+        calls.push_back(std::move(line));
+    }
+    std::mutex m_recordLock;
 };
 
 // Makes a wrapper current for a scope and the previous one current again afterwards.
