@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/commands/destination_command_builders.h"
+#include "app/commands/info_popup_commands.h"
 #include "app/commands/load_popup_cmd.h"
 #include "app/commands/map_command_builders.h"
 #include "app/commands/menu_scroll_builders.h"
@@ -14,20 +15,26 @@
 #include "app/commands/requester.h"
 #include "app/commands/route_list_command_builders.h"
 #include "app/commands/route_manager_cmd.h"
+#include "app/commands/save_target_popup_command.h"
 #include "app/commands/settings_command_builders.h"
 #include "app/commands/state_filler_builders.h"
 #include "app/commands/switch_dialog_builders.h"
 #include "app/config_reader.h"
 #include "app/controls/abstract_route_control.h"
 #include "app/controls/animated_popup.h"
+#include "app/controls/complex_list.h"
+#include "app/controls/db_text_field.h"
 #include "app/controls/enlarge_menu.h"
 #include "app/controls/fade_rectangle.h"
 #include "app/controls/generic_button.h"
 #include "app/controls/generic_button_toggle.h"
+#include "app/controls/horizontal_cyclic_control.h"
+#include "app/controls/image.h"
 #include "app/controls/image_button.h"
 #include "app/controls/info.h"
 #include "app/controls/keyboard.h"
 #include "app/controls/keyboard_roll_menu.h"
+#include "app/controls/page_view.h"
 #include "app/controls/reposition_composite_object.h"
 #include "app/controls/route_list_entry.h"
 #include "app/controls/roll_menu.h"
@@ -37,6 +44,8 @@
 #include "app/controls/text_field.h"
 #include "app/controls/tmc_entry_control.h"
 #include "app/controls/two_line_text_field_store.h"
+#include "app/dialogs/search_dialogs.h"
+#include "app/fillers/search_dialog_filler_cmd.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_exception.h"
@@ -74,14 +83,25 @@ const std::map<std::string, std::function<bool(CGUIObject*)>>& Classes()
         {"CNav2LineTextFieldStore", Is<CNav2LineTextFieldStore>},
         {"CNavAbstractRouteControl", Is<CNavAbstractRouteControl>},
         {"CNavAnimatedPopup", Is<CNavAnimatedPopup>},
+        {"CNavAddressbookDialog", Is<CNavAddressbookDialog>},
+        {"CNavComplexList", Is<CNavComplexList>},
         {"CNavEnlargeMenu", Is<CNavEnlargeMenu>},
+        {"CNavExtended2LineTextField", Is<CNavExtended2LineTextField>},
         {"CNavFadeRectangle", Is<CNavFadeRectangle>},
         {"CNavGenericButton", Is<CNavGenericButton>},
         {"CNavGenericButtonExt", Is<CNavGenericButtonExt>},
         {"CNavGenericButtonToggle", Is<CNavGenericButtonToggle>},
+        {"CNavHorizontalCyclicControl", Is<CNavHorizontalCyclicControl>},
+        {"CNavImageAnimator", Is<CNavImageAnimator>},
+        {"CNavInACityDialog", Is<CNavInACityDialog>},
+        {"CNavInACountryDialog", Is<CNavInACountryDialog>},
         {"CNavImageButton", Is<CNavImageButton>},
         {"CNavKeyboard", Is<CNavKeyboard>},
         {"CNavKeyboardRollMenu", Is<CNavKeyboardRollMenu>},
+        {"CNavLoadRouteDialog", Is<CNavLoadRouteDialog>},
+        {"CNavNearbyDialog", Is<CNavNearbyDialog>},
+        {"CNavPageView", Is<CNavPageView>},
+        {"CNavRecentDestinationsDialog", Is<CNavRecentDestinationsDialog>},
         {"CNavRepositionCompositeObject", Is<CNavRepositionCompositeObject>},
         {"CNavRollMenu", Is<CNavRollMenu>},
         {"CNavRouteListEntry", Is<CNavRouteListEntry>},
@@ -89,6 +109,7 @@ const std::map<std::string, std::function<bool(CGUIObject*)>>& Classes()
         {"CNavSelectionControl", Is<CNavSelectionControl>},
         {"CNavSettingsControl", Is<CNavSettingsControl>},
         {"CNavTMCEntryControl", Is<CNavTMCEntryControl>},
+        {"CNavTargetInputDialog", Is<CNavTargetInputDialog>},
         {"CNavTextField", Is<CNavTextField>},
         {"CNavTextFieldAutoFontSize", Is<CNavTextFieldAutoFontSize>},
         {"CNavTextInfo", Is<CNavTextInfo>},
@@ -111,6 +132,16 @@ void Walk(CGUIObject* object, const std::function<void(CGUIObject*)>& visit)
     visit(object);
     if (auto* composite = dynamic_cast<CGUICompositeObject*>(object))
         for (uint32_t i = 0; i < composite->GetNumberOfObjects(); ++i) Walk(composite->GetObjectByIndex(i), visit);
+}
+
+// The objects that can be deleted one by one, parents first: a search list's children are
+// its own, built in code and used by its destructor, so they go with it.
+void WalkDeletable(CGUIObject* object, std::vector<CGUIObject*>& order)
+{
+    order.push_back(object);
+    if (dynamic_cast<CNavComplexList*>(object)) return;
+    if (auto* composite = dynamic_cast<CGUICompositeObject*>(object))
+        for (uint32_t i = 0; i < composite->GetNumberOfObjects(); ++i) WalkDeletable(composite->GetObjectByIndex(i), order);
 }
 
 struct Loaded {
@@ -344,7 +375,7 @@ private:
         };
         for (Loaded& l : m_loaded) {
             std::vector<CGUIObject*> order;
-            Walk(l.root.get(), [&](CGUIObject* o) { order.push_back(o); });
+            WalkDeletable(l.root.get(), order);
             for (auto it = order.rbegin(); it != order.rend(); ++it) {
                 CGUIObject* o = *it;
                 const int32_t objectId = o->GetID();
@@ -438,6 +469,10 @@ void InstallCommandBuilders()
         InstallSettingsCommandBuilders();
         InstallPopupHandlerBuilders();
         InstallRoutePlanHandlerBuilders();
+        InstallSaveTargetPopupCommandBuilders();
+        InstallInfoPopupCommandBuilders();
+        // The search dialogs build their own filler as they load.
+        InstallSearchDialogFillerBuilders();
         return true;
     }();
     (void)installed;

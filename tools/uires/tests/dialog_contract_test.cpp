@@ -7,10 +7,13 @@
 #include <sstream>
 
 #include "app/builders.h"
+#include "app/commands/country_list_commands.h"
 #include "app/commands/load_popup_cmd.h"
 #include "app/commands/requester.h"
 #include "app/commands/roll_menu_commands.h"
 #include "app/commands/route_planning_entry_commands.h"
+#include "app/commands/save_target_popup_command.h"
+#include "app/commands/search_dialog_commands.h"
 #include "app/commands/setting_requesters.h"
 #include "app/commands/store_route_popups.h"
 #include "app/commands/switch_dialog_command.h"
@@ -467,3 +470,89 @@ TEST_F(RequesterPopups, TheSettingBoxAddsItsControlWithBothChoices)
 }
 
 } // namespace
+
+// What the destination dialogs stream: back clears their lists before its switch back, the
+// address input's start checks the result first, the country button toggles list 54, and the
+// dialogs that hold the keyboard open popup 26 without a keyboard of its own, whose handler
+// then leaves the dialog's keyboard alone.
+TEST_F(DialogContract, TheDestinationDialogsStreamTheCommandsTheirButtonsCallFor)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
+    struct Dialog {
+        const char* file;
+        int32_t number, root, back, backTarget;
+        std::vector<int32_t> lists;
+        bool country;
+        int32_t saveEntry; // 0: none
+    };
+    const Dialog dialogs[] = {
+        {"dialogs/AddressInputCity.dlg", 7, 48, 50, 9, {134, 51, 52, 53}, true, 121},
+        {"dialogs/AddressInputStreet.dlg", 7, 48, 50, 9, {51, 52, 53, 134}, true, 121},
+        {"dialogs/PoiInCity.dlg", 1, 132, 133, 9, {134, 125, 126, 127}, true, 121},
+        {"dialogs/PoiInCountry.dlg", 2, 135, 136, 9, {125, 127}, true, 121},
+        {"dialogs/Nearby.dlg", 4, 118, 119, 9, {125, 126, 127}, true, 121},
+        {"dialogs/AddressBook.dlg", 0, 137, 138, 9, {143}, false, 141},
+        {"dialogs/RecentTargets.dlg", 5, 336, 337, 9, {143}, false, 141},
+        {"dialogs/LoadRoute.dlg", 11, 479, 484, 6, {143}, false, 0},
+    };
+    for (const Dialog& d : dialogs) {
+        SCOPED_TRACE(d.file);
+        std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString(d.file)));
+        ASSERT_NE(dialog, nullptr);
+        auto* back = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(d.back));
+        ASSERT_NE(back, nullptr);
+        auto* clear = dynamic_cast<CNavSearchDialogBackButtonCmd*>(back->GetCommand());
+        ASSERT_NE(clear, nullptr);
+        for (int i = 0; i < CNavSearchDialogBackButtonCmd::kListCount; ++i)
+            EXPECT_EQ(clear->GetListId(i), i < static_cast<int>(d.lists.size()) ? d.lists[static_cast<size_t>(i)] : 0) << i;
+        auto* switchBack = dynamic_cast<CNavSwitchDialogCommand*>(clear->GetFollowUp());
+        ASSERT_NE(switchBack, nullptr);
+        EXPECT_EQ(switchBack->GetSourceDialog(), d.number);
+        EXPECT_EQ(switchBack->GetTargetDialog(), d.backTarget);
+        EXPECT_EQ(switchBack->GetTriggerId(), d.back); // a back button: the history steps back
+        EXPECT_TRUE(switchBack->GetCheck());
+
+        auto* countryButton = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(129));
+        EXPECT_EQ(countryButton != nullptr, d.country);
+        if (countryButton) {
+            auto* toggle = dynamic_cast<CNavOpenCloseCountryListCommand*>(countryButton->GetCommand());
+            ASSERT_NE(toggle, nullptr);
+            EXPECT_EQ(toggle->GetListId(), 54);
+            EXPECT_EQ(toggle->GetMode(), 0);
+        }
+        if (d.saveEntry == 0) continue;
+        auto* entry = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(d.saveEntry));
+        ASSERT_NE(entry, nullptr);
+        auto* load = dynamic_cast<CNavLoadPopupCmd*>(entry->GetCommand());
+        ASSERT_NE(load, nullptr);
+        EXPECT_EQ(load->GetDialogNumber(), 26);
+        EXPECT_EQ(load->GetParentObjectId(), d.root);
+        EXPECT_EQ(load->GetFadeRectangleId(), 2);
+        EXPECT_FALSE(load->GetLoadKeyboard());
+        auto* handler = dynamic_cast<CNavHandleSaveTargetPopupCmd*>(load->GetFollowUpCommand());
+        ASSERT_NE(handler, nullptr);
+        EXPECT_EQ(handler->GetButton(), 0);
+        EXPECT_EQ(handler->GetSourceDialog(), d.number);
+        EXPECT_EQ(handler->GetFadeRectangleId(), 2);
+        EXPECT_FALSE(handler->GetDestroyKeyboard());
+    }
+
+    // The address input's start: a valid result switches to the map through the history, an
+    // unusable one shows message 169.
+    for (const char* file : {"dialogs/AddressInputCity.dlg", "dialogs/AddressInputStreet.dlg"}) {
+        SCOPED_TRACE(file);
+        std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString(file)));
+        ASSERT_NE(dialog, nullptr);
+        auto* start = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(518));
+        ASSERT_NE(start, nullptr);
+        auto* validate = dynamic_cast<CNavValidateIntermediateSearchResultStreamableCmd*>(start->GetCommand());
+        ASSERT_NE(validate, nullptr);
+        auto* valid = dynamic_cast<CNavSwitchDialogCommand*>(validate->GetValidCommand());
+        ASSERT_NE(valid, nullptr);
+        EXPECT_EQ(valid->GetSourceDialog(), 7);
+        EXPECT_EQ(valid->GetTargetDialog(), 3);
+        EXPECT_EQ(valid->GetTriggerId(), 518);
+        EXPECT_TRUE(valid->GetCheck());
+        EXPECT_NE(dynamic_cast<CMessageBoxRequester*>(validate->GetInvalidCommand()), nullptr);
+    }
+}

@@ -1,0 +1,194 @@
+// The destination dialogs driven by navi-script on a copy of the demo root at 480x272 on the
+// headless window: the scripts type the demo town's own town, street and house number, which
+// the build wrote to demo-town.txt beside the root and this test fills into them.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tools/navi-script/script.h"
+#include "tools/uires/ui_resources.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string HostText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// "key=value" lines.
+std::map<std::string, std::string> TownFacts(const fs::path& path)
+{
+    std::map<std::string, std::string> facts;
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t at = line.find('=');
+        if (at != std::string::npos) facts[line.substr(0, at)] = line.substr(at + 1);
+    }
+    return facts;
+}
+
+// Each placeholder "$name" of the script replaced; longer names first, so "$town3" is not
+// read as "$town" followed by "3".
+std::string Fill(std::string script, const std::vector<std::pair<std::string, std::string>>& values)
+{
+    for (const auto& [name, value] : values)
+        for (size_t at = script.find(name); at != std::string::npos; at = script.find(name, at + value.size()))
+            script.replace(at, name.size(), value);
+    return script;
+}
+
+class DestinationScript : public testing::Test {
+protected:
+    void SetUp() override
+    {
+#ifndef NAV_DEMO_ROOT
+        GTEST_SKIP() << "no demo root in this build (espeak-ng or oggenc missing)";
+#else
+        base_ = fs::temp_directory_path() / ("navi-destination-" + std::to_string(getpid()) + "-" +
+                                             testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(base_);
+        fs::create_directories(base_ / "run");
+        fs::permissions(base_ / "run", fs::perms::owner_all);
+        fs::copy(NAV_DEMO_ROOT, base_ / "root", fs::copy_options::recursive);
+        const auto facts = TownFacts(fs::path(NAV_DEMO_ROOT).parent_path() / "demo-town.txt");
+        ASSERT_TRUE(facts.count("town") && facts.count("street") && facts.count("numbers"));
+        const std::string numbers = facts.at("numbers");
+        // The first house number of the range "first-last".
+        values_ = {{"$town3", facts.at("town").substr(0, 3)},
+                   {"$street3", facts.at("street").substr(0, 3)},
+                   {"$number", numbers.substr(0, numbers.find('-'))}};
+#endif
+    }
+    void TearDown() override
+    {
+        if (!base_.empty()) fs::remove_all(base_);
+    }
+
+    fs::path report() const { return base_ / "report"; }
+
+    // The exit status of navi-script playing the script of scripts/ with the town filled in;
+    // -1 when it did not exit.
+    int Play(const std::string& name)
+    {
+        const fs::path script = base_ / name;
+        std::ofstream(script, std::ios::binary) << Fill(HostText(fs::path(NAV_SCRIPTS_DIR) / name), values_);
+        std::vector<std::string> arguments = {NAVI_SCRIPT_PATH, "--root", (base_ / "root").string(), "--size",
+                                              "480x272", "--headless", "--sound", "none", "--script",
+                                              script.string(), "--report", report().string()};
+        std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + (base_ / "run").string()};
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("ORVANTA_", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0) environment.push_back(entry);
+        }
+        std::vector<char*> argv, envp;
+        for (std::string& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (std::string& e : environment) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_t child = 0;
+        if (posix_spawn(&child, NAVI_SCRIPT_PATH, nullptr, nullptr, argv.data(), envp.data()) != 0) return -2;
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
+    }
+
+    std::string Report() { return HostText(report() / "report.txt"); }
+
+    fs::path base_;
+    std::vector<std::pair<std::string, std::string>> values_;
+};
+
+TEST(DestinationScriptFill, PlaceholdersTakeTheTownsValuesAndLongerNamesComeFirst)
+{
+    EXPECT_EQ(Fill("type \"$town3\"\ntype \"$number\"\n", {{"$town3", "Ros"}, {"$number", "1"}}),
+              "type \"Ros\"\ntype \"1\"\n");
+    // A value that holds a placeholder's name is not filled again.
+    EXPECT_EQ(Fill("$number $number", {{"$number", "$number1"}}), "$number1 $number1");
+}
+
+// Refused scripts would only show when the runs are played.
+TEST(DestinationScriptFill, EveryScriptParsesWithTheTownFilledIn)
+{
+    std::map<std::string, std::string> files;
+    uires::Tables tables;
+    uires::Error error;
+    ASSERT_TRUE(uires::ReadFolder(NAV_UI_DATA_DIR, files, error) && uires::Parse(files, tables, error)) << error.Text();
+    for (const char* name : {"destination_address.script", "destination_info_popup.script", "destination_back.script",
+                             "destination_invalid.script", "destination_favourite.script",
+                             "destination_list_dialogs.script", "fast_access.script"}) {
+        const std::string text = Fill(HostText(fs::path(NAV_SCRIPTS_DIR) / name),
+                                      {{"$town3", "Ros"}, {"$street3", "Qui"}, {"$number", "1"}});
+        naviscript::Script script;
+        std::string why;
+        EXPECT_TRUE(naviscript::ParseScript(text, tables.symbols, script, why)) << name << ": " << why;
+        EXPECT_EQ(text.find('$'), std::string::npos) << name;
+    }
+}
+
+// The runs below wait for the start to give dialog 9 the input (the start through the safety
+// notice); until then no click of dialog 9 switches.
+class DISABLED_ScriptDestinationAddress : public DestinationScript {};
+
+TEST_F(DISABLED_ScriptDestinationAddress, TownStreetAndHouseNumberTypedAndChosen)
+{
+    EXPECT_EQ(Play("destination_address.script"), 0) << Report();
+}
+
+class DISABLED_ScriptDestinationInfoPopup : public DestinationScript {};
+
+TEST_F(DISABLED_ScriptDestinationInfoPopup, OpensOnTheChosenTownAndPages)
+{
+    EXPECT_EQ(Play("destination_info_popup.script"), 0) << Report();
+}
+
+class DISABLED_ScriptDestinationBack : public DestinationScript {};
+
+TEST_F(DISABLED_ScriptDestinationBack, ClearsTheListFirstThenSwitchesBack)
+{
+    EXPECT_EQ(Play("destination_back.script"), 0) << Report();
+}
+
+class DISABLED_ScriptDestinationInvalid : public DestinationScript {};
+
+TEST_F(DISABLED_ScriptDestinationInvalid, StartWithATownAloneShowsTheMessage)
+{
+    EXPECT_EQ(Play("destination_invalid.script"), 0) << Report();
+}
+
+class DISABLED_ScriptDestinationFavourite : public DestinationScript {};
+
+TEST_F(DISABLED_ScriptDestinationFavourite, SavedThroughThePopupKeepsTheKeyboardAndIsFoundInTheFavourites)
+{
+    EXPECT_EQ(Play("destination_favourite.script"), 0) << Report();
+}
+
+class DISABLED_ScriptDestinationListDialogs : public DestinationScript {};
+
+TEST_F(DISABLED_ScriptDestinationListDialogs, NearbyFavouritesAndRecentOpenedAndLeft)
+{
+    EXPECT_EQ(Play("destination_list_dialogs.script"), 0) << Report();
+}
+
+class DISABLED_ScriptFastAccess : public DestinationScript {};
+
+TEST_F(DISABLED_ScriptFastAccess, ListsPlacesOfACategoryNearTheParkedPosition)
+{
+    EXPECT_EQ(Play("fast_access.script"), 0) << Report();
+}
+
+} // namespace
