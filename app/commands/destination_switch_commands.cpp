@@ -24,7 +24,9 @@
 #include "app/fillers/status_fillers.h"
 #include "app/fillers/target_selection_fillers.h"
 #include "app/general_helper.h"
+#include "appcore/dialog_history_entries.h"
 #include "appcore/nav_unblock_input_cmd.h"
+#include "appcore/session_cmds.h"
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
@@ -203,6 +205,13 @@ void EndStartAnimation()
 
 bool g_firstRun = true;
 
+void ActivateRootHistoryEntry()
+{
+    DialogHistoryEntryPtr root;
+    GetDialogHistoryEntry(root, 0);
+    if (root && root->GetType() == kTargetSelectionDialog) Post(new CActivateHistoryEntryCmd(root));
+}
+
 } // namespace
 
 CDestinationSwitchBuilders& GetDestinationSwitchBuilders()
@@ -251,6 +260,7 @@ void CNavSwitchToTargetSelectionDialogCommand::Do()
         if (CGUIObject* bar = LoadDialog(kStatusBarDialog, DialogFolder)) container->AddObject(bar);
 
         // 4. The first showing stays greyed until its filler finds a map.
+        const bool firstShowing = g_firstRun;
         if (g_firstRun)
             g_firstRun = false;
         else
@@ -294,6 +304,11 @@ void CNavSwitchToTargetSelectionDialogCommand::Do()
         if (busy) StopBusyAnimation();
         busy = false;
         container->InvalidateArea();
+
+        // The start's switch shows the history's root entry without going through the history,
+        // so nothing else activates it: its activation runs the start flow and ends the
+        // switch's input block.
+        if (first && firstShowing) ActivateRootHistoryEntry();
     } catch (...) {
         try {
             throw;

@@ -668,6 +668,7 @@ std::vector<Seed> NaviScriptSeeds()
     return {{"all", text("# start\nallow \"from disk\"\nwait-dialog DLG_TARGET_SELECTION within 5000\n"
                          "click OBJ_TARGET_SELECTION_ROOT\nclick 12\ntype \"Main \\\"5\\\"\"\nkey enter\n"
                          "hwkey screenshot\nwait-visible 14\nwait-text 14 \"OK\" within 10\n"
+                         "click 14 \"Miles\"\nwait-hidden 14 within 10\n"
                          "wait-speech \"Turn left\"\nsleep 100\nquit\n")},
             {"refused", text("wait-dialog 9\ntype \"open\n")}};
 }

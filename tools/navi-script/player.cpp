@@ -47,6 +47,17 @@ void Walk(CGUIObject& object, std::vector<CGUIObject*>& shown)
                 Walk(*child, shown);
 }
 
+// The first shown object below the given one whose label holds the text.
+CGUIObject* ShownLabelled(CGUIObject& object, const std::string& text)
+{
+    std::vector<CGUIObject*> shown;
+    Walk(object, shown);
+    for (CGUIObject* o : shown)
+        if (o != &object && CScriptPlayer::LabelOf(*o).find(text) != std::string::npos && CScriptPlayer::IsShown(*o))
+            return o;
+    return nullptr;
+}
+
 std::string TextOf(const CGUIText* text)
 {
     return text ? std::string(text->GetText().GetData()) : std::string();
@@ -96,6 +107,9 @@ void CScriptPlayer::Attach()
         return;
     m_inner.reset(current);
     CGUIInputSource::SetCurrent(this);
+    // A program that ends before the script does fails the run; the script's end or quit
+    // sets the status it ends with.
+    plat::SetShutdownExitStatus(kExitStatusScriptFailed);
 }
 
 std::unique_ptr<CGUIEvent> CScriptPlayer::GetEvent()
@@ -164,6 +178,13 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
             Fail("no object " + std::to_string(command.number) + " to click");
             return false;
         }
+        if (!command.text.empty()) {
+            object = ShownLabelled(*object, command.text);
+            if (!object) {
+                Fail("nothing shown below " + std::to_string(command.number) + " is labelled \"" + command.text + "\"");
+                return false;
+            }
+        }
         const CNavRect rect = object->GetScreenRect();
         Push(ClickEvents(rect.x1, rect.y1, rect.x2, rect.y2));
         return true;
@@ -191,6 +212,7 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
         return false;
     case Op::WaitDialog:
     case Op::WaitVisible:
+    case Op::WaitHidden:
     case Op::WaitText:
     case Op::WaitSpeech:
         if (Condition(command))
@@ -217,6 +239,10 @@ bool CScriptPlayer::Condition(const Command& command)
         if (!object || !IsShown(*object))
             return false;
         return command.op == Op::WaitVisible || LabelOf(*object).find(command.text) != std::string::npos;
+    }
+    case Op::WaitHidden: {
+        CGUIObject* object = gui ? gui->GetObjectByID(command.number) : nullptr;
+        return !object || !IsShown(*object);
     }
     case Op::WaitSpeech: {
         std::ifstream in(m_transcript, std::ios::binary);

@@ -143,6 +143,8 @@ bool ParseLine(const std::vector<Token>& t, const Symbols& symbols, Command& com
     }
     if (verb == "click") {
         command.op = Op::Click;
+        if (t.size() == 3)
+            return Reference(t[1], symbols, command.number, error) && quotedAt(2) && (command.text = t[2].text, true);
         return count(2, "an object") && Reference(t[1], symbols, command.number, error);
     }
     if (verb == "key" || verb == "hwkey") {
@@ -161,9 +163,11 @@ bool ParseLine(const std::vector<Token>& t, const Symbols& symbols, Command& com
         command.op = Op::Type;
         return count(2, "a text") && quotedAt(1) && (command.text = t[1].text, true);
     }
-    if (verb == "wait-dialog" || verb == "wait-visible") {
-        command.op = verb == "wait-dialog" ? Op::WaitDialog : Op::WaitVisible;
-        return t.size() >= 2 && within(2, "one reference") && Reference(t[1], symbols, command.number, error);
+    if (verb == "wait-dialog" || verb == "wait-visible" || verb == "wait-hidden") {
+        command.op = verb == "wait-dialog" ? Op::WaitDialog : verb == "wait-visible" ? Op::WaitVisible : Op::WaitHidden;
+        if (t.size() < 2)
+            return count(2, "one reference");
+        return within(2, "one reference") && Reference(t[1], symbols, command.number, error);
     }
     if (verb == "wait-text") {
         command.op = Op::WaitText;

@@ -4,11 +4,14 @@
 // dialogs. A script that does not parse is refused with its line before the program starts.
 //
 //   click <object>               a press and a release at the object's centre
+//   click <object> "<text>"      the same on the first shown object below it whose label
+//                                holds the text (a list's entries have no ids)
 //   key <enter|escape|left|up|right|down|f1|backspace|delete>
 //   type "<text>"                the characters, as typed
 //   hwkey <back|zoom-in|zoom-out|screenshot>   through the device's hardware key map
 //   wait-dialog <dialog> [within <ms>]
 //   wait-visible <object> [within <ms>]
+//   wait-hidden <object> [within <ms>]         the object is gone or not shown
 //   wait-text <object> "<text>" [within <ms>]   the object's label holds the text
 //   wait-speech "<text>" [within <ms>]          a transcript line holds the text
 //   sleep <ms>
@@ -24,7 +27,7 @@ namespace naviscript {
 // Milliseconds a wait gives its condition unless the line says otherwise.
 constexpr uint32_t kDefaultWithinMs = 20000;
 
-enum class Op { Click, Key, Type, HwKey, WaitDialog, WaitVisible, WaitText, WaitSpeech, Sleep, Quit };
+enum class Op { Click, Key, Type, HwKey, WaitDialog, WaitVisible, WaitHidden, WaitText, WaitSpeech, Sleep, Quit };
 
 struct Command {
     Op op = Op::Quit;

@@ -32,6 +32,8 @@
 #include "app/controls/picture_animator.h"
 #include "app/dialogs/search_dialogs.h"
 #include "app/interface_frame.h"
+#include "appcore/dialog_history.h"
+#include "appcore/dialog_history_entries.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_properties.h"
@@ -331,6 +333,38 @@ TEST_F(DestinationSwitchTest, TheFirstSwitchToTheSelectionEndsTheStartAnimationA
         EXPECT_TRUE(player->IsInvisible());
         EXPECT_FALSE(player->IsPassive());
     }
+}
+
+// The start's switch reaches dialog 9 without the history, whose root entry it shows: it
+// activates that entry once (the start flow runs there); a later switch activates nothing.
+TEST_F(DestinationSwitchTest, OnlyTheStartsSwitchActivatesTheHistorysRootEntry)
+{
+    std::vector<int32_t> activated;
+    SetStartFlow([&activated](CDialogHistoryEntry& entry) {
+        activated.push_back(entry.GetType());
+        return true;
+    });
+    CDialogHistory::SetEntryFactory(9, [](int32_t type, int32_t parameter) -> DialogHistoryEntryPtr {
+        return std::make_shared<CTargetSelectionHistoryEntry>(type, parameter);
+    });
+    const std::shared_ptr<CDialogHistory> history = CDialogHistory::Instance();
+    DialogHistoryEntryPtr root;
+    if (history->GetEntry(0, root))
+        history->ResetToRoot();
+    else
+        history->CreatePendingEntry(9, 0); // the history was made before any entry class
+    ASSERT_TRUE(history->GetEntry(0, root));
+
+    Switch(-1, 9, 0);
+    EXPECT_EQ(activated, std::vector<int32_t>{9});
+    EXPECT_EQ(history->GetCurrentIndex(), 9);
+    Switch(9, 9, 0);
+    EXPECT_EQ(activated, std::vector<int32_t>{9});
+
+    SetStartFlow({});
+    CDialogHistory::SetEntryFactory(9, {});
+    history->ResetToRoot();
+    history->SetCurrentIndex(-1);
 }
 
 // Both input orders with a trigger that wires the city list again, and one that matches no row.

@@ -168,40 +168,55 @@ TEST_F(ScriptErrorReport, AReportOffTheAllowListFailsTheRunAndOnItTheRunGoesOn)
     EXPECT_FALSE(fs::exists(report() / "report.txt"));
 }
 
-// Disabled until the destination selection dialog (9), the message box (56 with 59) and the
-// list box (62) are authored: the start stops at the first switch without them.
-class DISABLED_ScriptSafetyNotice : public ScriptRun {};
+class ScriptSafetyNotice : public ScriptRun {};
 
-TEST_F(DISABLED_ScriptSafetyNotice, BlocksDialogNineUntilAccepted)
+TEST_F(ScriptSafetyNotice, BlocksDialogNineUntilAccepted)
 {
     EXPECT_EQ(Play("safety_notice.script"), 0) << HostText(report() / "report.txt");
 }
 
-// Disabled for the same dialogs as the safety notice.
-class DISABLED_ScriptUnitList : public ScriptRun {};
-
-TEST_F(DISABLED_ScriptUnitList, ComesFirstWithoutAStoredUnitAndStoresTheChoice)
-{
-    for (const char* name : {"UserSettingsLanguage.xml", "UserSettingsLanguage.default"}) {
-        std::string text = HostText(root() / "Settings" / name);
-        const size_t at = text.find("<DistanceUnit>0</DistanceUnit>");
-        ASSERT_NE(at, std::string::npos) << name;
-        text.erase(at, std::string("<DistanceUnit>0</DistanceUnit>").size());
-        WriteHostText(root() / "Settings" / name, text);
+// A root without a stored distance unit.
+class ScriptUnitList : public ScriptRun {
+protected:
+    void ForgetTheUnit()
+    {
+        for (const char* name : {"UserSettingsLanguage.xml", "UserSettingsLanguage.default"}) {
+            std::string text = HostText(root() / "Settings" / name);
+            const size_t at = text.find("<DistanceUnit>0</DistanceUnit>");
+            ASSERT_NE(at, std::string::npos) << name;
+            text.erase(at, std::string("<DistanceUnit>0</DistanceUnit>").size());
+            WriteHostText(root() / "Settings" / name, text);
+        }
     }
+};
+
+TEST_F(ScriptUnitList, ComesFirstWithoutAStoredUnitAndStoresTheChoice)
+{
+    ForgetTheUnit();
     EXPECT_EQ(Play("unit_list.script"), 0) << HostText(report() / "report.txt");
-    EXPECT_NE(HostText(root() / "Settings" / "UserSettingsLanguage.xml").find("<DistanceUnit>"), std::string::npos);
+    // Miles, the list's second line, is unit 1.
+    EXPECT_NE(HostText(root() / "Settings" / "UserSettingsLanguage.xml").find("<DistanceUnit>1</DistanceUnit>"),
+              std::string::npos);
 }
 
-// Disabled for the same dialogs: the hardware keys are connected once the notice is accepted.
-class DISABLED_ScriptScreenshotKey : public ScriptRun {};
+// The program quits by itself before the script's end: the run fails, not passes.
+TEST_F(ScriptUnitList, LeftWithoutAChoiceTheProgramQuitsAndTheUnfinishedRunFails)
+{
+    ForgetTheUnit();
+    EXPECT_EQ(Play("unit_list_left.script"), naviscript::kExitStatusScriptFailed);
+    EXPECT_EQ(HostText(root() / "Settings" / "UserSettingsLanguage.xml").find("<DistanceUnit>"), std::string::npos);
+}
 
-TEST_F(DISABLED_ScriptScreenshotKey, WritesABitmapOfTheWindowsSize)
+// The hardware keys are connected once the notice is accepted.
+class ScriptScreenshotKey : public ScriptRun {};
+
+TEST_F(ScriptScreenshotKey, WritesABitmapOfTheWindowsSize)
 {
     ASSERT_EQ(Play("screenshot_key.script"), 0) << HostText(report() / "report.txt");
     std::vector<fs::path> shots;
+    // The screenshot service's folder; the root holds pictures of its own (the landmarks').
     for (const auto& entry : fs::recursive_directory_iterator(root()))
-        if (entry.path().extension() == ".bmp")
+        if (entry.path().extension() == ".bmp" && entry.path().parent_path().filename() == "NaviShots")
             shots.push_back(entry.path());
     ASSERT_EQ(shots.size(), 1u);
     SDL_Surface* shot = SDL_LoadBMP(shots[0].c_str());

@@ -17,18 +17,20 @@ TEST(NaviScript, LinesBecomeCommandsWithSymbolsResolvedAndTheirTimeOuts)
                              "\n"
                              "click OBJ_SAFETY_ACCEPT   # accept\n"
                              "click 17\n"
+                             "click 17 \"Miles\"\n"
                              "type \"Main \\\"Street\\\" \\\\ 5\"\n"
                              "key enter\n"
                              "hwkey screenshot\n"
                              "wait-text 605 \"Drive safely\"\n"
                              "wait-speech \"Turn left\" within 100\n"
+                             "wait-hidden OBJ_SAFETY_ACCEPT within 50\n"
                              "sleep 250\n"
                              "quit\n";
     naviscript::Script script;
     std::string error;
     ASSERT_TRUE(naviscript::ParseScript(text, kSymbols, script, error)) << error;
     EXPECT_EQ(script.allowed, std::vector<std::string>{"ERROR: 1200"});
-    ASSERT_EQ(script.commands.size(), 10u);
+    ASSERT_EQ(script.commands.size(), 12u);
     const auto& c = script.commands;
     EXPECT_EQ(c[0].op, Op::WaitDialog);
     EXPECT_EQ(c[0].number, 9);
@@ -38,21 +40,28 @@ TEST(NaviScript, LinesBecomeCommandsWithSymbolsResolvedAndTheirTimeOuts)
     EXPECT_EQ(c[1].number, 371);
     EXPECT_EQ(c[1].line, 5);
     EXPECT_EQ(c[2].number, 17);
-    EXPECT_EQ(c[3].op, Op::Type);
-    EXPECT_EQ(c[3].text, "Main \"Street\" \\ 5");
-    EXPECT_EQ(c[4].op, Op::Key);
-    EXPECT_EQ(c[4].name, "enter");
-    EXPECT_EQ(c[5].op, Op::HwKey);
-    EXPECT_EQ(c[5].name, "screenshot");
-    EXPECT_EQ(c[6].op, Op::WaitText);
-    EXPECT_EQ(c[6].number, 605);
-    EXPECT_EQ(c[6].text, "Drive safely");
-    EXPECT_EQ(c[6].withinMs, naviscript::kDefaultWithinMs);
-    EXPECT_EQ(c[7].op, Op::WaitSpeech);
-    EXPECT_EQ(c[7].withinMs, 100u);
-    EXPECT_EQ(c[8].op, Op::Sleep);
-    EXPECT_EQ(c[8].number, 250);
-    EXPECT_EQ(c[9].op, Op::Quit);
+    EXPECT_EQ(c[2].text, "");
+    EXPECT_EQ(c[3].op, Op::Click);
+    EXPECT_EQ(c[3].number, 17);
+    EXPECT_EQ(c[3].text, "Miles");
+    EXPECT_EQ(c[4].op, Op::Type);
+    EXPECT_EQ(c[4].text, "Main \"Street\" \\ 5");
+    EXPECT_EQ(c[5].op, Op::Key);
+    EXPECT_EQ(c[5].name, "enter");
+    EXPECT_EQ(c[6].op, Op::HwKey);
+    EXPECT_EQ(c[6].name, "screenshot");
+    EXPECT_EQ(c[7].op, Op::WaitText);
+    EXPECT_EQ(c[7].number, 605);
+    EXPECT_EQ(c[7].text, "Drive safely");
+    EXPECT_EQ(c[7].withinMs, naviscript::kDefaultWithinMs);
+    EXPECT_EQ(c[8].op, Op::WaitSpeech);
+    EXPECT_EQ(c[8].withinMs, 100u);
+    EXPECT_EQ(c[9].op, Op::WaitHidden);
+    EXPECT_EQ(c[9].number, 371);
+    EXPECT_EQ(c[9].withinMs, 50u);
+    EXPECT_EQ(c[10].op, Op::Sleep);
+    EXPECT_EQ(c[10].number, 250);
+    EXPECT_EQ(c[11].op, Op::Quit);
 }
 
 TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
@@ -70,10 +79,12 @@ TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
         {"type abc", "line 1: type takes its text in double quotes"},
         {"type \"a\\n\"", "line 1: only \\\" and \\\\ escape in a text"},
         {"click 3\nclick \"3\"", "line 2: a number or symbol is not quoted"},
+        {"click 5 Miles", "line 1: click takes its text in double quotes"},
         {"key tab", "line 1: unknown key tab"},
         {"hwkey enter", "line 1: unknown key enter"},
         {"wait-visible 5 within", "line 1: wait-visible takes one reference"},
         {"wait-visible 5 within 0", "line 1: within takes a number of milliseconds above 0"},
+        {"wait-hidden", "line 1: wait-hidden takes one reference"},
         {"wait-text 5", "line 1: wait-text takes an object and a text"},
         {"sleep -1", "line 1: sleep takes milliseconds"},
         {"sleep 1x", "line 1: sleep takes milliseconds"},
