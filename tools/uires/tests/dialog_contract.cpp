@@ -7,6 +7,7 @@
 #include "app/commands/destination_command_builders.h"
 #include "app/commands/load_popup_cmd.h"
 #include "app/commands/map_command_builders.h"
+#include "app/commands/map_options_commands.h"
 #include "app/commands/menu_scroll_builders.h"
 #include "app/commands/popup_command_builders.h"
 #include "app/commands/requester.h"
@@ -17,16 +18,25 @@
 #include "app/commands/switch_dialog_builders.h"
 #include "app/config_reader.h"
 #include "app/controls/animated_popup.h"
+#include "app/controls/countdown.h"
+#include "app/controls/enlarge_menu.h"
 #include "app/controls/fade_rectangle.h"
 #include "app/controls/generic_button.h"
+#include "app/controls/generic_button_toggle.h"
 #include "app/controls/image_button.h"
+#include "app/controls/info.h"
 #include "app/controls/keyboard.h"
 #include "app/controls/keyboard_roll_menu.h"
 #include "app/controls/reposition_composite_object.h"
 #include "app/controls/roll_menu.h"
 #include "app/controls/scrollable_list.h"
 #include "app/controls/settings_control.h"
+#include "app/controls/sign_post_control.h"
 #include "app/controls/text_field.h"
+#include "app/controls/volume.h"
+#include "app/mapscreen/intersection.h"
+#include "app/mapscreen/map.h"
+#include "app/mapscreen/schematic.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_exception.h"
@@ -62,16 +72,27 @@ const std::map<std::string, std::function<bool(CGUIObject*)>>& Classes()
         {"CGUIImage", Is<CGUIImage>},
         {"CGUITextField", Is<CGUITextField>},
         {"CNavAnimatedPopup", Is<CNavAnimatedPopup>},
+        {"CNavCountdown", Is<CNavCountdown>},
+        {"CNavEnlargeMenu", Is<CNavEnlargeMenu>},
         {"CNavFadeRectangle", Is<CNavFadeRectangle>},
         {"CNavGenericButton", Is<CNavGenericButton>},
+        {"CNavGenericButtonExt", Is<CNavGenericButtonExt>},
+        {"CNavGenericButtonToggle", Is<CNavGenericButtonToggle>},
         {"CNavImageButton", Is<CNavImageButton>},
+        {"CNavInfo", Is<CNavInfo>},
+        {"CNavIntersection", Is<CNavIntersection>},
         {"CNavKeyboard", Is<CNavKeyboard>},
         {"CNavKeyboardRollMenu", Is<CNavKeyboardRollMenu>},
+        {"CNavMap", Is<CNavMap>},
         {"CNavRepositionCompositeObject", Is<CNavRepositionCompositeObject>},
         {"CNavRollMenu", Is<CNavRollMenu>},
         {"CNavScrollableList", Is<CNavScrollableList>},
+        {"CNavSchematic", Is<CNavSchematic>},
         {"CNavSettingsControl", Is<CNavSettingsControl>},
+        {"CNavSignPostControl", Is<CNavSignPostControl>},
         {"CNavTextFieldAutoFontSize", Is<CNavTextFieldAutoFontSize>},
+        {"CNavTextInfo", Is<CNavTextInfo>},
+        {"CNavVolume", Is<CNavVolume>},
     };
     return classes;
 }
@@ -293,7 +314,8 @@ private:
                 else
                     object = parent ? parent->GetObjectByID(r.object) : nullptr;
             }
-            if (!object || (r.index < 0 && object->GetID() != r.object)) {
+            // A child found by index keeps the id its row names, unless the row names 0.
+            if (!object || ((r.index < 0 || r.object != 0) && object->GetID() != r.object)) {
                 Fail(l->file, r.object, where + ": not found below " + r.parent +
                                             (r.index >= 0 ? " as child " + std::to_string(r.index) : std::string()));
                 continue;
@@ -329,10 +351,14 @@ private:
                 CGUIObject* o = *it;
                 const int32_t objectId = o->GetID();
                 const std::vector<uint32_t> before = counts();
-                if (o == l.root.get())
+                if (o == l.root.get()) {
                     l.root.reset();
-                else
+                } else {
+                    // Taken out by the base: a box keeps its header against a removal by code.
+                    if (auto* parent = dynamic_cast<CGUICompositeObject*>(o->GetParent()))
+                        parent->CGUICompositeObject::RemoveObject(o);
                     delete o;
+                }
                 const std::vector<uint32_t> after = counts();
                 for (size_t i = 0; i < before.size(); ++i) {
                     if (before[i] == after[i]) continue;
@@ -414,6 +440,7 @@ void InstallCommandBuilders()
         InstallRouteListCommandBuilders();
         InstallRouteCommandBuilders();
         InstallMapCommandBuilders();
+        InstallMapOptionsCommandBuilders();
         InstallStateFillerBuilders();
         InstallSettingsCommandBuilders();
         return true;
