@@ -101,7 +101,8 @@ protected:
     }
 
     // The middle of the map, which no panel of the sources covers: the town is drawn there, in
-    // more than one colour and with the roads of the day or night style.
+    // more than one colour and with the roads of the day or night style; the controls lie where
+    // the sources put them.
     static void ExpectTheTown(const fs::path& shot)
     {
         SCOPED_TRACE(shot.filename().string());
@@ -122,9 +123,19 @@ protected:
                 roads += IsRoad({static_cast<int>(p >> 16), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)});
             }
         }
+        // The options button (22 or 41) and the toolbox button (155 or 156) lie at the bottom
+        // corners: both show the same grey face, dimmed alike while a popup's fade is up.
+        auto at = [&](int x, int y) {
+            return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch)[x] & 0xFFFFFF;
+        };
+        const uint32_t options = at(10, 234), toolbox = at(410, 234);
         SDL_FreeSurface(rgb);
         EXPECT_GT(colours.size(), 2u);
         EXPECT_GT(roads, 20);
+        EXPECT_EQ(options, toolbox);
+        const int r = static_cast<int>(options >> 16), g = static_cast<int>((options >> 8) & 0xFF),
+                  b = static_cast<int>(options & 0xFF);
+        EXPECT_TRUE(std::abs(r - g) <= 8 && std::abs(g - b) <= 8 && r > 0x40) << std::hex << options;
     }
 
     // Plays the script to its end and checks its screenshots, as many as it takes.
