@@ -8,6 +8,7 @@
 #include "app/commands/info_popup_commands.h"
 #include "app/commands/load_popup_cmd.h"
 #include "app/commands/map_command_builders.h"
+#include "app/commands/map_options_commands.h"
 #include "app/commands/menu_scroll_builders.h"
 #include "app/commands/popup_command_builders.h"
 #include "app/commands/route_plan_handlers.h"
@@ -23,6 +24,7 @@
 #include "app/controls/abstract_route_control.h"
 #include "app/controls/animated_popup.h"
 #include "app/controls/complex_list.h"
+#include "app/controls/countdown.h"
 #include "app/controls/db_text_field.h"
 #include "app/controls/enlarge_menu.h"
 #include "app/controls/fade_rectangle.h"
@@ -41,11 +43,16 @@
 #include "app/controls/scrollable_list.h"
 #include "app/controls/selection_control.h"
 #include "app/controls/settings_control.h"
+#include "app/controls/sign_post_control.h"
 #include "app/controls/text_field.h"
 #include "app/controls/tmc_entry_control.h"
 #include "app/controls/two_line_text_field_store.h"
+#include "app/controls/volume.h"
 #include "app/dialogs/search_dialogs.h"
 #include "app/fillers/search_dialog_filler_cmd.h"
+#include "app/mapscreen/intersection.h"
+#include "app/mapscreen/map.h"
+#include "app/mapscreen/schematic.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_exception.h"
@@ -85,6 +92,7 @@ const std::map<std::string, std::function<bool(CGUIObject*)>>& Classes()
         {"CNavAnimatedPopup", Is<CNavAnimatedPopup>},
         {"CNavAddressbookDialog", Is<CNavAddressbookDialog>},
         {"CNavComplexList", Is<CNavComplexList>},
+        {"CNavCountdown", Is<CNavCountdown>},
         {"CNavEnlargeMenu", Is<CNavEnlargeMenu>},
         {"CNavExtended2LineTextField", Is<CNavExtended2LineTextField>},
         {"CNavFadeRectangle", Is<CNavFadeRectangle>},
@@ -96,9 +104,12 @@ const std::map<std::string, std::function<bool(CGUIObject*)>>& Classes()
         {"CNavInACityDialog", Is<CNavInACityDialog>},
         {"CNavInACountryDialog", Is<CNavInACountryDialog>},
         {"CNavImageButton", Is<CNavImageButton>},
+        {"CNavInfo", Is<CNavInfo>},
+        {"CNavIntersection", Is<CNavIntersection>},
         {"CNavKeyboard", Is<CNavKeyboard>},
         {"CNavKeyboardRollMenu", Is<CNavKeyboardRollMenu>},
         {"CNavLoadRouteDialog", Is<CNavLoadRouteDialog>},
+        {"CNavMap", Is<CNavMap>},
         {"CNavNearbyDialog", Is<CNavNearbyDialog>},
         {"CNavPageView", Is<CNavPageView>},
         {"CNavRecentDestinationsDialog", Is<CNavRecentDestinationsDialog>},
@@ -106,13 +117,16 @@ const std::map<std::string, std::function<bool(CGUIObject*)>>& Classes()
         {"CNavRollMenu", Is<CNavRollMenu>},
         {"CNavRouteListEntry", Is<CNavRouteListEntry>},
         {"CNavScrollableList", Is<CNavScrollableList>},
+        {"CNavSchematic", Is<CNavSchematic>},
         {"CNavSelectionControl", Is<CNavSelectionControl>},
         {"CNavSettingsControl", Is<CNavSettingsControl>},
+        {"CNavSignPostControl", Is<CNavSignPostControl>},
         {"CNavTMCEntryControl", Is<CNavTMCEntryControl>},
         {"CNavTargetInputDialog", Is<CNavTargetInputDialog>},
         {"CNavTextField", Is<CNavTextField>},
         {"CNavTextFieldAutoFontSize", Is<CNavTextFieldAutoFontSize>},
         {"CNavTextInfo", Is<CNavTextInfo>},
+        {"CNavVolume", Is<CNavVolume>},
     };
     return classes;
 }
@@ -344,7 +358,8 @@ private:
                 else
                     object = parent ? parent->GetObjectByID(r.object) : nullptr;
             }
-            if (!object || (r.index < 0 && object->GetID() != r.object)) {
+            // A child found by index keeps the id its row names, unless the row names 0.
+            if (!object || ((r.index < 0 || r.object != 0) && object->GetID() != r.object)) {
                 Fail(l->file, r.object, where + ": not found below " + r.parent +
                                             (r.index >= 0 ? " as child " + std::to_string(r.index) : std::string()));
                 continue;
@@ -380,10 +395,14 @@ private:
                 CGUIObject* o = *it;
                 const int32_t objectId = o->GetID();
                 const std::vector<uint32_t> before = counts();
-                if (o == l.root.get())
+                if (o == l.root.get()) {
                     l.root.reset();
-                else
+                } else {
+                    // Taken out by the base: a box keeps its header against a removal by code.
+                    if (auto* parent = dynamic_cast<CGUICompositeObject*>(o->GetParent()))
+                        parent->CGUICompositeObject::RemoveObject(o);
                     delete o;
+                }
                 const std::vector<uint32_t> after = counts();
                 for (size_t i = 0; i < before.size(); ++i) {
                     if (before[i] == after[i]) continue;
@@ -465,6 +484,7 @@ void InstallCommandBuilders()
         InstallRouteListCommandBuilders();
         InstallRouteCommandBuilders();
         InstallMapCommandBuilders();
+        InstallMapOptionsCommandBuilders();
         InstallStateFillerBuilders();
         InstallSettingsCommandBuilders();
         InstallPopupHandlerBuilders();

@@ -1,0 +1,197 @@
+// The map screen's scripts: navi-script plays each on a copy of the demo root at 480x272 on the
+// headless window, in a child process; the screenshots the scripts take show the town.
+#include <SDL2/SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string HostText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The road colours of the town's day and night styles (tools/mplwriter), as RGB.
+const Rgb kRoadColours[] = {{0xFF, 0x80, 0x00}, {0xFF, 0xD0, 0x00}, {0xFF, 0xC0, 0x40}, {0xFF, 0xFF, 0xFF},
+                            {0xA0, 0x50, 0x00}, {0x90, 0x80, 0x00}, {0x80, 0x60, 0x20}, {0x70, 0x70, 0x70}};
+
+// The frame is RGB565: a colour matches within what five and six bits keep.
+bool IsRoad(const Rgb& c)
+{
+    return std::any_of(std::begin(kRoadColours), std::end(kRoadColours), [&](const Rgb& road) {
+        return std::abs(c.r - road.r) <= 8 && std::abs(c.g - road.g) <= 4 && std::abs(c.b - road.b) <= 8;
+    });
+}
+
+class MapScript : public testing::Test {
+protected:
+    void SetUp() override
+    {
+#ifndef NAV_DEMO_ROOT
+        GTEST_SKIP() << "no demo root in this build (espeak-ng or oggenc missing)";
+#else
+        base_ = fs::temp_directory_path() / ("navi-script-" + std::to_string(getpid()) + "-" +
+                                             testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(base_);
+        fs::create_directories(base_ / "run");
+        fs::permissions(base_ / "run", fs::perms::owner_all);
+        fs::copy(NAV_DEMO_ROOT, base_ / "root", fs::copy_options::recursive);
+#endif
+    }
+    void TearDown() override
+    {
+        if (!base_.empty()) fs::remove_all(base_);
+    }
+
+    // The exit status of navi-script playing the script of scripts/; -1 when it did not exit.
+    int Play(const std::string& script)
+    {
+        std::vector<std::string> arguments = {NAVI_SCRIPT_PATH, "--root", (base_ / "root").string(), "--size", "480x272",
+                                              "--headless", "--sound", "none", "--script",
+                                              std::string(NAV_SCRIPTS_DIR) + "/" + script, "--report",
+                                              (base_ / "report").string()};
+        std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + (base_ / "run").string()};
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("ORVANTA_", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0) environment.push_back(entry);
+        }
+        std::vector<char*> argv, envp;
+        for (std::string& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (std::string& e : environment) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_t child = 0;
+        if (posix_spawn(&child, NAVI_SCRIPT_PATH, nullptr, nullptr, argv.data(), envp.data()) != 0) return -2;
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
+    }
+
+    std::string Report() const { return HostText(base_ / "report" / "report.txt"); }
+
+    // Every screenshot of the run, in the order taken.
+    std::vector<fs::path> Shots() const
+    {
+        std::vector<fs::path> shots;
+        for (const auto& entry : fs::recursive_directory_iterator(base_ / "root"))
+            if (entry.path().extension() == ".bmp") shots.push_back(entry.path());
+        std::sort(shots.begin(), shots.end());
+        return shots;
+    }
+
+    // The middle of the map, which no panel of the sources covers: the town is drawn there, in
+    // more than one colour and with the roads of the day or night style; the controls lie where
+    // the sources put them.
+    static void ExpectTheTown(const fs::path& shot)
+    {
+        SCOPED_TRACE(shot.filename().string());
+        SDL_Surface* loaded = SDL_LoadBMP(shot.c_str());
+        ASSERT_NE(loaded, nullptr) << SDL_GetError();
+        SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(rgb, nullptr) << SDL_GetError();
+        EXPECT_EQ(rgb->w, 480);
+        EXPECT_EQ(rgb->h, 272);
+        std::set<uint32_t> colours;
+        int roads = 0;
+        for (int y = 60; y < 200 && y < rgb->h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch);
+            for (int x = 160; x < 360 && x < rgb->w; ++x) {
+                const uint32_t p = row[x] & 0xFFFFFF;
+                colours.insert(p);
+                roads += IsRoad({static_cast<int>(p >> 16), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)});
+            }
+        }
+        // The options button (22 or 41) and the toolbox button (155 or 156) lie at the bottom
+        // corners: both show the same grey face, dimmed alike while a popup's fade is up.
+        auto at = [&](int x, int y) {
+            return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch)[x] & 0xFFFFFF;
+        };
+        const uint32_t options = at(10, 234), toolbox = at(410, 234);
+        SDL_FreeSurface(rgb);
+        EXPECT_GT(colours.size(), 2u);
+        EXPECT_GT(roads, 20);
+        EXPECT_EQ(options, toolbox);
+        const int r = static_cast<int>(options >> 16), g = static_cast<int>((options >> 8) & 0xFF),
+                  b = static_cast<int>(options & 0xFF);
+        EXPECT_TRUE(std::abs(r - g) <= 8 && std::abs(g - b) <= 8 && r > 0x40) << std::hex << options;
+    }
+
+    // Plays the script to its end and checks its screenshots, as many as it takes.
+    void PlayShowingTheTown(const std::string& script, size_t shotCount)
+    {
+        ASSERT_EQ(Play(script), 0) << Report();
+        const std::vector<fs::path> shots = Shots();
+        EXPECT_EQ(shots.size(), shotCount);
+        for (const fs::path& shot : shots) ExpectTheTown(shot);
+    }
+
+    fs::path base_;
+};
+
+// Disabled until the start runs through the safety notice on the demo root to the destination
+// selection dialog (9), from which each run goes on to the map.
+class DISABLED_ScriptMapEnter : public MapScript {};
+
+TEST_F(DISABLED_ScriptMapEnter, HomeOpensTheToolboxInScrollingModeAndClosingItReturnsToNavigation)
+{
+    PlayShowingTheTown("map_enter.script", 3);
+}
+
+class DISABLED_ScriptMapViews : public MapScript {};
+
+TEST_F(DISABLED_ScriptMapViews, TheSingleClickPopupTogglesTwoAndThreeDimensionsAndDayAndNight)
+{
+    PlayShowingTheTown("map_views.script", 3);
+}
+
+class DISABLED_ScriptMapZoom : public MapScript {};
+
+TEST_F(DISABLED_ScriptMapZoom, ZoomsInAndOutByTheButtonsAndTheHardwareKeys)
+{
+    PlayShowingTheTown("map_zoom.script", 2);
+}
+
+class DISABLED_ScriptMapVolume : public MapScript {};
+
+TEST_F(DISABLED_ScriptMapVolume, TheVolumeBarOpensCountsDownAndClosesItself)
+{
+    PlayShowingTheTown("map_volume.script", 1);
+}
+
+class DISABLED_ScriptMapOptions : public MapScript {};
+
+TEST_F(DISABLED_ScriptMapOptions, TheOptionsMenuOpensWithTheSimulationGreyedWithoutARoute)
+{
+    PlayShowingTheTown("map_options.script", 1);
+}
+
+class DISABLED_ScriptMapBlock : public MapScript {};
+
+TEST_F(DISABLED_ScriptMapBlock, TheBlockButtonIsGreyedWithoutGuidance)
+{
+    PlayShowingTheTown("map_block.script", 1);
+}
+
+} // namespace
