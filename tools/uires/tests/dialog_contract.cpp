@@ -9,24 +9,32 @@
 #include "app/commands/map_command_builders.h"
 #include "app/commands/menu_scroll_builders.h"
 #include "app/commands/popup_command_builders.h"
+#include "app/commands/program_commands.h"
 #include "app/commands/requester.h"
 #include "app/commands/route_list_command_builders.h"
 #include "app/commands/route_manager_cmd.h"
 #include "app/commands/settings_command_builders.h"
 #include "app/commands/state_filler_builders.h"
 #include "app/commands/switch_dialog_builders.h"
+#include "app/commands/tmc_popup_commands.h"
+#include "app/commands/voice_popup_command.h"
 #include "app/config_reader.h"
 #include "app/controls/animated_popup.h"
+#include "app/controls/countdown.h"
+#include "app/controls/db_text_field.h"
 #include "app/controls/fade_rectangle.h"
 #include "app/controls/generic_button.h"
 #include "app/controls/image_button.h"
 #include "app/controls/keyboard.h"
 #include "app/controls/keyboard_roll_menu.h"
+#include "app/controls/pin_input_field.h"
 #include "app/controls/reposition_composite_object.h"
 #include "app/controls/roll_menu.h"
 #include "app/controls/scrollable_list.h"
+#include "app/controls/selection_control.h"
 #include "app/controls/settings_control.h"
 #include "app/controls/text_field.h"
+#include "app/controls/two_line_text_field_store.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_exception.h"
@@ -61,15 +69,20 @@ const std::map<std::string, std::function<bool(CGUIObject*)>>& Classes()
         {"CGUIButton", Is<CGUIButton>},
         {"CGUIImage", Is<CGUIImage>},
         {"CGUITextField", Is<CGUITextField>},
+        {"CNav2LineTextFieldStore", Is<CNav2LineTextFieldStore>},
         {"CNavAnimatedPopup", Is<CNavAnimatedPopup>},
+        {"CNavCountdown", Is<CNavCountdown>},
+        {"CNavExtended2LineTextField", Is<CNavExtended2LineTextField>},
         {"CNavFadeRectangle", Is<CNavFadeRectangle>},
         {"CNavGenericButton", Is<CNavGenericButton>},
         {"CNavImageButton", Is<CNavImageButton>},
         {"CNavKeyboard", Is<CNavKeyboard>},
         {"CNavKeyboardRollMenu", Is<CNavKeyboardRollMenu>},
+        {"CNavPinInputField", Is<CNavPinInputField>},
         {"CNavRepositionCompositeObject", Is<CNavRepositionCompositeObject>},
         {"CNavRollMenu", Is<CNavRollMenu>},
         {"CNavScrollableList", Is<CNavScrollableList>},
+        {"CNavSelectionControl", Is<CNavSelectionControl>},
         {"CNavSettingsControl", Is<CNavSettingsControl>},
         {"CNavTextFieldAutoFontSize", Is<CNavTextFieldAutoFontSize>},
     };
@@ -416,6 +429,9 @@ void InstallCommandBuilders()
         InstallMapCommandBuilders();
         InstallStateFillerBuilders();
         InstallSettingsCommandBuilders();
+        InstallProgramCommandBuilders();
+        InstallPopupHandlerBuilders();
+        InstallVoicePopupCommandBuilders();
         return true;
     }();
     (void)installed;
