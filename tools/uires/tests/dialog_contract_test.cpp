@@ -4,12 +4,19 @@
 #include <algorithm>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "app/builders.h"
+#include "app/commands/gps_popup_commands.h"
+#include "app/commands/load_popup_cmd.h"
+#include "app/commands/program_commands.h"
 #include "app/commands/requester.h"
+#include "app/commands/resolution_command.h"
 #include "app/commands/roll_menu_commands.h"
 #include "app/commands/setting_requesters.h"
+#include "app/commands/settings_commands.h"
+#include "app/commands/settings_popup_handlers.h"
 #include "app/commands/switch_dialog_command.h"
 #include "app/config_reader.h"
 #include "app/controls/generic_button.h"
@@ -106,6 +113,28 @@ TEST_F(DialogContract, EveryDialogOfThePackKeepsTheContractAtEveryBlock)
         ASSERT_NO_FATAL_FAILURE(EnterBlock(block));
         const std::vector<contract::Violation> violations = Check();
         EXPECT_TRUE(violations.empty()) << Texts(violations);
+    }
+}
+
+// Every number of the dialog table has its source, and every source without a number is a
+// template that compiles beside the dialogs. Disabled until the map screen (3), the destination
+// dialogs and the route and TMC dialogs are authored: their numbers have no source yet.
+TEST_F(DialogContract, DISABLED_EveryDialogOfTheTableHasASourceAndEverySourceANumber)
+{
+    auto stem = [](const std::string& file) { return file.substr(0, file.find('.')); };
+    std::set<std::string> sourceStems;
+    for (const auto& [file, text] : sources) sourceStems.insert(stem(file));
+    std::string missing;
+    for (const uires::Dialog& d : tables.dialogs)
+        if (!sourceStems.count(stem(d.file))) missing += " " + std::to_string(d.number) + " (" + d.file + ")";
+    EXPECT_TRUE(missing.empty()) << "dialogs without a source:" << missing;
+    for (const std::string& s : sourceStems) {
+        const bool numbered = std::any_of(tables.dialogs.begin(), tables.dialogs.end(),
+                                          [&](const uires::Dialog& d) { return stem(d.file) == s; });
+        const bool templ = std::any_of(members.begin(), members.end(), [&](const guipack::Member& m) {
+            return m.name == uires::kDialogFolder + s + uiart::kTemplateExtension;
+        });
+        EXPECT_TRUE(numbered || templ) << s << ": a source without a number that is no template";
     }
 }
 
@@ -245,6 +274,65 @@ TEST_F(DialogContract, TheDestinationSelectionButtonsStreamTheCommandsTheirIdsCa
 // a key of each set, clicked, types its character into the focused field; delete takes one
 // back, a typed symbol returns the keyboard to the letters, and the PIN popups' layout types
 // digits.
+// What the settings dialog's buttons stream: the category popups open with their handler for
+// the category's button (the button itself is the page object), the fixed options, and the
+// way back, which leaves the settings and then steps the history back through button 490.
+TEST_F(DialogContract, TheSettingsButtonsStreamTheCommandsTheirPlacesCallFor)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
+    std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/Settings.dlg")));
+    ASSERT_NE(dialog, nullptr);
+    auto command = [&](int32_t id) -> CGUICommand* {
+        auto* button = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(id));
+        return button ? button->GetCommand() : nullptr;
+    };
+    struct Category {
+        int32_t button, handlerButton;
+    };
+    for (const Category& c : {Category{2400, 0}, Category{2401, 1}, Category{2402, 2}, Category{2403, 3}}) {
+        SCOPED_TRACE(c.button);
+        auto* load = dynamic_cast<CNavLoadPopupCmd*>(command(c.button));
+        ASSERT_NE(load, nullptr);
+        EXPECT_EQ(load->GetDialogNumber(), 32);
+        EXPECT_EQ(load->GetParentObjectId(), 485);
+        EXPECT_EQ(load->GetFadeRectangleId(), 2);
+        auto* handler = dynamic_cast<CNavHandleSettingsPopupCmd*>(load->GetFollowUpCommand());
+        ASSERT_NE(handler, nullptr);
+        EXPECT_EQ(handler->GetButton(), c.handlerButton);
+        EXPECT_EQ(handler->GetPageObject(), c.button);
+        EXPECT_EQ(handler->GetFadeRectangle(), 2);
+        // The page is the label's text id.
+        ASSERT_NE(dynamic_cast<CGUIButton*>(dialog->GetObjectByID(c.button))->GetLabel(), nullptr);
+        EXPECT_GT(dynamic_cast<CGUIButton*>(dialog->GetObjectByID(c.button))->GetLabel()->GetTextID(), 0);
+    }
+    struct Option {
+        int32_t button, option;
+    };
+    // Option 4, the reset itself, is only the confirmation's answer.
+    for (const Option& o : {Option{2405, 0}, Option{2406, 1}, Option{2407, 2}, Option{2408, 3}, Option{2409, 5}}) {
+        SCOPED_TRACE(o.button);
+        auto* options = dynamic_cast<CNavHandleSettingsOptionsCmd*>(command(o.button));
+        ASSERT_NE(options, nullptr);
+        EXPECT_EQ(options->GetOption(), o.option);
+    }
+    auto* detection = dynamic_cast<CNavHandleGPSDetectionPopupCmd*>(command(623));
+    ASSERT_NE(detection, nullptr);
+    EXPECT_EQ(detection->GetButton(), 0);
+    auto* tmc = dynamic_cast<CNavLoadPopupCmd*>(command(2404));
+    ASSERT_NE(tmc, nullptr);
+    EXPECT_EQ(tmc->GetDialogNumber(), 35);
+    EXPECT_NE(dynamic_cast<CNavChangeResolutionCmd*>(command(2410)), nullptr);
+    EXPECT_NE(dynamic_cast<CNavQuitProgramCommand*>(command(2411)), nullptr);
+
+    auto* leave = dynamic_cast<CNavLeaveSettingsCmd*>(command(490));
+    ASSERT_NE(leave, nullptr);
+    auto* back = dynamic_cast<CNavSwitchDialogCommand*>(leave->GetFollowUp());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetSourceDialog(), 12);
+    EXPECT_EQ(back->GetTriggerId(), 490);
+    EXPECT_TRUE(back->GetCheck());
+}
+
 TEST_F(DialogContract, TheKeyboardTypesEachKeySetIntoTheFocusedField)
 {
     ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
