@@ -275,8 +275,8 @@ TEST_F(DialogContract, TheDestinationSelectionButtonsStreamTheCommandsTheirIdsCa
 // back, a typed symbol returns the keyboard to the letters, and the PIN popups' layout types
 // digits.
 // What the settings dialog's buttons stream: the category popups open with their handler for
-// the category's button (the button itself is the page object), the fixed options, and the
-// way back, which leaves the settings and then steps the history back through button 490.
+// the category's button (the button itself is the page object), the fixed options, the demo,
+// and the way back, which leaves the settings and then steps the history back through 490.
 TEST_F(DialogContract, TheSettingsButtonsStreamTheCommandsTheirPlacesCallFor)
 {
     ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
@@ -315,7 +315,7 @@ TEST_F(DialogContract, TheSettingsButtonsStreamTheCommandsTheirPlacesCallFor)
         ASSERT_NE(options, nullptr);
         EXPECT_EQ(options->GetOption(), o.option);
     }
-    auto* detection = dynamic_cast<CNavHandleGPSDetectionPopupCmd*>(command(623));
+    auto* detection = dynamic_cast<CNavHandleGPSDetectionPopupCmd*>(command(2412));
     ASSERT_NE(detection, nullptr);
     EXPECT_EQ(detection->GetButton(), 0);
     auto* tmc = dynamic_cast<CNavLoadPopupCmd*>(command(2404));
@@ -323,6 +323,7 @@ TEST_F(DialogContract, TheSettingsButtonsStreamTheCommandsTheirPlacesCallFor)
     EXPECT_EQ(tmc->GetDialogNumber(), 35);
     EXPECT_NE(dynamic_cast<CNavChangeResolutionCmd*>(command(2410)), nullptr);
     EXPECT_NE(dynamic_cast<CNavQuitProgramCommand*>(command(2411)), nullptr);
+    EXPECT_NE(dynamic_cast<CNavStartDemoPlayerCmd*>(command(623)), nullptr); // greyed by its filler with a fix
 
     auto* leave = dynamic_cast<CNavLeaveSettingsCmd*>(command(490));
     ASSERT_NE(leave, nullptr);
