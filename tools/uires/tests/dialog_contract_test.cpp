@@ -274,6 +274,30 @@ TEST_F(DialogContract, TheDestinationSelectionButtonsStreamTheCommandsTheirIdsCa
 // a key of each set, clicked, types its character into the focused field; delete takes one
 // back, a typed symbol returns the keyboard to the letters, and the PIN popups' layout types
 // digits.
+// The GPS status button loads the GPS popup with its handler, without which the popup stays
+// empty and its close button has no command; the logbook button opens the popup the trip
+// calls for (start or end) instead of always the start.
+TEST_F(DialogContract, TheGpsAndLogbookButtonsOpenTheirPopupsThroughTheirHandlers)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
+    std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/TargetSelection.dlg")));
+    ASSERT_NE(dialog, nullptr);
+    auto* gps = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(5));
+    ASSERT_NE(gps, nullptr);
+    auto* load = dynamic_cast<CNavLoadPopupCmd*>(gps->GetCommand());
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->GetDialogNumber(), 38);
+    auto* handler = dynamic_cast<CNavHandleGPSPopupCmd*>(load->GetFollowUpCommand());
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->GetButton(), 0);
+    EXPECT_EQ(handler->GetFadeRectangle(), 2);
+    auto* logbook = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(7));
+    ASSERT_NE(logbook, nullptr);
+    auto* open = dynamic_cast<CNavOpenLogbookCmd*>(logbook->GetCommand());
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->GetPopupKind(), 0); // as the trip stands
+}
+
 // What the settings dialog's buttons stream: the category popups open with their handler for
 // the category's button (the button itself is the page object), the fixed options, the demo,
 // and the way back, which leaves the settings and then steps the history back through 490.
