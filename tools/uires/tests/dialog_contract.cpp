@@ -13,27 +13,34 @@
 #include "app/commands/requester.h"
 #include "app/commands/route_list_command_builders.h"
 #include "app/commands/route_manager_cmd.h"
+#include "app/commands/route_plan_handlers.h"
 #include "app/commands/settings_command_builders.h"
 #include "app/commands/state_filler_builders.h"
 #include "app/commands/switch_dialog_builders.h"
 #include "app/commands/tmc_popup_commands.h"
 #include "app/commands/voice_popup_command.h"
 #include "app/config_reader.h"
+#include "app/controls/abstract_route_control.h"
 #include "app/controls/animated_popup.h"
 #include "app/controls/countdown.h"
 #include "app/controls/db_text_field.h"
+#include "app/controls/enlarge_menu.h"
 #include "app/controls/fade_rectangle.h"
 #include "app/controls/generic_button.h"
+#include "app/controls/generic_button_toggle.h"
 #include "app/controls/image_button.h"
+#include "app/controls/info.h"
 #include "app/controls/keyboard.h"
 #include "app/controls/keyboard_roll_menu.h"
 #include "app/controls/pin_input_field.h"
 #include "app/controls/reposition_composite_object.h"
 #include "app/controls/roll_menu.h"
+#include "app/controls/route_list_entry.h"
 #include "app/controls/scrollable_list.h"
 #include "app/controls/selection_control.h"
 #include "app/controls/settings_control.h"
 #include "app/controls/text_field.h"
+#include "app/controls/tmc_entry_control.h"
 #include "app/controls/two_line_text_field_store.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_composite_object.h"
@@ -70,21 +77,29 @@ const std::map<std::string, std::function<bool(CGUIObject*)>>& Classes()
         {"CGUIImage", Is<CGUIImage>},
         {"CGUITextField", Is<CGUITextField>},
         {"CNav2LineTextFieldStore", Is<CNav2LineTextFieldStore>},
+        {"CNavAbstractRouteControl", Is<CNavAbstractRouteControl>},
         {"CNavAnimatedPopup", Is<CNavAnimatedPopup>},
         {"CNavCountdown", Is<CNavCountdown>},
+        {"CNavEnlargeMenu", Is<CNavEnlargeMenu>},
         {"CNavExtended2LineTextField", Is<CNavExtended2LineTextField>},
         {"CNavFadeRectangle", Is<CNavFadeRectangle>},
         {"CNavGenericButton", Is<CNavGenericButton>},
+        {"CNavGenericButtonExt", Is<CNavGenericButtonExt>},
+        {"CNavGenericButtonToggle", Is<CNavGenericButtonToggle>},
         {"CNavImageButton", Is<CNavImageButton>},
         {"CNavKeyboard", Is<CNavKeyboard>},
         {"CNavKeyboardRollMenu", Is<CNavKeyboardRollMenu>},
         {"CNavPinInputField", Is<CNavPinInputField>},
         {"CNavRepositionCompositeObject", Is<CNavRepositionCompositeObject>},
         {"CNavRollMenu", Is<CNavRollMenu>},
+        {"CNavRouteListEntry", Is<CNavRouteListEntry>},
         {"CNavScrollableList", Is<CNavScrollableList>},
         {"CNavSelectionControl", Is<CNavSelectionControl>},
         {"CNavSettingsControl", Is<CNavSettingsControl>},
+        {"CNavTMCEntryControl", Is<CNavTMCEntryControl>},
+        {"CNavTextField", Is<CNavTextField>},
         {"CNavTextFieldAutoFontSize", Is<CNavTextFieldAutoFontSize>},
+        {"CNavTextInfo", Is<CNavTextInfo>},
     };
     return classes;
 }
@@ -431,6 +446,7 @@ void InstallCommandBuilders()
         InstallSettingsCommandBuilders();
         InstallProgramCommandBuilders();
         InstallPopupHandlerBuilders();
+        InstallRoutePlanHandlerBuilders();
         InstallVoicePopupCommandBuilders();
         return true;
     }();

@@ -14,28 +14,31 @@
 #include "app/commands/requester.h"
 #include "app/commands/resolution_command.h"
 #include "app/commands/roll_menu_commands.h"
+#include "app/commands/route_planning_entry_commands.h"
 #include "app/commands/setting_requesters.h"
 #include "app/commands/settings_commands.h"
 #include "app/commands/settings_popup_handlers.h"
+#include "app/commands/store_route_popups.h"
 #include "app/commands/switch_dialog_command.h"
 #include "app/config_reader.h"
+#include "app/controls/animated_popup.h"
 #include "app/controls/generic_button.h"
 #include "app/controls/keyboard.h"
 #include "app/controls/keyboard_roll_menu.h"
 #include "app/controls/settings_control.h"
 #include "app/controls/text_field.h"
-#include "app/general_helper.h"
 #include "app/dialog_table.h"
+#include "app/general_helper.h"
 #include "app/my_factory.h"
-#include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_command_handler.h"
+#include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_factory.h"
 #include "extcomp/gui/core/gui_image.h"
 #include "extcomp/gui/core/gui_input_field.h"
-#include "extcomp/gui/core/gui_text.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "extcomp/gui/core/gui_properties.h"
 #include "extcomp/gui/core/gui_resource_manager.h"
+#include "extcomp/gui/core/gui_text.h"
 #include "extcomp/gui/core/tests/support/gui_test_tree.h"
 #include "tools/uires/tests/dialog_contract.h"
 #include "tools/uires/tests/ui_resources_fixture.h"
@@ -268,6 +271,82 @@ TEST_F(DialogContract, TheDestinationSelectionButtonsStreamTheCommandsTheirIdsCa
         EXPECT_EQ(button->GetCommand(), nullptr) << id;
     }
     EXPECT_TRUE(dialog->GetObjectByID(25)->IsGrayedOut());
+}
+
+// The route planning's sources of a new start (menu 109) and of a new destination (menu 113):
+// each switch names its button as the trigger, which the history reads to insert the chosen
+// place as the start or append it as a destination; each menu's close hands the input back to
+// the enlarge menu and the number button it rolled out of. Store opens popup 31 with the
+// keyboard and the handler's set-up.
+TEST_F(DialogContract, TheRoutePlanningSourcesSwitchWithTheirOwnIdsAsTriggers)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
+    std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/RoutePlanning.dlg")));
+    ASSERT_NE(dialog, nullptr);
+    struct Source {
+        int32_t start, destination, target;
+    };
+    const Source sources[] = {{87, 93, 4}, {88, 94, 7}, {89, 95, 8}, {96, 100, 0},
+                              {97, 101, 1}, {98, 102, 5}, {111, 115, 2}, {112, 116, 7}};
+    for (const Source& s : sources) {
+        for (const auto& [button, menu] : {std::pair{s.start, 109}, std::pair{s.destination, 113}}) {
+            SCOPED_TRACE(button);
+            CGUIObject* object = dialog->GetObjectByID(menu) ? dialog->GetObjectByID(menu)->GetObjectByID(button) : nullptr;
+            auto* b = dynamic_cast<CGUIButton*>(object);
+            ASSERT_NE(b, nullptr);
+            auto* command = dynamic_cast<CNavSwitchDialogCommand*>(b->GetCommand());
+            ASSERT_NE(command, nullptr);
+            EXPECT_EQ(command->GetSourceDialog(), 6);
+            EXPECT_EQ(command->GetTargetDialog(), s.target);
+            EXPECT_EQ(command->GetTriggerId(), button);
+            EXPECT_TRUE(command->GetCheck());
+        }
+    }
+    struct Close {
+        int32_t button, menu, opener, visualParent, numberButton;
+    };
+    for (const Close& c : {Close{110, 109, 77, 61, 81}, Close{114, 113, 76, 68, 83}}) {
+        SCOPED_TRACE(c.button);
+        auto* b = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(c.button));
+        ASSERT_NE(b, nullptr);
+        auto* close = dynamic_cast<CNavCloseRoutePlanningSubMenuCommand*>(b->GetCommand());
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->GetMenuId(), c.menu);
+        EXPECT_EQ(close->GetNewButtonId(), c.opener);
+        EXPECT_EQ(close->GetOldButtonId(), c.button);
+        EXPECT_EQ(close->GetVisualParentId(), c.visualParent);
+        EXPECT_EQ(close->GetCloseButtonId(), c.numberButton);
+        EXPECT_NE(dialog->GetObjectByID(c.visualParent)->GetObjectByID(c.opener), nullptr);
+    }
+    auto* store = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(105));
+    ASSERT_NE(store, nullptr);
+    auto* load = dynamic_cast<CNavLoadPopupCmd*>(store->GetCommand());
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->GetDialogNumber(), 31);
+    EXPECT_TRUE(load->GetLoadKeyboard());
+    auto* setUp = dynamic_cast<CNavHandleStoreRoutePopupCmd*>(load->GetFollowUpCommand());
+    ASSERT_NE(setUp, nullptr);
+    EXPECT_EQ(setUp->GetButton(), 0);
+    EXPECT_EQ(setUp->GetMode(), 0);
+    EXPECT_TRUE(setUp->GetDestroyKeyboard());
+}
+
+// The message popup's buttons lie above the popup in the file: the detail filler negates
+// their y once on each freshly loaded popup, which puts them inside it.
+TEST_F(DialogContract, TheTmcMessagePopupButtonsAreAuthoredAtMinusTheirPlace)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
+    std::unique_ptr<CGUIObject> popup(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/TmcMessagePopup.dlg")));
+    ASSERT_NE(popup, nullptr);
+    auto* animated = dynamic_cast<CNavAnimatedPopup*>(popup.get());
+    ASSERT_NE(animated, nullptr);
+    for (int32_t id : {468, 469, 470, 472}) {
+        CGUIObject* button = popup->GetObjectByID(id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->GetParent(), popup.get()) << id;
+        EXPECT_LT(button->GetY(), 0) << id;
+        EXPECT_LE(-button->GetY() + button->GetHeight(), animated->GetFinalHeight()) << id;
+    }
 }
 
 // The keyboard popup with its three key sets, loaded over a dialog as the switches load it:
