@@ -437,6 +437,27 @@ TEST_F(DialogContract, TheSettingsButtonsStreamTheCommandsTheirPlacesCallFor)
     EXPECT_TRUE(back->GetCheck());
 }
 
+// The settings list's control template: two short choices fit beside each other and the
+// control steps through them (kind 1); choices that no longer fit make it list them in the
+// choice popup (kind 0), as the control's command tells the two apart.
+TEST_F(DialogContract, TheSettingsTemplateStepsShortChoicesAndListsLongOnes)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
+    std::unique_ptr<CGUIObject> templates(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/SettingsTemplates.dlg")));
+    ASSERT_NE(templates, nullptr);
+    auto* composite = dynamic_cast<CGUICompositeObject*>(templates.get());
+    ASSERT_NE(composite, nullptr);
+    auto* source = dynamic_cast<CNavSettingsControl*>(composite->GetObjectByIndex(0));
+    ASSERT_NE(source, nullptr);
+    CNavSettingsControl stepping(*source);
+    stepping.AddEntry(CTextString("On"), true, 0);
+    stepping.AddEntry(CTextString("Off"), false, 1);
+    EXPECT_EQ(stepping.GetMode(), 1);
+    CNavSettingsControl listed(*source);
+    for (int32_t i = 0; i < 6; ++i) listed.AddEntry(CTextString("A rather long choice"), i == 0, i);
+    EXPECT_EQ(listed.GetMode(), 0);
+}
+
 TEST_F(DialogContract, TheKeyboardTypesEachKeySetIntoTheFocusedField)
 {
     ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
