@@ -8,6 +8,7 @@
 
 #include "app/builders.h"
 #include "extcomp/gui/core/gui_trace.h"
+#include "platform/device_listeners.h"
 #include "platform/transcript.h"
 #include "program/extension.h"
 #include "tools/navi-script/player.h"
@@ -32,7 +33,9 @@ public:
     {
         return {{"script", "FILE", "the script to play", true},
                 {"report", "FOLDER", "where a failed run's report goes (default: navi-script-report)", false},
-                {"symbols", "FOLDER", "the interface's tables (data/ui) that name objects and dialogs", false}};
+                {"symbols", "FOLDER", "the interface's tables (data/ui) that name objects and dialogs", false},
+                {"power-supply", "FOLDER", "the power-supply class folder the device reads (default: /sys/class/power_supply)",
+                 false}};
     }
 
     int BeforeStart(const Options& options) override
@@ -43,6 +46,8 @@ public:
         };
         const std::string scriptFile = option("script", "");
         const std::filesystem::path report = option("report", "navi-script-report");
+        // A script's battery is a folder of the run's, never the host's.
+        if (const std::string power = option("power-supply", ""); !power.empty()) plat::SetPowerSupplyFolder(power);
 
         std::map<std::string, std::string> files;
         uires::Tables tables;

@@ -11,15 +11,17 @@
 #include "app/commands/map_options_commands.h"
 #include "app/commands/menu_scroll_builders.h"
 #include "app/commands/popup_command_builders.h"
-#include "app/commands/route_plan_handlers.h"
-#include "app/commands/tmc_popup_commands.h"
+#include "app/commands/program_commands.h"
 #include "app/commands/requester.h"
 #include "app/commands/route_list_command_builders.h"
 #include "app/commands/route_manager_cmd.h"
+#include "app/commands/route_plan_handlers.h"
 #include "app/commands/save_target_popup_command.h"
 #include "app/commands/settings_command_builders.h"
 #include "app/commands/state_filler_builders.h"
 #include "app/commands/switch_dialog_builders.h"
+#include "app/commands/tmc_popup_commands.h"
+#include "app/commands/voice_popup_command.h"
 #include "app/config_reader.h"
 #include "app/controls/abstract_route_control.h"
 #include "app/controls/animated_popup.h"
@@ -37,9 +39,10 @@
 #include "app/controls/keyboard.h"
 #include "app/controls/keyboard_roll_menu.h"
 #include "app/controls/page_view.h"
+#include "app/controls/pin_input_field.h"
 #include "app/controls/reposition_composite_object.h"
-#include "app/controls/route_list_entry.h"
 #include "app/controls/roll_menu.h"
+#include "app/controls/route_list_entry.h"
 #include "app/controls/scrollable_list.h"
 #include "app/controls/selection_control.h"
 #include "app/controls/settings_control.h"
@@ -112,6 +115,7 @@ const std::map<std::string, std::function<bool(CGUIObject*)>>& Classes()
         {"CNavMap", Is<CNavMap>},
         {"CNavNearbyDialog", Is<CNavNearbyDialog>},
         {"CNavPageView", Is<CNavPageView>},
+        {"CNavPinInputField", Is<CNavPinInputField>},
         {"CNavRecentDestinationsDialog", Is<CNavRecentDestinationsDialog>},
         {"CNavRepositionCompositeObject", Is<CNavRepositionCompositeObject>},
         {"CNavRollMenu", Is<CNavRollMenu>},
@@ -487,12 +491,14 @@ void InstallCommandBuilders()
         InstallMapOptionsCommandBuilders();
         InstallStateFillerBuilders();
         InstallSettingsCommandBuilders();
+        InstallProgramCommandBuilders();
         InstallPopupHandlerBuilders();
         InstallRoutePlanHandlerBuilders();
         InstallSaveTargetPopupCommandBuilders();
         InstallInfoPopupCommandBuilders();
         // The search dialogs build their own filler as they load.
         InstallSearchDialogFillerBuilders();
+        InstallVoicePopupCommandBuilders();
         return true;
     }();
     (void)installed;

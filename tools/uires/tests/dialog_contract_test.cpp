@@ -4,21 +4,27 @@
 #include <algorithm>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "app/builders.h"
 #include "app/commands/animate_popup_commands.h"
 #include "app/commands/country_list_commands.h"
+#include "app/commands/gps_popup_commands.h"
 #include "app/commands/load_popup_cmd.h"
 #include "app/commands/map_click_commands.h"
 #include "app/commands/map_options_commands.h"
 #include "app/commands/map_popup_handler.h"
+#include "app/commands/program_commands.h"
 #include "app/commands/requester.h"
+#include "app/commands/resolution_command.h"
 #include "app/commands/roll_menu_commands.h"
 #include "app/commands/route_planning_entry_commands.h"
 #include "app/commands/save_target_popup_command.h"
 #include "app/commands/search_dialog_commands.h"
 #include "app/commands/setting_requesters.h"
+#include "app/commands/settings_commands.h"
+#include "app/commands/settings_popup_handlers.h"
 #include "app/commands/store_route_popups.h"
 #include "app/commands/switch_dialog_command.h"
 #include "app/config_reader.h"
@@ -32,16 +38,17 @@
 #include "app/general_helper.h"
 #include "app/mapscreen/map.h"
 #include "app/dialog_table.h"
+#include "app/general_helper.h"
 #include "app/my_factory.h"
-#include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_command_handler.h"
+#include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_factory.h"
 #include "extcomp/gui/core/gui_image.h"
 #include "extcomp/gui/core/gui_input_field.h"
-#include "extcomp/gui/core/gui_text.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "extcomp/gui/core/gui_properties.h"
 #include "extcomp/gui/core/gui_resource_manager.h"
+#include "extcomp/gui/core/gui_text.h"
 #include "extcomp/gui/core/tests/support/gui_test_tree.h"
 #include "tools/uires/tests/dialog_contract.h"
 #include "tools/uires/tests/ui_resources_fixture.h"
@@ -119,6 +126,28 @@ TEST_F(DialogContract, EveryDialogOfThePackKeepsTheContractAtEveryBlock)
         ASSERT_NO_FATAL_FAILURE(EnterBlock(block));
         const std::vector<contract::Violation> violations = Check();
         EXPECT_TRUE(violations.empty()) << Texts(violations);
+    }
+}
+
+// Every number of the dialog table has its source, and every source without a number is a
+// template that compiles beside the dialogs. Disabled until the map screen (3), the destination
+// dialogs and the route and TMC dialogs are authored: their numbers have no source yet.
+TEST_F(DialogContract, DISABLED_EveryDialogOfTheTableHasASourceAndEverySourceANumber)
+{
+    auto stem = [](const std::string& file) { return file.substr(0, file.find('.')); };
+    std::set<std::string> sourceStems;
+    for (const auto& [file, text] : sources) sourceStems.insert(stem(file));
+    std::string missing;
+    for (const uires::Dialog& d : tables.dialogs)
+        if (!sourceStems.count(stem(d.file))) missing += " " + std::to_string(d.number) + " (" + d.file + ")";
+    EXPECT_TRUE(missing.empty()) << "dialogs without a source:" << missing;
+    for (const std::string& s : sourceStems) {
+        const bool numbered = std::any_of(tables.dialogs.begin(), tables.dialogs.end(),
+                                          [&](const uires::Dialog& d) { return stem(d.file) == s; });
+        const bool templ = std::any_of(members.begin(), members.end(), [&](const guipack::Member& m) {
+            return m.name == uires::kDialogFolder + s + uiart::kTemplateExtension;
+        });
+        EXPECT_TRUE(numbered || templ) << s << ": a source without a number that is no template";
     }
 }
 
@@ -404,6 +433,111 @@ TEST_F(DialogContract, TheMapScreenButtonsStreamTheValuesTheirRolesCallFor)
 // a key of each set, clicked, types its character into the focused field; delete takes one
 // back, a typed symbol returns the keyboard to the letters, and the PIN popups' layout types
 // digits.
+// The GPS status button loads the GPS popup with its handler, without which the popup stays
+// empty and its close button has no command; the logbook button opens the popup the trip
+// calls for (start or end) instead of always the start.
+TEST_F(DialogContract, TheGpsAndLogbookButtonsOpenTheirPopupsThroughTheirHandlers)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
+    std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/TargetSelection.dlg")));
+    ASSERT_NE(dialog, nullptr);
+    auto* gps = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(5));
+    ASSERT_NE(gps, nullptr);
+    auto* load = dynamic_cast<CNavLoadPopupCmd*>(gps->GetCommand());
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->GetDialogNumber(), 38);
+    auto* handler = dynamic_cast<CNavHandleGPSPopupCmd*>(load->GetFollowUpCommand());
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->GetButton(), 0);
+    EXPECT_EQ(handler->GetFadeRectangle(), 2);
+    auto* logbook = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(7));
+    ASSERT_NE(logbook, nullptr);
+    auto* open = dynamic_cast<CNavOpenLogbookCmd*>(logbook->GetCommand());
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->GetPopupKind(), 0); // as the trip stands
+}
+
+// What the settings dialog's buttons stream: the category popups open with their handler for
+// the category's button (the button itself is the page object), the fixed options, the demo,
+// and the way back, which leaves the settings and then steps the history back through 490.
+TEST_F(DialogContract, TheSettingsButtonsStreamTheCommandsTheirPlacesCallFor)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
+    std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/Settings.dlg")));
+    ASSERT_NE(dialog, nullptr);
+    auto command = [&](int32_t id) -> CGUICommand* {
+        auto* button = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(id));
+        return button ? button->GetCommand() : nullptr;
+    };
+    struct Category {
+        int32_t button, handlerButton;
+    };
+    for (const Category& c : {Category{2400, 0}, Category{2401, 1}, Category{2402, 2}, Category{2403, 3}}) {
+        SCOPED_TRACE(c.button);
+        auto* load = dynamic_cast<CNavLoadPopupCmd*>(command(c.button));
+        ASSERT_NE(load, nullptr);
+        EXPECT_EQ(load->GetDialogNumber(), 32);
+        EXPECT_EQ(load->GetParentObjectId(), 485);
+        EXPECT_EQ(load->GetFadeRectangleId(), 2);
+        auto* handler = dynamic_cast<CNavHandleSettingsPopupCmd*>(load->GetFollowUpCommand());
+        ASSERT_NE(handler, nullptr);
+        EXPECT_EQ(handler->GetButton(), c.handlerButton);
+        EXPECT_EQ(handler->GetPageObject(), c.button);
+        EXPECT_EQ(handler->GetFadeRectangle(), 2);
+        // The page is the label's text id.
+        ASSERT_NE(dynamic_cast<CGUIButton*>(dialog->GetObjectByID(c.button))->GetLabel(), nullptr);
+        EXPECT_GT(dynamic_cast<CGUIButton*>(dialog->GetObjectByID(c.button))->GetLabel()->GetTextID(), 0);
+    }
+    struct Option {
+        int32_t button, option;
+    };
+    // Option 4, the reset itself, is only the confirmation's answer.
+    for (const Option& o : {Option{2405, 0}, Option{2406, 1}, Option{2407, 2}, Option{2408, 3}, Option{2409, 5}}) {
+        SCOPED_TRACE(o.button);
+        auto* options = dynamic_cast<CNavHandleSettingsOptionsCmd*>(command(o.button));
+        ASSERT_NE(options, nullptr);
+        EXPECT_EQ(options->GetOption(), o.option);
+    }
+    auto* detection = dynamic_cast<CNavHandleGPSDetectionPopupCmd*>(command(2412));
+    ASSERT_NE(detection, nullptr);
+    EXPECT_EQ(detection->GetButton(), 0);
+    auto* tmc = dynamic_cast<CNavLoadPopupCmd*>(command(2404));
+    ASSERT_NE(tmc, nullptr);
+    EXPECT_EQ(tmc->GetDialogNumber(), 35);
+    EXPECT_NE(dynamic_cast<CNavChangeResolutionCmd*>(command(2410)), nullptr);
+    EXPECT_NE(dynamic_cast<CNavQuitProgramCommand*>(command(2411)), nullptr);
+    EXPECT_NE(dynamic_cast<CNavStartDemoPlayerCmd*>(command(623)), nullptr); // greyed by its filler with a fix
+
+    auto* leave = dynamic_cast<CNavLeaveSettingsCmd*>(command(490));
+    ASSERT_NE(leave, nullptr);
+    auto* back = dynamic_cast<CNavSwitchDialogCommand*>(leave->GetFollowUp());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetSourceDialog(), 12);
+    EXPECT_EQ(back->GetTriggerId(), 490);
+    EXPECT_TRUE(back->GetCheck());
+}
+
+// The settings list's control template: two short choices fit beside each other and the
+// control steps through them (kind 1); choices that no longer fit make it list them in the
+// choice popup (kind 0), as the control's command tells the two apart.
+TEST_F(DialogContract, TheSettingsTemplateStepsShortChoicesAndListsLongOnes)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
+    std::unique_ptr<CGUIObject> templates(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/SettingsTemplates.dlg")));
+    ASSERT_NE(templates, nullptr);
+    auto* composite = dynamic_cast<CGUICompositeObject*>(templates.get());
+    ASSERT_NE(composite, nullptr);
+    auto* source = dynamic_cast<CNavSettingsControl*>(composite->GetObjectByIndex(0));
+    ASSERT_NE(source, nullptr);
+    CNavSettingsControl stepping(*source);
+    stepping.AddEntry(CTextString("On"), true, 0);
+    stepping.AddEntry(CTextString("Off"), false, 1);
+    EXPECT_EQ(stepping.GetMode(), 1);
+    CNavSettingsControl listed(*source);
+    for (int32_t i = 0; i < 6; ++i) listed.AddEntry(CTextString("A rather long choice"), i == 0, i);
+    EXPECT_EQ(listed.GetMode(), 0);
+}
+
 TEST_F(DialogContract, TheKeyboardTypesEachKeySetIntoTheFocusedField)
 {
     ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
