@@ -357,19 +357,27 @@ TEST_F(DialogContract, TheTmcMessagePopupButtonsAreAuthoredAtMinusTheirPlace)
         EXPECT_LT(button->GetY(), 0) << id;
         EXPECT_LE(-button->GetY() + button->GetHeight(), animated->GetFinalHeight()) << id;
     }
+}
+
 // What the map screen's buttons stream: the map control or popup action their role calls for,
 // behind the closing of their popup where they sit in one; the tap on the map opens the
 // single-click popup, and the popups the route mode waits for are not part of the idle map.
 TEST_F(DialogContract, TheMapScreenButtonsStreamTheValuesTheirRolesCallFor)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
     std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/Map.dlg")));
+    ASSERT_NE(dialog, nullptr);
     auto commandOf = [&](int32_t id) -> CGUICommand* {
         auto* button = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(id));
         return button ? button->GetCommand() : nullptr;
+    };
     // The command behind the closing of its popup, or the button's own.
     auto afterClose = [&](int32_t id, int32_t popup) -> CGUICommand* {
         auto* close = dynamic_cast<CNavCloseAnimatePopupCommand*>(commandOf(id));
         if (!close || close->GetPopupId() != popup) return nullptr;
         return close->GetFollowUp();
+    };
+
     auto* map = dynamic_cast<CNavMap*>(dialog->GetObjectByID(160));
     ASSERT_NE(map, nullptr);
     auto* open = dynamic_cast<CNavOpenAnimatePopupCommand*>(map->GetClickCommand());
@@ -380,21 +388,26 @@ TEST_F(DialogContract, TheMapScreenButtonsStreamTheValuesTheirRolesCallFor)
     auto* additional = dynamic_cast<CNavOpenMapPopupAdditionalCommand*>(open->GetFollowUp());
     ASSERT_NE(additional, nullptr);
     EXPECT_EQ(additional->GetButton(), 0);
+
     struct Value {
         int32_t button, value;
+    };
     for (const Value& v : {Value{155, 10}, Value{156, 11}, Value{193, 3}, Value{192, 9}, Value{211, 9}, Value{513, 8}}) {
         auto* command = dynamic_cast<CNavClickedMapCtrlCommand*>(commandOf(v.button));
         ASSERT_NE(command, nullptr) << v.button;
         EXPECT_EQ(command->GetControl(), v.value) << v.button;
+    }
     // The single-click popup's buttons and the block distances close their popup first.
     struct Closing {
         int32_t button, popup, value;
+    };
     const Closing closing[] = {{186, 161, 0}, {187, 161, 1},  {191, 161, 12}, {206, 161, 4},  {198, 183, 5},
                                {199, 183, 6}, {200, 183, 7},  {201, 183, 8},  {202, 183, 9},  {203, 183, 10}};
     for (const Closing& c : closing) {
         auto* command = dynamic_cast<CNavCloseMapPopupAdditionalCommand*>(afterClose(c.button, c.popup));
         ASSERT_NE(command, nullptr) << c.button;
         EXPECT_EQ(command->GetButton(), c.value) << c.button;
+    }
     auto* stopover = dynamic_cast<CNavOpenMapPopupAdditionalCommand*>(commandOf(188));
     ASSERT_NE(stopover, nullptr);
     EXPECT_EQ(stopover->GetButton(), 8);
@@ -405,9 +418,11 @@ TEST_F(DialogContract, TheMapScreenButtonsStreamTheValuesTheirRolesCallFor)
     auto* blockFill = dynamic_cast<CNavOpenMapPopupAdditionalCommand*>(block->GetFollowUp());
     ASSERT_NE(blockFill, nullptr);
     EXPECT_EQ(blockFill->GetButton(), 1);
+
     // The options entries of every mode's menu, found below their menu.
     struct Option {
         int32_t menu, entry, button;
+    };
     const Option options[] = {{215, 5, 9}, {215, 6, 2}, {215, 7, 1}, {215, 220, 3}, {215, 11, 4}, {215, 219, 8},
                               {216, 220, 3}, {217, 218, 3}, {217, 219, 8}, {217, 9, 0}, {238, 238, 7}};
     for (const Option& o : options) {
@@ -418,10 +433,12 @@ TEST_F(DialogContract, TheMapScreenButtonsStreamTheValuesTheirRolesCallFor)
         auto* command = dynamic_cast<CNavHandleMapOptionsCmd*>(entry->GetCommand());
         ASSERT_NE(command, nullptr) << o.menu << " " << o.entry;
         EXPECT_EQ(command->GetButton(), o.button) << o.menu << " " << o.entry;
+    }
     auto* countdownEnd = dynamic_cast<CNavAdjustVolumeBarCmd*>(
         dynamic_cast<CNavCountdown*>(dialog->GetObjectByID(305))->GetEndCommand());
     ASSERT_NE(countdownEnd, nullptr);
     EXPECT_EQ(countdownEnd->GetAction(), 4);
+
     for (int32_t id : {365, 319, 436}) EXPECT_EQ(dialog->GetObjectByID(id), nullptr) << id;
     // Idle, the map shows its navigation panel only; every popup and menu waits hidden.
     for (int32_t id : {184, 208, 161, 183, 185, 197, 212, 297, 157, 163, 215, 216, 217, 318})
