@@ -130,9 +130,8 @@ TEST_F(DialogContract, EveryDialogOfThePackKeepsTheContractAtEveryBlock)
 }
 
 // Every number of the dialog table has its source, and every source without a number is a
-// template that compiles beside the dialogs. Disabled until the map screen (3), the destination
-// dialogs and the route and TMC dialogs are authored: their numbers have no source yet.
-TEST_F(DialogContract, DISABLED_EveryDialogOfTheTableHasASourceAndEverySourceANumber)
+// template that compiles beside the dialogs.
+TEST_F(DialogContract, EveryDialogOfTheTableHasASourceAndEverySourceANumber)
 {
     auto stem = [](const std::string& file) { return file.substr(0, file.find('.')); };
     std::set<std::string> sourceStems;
