@@ -75,7 +75,8 @@ TEST(BadTables, MoreThan79DialogsAreRefused)
 {
     std::map<std::string, std::string> files = DataFiles();
     std::string& dialogs = files["symbols/dialogs.csv"];
-    for (int n = 100; n < 112; ++n)
+    // Eighty more, whatever the table holds already.
+    for (int n = 100; n < 180; ++n)
         dialogs += "DLG_EXTRA_" + std::to_string(n) + "," + std::to_string(n) + ",Extra" + std::to_string(n) +
                    ".dlg," + std::to_string(2000 + n) + ",dialog\n";
     uires::Tables tables;
