@@ -5,9 +5,25 @@
 #include "app/builders.h"
 #include "app/commands/requester.h"
 #include "app/commands/settings_command_builders.h"
+#include "app/commands/settings_commands.h"
+#include "app/fillers/oem_image_filler.h"
 #include "app/fillers/start_state_fillers.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_trace.h"
+
+namespace {
+
+// The maker's picture formatter as the typed source its filler reads.
+class COemImageIdSource : public IFillerDataSource<int32_t> {
+public:
+    explicit COemImageIdSource(COemImageIdFormatter* formatter) : m_formatter(formatter) {}
+    bool GetData(int32_t& imageId) override { return m_formatter->GetData(imageId); }
+
+private:
+    std::unique_ptr<COemImageIdFormatter> m_formatter;
+};
+
+} // namespace
 
 void InstallStateFillerBuilders()
 {
@@ -22,4 +38,9 @@ void InstallStateFillerBuilders()
     GetSettingsFillerBuilders().startIntroStateFillerCmd.Install([](int32_t targetId) -> CGUICommand* {
         return new CStartIntroStateFillerCmd(targetId, std::make_unique<CGPSIndicatorFormatter>());
     });
+    GetSettingsFillerBuilders().setAnimatedPopupImageIdCmd.Install(
+        [](int32_t targetId, COemImageIdFormatter* formatter) -> CGUICommand* {
+            auto source = std::make_unique<COemImageIdSource>(formatter);
+            return new CNavSetAnimatedPopupImageIdCmd(targetId, std::move(source));
+        });
 }

@@ -11,6 +11,8 @@
 #include "app/commands/state_filler_builders.h"
 #include "app/commands/tests/support/command_test_kit.h"
 #include "app/commands/tests/support/requester_kit.h"
+#include "app/commands/settings_commands.h"
+#include "app/fillers/oem_image_filler.h"
 #include "app/fillers/start_state_fillers.h"
 #include "appcore/nav_event_hub.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -27,7 +29,11 @@ protected:
         InstallStateFillerBuilders();
     }
     // Later suites in this process expect the settings' slot empty.
-    void TearDown() override { GetSettingsFillerBuilders().startIntroStateFillerCmd.Install({}); }
+    void TearDown() override
+    {
+        GetSettingsFillerBuilders().startIntroStateFillerCmd.Install({});
+        GetSettingsFillerBuilders().setAnimatedPopupImageIdCmd.Install({});
+    }
     size_t GpsSubscribers() { return CNavEventHub::Instance()->GetSubscriberCount(CWaitForGPSRequester::kGpsEventKind); }
 
     CommandTestKit kit;
@@ -67,6 +73,24 @@ TEST_F(StateFillerBuilders, TheSettingsDialogGetsTheStartStateFiller)
     ASSERT_NE(filler, nullptr);
     EXPECT_EQ(filler->GetTargetID(), 623);
     EXPECT_NE(filler->GetDataSource(), nullptr);
+    kit.Handler().RemoveCommand(built);
+}
+
+// The settings' maker entry finds its filler installed (else it reports and opens nothing),
+// reading the maker's picture through the formatter it hands over.
+TEST_F(StateFillerBuilders, TheMakerEntryGetsThePictureFiller)
+{
+    ASSERT_TRUE(GetSettingsFillerBuilders().setAnimatedPopupImageIdCmd.IsInstalled());
+    CGUICommand* built = GetSettingsFillerBuilders().setAnimatedPopupImageIdCmd(
+        CNavHandleSettingsOptionsCmd::kMakerPictureId, new COemImageIdFormatter());
+    auto* filler = dynamic_cast<CNavSetAnimatedPopupImageIdCmd*>(built);
+    ASSERT_NE(filler, nullptr);
+    EXPECT_EQ(filler->GetTargetID(), CNavHandleSettingsOptionsCmd::kMakerPictureId);
+    auto* source = dynamic_cast<IFillerDataSource<int32_t>*>(filler->GetDataSource());
+    ASSERT_NE(source, nullptr);
+    int32_t imageId = 0;
+    EXPECT_TRUE(source->GetData(imageId));
+    EXPECT_EQ(imageId, COemImageIdFormatter::kImageId);
     kit.Handler().RemoveCommand(built);
 }
 

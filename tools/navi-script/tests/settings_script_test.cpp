@@ -87,9 +87,10 @@ protected:
     fs::path base_;
 };
 
-// Every run below waits for the start through the safety notice (its accepting button's symbol
-// and a start that gets there on the demo root): their CTest entries are disabled until then.
+// Every run below passes the start's safety notice first. The runs still named DISABLED_ stop
+// where the comment beside each says.
 
+// Disabled: in a category popup a key press closes it instead of opening the choice popup (34).
 class DISABLED_ScriptSettingsCategories : public SettingsScriptRun {};
 
 TEST_F(DISABLED_ScriptSettingsCategories, AChangedValueIsStoredAndKeptOverTheNextStart)
@@ -104,6 +105,7 @@ TEST_F(DISABLED_ScriptSettingsCategories, AChangedValueIsStoredAndKeptOverTheNex
     EXPECT_EQ(HostText(settings), changed);
 }
 
+// Disabled: the GPS popup (38) shows the parked fix, but its close button (364) leaves it open.
 class DISABLED_ScriptGpsSettings : public SettingsScriptRun {};
 
 TEST_F(DISABLED_ScriptGpsSettings, ShowsTheParkedFixThenTheAutodetectQuestionAndTheGpsSettings)
@@ -111,6 +113,7 @@ TEST_F(DISABLED_ScriptGpsSettings, ShowsTheParkedFixThenTheAutodetectQuestionAnd
     EXPECT_EQ(Play("gps_settings.script"), 0) << Report();
 }
 
+// Disabled: the logbook button of the destination selection opens no popup and reports nothing.
 class DISABLED_ScriptLogbookTrip : public SettingsScriptRun {};
 
 TEST_F(DISABLED_ScriptLogbookTrip, StartsUpdatesAndEndsATrip)
@@ -118,9 +121,9 @@ TEST_F(DISABLED_ScriptLogbookTrip, StartsUpdatesAndEndsATrip)
     EXPECT_EQ(Play("logbook_trip.script"), 0) << Report();
 }
 
-class DISABLED_ScriptPowerWarning : public SettingsScriptRun {};
+class ScriptPowerWarning : public SettingsScriptRun {};
 
-TEST_F(DISABLED_ScriptPowerWarning, ALowBatteryOfThePowerSupplyFolderRaisesTheWarning)
+TEST_F(ScriptPowerWarning, ALowBatteryOfThePowerSupplyFolderRaisesTheWarning)
 {
     // One battery at 4 percent, discharging, and no other supply: warn state 2 of the demo
     // root's settings.
@@ -131,6 +134,7 @@ TEST_F(DISABLED_ScriptPowerWarning, ALowBatteryOfThePowerSupplyFolderRaisesTheWa
     EXPECT_EQ(Play("power_warning.script", {"--power-supply", power.string()}), 0) << Report();
 }
 
+// Disabled: the maker's popup (48) opens with its picture, but its close button leaves it open.
 class DISABLED_ScriptMakerPicture : public SettingsScriptRun {};
 
 TEST_F(DISABLED_ScriptMakerPicture, OpensFromTheSettingsAndCloses)
@@ -138,6 +142,7 @@ TEST_F(DISABLED_ScriptMakerPicture, OpensFromTheSettingsAndCloses)
     EXPECT_EQ(Play("maker_picture.script"), 0) << Report();
 }
 
+// Disabled: after the PIN typed into the new-PIN popup (79) the next start asks for none.
 class DISABLED_ScriptPin : public SettingsScriptRun {};
 
 TEST_F(DISABLED_ScriptPin, APinSetInTheSettingsIsAskedForAtTheNextStart)
@@ -147,9 +152,9 @@ TEST_F(DISABLED_ScriptPin, APinSetInTheSettingsIsAskedForAtTheNextStart)
     EXPECT_EQ(Play("pin_unlock.script"), 0) << Report();
 }
 
-class DISABLED_ScriptOrientation : public SettingsScriptRun {};
+class ScriptOrientation : public SettingsScriptRun {};
 
-TEST_F(DISABLED_ScriptOrientation, PortraitAndBackEachReachTheSettingsAgain)
+TEST_F(ScriptOrientation, PortraitAndBackEachReachTheSettingsAgain)
 {
     EXPECT_EQ(Play("orientation.script"), 0) << Report();
 }
