@@ -150,8 +150,9 @@ protected:
     fs::path base_;
 };
 
-// Disabled until the start runs through the safety notice on the demo root to the destination
-// selection dialog (9), from which each run goes on to the map.
+// Each run accepts the safety notice and goes on from the destination selection dialog (9) to
+// the map by home.
+// Disabled: home asks for a home address on the demo root, so the run never reaches the map.
 class DISABLED_ScriptMapEnter : public MapScript {};
 
 TEST_F(DISABLED_ScriptMapEnter, HomeOpensTheToolboxInScrollingModeAndClosingItReturnsToNavigation)
@@ -159,6 +160,7 @@ TEST_F(DISABLED_ScriptMapEnter, HomeOpensTheToolboxInScrollingModeAndClosingItRe
     PlayShowingTheTown("map_enter.script", 3);
 }
 
+// Disabled: home asks for a home address on the demo root, so the run never reaches the map.
 class DISABLED_ScriptMapViews : public MapScript {};
 
 TEST_F(DISABLED_ScriptMapViews, TheSingleClickPopupTogglesTwoAndThreeDimensionsAndDayAndNight)
@@ -166,6 +168,7 @@ TEST_F(DISABLED_ScriptMapViews, TheSingleClickPopupTogglesTwoAndThreeDimensionsA
     PlayShowingTheTown("map_views.script", 3);
 }
 
+// Disabled: home asks for a home address on the demo root, so the run never reaches the map.
 class DISABLED_ScriptMapZoom : public MapScript {};
 
 TEST_F(DISABLED_ScriptMapZoom, ZoomsInAndOutByTheButtonsAndTheHardwareKeys)
@@ -173,6 +176,7 @@ TEST_F(DISABLED_ScriptMapZoom, ZoomsInAndOutByTheButtonsAndTheHardwareKeys)
     PlayShowingTheTown("map_zoom.script", 2);
 }
 
+// Disabled: home asks for a home address on the demo root, so the run never reaches the map.
 class DISABLED_ScriptMapVolume : public MapScript {};
 
 TEST_F(DISABLED_ScriptMapVolume, TheVolumeBarOpensCountsDownAndClosesItself)
@@ -180,6 +184,7 @@ TEST_F(DISABLED_ScriptMapVolume, TheVolumeBarOpensCountsDownAndClosesItself)
     PlayShowingTheTown("map_volume.script", 1);
 }
 
+// Disabled: home asks for a home address on the demo root, so the run never reaches the map.
 class DISABLED_ScriptMapOptions : public MapScript {};
 
 TEST_F(DISABLED_ScriptMapOptions, TheOptionsMenuOpensWithTheSimulationGreyedWithoutARoute)
@@ -187,6 +192,7 @@ TEST_F(DISABLED_ScriptMapOptions, TheOptionsMenuOpensWithTheSimulationGreyedWith
     PlayShowingTheTown("map_options.script", 1);
 }
 
+// Disabled: home asks for a home address on the demo root, so the run never reaches the map.
 class DISABLED_ScriptMapBlock : public MapScript {};
 
 TEST_F(DISABLED_ScriptMapBlock, TheBlockButtonIsGreyedWithoutGuidance)
