@@ -177,9 +177,9 @@ TEST_F(DISABLED_ScriptDestinationFavourite, SavedThroughThePopupKeepsTheKeyboard
     EXPECT_EQ(Play("destination_favourite.script"), 0) << Report();
 }
 
-class DISABLED_ScriptDestinationListDialogs : public DestinationScript {};
+class ScriptDestinationListDialogs : public DestinationScript {};
 
-TEST_F(DISABLED_ScriptDestinationListDialogs, NearbyFavouritesAndRecentOpenedAndLeft)
+TEST_F(ScriptDestinationListDialogs, NearbyOpenedAndLeftFavouritesAndRecentGreyedWhileEmpty)
 {
     EXPECT_EQ(Play("destination_list_dialogs.script"), 0) << Report();
 }
