@@ -141,7 +141,7 @@ TEST(DestinationScriptFill, EveryScriptParsesWithTheTownFilledIn)
 }
 
 // The runs below accept the safety notice over dialog 9 first. Those still DISABLED_ say why.
-// Disabled: a click on the address menu's town-first button (386) does not reach dialog 7: no switch starts and nothing is reported.
+// Disabled: a click on the address menu's town-first button (386) closes the menu but dialog 7 never loads, with no error reported.
 class DISABLED_ScriptDestinationAddress : public DestinationScript {};
 
 TEST_F(DISABLED_ScriptDestinationAddress, TownStreetAndHouseNumberTypedAndChosen)
@@ -149,7 +149,7 @@ TEST_F(DISABLED_ScriptDestinationAddress, TownStreetAndHouseNumberTypedAndChosen
     EXPECT_EQ(Play("destination_address.script"), 0) << Report();
 }
 
-// Disabled: a click on the address menu's town-first button (386) does not reach dialog 7: no switch starts and nothing is reported.
+// Disabled: a click on the address menu's town-first button (386) closes the menu but dialog 7 never loads, with no error reported.
 class DISABLED_ScriptDestinationInfoPopup : public DestinationScript {};
 
 TEST_F(DISABLED_ScriptDestinationInfoPopup, OpensOnTheChosenTownAndPages)
@@ -157,7 +157,7 @@ TEST_F(DISABLED_ScriptDestinationInfoPopup, OpensOnTheChosenTownAndPages)
     EXPECT_EQ(Play("destination_info_popup.script"), 0) << Report();
 }
 
-// Disabled: a click on the address menu's town-first button (386) does not reach dialog 7: no switch starts and nothing is reported.
+// Disabled: a click on the address menu's town-first button (386) closes the menu but dialog 7 never loads, with no error reported.
 class DISABLED_ScriptDestinationBack : public DestinationScript {};
 
 TEST_F(DISABLED_ScriptDestinationBack, ClearsTheListFirstThenSwitchesBack)
@@ -165,7 +165,7 @@ TEST_F(DISABLED_ScriptDestinationBack, ClearsTheListFirstThenSwitchesBack)
     EXPECT_EQ(Play("destination_back.script"), 0) << Report();
 }
 
-// Disabled: a click on the address menu's town-first button (386) does not reach dialog 7: no switch starts and nothing is reported.
+// Disabled: a click on the address menu's town-first button (386) closes the menu but dialog 7 never loads, with no error reported.
 class DISABLED_ScriptDestinationInvalid : public DestinationScript {};
 
 TEST_F(DISABLED_ScriptDestinationInvalid, StartWithATownAloneShowsTheMessage)
@@ -173,7 +173,7 @@ TEST_F(DISABLED_ScriptDestinationInvalid, StartWithATownAloneShowsTheMessage)
     EXPECT_EQ(Play("destination_invalid.script"), 0) << Report();
 }
 
-// Disabled: a click on the address menu's town-first button (386) does not reach dialog 7: no switch starts and nothing is reported.
+// Disabled: a click on the address menu's town-first button (386) closes the menu but dialog 7 never loads, with no error reported.
 class DISABLED_ScriptDestinationFavourite : public DestinationScript {};
 
 TEST_F(DISABLED_ScriptDestinationFavourite, SavedThroughThePopupKeepsTheKeyboardAndIsFoundInTheFavourites)
@@ -188,7 +188,7 @@ TEST_F(ScriptDestinationListDialogs, NearbyOpenedAndLeftFavouritesAndRecentGreye
     EXPECT_EQ(Play("destination_list_dialogs.script"), 0) << Report();
 }
 
-// Disabled: quick access button 1 opens no popup 39, even 8 s after the start (greyed while dialog 9's record has no position?).
+// Disabled: quick access button 1 opens no popup 39, even 8 s after the start (the status bar shows no GPS fix; its flag may keep the button greyed).
 class DISABLED_ScriptFastAccess : public DestinationScript {};
 
 TEST_F(DISABLED_ScriptFastAccess, ListsPlacesOfACategoryNearTheParkedPosition)
