@@ -140,8 +140,8 @@ TEST(DestinationScriptFill, EveryScriptParsesWithTheTownFilledIn)
     }
 }
 
-// The runs below wait for the start to give dialog 9 the input (the start through the safety
-// notice); until then no click of dialog 9 switches.
+// The runs below accept the safety notice over dialog 9 first. Those still DISABLED_ say why.
+// Disabled: a click on the address menu's town-first button (386) closes the menu but dialog 7 never loads, with no error reported.
 class DISABLED_ScriptDestinationAddress : public DestinationScript {};
 
 TEST_F(DISABLED_ScriptDestinationAddress, TownStreetAndHouseNumberTypedAndChosen)
@@ -149,6 +149,7 @@ TEST_F(DISABLED_ScriptDestinationAddress, TownStreetAndHouseNumberTypedAndChosen
     EXPECT_EQ(Play("destination_address.script"), 0) << Report();
 }
 
+// Disabled: a click on the address menu's town-first button (386) closes the menu but dialog 7 never loads, with no error reported.
 class DISABLED_ScriptDestinationInfoPopup : public DestinationScript {};
 
 TEST_F(DISABLED_ScriptDestinationInfoPopup, OpensOnTheChosenTownAndPages)
@@ -156,6 +157,7 @@ TEST_F(DISABLED_ScriptDestinationInfoPopup, OpensOnTheChosenTownAndPages)
     EXPECT_EQ(Play("destination_info_popup.script"), 0) << Report();
 }
 
+// Disabled: a click on the address menu's town-first button (386) closes the menu but dialog 7 never loads, with no error reported.
 class DISABLED_ScriptDestinationBack : public DestinationScript {};
 
 TEST_F(DISABLED_ScriptDestinationBack, ClearsTheListFirstThenSwitchesBack)
@@ -163,6 +165,7 @@ TEST_F(DISABLED_ScriptDestinationBack, ClearsTheListFirstThenSwitchesBack)
     EXPECT_EQ(Play("destination_back.script"), 0) << Report();
 }
 
+// Disabled: a click on the address menu's town-first button (386) closes the menu but dialog 7 never loads, with no error reported.
 class DISABLED_ScriptDestinationInvalid : public DestinationScript {};
 
 TEST_F(DISABLED_ScriptDestinationInvalid, StartWithATownAloneShowsTheMessage)
@@ -170,6 +173,7 @@ TEST_F(DISABLED_ScriptDestinationInvalid, StartWithATownAloneShowsTheMessage)
     EXPECT_EQ(Play("destination_invalid.script"), 0) << Report();
 }
 
+// Disabled: a click on the address menu's town-first button (386) closes the menu but dialog 7 never loads, with no error reported.
 class DISABLED_ScriptDestinationFavourite : public DestinationScript {};
 
 TEST_F(DISABLED_ScriptDestinationFavourite, SavedThroughThePopupKeepsTheKeyboardAndIsFoundInTheFavourites)
@@ -177,13 +181,14 @@ TEST_F(DISABLED_ScriptDestinationFavourite, SavedThroughThePopupKeepsTheKeyboard
     EXPECT_EQ(Play("destination_favourite.script"), 0) << Report();
 }
 
-class DISABLED_ScriptDestinationListDialogs : public DestinationScript {};
+class ScriptDestinationListDialogs : public DestinationScript {};
 
-TEST_F(DISABLED_ScriptDestinationListDialogs, NearbyFavouritesAndRecentOpenedAndLeft)
+TEST_F(ScriptDestinationListDialogs, NearbyOpenedAndLeftFavouritesAndRecentGreyedWhileEmpty)
 {
     EXPECT_EQ(Play("destination_list_dialogs.script"), 0) << Report();
 }
 
+// Disabled: quick access button 1 opens no popup 39, even 8 s after the start (the status bar shows no GPS fix; its flag may keep the button greyed).
 class DISABLED_ScriptFastAccess : public DestinationScript {};
 
 TEST_F(DISABLED_ScriptFastAccess, ListsPlacesOfACategoryNearTheParkedPosition)
