@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/navi-script/script.h"
+#include "tools/uires/ui_resources.h"
+
 extern char** environ;
 
 namespace {
@@ -455,6 +458,23 @@ TEST_F(DISABLED_ScriptNoGps, SimulatesTheRouteFromTheWaitForGpsBox)
     ExpectGuidanceSpoken();
     const std::vector<Shot> shots = Shots();
     EXPECT_EQ(shots.size(), 1u);
+}
+
+// The end-to-end scripts name only what the interface's tables know: a typo fails here at once
+// rather than when a run is enabled.
+TEST(DriveChecks, TheEndToEndScriptsParseAgainstTheInterfaceTables)
+{
+    std::map<std::string, std::string> files;
+    uires::Tables tables;
+    uires::Error error;
+    ASSERT_TRUE(uires::ReadFolder(NAV_UI_DATA_DIR, files, error) && uires::Parse(files, tables, error))
+        << error.Text();
+    for (const char* name : {"smoke.script", "drive.script", "no-gps.script", "wait_dialog_times_out.script"}) {
+        naviscript::Script script;
+        std::string reason;
+        EXPECT_TRUE(naviscript::ParseScript(HostText(fs::path(NAV_SCRIPTS_DIR) / name), tables.symbols, script, reason))
+            << name << ": " << reason;
+    }
 }
 
 // The checks themselves, on texts and pictures made here.
