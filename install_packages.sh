@@ -19,5 +19,6 @@ if [ -n "$missing" ]; then
         SUDO="sudo"
     fi
     $SUDO apt-get update
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing
+    # sudo resets the environment: the front end is set inside it, so no package asks questions.
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
 fi

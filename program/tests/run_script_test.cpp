@@ -46,13 +46,15 @@ const std::string kDpkgQuery = std::string("#!/bin/sh\n") + kLogLine +
     "[ -f \"$STUB_STATE/installed/$pkg\" ] || exit 1\n"
     "printf 'install ok installed'\n";
 
-const std::string kAptGet = std::string("#!/bin/sh\n") + kLogLine +
+const std::string kAptGet = std::string("#!/bin/sh\n") +
+    "printf '%s\\n' \"apt-get $* (front end ${DEBIAN_FRONTEND:-none})\" >> \"$STUB_STATE/log\"\n" +
     "[ \"$(id -u)\" = 0 ] || { echo 'apt-get: not root' >&2; exit 100; }\n"
     "[ \"$1\" = install ] || exit 0\n"
     "for pkg; do case \"$pkg\" in -*|install) ;; *) : > \"$STUB_STATE/installed/$pkg\" ;; esac; done\n";
 
-// sudo runs its command as root: the stubbed id answers 0 inside it.
-const std::string kSudo = std::string("#!/bin/sh\n") + kLogLine + "STUB_UID=0 exec \"$@\"\n";
+// sudo runs its command as root (the stubbed id answers 0 inside it) in a reset environment.
+const std::string kSudo = std::string("#!/bin/sh\n") + kLogLine +
+    "exec /usr/bin/env -i PATH=\"$PATH\" STUB_STATE=\"$STUB_STATE\" STUB_UID=0 \"$@\"\n";
 
 const std::string kId = "#!/bin/sh\necho \"${STUB_UID:-$(cat \"$STUB_STATE/uid\")}\"\n";
 
@@ -91,7 +93,7 @@ const std::string kNaviScript = std::string("#!/bin/sh\n") + kLogLine +
 
 // The ordinary tools the scripts and stubs call, linked from the host.
 constexpr const char* kTools[] = {"bash", "sh", "grep", "dirname", "basename", "cat", "cp", "mv", "rm",
-                                  "mkdir", "tee", "printf"};
+                                  "mkdir", "tee", "printf", "env"};
 
 struct Result {
     int status = -1;
@@ -200,10 +202,11 @@ TEST_F(RunScriptTest, DecisionsFromTheMachineAndTheArguments)
           "navi --root build-run/device-root --size 800x480"},
          {"apt-get", "sudo", "-DNAV_SANITIZE=ON", "-DCMAKE_BUILD_TYPE=Debug"}, {}},
         {"a missing package is installed through sudo when not root", "", true, true, false, 1000, 0, "", 0, 0,
-         {"sudo apt-get update", "sudo apt-get install -y --no-install-recommends pkg-two", "navi --root"},
+         {"sudo apt-get update", "apt-get install -y --no-install-recommends pkg-two (front end noninteractive)",
+          "navi --root"},
          {"no-install-recommends pkg-one"}, {}},
         {"root installs without sudo", "", true, true, false, 0, 0, "", 0, 0,
-         {"apt-get install -y --no-install-recommends pkg-two"}, {"sudo"}, {}},
+         {"apt-get install -y --no-install-recommends pkg-two (front end noninteractive)"}, {"sudo"}, {}},
         {"not root and no sudo names the missing packages and stops", "", true, true, true, 1000, 0, "", 0, 1,
          {}, {"apt-get", "cmake", "navi --root"}, {"pkg-two", "sudo"}},
         {"the program's status is passed through", "", true, false, false, 1000, 75, "", 0, 75, {"navi --root"}, {}, {}},
@@ -258,7 +261,7 @@ TEST_F(RunScriptTest, MissingPackageInstalledOnceAndTheBuildConfiguredOnce)
     fs::remove(state_ / "installed" / "pkg-two");
     const Result first = Run("");
     ASSERT_EQ(first.status, 0) << first.err;
-    EXPECT_EQ(Count(first.log, "sudo apt-get install"), 1);
+    EXPECT_EQ(Count(first.log, "pkg-two (front end"), 1);
     EXPECT_EQ(Count(first.log, "cmake -S . -B build-run"), 1);
     const Result second = Run("");
     ASSERT_EQ(second.status, 0) << second.err;
