@@ -66,7 +66,7 @@ key_option() {
         exit 2
     fi
     file="$(cd "$(dirname "$file")" && pwd -P)/$(basename "$file")"
-    KEY_OPTIONS+=("-D$variable=$file")
+    KEY_OPTIONS+=("-D$variable:FILEPATH=$file")
 }
 key_option NAV_PIN_KEY_FILE "${NAV_PIN_KEY_FILE:-}"
 key_option NAV_LOGBOOK_KEY_FILE "${NAV_LOGBOOK_KEY_FILE:-}"
@@ -86,8 +86,7 @@ needs_configure() {
     [ -f "$BUILD/build.ninja" ] && [ -f "$BUILD/CMakeCache.txt" ] || return 0
     local option
     for option in ${KEY_OPTIONS[@]+"${KEY_OPTIONS[@]}"}; do
-        option="${option#-D}"
-        grep -qxF "${option%%=*}:FILEPATH=${option#*=}" "$BUILD/CMakeCache.txt" || return 0
+        grep -qxF "${option#-D}" "$BUILD/CMakeCache.txt" || return 0
     done
     return 1
 }

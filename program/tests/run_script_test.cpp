@@ -74,7 +74,7 @@ const std::string kCmake = std::string("#!/bin/bash\n") + kLogLine +
     "fi\n"
     "b=\"\"; keys=\"\"\n"
     "while [ $# -gt 0 ]; do\n"
-    "  case \"$1\" in -B) b=\"$2\"; shift ;; -DNAV_*_KEY_FILE=*) k=\"${1#-D}\"; keys=\"$keys${k%%=*}:FILEPATH=${k#*=}\n\" ;; esac\n"
+    "  case \"$1\" in -B) b=\"$2\"; shift ;; -DNAV_*_KEY_FILE:FILEPATH=*) keys=\"$keys${1#-D}\n\" ;; esac\n"
     "  shift\n"
     "done\n"
     "mkdir -p \"$b\"; : > \"$b/build.ninja\"; printf '%s' \"$keys\" > \"$b/CMakeCache.txt\"\n";
@@ -324,8 +324,8 @@ TEST_F(RunScriptTest, ThrowawayKeysKeptAcrossRunsAndResetAndNamedKeysPassedOnUnp
         "NAV_PIN_KEY_FILE='" + pinKey.string() + "' NAV_LOGBOOK_KEY_FILE='" + logKey.string() + "'";
     const Result withKeys = Run("", true, named);
     ASSERT_EQ(withKeys.status, 0) << withKeys.err;
-    EXPECT_NE(withKeys.log.find("-DNAV_PIN_KEY_FILE=" + pinKey.string()), std::string::npos) << withKeys.log;
-    EXPECT_NE(withKeys.log.find("-DNAV_LOGBOOK_KEY_FILE=" + logKey.string()), std::string::npos) << withKeys.log;
+    EXPECT_NE(withKeys.log.find("-DNAV_PIN_KEY_FILE:FILEPATH=" + pinKey.string()), std::string::npos) << withKeys.log;
+    EXPECT_NE(withKeys.log.find("-DNAV_LOGBOOK_KEY_FILE:FILEPATH=" + logKey.string()), std::string::npos) << withKeys.log;
     for (const std::string& output : {withKeys.out, withKeys.err}) {
         EXPECT_EQ(output.find("PINKEYBYTES"), std::string::npos);
         EXPECT_EQ(output.find("LOGKEYBYTES"), std::string::npos);
