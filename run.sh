@@ -140,11 +140,15 @@ fi
 # The program's error output is shown as it comes and kept, to tell a window SDL could not
 # open from any other failed start.
 ERRORS="$BUILD/navi-stderr.txt"
+# Only a desktop's display counts: without this SDL would fall back to a driver that shows
+# nothing (the console's, or none) and the program would run unseen.
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-x11,wayland}"
 exec 3>&1
 "$BUILD/program/navi" --root "$RUN_ROOT" --size "$SIZE" ${PASS[@]+"${PASS[@]}"} 2>&1 >&3 3>&- | tee "$ERRORS" >&2
 status=${PIPESTATUS[0]}
 exec 3>&-
-if [ "$status" -ne 0 ] && grep -q "CreateWindow: No window" "$ERRORS" 2>/dev/null; then
+# The main window is the one part of the interface's start that fails this way.
+if [ "$status" -ne 0 ] && grep -qE "CreateWindow: No window|CMyGUI::Init: Could not initialize application" "$ERRORS" 2>/dev/null; then
     no_display "SDL could not open a window"
 fi
 exit "$status"

@@ -81,6 +81,7 @@ const std::string kCmake = std::string("#!/bin/bash\n") + kLogLine +
 
 // The program: its status and error output as the state folder says.
 const std::string kNavi = std::string("#!/bin/sh\n") + kLogLine +
+    "printf 'navi video %s\\n' \"${SDL_VIDEODRIVER:-any}\" >> \"$STUB_STATE/log\"\n" +
     "[ -f \"$STUB_STATE/navi-stderr\" ] && cat \"$STUB_STATE/navi-stderr\" >&2\n"
     "exit \"$(cat \"$STUB_STATE/navi-status\")\"\n";
 
@@ -194,12 +195,12 @@ struct Decision {
 
 TEST_F(RunScriptTest, DecisionsFromTheMachineAndTheArguments)
 {
-    const char* noWindow = "navi: the start failed: ERROR: CreateWindow: No window: x11 not available\n";
+    const char* noWindow = "navi: the start failed: ERROR: CMyGUI::Init: Could not initialize application.\n";
     const Decision cases[] = {
         {"nothing missing installs nothing and starts the program on the run folder at 800x480", "", true, false,
          false, 1000, 0, "", 0, 0,
          {"dpkg-query", "cmake --build build-run -t navi navi-script demo_root",
-          "navi --root build-run/device-root --size 800x480"},
+          "navi --root build-run/device-root --size 800x480", "navi video x11,wayland"},
          {"apt-get", "sudo", "-DNAV_SANITIZE=ON", "-DCMAKE_BUILD_TYPE=Debug"}, {}},
         {"a missing package is installed through sudo when not root", "", true, true, false, 1000, 0, "", 0, 0,
          {"sudo apt-get update", "apt-get install -y --no-install-recommends pkg-two (front end noninteractive)",
@@ -215,7 +216,7 @@ TEST_F(RunScriptTest, DecisionsFromTheMachineAndTheArguments)
         {"no display names the smoke run before building", "", false, false, false, 1000, 0, "", 0, 1, {},
          {"cmake", "navi --root"}, {"display", "./run.sh --smoke"}},
         {"a window SDL cannot open names the smoke run", "", true, false, false, 1000, 1, noWindow, 0, 1,
-         {"navi --root"}, {}, {"CreateWindow", "./run.sh --smoke"}},
+         {"navi --root"}, {}, {"could not open a window", "./run.sh --smoke"}},
         {"another failed start does not blame the display", "", true, false, false, 1000, 1,
          "navi: the start failed: ERROR: no pack\n", 0, 1, {"navi --root"}, {}, {"no pack", "!--smoke"}},
         {"the smoke run needs no display and runs the smoke script headless", "--smoke", false, false, false, 1000,
