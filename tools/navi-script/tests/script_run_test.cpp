@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -137,6 +138,19 @@ TEST_F(ScriptTimeOut, AWaitThatTimesOutFailsWithItsReportAfterTheShutdown)
     EXPECT_EQ(shot->w, 480);
     EXPECT_EQ(shot->h, 272);
     SDL_FreeSurface(shot);
+}
+
+TEST_F(ScriptTimeOut, AWaitForADialogThatNeverComesFailsWithinItsTimeOutWithItsReport)
+{
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Play("wait_dialog_times_out.script"), naviscript::kExitStatusScriptFailed);
+    // The start and the shutdown around the wait take seconds; a wait that ignored its limit
+    // would run into the default of twenty.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(18));
+    const std::string text = HostText(report() / "report.txt");
+    EXPECT_NE(text.find("line 5 (wait-dialog DLG_ROUTE_LIST within 1500): timed out after 1500 ms"), std::string::npos)
+        << text;
+    EXPECT_TRUE(fs::exists(report() / "screenshot.bmp"));
 }
 
 // A start picture shadowed by a cut loose file: the resource handler opens disk files first.

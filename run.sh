@@ -1,0 +1,154 @@
+#!/bin/bash
+# Installs what is missing, builds the program and runs it in a window of 800x480 on a device
+# root of the demo town that is kept between runs (build-run/device-root).
+#
+#   ./run.sh [--reset] [navi's options...]   the program in a window
+#   ./run.sh --smoke                          the smoke script headless on a fresh demo root
+#
+# NAV_PIN_KEY_FILE and NAV_LOGBOOK_KEY_FILE, when set, name the PIN lock's and the logbook's key
+# files the build takes; otherwise the build makes throwaway ones once in build-run/ and keeps
+# them, so that the run folder's stored PIN and logbook stay readable after a rebuild.
+set -eu
+cd "$(dirname "$0")"
+ROOT="$(pwd -P)"
+NAME=./run.sh
+BUILD=build-run
+RUN_ROOT="$BUILD/device-root"
+SMOKE_ROOT="$BUILD/smoke-root"
+SMOKE_REPORT="$BUILD/smoke-report"
+SIZE=800x480
+
+usage() {
+    cat <<EOF
+usage: $NAME [--reset] [navi's options...]
+       $NAME --smoke
+  --reset    the run folder $RUN_ROOT starts again from the demo root (its user data is lost)
+  --smoke    no window: the smoke script in navi-script on a fresh copy of the demo root
+Further options go to the program (see README.md, "Running the program").
+Key files: NAV_PIN_KEY_FILE=<file> and NAV_LOGBOOK_KEY_FILE=<file> in the environment.
+EOF
+}
+
+RESET=0
+SMOKE=0
+PASS=()
+for arg in "$@"; do
+    case "$arg" in
+        --reset) RESET=1 ;;
+        --smoke) SMOKE=1 ;;
+        --help | -h) usage; exit 0 ;;
+        *) PASS+=("$arg") ;;
+    esac
+done
+if [ "$SMOKE" -eq 1 ] && { [ "$RESET" -eq 1 ] || [ "${#PASS[@]}" -gt 0 ]; }; then
+    echo "$NAME: --smoke takes no other option" >&2
+    usage >&2
+    exit 2
+fi
+
+# A window needs a display; without one, say what runs without it before building anything.
+no_display() {
+    echo "$NAME: the program needs a display for its window ($1)." >&2
+    echo "Without one, './run.sh --smoke' builds it and runs the smoke script headless." >&2
+}
+if [ "$SMOKE" -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    no_display "neither DISPLAY nor WAYLAND_DISPLAY is set"
+    exit 1
+fi
+
+# Named key files go to the build as absolute paths; their contents are never shown.
+KEY_OPTIONS=()
+key_option() {
+    local variable="$1" file="$2"
+    [ -n "$file" ] || return 0
+    if [ ! -f "$file" ]; then
+        echo "$NAME: $variable names no file: $file" >&2
+        exit 2
+    fi
+    file="$(cd "$(dirname "$file")" && pwd -P)/$(basename "$file")"
+    KEY_OPTIONS+=("-D$variable:FILEPATH=$file")
+}
+key_option NAV_PIN_KEY_FILE "${NAV_PIN_KEY_FILE:-}"
+key_option NAV_LOGBOOK_KEY_FILE "${NAV_LOGBOOK_KEY_FILE:-}"
+
+./install_packages.sh $(grep -v '^#' packages.txt)
+
+LAUNCHER=()
+if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR="$ROOT"
+    export CCACHE_NOHASHDIR=true
+    LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+
+# Configured once; again only when a named key file is new to the cache (a configured folder
+# regenerates itself when a CMakeLists.txt changes).
+needs_configure() {
+    [ -f "$BUILD/build.ninja" ] && [ -f "$BUILD/CMakeCache.txt" ] || return 0
+    local option
+    for option in ${KEY_OPTIONS[@]+"${KEY_OPTIONS[@]}"}; do
+        grep -qxF "${option#-D}" "$BUILD/CMakeCache.txt" || return 0
+    done
+    return 1
+}
+if needs_configure; then
+    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNAV_SANITIZE=OFF -DNAV_FUZZ=OFF \
+        -DNAV_THREAD_SANITIZE=OFF -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+        ${LAUNCHER[@]+"${LAUNCHER[@]}"} ${KEY_OPTIONS[@]+"${KEY_OPTIONS[@]}"} >/dev/null
+fi
+cmake --build "$BUILD" -t navi navi-script demo_root
+
+# A copy of the pristine root is made beside the target and renamed into place, so that an
+# interrupted copy never replaces a good root.
+copy_demo_root() {
+    local target="$1"
+    rm -rf "$target.new"
+    cp -a "$BUILD/demo-root" "$target.new"
+    if [ -e "$target" ]; then
+        rm -rf "$target.old"
+        mv "$target" "$target.old"
+    fi
+    mv "$target.new" "$target"
+    rm -rf "$target.old"
+}
+
+if [ "$SMOKE" -eq 1 ]; then
+    copy_demo_root "$SMOKE_ROOT"
+    rm -rf "$SMOKE_REPORT"
+    status=0
+    "$BUILD/tools/navi-script/navi-script" --root "$SMOKE_ROOT" --size 480x272 --headless --sound none \
+        --report "$SMOKE_REPORT" --script tools/navi-script/scripts/smoke.script || status=$?
+    if [ "$status" -eq 0 ]; then
+        echo "$NAME: the smoke run passed: the start, the safety notice, the destination selection and the map."
+        exit 0
+    fi
+    echo "$NAME: the smoke run failed with status $status." >&2
+    if [ -f "$SMOKE_REPORT/report.txt" ]; then
+        echo "Its report ($SMOKE_REPORT/report.txt, with screenshot.bmp beside it):" >&2
+        cat "$SMOKE_REPORT/report.txt" >&2
+    fi
+    exit "$status"
+fi
+
+# A run ended between the two renames leaves the kept root aside: it comes back.
+if [ ! -e "$RUN_ROOT" ] && [ -d "$RUN_ROOT.old" ]; then
+    mv "$RUN_ROOT.old" "$RUN_ROOT"
+fi
+if [ "$RESET" -eq 1 ] || [ ! -d "$RUN_ROOT" ]; then
+    copy_demo_root "$RUN_ROOT"
+fi
+
+# The program's error output is shown as it comes and kept, to tell a window SDL could not
+# open from any other failed start.
+ERRORS="$BUILD/navi-stderr.txt"
+# Only a desktop's display counts: without this SDL would fall back to a driver that shows
+# nothing (the console's, or none) and the program would run unseen.
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-x11,wayland}"
+exec 3>&1
+"$BUILD/program/navi" --root "$RUN_ROOT" --size "$SIZE" ${PASS[@]+"${PASS[@]}"} 2>&1 >&3 3>&- | tee "$ERRORS" >&2
+status=${PIPESTATUS[0]}
+exec 3>&-
+# The main window is the one part of the interface's start that fails this way.
+if [ "$status" -ne 0 ] && grep -qE "CreateWindow: No window|CMyGUI::Init: Could not initialize application" "$ERRORS" 2>/dev/null; then
+    no_display "SDL could not open a window"
+fi
+exit "$status"

@@ -1,0 +1,538 @@
+// The end-to-end runs: the smoke script, a first drive on the demo town and the same drive
+// without a GPS simulation, each played by navi-script on a copy of the demo root at 480x272 on
+// the headless window with a speech transcript and a WAV sink, then checked from what it left:
+// the exit status, the error output, the spoken sentences against the advisor's tables, the
+// sound and the screenshots. A failed run keeps its folder and names it.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tools/navi-script/script.h"
+#include "tools/uires/ui_resources.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef NAV_DEMO_ROOT
+const fs::path kDemoRoot = NAV_DEMO_ROOT;
+#else
+const fs::path kDemoRoot;
+#endif
+
+std::string HostText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteHostText(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// --- The advisor's sentences -------------------------------------------------------------
+
+struct Sentence {
+    std::string key; // e.g. "TurnLeft.A1"
+    std::regex pattern;
+    size_t letters;  // outside the placeholders: the more, the closer a match
+};
+
+// The letters of a table text outside its placeholders.
+size_t LiteralLetters(const std::string& text)
+{
+    size_t letters = 0;
+    bool inPlaceholder = false;
+    for (const char c : text) {
+        if (c == '<' || c == '{')
+            inPlaceholder = true;
+        else if (c == '>' || c == '}')
+            inPlaceholder = false;
+        else if (!inPlaceholder && std::isalpha(static_cast<unsigned char>(c)))
+            ++letters;
+    }
+    return letters;
+}
+
+// A table text as a pattern: "<name>" is a placeholder the advisor fills (a direction, a
+// street, or nothing), "{form <name>}" one it fills in the named form (a spoken distance),
+// "[word]" a recording's token.
+std::string PatternOf(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '<') {
+            const size_t end = text.find('>', i);
+            if (end == std::string::npos)
+                break;
+            out += ".*?";
+            i = end;
+        } else if (c == '{') {
+            const size_t end = text.find('}', i);
+            if (end == std::string::npos)
+                break;
+            out += ".*?";
+            i = end;
+        } else if (c == '[' || c == ']') {
+            // the token's word stands for its recording
+        } else if (c == ' ') {
+            out += " *";
+        } else if (std::string("\\^$.|?*+()").find(c) != std::string::npos) {
+            out += '\\';
+            out += c;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Every sentence of the English column of the TTS and recorded-voice tables.
+std::vector<Sentence> AdvisorSentences()
+{
+    std::vector<Sentence> sentences;
+    for (const char* table : {"SOA_TTS.csv", "SOA.csv"}) {
+        for (const std::string& line : Lines(HostText(fs::path(NAV_GUIDANCE_DIR) / "advisor" / table))) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            const size_t first = line.find(';');
+            const size_t last = line.rfind(';');
+            if (first == std::string::npos || last == first)
+                continue;
+            const std::string text = line.substr(last + 1);
+            // A text of placeholders alone would match any speech.
+            const size_t letters = LiteralLetters(text);
+            if (letters < 3)
+                continue;
+            sentences.push_back(Sentence{line.substr(0, first),
+                                         std::regex(" *" + PatternOf(text) + " *[.!]?",
+                                                    std::regex::icase | std::regex::ECMAScript),
+                                         letters});
+        }
+    }
+    return sentences;
+}
+
+// The key of the table sentence a transcript line speaks, the one with the most text of its
+// own among those that match, or nothing.
+std::optional<std::string> SpokenKey(const std::vector<Sentence>& sentences, const std::string& line)
+{
+    const size_t space = line.find(' ');
+    if (space == std::string::npos)
+        return std::nullopt;
+    const std::string text = line.substr(space + 1);
+    const Sentence* best = nullptr;
+    for (const Sentence& sentence : sentences)
+        if ((!best || sentence.letters > best->letters) && std::regex_match(text, sentence.pattern))
+            best = &sentence;
+    if (!best)
+        return std::nullopt;
+    return best->key;
+}
+
+bool IsArrival(const std::string& key) { return key == "Destination.A3"; }
+bool IsDestination(const std::string& key) { return key.rfind("Destination", 0) == 0 || key.find("DestinationAdvice") != std::string::npos; }
+
+// --- Screenshots ----------------------------------------------------------------------------
+
+uint32_t U16(const std::string& b, size_t at) { return uint8_t(b[at]) | uint32_t(uint8_t(b[at + 1])) << 8; }
+uint32_t U32(const std::string& b, size_t at) { return U16(b, at) | U16(b, at + 2) << 16; }
+
+// The screenshot service's form: 16 bits a pixel with the bit fields of RGB 565, bottom-up
+// rows padded to four bytes. Empty with the reason when the file is not that.
+struct Shot {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint16_t> pixels; // top-down
+    std::string error;
+
+    uint16_t At(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+Shot ReadShot(const fs::path& path)
+{
+    Shot shot;
+    const std::string b = HostText(path);
+    if (b.size() < 66 || b[0] != 'B' || b[1] != 'M') {
+        shot.error = "not a bitmap";
+        return shot;
+    }
+    const uint32_t offset = U32(b, 10);
+    shot.width = static_cast<int32_t>(U32(b, 18));
+    const auto height = static_cast<int32_t>(U32(b, 22));
+    shot.height = height < 0 ? -height : height;
+    if (U16(b, 28) != 16 || U32(b, 30) != 3 || U32(b, 54) != 0xF800 || U32(b, 58) != 0x07E0 || U32(b, 62) != 0x001F) {
+        shot.error = "not 16-bit RGB 565 bit fields";
+        return shot;
+    }
+    const size_t stride = (size_t(shot.width) * 2 + 3) / 4 * 4;
+    if (shot.width <= 0 || offset + stride * size_t(shot.height) > b.size()) {
+        shot.error = "short pixel data";
+        return shot;
+    }
+    shot.pixels.resize(size_t(shot.width) * size_t(shot.height));
+    for (int32_t row = 0; row < shot.height; ++row) {
+        const int32_t y = height < 0 ? row : shot.height - 1 - row;
+        for (int32_t x = 0; x < shot.width; ++x)
+            shot.pixels[size_t(y) * size_t(shot.width) + size_t(x)] =
+                static_cast<uint16_t>(U16(b, offset + size_t(row) * stride + size_t(x) * 2));
+    }
+    return shot;
+}
+
+struct Box {
+    int32_t x0, y0, x1, y1;
+};
+
+// The map's area at 480x272 below the top panel and above the bottom fields.
+constexpr Box kMapArea{0, 30, 480, 220};
+// Where the map view keeps the car's arrow while guidance follows it.
+constexpr Box kArrowArea{200, 140, 280, 220};
+
+size_t Colours(const Shot& shot, Box box)
+{
+    std::set<uint16_t> seen;
+    for (int32_t y = box.y0; y < box.y1; ++y)
+        for (int32_t x = box.x0; x < box.x1; ++x)
+            seen.insert(shot.At(x, y));
+    return seen.size();
+}
+
+bool SameArea(const Shot& a, const Shot& b, Box box)
+{
+    for (int32_t y = box.y0; y < box.y1; ++y)
+        for (int32_t x = box.x0; x < box.x1; ++x)
+            if (a.At(x, y) != b.At(x, y))
+                return false;
+    return true;
+}
+
+// The town's day style draws the route line in 0x00BBGGRR 0xD04010: R 0x10, G 0x40, B 0xD0.
+bool HoldsRouteColour(const Shot& shot)
+{
+    const uint16_t route = static_cast<uint16_t>((0x10 >> 3) << 11 | (0x40 >> 2) << 5 | (0xD0 >> 3));
+    return std::find(shot.pixels.begin(), shot.pixels.end(), route) != shot.pixels.end();
+}
+
+// --- The run ------------------------------------------------------------------------------
+
+// The error output of a run holds no sanitizer report.
+bool HasSanitizerReport(const std::string& errors)
+{
+    for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "WARNING: ThreadSanitizer"})
+        if (errors.find(mark) != std::string::npos)
+            return true;
+    return false;
+}
+
+// A copy of the demo root whose GPS simulation replays faster, so that the drive is short.
+class DriveRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (kDemoRoot.empty())
+            GTEST_SKIP() << "no demo root in this build (espeak-ng or oggenc missing)";
+        base_ = fs::temp_directory_path() / ("navi-drive-" + std::to_string(getpid()) + "-" +
+                                             testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(base_);
+        fs::create_directories(base_ / "run");
+        fs::permissions(base_ / "run", fs::perms::owner_all);
+        fs::copy(kDemoRoot, root(), fs::copy_options::recursive);
+        std::string ini = HostText(root() / "spgps.ini");
+        const size_t section = ini.find("[Default Simulation]");
+        ASSERT_NE(section, std::string::npos);
+        const size_t speed = ini.find("Speed=", section);
+        ASSERT_NE(speed, std::string::npos);
+        ini.replace(speed, ini.find('\n', speed) - speed, "Speed=8.000000");
+        WriteHostText(root() / "spgps.ini", ini);
+    }
+    void TearDown() override
+    {
+        if (base_.empty())
+            return;
+        if (HasFailure())
+            std::printf("kept for the failed run: %s (report/report.txt, report/screenshot.bmp, speech.txt, "
+                        "errors.txt, root/NaviShots/)\n",
+                        base_.c_str());
+        else
+            fs::remove_all(base_);
+    }
+
+    fs::path root() const { return base_ / "root"; }
+
+    // navi-script's exit status playing the script of scripts/; -1 when it did not exit.
+    int Play(const std::string& script)
+    {
+        std::vector<std::string> arguments = {NAVI_SCRIPT_PATH, "--root", root().string(), "--size", "480x272",
+                                              "--headless", "--sound", (base_ / "sound.wav").string(),
+                                              "--transcript", (base_ / "speech.txt").string(),
+                                              "--script", std::string(NAV_SCRIPTS_DIR) + "/" + script,
+                                              "--report", (base_ / "report").string()};
+        std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + (base_ / "run").string()};
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("ORVANTA_", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
+                environment.push_back(entry);
+        }
+        std::vector<char*> argv, envp;
+        for (std::string& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (std::string& e : environment) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, (base_ / "errors.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, NAVI_SCRIPT_PATH, &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+            return -2;
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+
+    // Status 0 (every error report allowed, every wait met) and no sanitizer report.
+    void ExpectCleanRun(int status)
+    {
+        EXPECT_EQ(status, 0) << HostText(base_ / "report" / "report.txt");
+        const std::string errors = HostText(base_ / "errors.txt");
+        EXPECT_FALSE(HasSanitizerReport(errors)) << errors;
+    }
+
+    // The transcript speaks, in order, a first table sentence, a manoeuvre and the arrival.
+    void ExpectGuidanceSpoken()
+    {
+        const std::vector<Sentence> sentences = AdvisorSentences();
+        ASSERT_FALSE(sentences.empty());
+        std::vector<std::string> keys;
+        for (const std::string& line : Lines(HostText(base_ / "speech.txt")))
+            if (const auto key = SpokenKey(sentences, line))
+                keys.push_back(*key);
+        ASSERT_FALSE(keys.empty()) << HostText(base_ / "speech.txt");
+        const auto manoeuvre = std::find_if(keys.begin() + 1, keys.end(), [](const std::string& k) { return !IsDestination(k); });
+        EXPECT_NE(manoeuvre, keys.end()) << "no manoeuvre after the first advice";
+        if (manoeuvre != keys.end())
+            EXPECT_NE(std::find_if(manoeuvre + 1, keys.end(), IsArrival), keys.end()) << "no arrival after a manoeuvre";
+    }
+
+    // One of the WAV sink's files holds a sample that is not silence.
+    void ExpectSound()
+    {
+        bool sound = false;
+        for (const auto& entry : fs::directory_iterator(base_)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("sound", 0) != 0 || entry.path().extension() != ".wav")
+                continue;
+            const std::string wav = HostText(entry.path());
+            const size_t data = wav.find("data");
+            for (size_t at = data == std::string::npos ? wav.size() : data + 8; at + 1 < wav.size() && !sound; at += 2)
+                sound = U16(wav, at) != 0;
+        }
+        EXPECT_TRUE(sound) << "no WAV file with sound in " << base_;
+    }
+
+    // The screenshots in the order taken, each a bitmap of the window's size whose map area is
+    // not one colour.
+    std::vector<Shot> Shots()
+    {
+        std::vector<fs::path> paths;
+        if (fs::exists(root() / "NaviShots"))
+            for (const auto& entry : fs::directory_iterator(root() / "NaviShots"))
+                if (entry.path().extension() == ".bmp")
+                    paths.push_back(entry.path());
+        std::sort(paths.begin(), paths.end());
+        std::vector<Shot> shots;
+        for (const fs::path& path : paths) {
+            Shot shot = ReadShot(path);
+            EXPECT_EQ(shot.error, "") << path;
+            EXPECT_EQ(shot.width, 480) << path;
+            EXPECT_EQ(shot.height, 272) << path;
+            if (!shot.error.empty() || shot.width != 480 || shot.height != 272)
+                continue;
+            EXPECT_GT(Colours(shot, kMapArea), 2u) << path << ": the map area is one colour";
+            shots.push_back(std::move(shot));
+        }
+        return shots;
+    }
+
+    fs::path base_;
+};
+
+// The names the drive scripts type are the town the demo root tool wrote.
+void ExpectScriptTypesTheDemoTown(const std::string& script)
+{
+    const std::string town = HostText(kDemoRoot.parent_path() / "demo-town.txt");
+    const std::string text = HostText(fs::path(NAV_SCRIPTS_DIR) / script);
+    for (const std::string& line : Lines(town)) {
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos || (line.substr(0, equals) != "town" && line.substr(0, equals) != "street"))
+            continue;
+        EXPECT_NE(text.find("type \"" + line.substr(equals + 1) + "\""), std::string::npos) << script << ": " << line;
+    }
+}
+
+// Until the map dialog (3) is authored the smoke run stops at the switch to it.
+class DISABLED_ScriptSmoke : public DriveRun {};
+
+TEST_F(DISABLED_ScriptSmoke, ReachesTheMapAndEndsCleanly)
+{
+    ExpectCleanRun(Play("smoke.script"));
+}
+
+// Until the address input (7, 8), the map dialog (3) and its options menus are authored.
+class DISABLED_ScriptDrive : public DriveRun {};
+
+TEST_F(DISABLED_ScriptDrive, DrivesTheRouteToTheAddressWithSpokenGuidance)
+{
+    ExpectScriptTypesTheDemoTown("drive.script");
+    ExpectCleanRun(Play("drive.script"));
+    ExpectGuidanceSpoken();
+    ExpectSound();
+    const std::vector<Shot> shots = Shots();
+    ASSERT_EQ(shots.size(), 4u) << "the route map and the drive's start, middle and end";
+    EXPECT_TRUE(HoldsRouteColour(shots[0])) << "the route-mode shot holds no pixel of the route line";
+    EXPECT_FALSE(SameArea(shots[1], shots[3], kArrowArea)) << "the position arrow's area did not change";
+}
+
+// Until the address input, the map dialog and the wait-for-GPS box's dialogs are authored.
+class DISABLED_ScriptNoGps : public DriveRun {
+protected:
+    void DropGpsSimulation()
+    {
+        for (const char* name : {"UserSettings.xml", "UserSettings.default"}) {
+            const fs::path path = root() / "Settings" / name;
+            if (!fs::exists(path))
+                continue;
+            std::string text = HostText(path);
+            const size_t gps = text.find("<GPS>");
+            ASSERT_NE(gps, std::string::npos) << name;
+            const size_t at = text.find("<AutoStartSimulation>", gps);
+            ASSERT_NE(at, std::string::npos) << name;
+            const size_t end = text.find("</AutoStartSimulation>", at);
+            text.erase(at, end + std::string("</AutoStartSimulation>").size() - at);
+            WriteHostText(path, text);
+        }
+    }
+};
+
+TEST_F(DISABLED_ScriptNoGps, SimulatesTheRouteFromTheWaitForGpsBox)
+{
+    DropGpsSimulation();
+    ExpectScriptTypesTheDemoTown("no-gps.script");
+    ExpectCleanRun(Play("no-gps.script"));
+    ExpectGuidanceSpoken();
+    const std::vector<Shot> shots = Shots();
+    EXPECT_EQ(shots.size(), 1u);
+}
+
+// The end-to-end scripts name only what the interface's tables know: a typo fails here at once
+// rather than when a run is enabled.
+TEST(DriveChecks, TheEndToEndScriptsParseAgainstTheInterfaceTables)
+{
+    std::map<std::string, std::string> files;
+    uires::Tables tables;
+    uires::Error error;
+    ASSERT_TRUE(uires::ReadFolder(NAV_UI_DATA_DIR, files, error) && uires::Parse(files, tables, error))
+        << error.Text();
+    for (const char* name : {"smoke.script", "drive.script", "no-gps.script", "wait_dialog_times_out.script"}) {
+        naviscript::Script script;
+        std::string reason;
+        EXPECT_TRUE(naviscript::ParseScript(HostText(fs::path(NAV_SCRIPTS_DIR) / name), tables.symbols, script, reason))
+            << name << ": " << reason;
+    }
+}
+
+// The checks themselves, on texts and pictures made here.
+TEST(DriveChecks, TableSentencesMatchWithTheirPlaceholdersFilledAndOthersDoNot)
+{
+    const std::vector<Sentence> sentences = AdvisorSentences();
+    struct Case {
+        const char* line;
+        const char* key; // nullptr: no table sentence
+    };
+    const Case cases[] = {
+        {"1200 In 300 metres turn left onto Quinashton Street", "TurnLeft.A1"},
+        {"1300 turn right", "TurnRight.A2b"},
+        {"1350 Now turn left", "TurnLeft.A3"},
+        {"1380 In 200 metres you reach your destination", "Destination.A1"},
+        {"1400 You have reached your destination", "Destination.A3"},
+        {"1500 The weather is fine", nullptr},
+        {"no-time", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto key = SpokenKey(sentences, c.line);
+        if (!c.key) {
+            EXPECT_FALSE(key.has_value()) << c.line << " matched " << key.value_or("");
+            continue;
+        }
+        ASSERT_TRUE(key.has_value()) << c.line;
+        EXPECT_EQ(*key, c.key) << c.line;
+    }
+}
+
+TEST(DriveChecks, ScreenshotReaderTakesTheServicesFormAndRefusesOthers)
+{
+    const fs::path file = fs::temp_directory_path() / ("drive-shot-" + std::to_string(getpid()) + ".bmp");
+    // A 3x2 picture, bottom-up: every pixel its own value.
+    auto bitmap = [](uint32_t compression) {
+        std::string b = "BM";
+        auto put16 = [&b](uint32_t v) { b += char(v & 0xFF); b += char(v >> 8 & 0xFF); };
+        auto put32 = [&](uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
+        put32(66 + 16); put32(0); put32(66);
+        put32(40); put32(3); put32(2); put16(1); put16(16); put32(compression); put32(16);
+        put32(0); put32(0); put32(0); put32(0);
+        put32(0xF800); put32(0x07E0); put32(0x001F);
+        for (uint32_t v : {4u, 5u, 6u}) put16(v);
+        put16(0);
+        for (uint32_t v : {1u, 2u, 3u}) put16(v);
+        put16(0);
+        return b;
+    };
+    WriteHostText(file, bitmap(3));
+    const Shot shot = ReadShot(file);
+    ASSERT_EQ(shot.error, "");
+    EXPECT_EQ(shot.width, 3);
+    EXPECT_EQ(shot.height, 2);
+    EXPECT_EQ(shot.At(0, 0), 1);
+    EXPECT_EQ(shot.At(2, 1), 6);
+    WriteHostText(file, bitmap(0));
+    EXPECT_NE(ReadShot(file).error, "");
+    fs::remove(file);
+}
+
+} // namespace
