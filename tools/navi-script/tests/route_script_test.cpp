@@ -19,7 +19,7 @@ using scriptrun::ScriptRunOnDemoRoot;
 // Each run accepts the safety notice first. The runs that stay disabled say why beside their
 // class (and in CMakeLists.txt's disabled_runs).
 
-// Disabled: a click on a planning list entry ("0" or "+") opens no menu, so no point is added.
+// Disabled: the start menu (61) opens, but "My position" (78) takes no click, so no point is added.
 class DISABLED_ScriptRoutePlan : public ScriptRunOnDemoRoot {};
 
 TEST_F(DISABLED_ScriptRoutePlan, TwoDestinationsAddedMovedRemovedAfterTheQuestionAndCalculated)
@@ -27,7 +27,7 @@ TEST_F(DISABLED_ScriptRoutePlan, TwoDestinationsAddedMovedRemovedAfterTheQuestio
     EXPECT_EQ(Play("route_plan.script"), 0) << ReportText();
 }
 
-// Disabled: it needs a point in the plan, which a click on the planning list cannot add yet.
+// Disabled: it needs a point in the plan, which the start menu's buttons do not add yet.
 class DISABLED_ScriptRouteList : public ScriptRunOnDemoRoot {};
 
 TEST_F(DISABLED_ScriptRouteList, ALegBlockedRefreshesAndBackAsksFirst)
@@ -35,7 +35,7 @@ TEST_F(DISABLED_ScriptRouteList, ALegBlockedRefreshesAndBackAsksFirst)
     EXPECT_EQ(Play("route_list.script"), 0) << ReportText();
 }
 
-// Disabled: it needs a point in the plan, which a click on the planning list cannot add yet.
+// Disabled: it needs a point in the plan, which the start menu's buttons do not add yet.
 class DISABLED_ScriptAbstractRoute : public ScriptRunOnDemoRoot {};
 
 TEST_F(DISABLED_ScriptAbstractRoute, ShowsTheBarAndTheDestination)
@@ -43,7 +43,7 @@ TEST_F(DISABLED_ScriptAbstractRoute, ShowsTheBarAndTheDestination)
     EXPECT_EQ(Play("abstract_route.script"), 0) << ReportText();
 }
 
-// Disabled: it needs points in the plan, which a click on the planning list cannot add yet.
+// Disabled: it needs points in the plan, which the start menu's buttons do not add yet.
 class DISABLED_ScriptStoreRoute : public ScriptRunOnDemoRoot {};
 
 TEST_F(DISABLED_ScriptStoreRoute, StoredUnderANameAndLoadedAgain)
@@ -51,7 +51,7 @@ TEST_F(DISABLED_ScriptStoreRoute, StoredUnderANameAndLoadedAgain)
     EXPECT_EQ(Play("store_route.script"), 0) << ReportText();
 }
 
-// Disabled: the filter button (7) opens no popup on a click; the message count also varies.
+// Disabled: the filter button (7) opens no popup on a click; the message count also varies (1 or 2).
 class DISABLED_ScriptTmc : public ScriptRunOnDemoRoot {};
 
 TEST_F(DISABLED_ScriptTmc, ListFilterMessageOnTheMapAndStatus)
@@ -62,7 +62,7 @@ TEST_F(DISABLED_ScriptTmc, ListFilterMessageOnTheMapAndStatus)
 // The route line of the town's day style (tools/mplwriter/town_styles.cpp).
 constexpr uint32_t kRouteColour = 0xD04010;
 
-// Disabled: it needs points in the plan, which a click on the planning list cannot add yet.
+// Disabled: it needs points in the plan, which the start menu's buttons do not add yet.
 class DISABLED_ScriptRouteMode : public ScriptRunOnDemoRoot {};
 
 TEST_F(DISABLED_ScriptRouteMode, TheScreenshotHoldsTheRoutesColour)
