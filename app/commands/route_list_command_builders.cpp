@@ -2,6 +2,7 @@
 
 #include "app/builders.h"
 #include "app/commands/enlarge_menu_commands.h"
+#include "app/commands/route_planning_entry_commands.h"
 #include "app/controls/enlarge_menu.h"
 
 void InstallRouteListCommandBuilders()
@@ -16,6 +17,11 @@ void InstallRouteListCommandBuilders()
         [](CGUIObject* oldButton, CGUIObject* newButton, CGUIObject* menu, int32_t fade) {
             return new CNavCloseEnlargeMenuCommand(oldButton, newButton, dynamic_cast<CNavEnlargeMenu*>(menu), fade);
         });
+    builders.navOpenRoutePlanningEntryMenuCommand.Install([](CGUIObject* point, CGUIObject* label, CGUIObject* menu,
+                                                             int32_t fade, int32_t yOffset, bool align, int32_t yDelta) {
+        return new CNavOpenRoutePlanningEntryMenuCommand(point, label, dynamic_cast<CNavEnlargeMenu*>(menu), fade,
+                                                         yOffset, align, yDelta);
+    });
 }
 
 void UninstallRouteListCommandBuilders()
@@ -23,4 +29,5 @@ void UninstallRouteListCommandBuilders()
     CAppBuilders& builders = GetAppBuilders();
     builders.navOpenEnlargeMenuCommand.Install({});
     builders.navCloseEnlargeMenuCommand.Install({});
+    builders.navOpenRoutePlanningEntryMenuCommand.Install({});
 }

@@ -59,6 +59,31 @@ CNavOpenRoutePlanningEntryMenuCommand::CNavOpenRoutePlanningEntryMenuCommand(
 {
 }
 
+CNavOpenRoutePlanningEntryMenuCommand::CNavOpenRoutePlanningEntryMenuCommand(
+    CGUIObject* pointButton, CGUIObject* labelButton, CNavEnlargeMenu* menu, const int32_t& fadeRectangleId,
+    const int32_t& yOffset, bool align, const int32_t& yDelta)
+    : CNavOpenEnlargeMenuCommand(pointButton, labelButton, menu, fadeRectangleId), m_yOffset(yOffset),
+      m_align(align), m_yDelta(yDelta), m_byObjects(true)
+{
+}
+
+// A kept object that went is missing: its id may name another object now.
+CGUIObject* CNavOpenRoutePlanningEntryMenuCommand::Point() const
+{
+    constexpr const char* kMissing = "CNavOpenRoutePlanningEntryMenuCommand::Do: Did not find the point.\n";
+    if (!m_byObjects) return Need(GetOldButtonId(), kMissing);
+    if (!GetOldButton()) throw CGUITrace::ReportError("ERROR: ", CTextString(kMissing));
+    return GetOldButton();
+}
+
+CGUIObject* CNavOpenRoutePlanningEntryMenuCommand::Label() const
+{
+    constexpr const char* kMissing = "CNavOpenRoutePlanningEntryMenuCommand::Do: Did not find the label.\n";
+    if (!m_byObjects) return Need(GetNewButtonId(), kMissing);
+    if (!GetNewButton()) throw CGUITrace::ReportError("ERROR: ", CTextString(kMissing));
+    return GetNewButton();
+}
+
 void CNavOpenRoutePlanningEntryMenuCommand::Do()
 {
     try {
@@ -77,8 +102,8 @@ void CNavOpenRoutePlanningEntryMenuCommand::Do()
 
 void CNavOpenRoutePlanningEntryMenuCommand::Prepare()
 {
-    CGUIObject* point = Need(GetOldButtonId(), "CNavOpenRoutePlanningEntryMenuCommand::Do: Did not find the point.\n");
-    CGUIObject* label = Need(GetNewButtonId(), "CNavOpenRoutePlanningEntryMenuCommand::Do: Did not find the label.\n");
+    CGUIObject* point = Point();
+    CGUIObject* label = Label();
     CGUIObject* menu = Need(GetMenuId(), "CNavOpenRoutePlanningEntryMenuCommand::Do: Did not find the menu.\n");
     if (m_yOffset != 0) {
         int32_t y = point->GetY();
@@ -107,8 +132,8 @@ void CNavOpenRoutePlanningEntryMenuCommand::Prepare()
 
 void CNavOpenRoutePlanningEntryMenuCommand::WireButtons()
 {
-    CGUIObject* point = Need(GetOldButtonId(), "CNavOpenRoutePlanningEntryMenuCommand::Do: Did not find the point.\n");
-    CGUIObject* label = Need(GetNewButtonId(), "CNavOpenRoutePlanningEntryMenuCommand::Do: Did not find the label.\n");
+    CGUIObject* point = Point();
+    CGUIObject* label = Label();
     auto* menu = dynamic_cast<CNavEnlargeMenu*>(FindRootObject(GetMenuId()));
 
     CGUIObject* removeButton =

@@ -22,18 +22,25 @@ public:
     CNavOpenRoutePlanningEntryMenuCommand(const int32_t& pointButtonId, const int32_t& labelButtonId,
                                           const int32_t& menuId, const int32_t& fadeRectangleId, const int32_t& yOffset,
                                           bool align, const int32_t& yDelta);
+    // The objects are kept as given: a point's entry has no id of its own.
+    CNavOpenRoutePlanningEntryMenuCommand(CGUIObject* pointButton, CGUIObject* labelButton, CNavEnlargeMenu* menu,
+                                          const int32_t& fadeRectangleId, const int32_t& yOffset, bool align,
+                                          const int32_t& yDelta);
     void Do() override;
     int32_t GetPointIndex() const { return m_pointIndex; }
 
 private:
     void Prepare();
     void WireButtons();
+    CGUIObject* Point() const;
+    CGUIObject* Label() const;
 
     int32_t m_yOffset;
     bool m_align;
     int32_t m_yDelta;
     int32_t m_pointIndex = -1;
     bool m_running = false;
+    bool m_byObjects = false;
 };
 
 class CNavMoveRoutePlanningEntryCommand : public CGUICommand {

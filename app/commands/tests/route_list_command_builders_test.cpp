@@ -5,6 +5,7 @@
 #include "app/builders.h"
 #include "app/commands/enlarge_menu_commands.h"
 #include "app/commands/route_list_command_builders.h"
+#include "app/commands/route_planning_entry_commands.h"
 #include "app/commands/tests/support/command_test_kit.h"
 #include "app/controls/enlarge_menu.h"
 
@@ -40,6 +41,32 @@ TEST(RouteListCommandBuilders, TheEnlargeMenuCommandsHoldTheEntrysObjects)
     UninstallRouteListCommandBuilders();
     EXPECT_FALSE(builders.navOpenEnlargeMenuCommand.IsInstalled());
     EXPECT_FALSE(builders.navCloseEnlargeMenuCommand.IsInstalled());
+}
+
+// A stopover's entry has id 0: the planning list filler's menu command holds it as an object.
+TEST(RouteListCommandBuilders, TheRoutePlanningEntryMenuCommandHoldsTheEntry)
+{
+    CommandTestKit kit;
+    InstallRouteListCommandBuilders();
+    CGUICompositeObject* dialog = kit.fillers.AddComposite(55);
+    CGUIObject* entry = kit.fillers.AddObject(0, dialog);
+    CGUIObject* label = kit.fillers.AddObject(82, dialog);
+    auto* menu =
+        new CNavEnlargeMenu(Px(10), Px(100), Px(80), Px(40), CNavEnlargeMenu::kRight, Px(4), 10, 5, dialog, 72);
+
+    CAppBuilders& builders = GetAppBuilders();
+    ASSERT_TRUE(builders.navOpenRoutePlanningEntryMenuCommand.IsInstalled());
+    auto* open = dynamic_cast<CNavOpenRoutePlanningEntryMenuCommand*>(
+        builders.navOpenRoutePlanningEntryMenuCommand(entry, label, menu, 2, Px(-3), true, Px(-6)));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->GetOldButtonId(), 0);
+    EXPECT_EQ(open->GetNewButtonId(), 82);
+    EXPECT_EQ(open->GetMenuId(), 72);
+    EXPECT_EQ(open->GetFadeRectangleId(), 2);
+    kit.Handler().RemoveCommand(open);
+
+    UninstallRouteListCommandBuilders();
+    EXPECT_FALSE(builders.navOpenRoutePlanningEntryMenuCommand.IsInstalled());
 }
 
 } // namespace

@@ -16,8 +16,10 @@ namespace {
 using scriptrun::fs::path;
 using scriptrun::ScriptRunOnDemoRoot;
 
-// Each run passes the safety notice and the address input, which are not authored on this
-// branch yet: the suites stay disabled until they are (see CMakeLists.txt).
+// Each run accepts the safety notice first. The runs that stay disabled say why beside their
+// class (and in CMakeLists.txt's disabled_runs).
+
+// Disabled: the start menu (61) opens, but "My position" (78) takes no click, so no point is added.
 class DISABLED_ScriptRoutePlan : public ScriptRunOnDemoRoot {};
 
 TEST_F(DISABLED_ScriptRoutePlan, TwoDestinationsAddedMovedRemovedAfterTheQuestionAndCalculated)
@@ -25,6 +27,7 @@ TEST_F(DISABLED_ScriptRoutePlan, TwoDestinationsAddedMovedRemovedAfterTheQuestio
     EXPECT_EQ(Play("route_plan.script"), 0) << ReportText();
 }
 
+// Disabled: it needs a point in the plan, which the start menu's buttons do not add yet.
 class DISABLED_ScriptRouteList : public ScriptRunOnDemoRoot {};
 
 TEST_F(DISABLED_ScriptRouteList, ALegBlockedRefreshesAndBackAsksFirst)
@@ -32,6 +35,7 @@ TEST_F(DISABLED_ScriptRouteList, ALegBlockedRefreshesAndBackAsksFirst)
     EXPECT_EQ(Play("route_list.script"), 0) << ReportText();
 }
 
+// Disabled: it needs a point in the plan, which the start menu's buttons do not add yet.
 class DISABLED_ScriptAbstractRoute : public ScriptRunOnDemoRoot {};
 
 TEST_F(DISABLED_ScriptAbstractRoute, ShowsTheBarAndTheDestination)
@@ -39,6 +43,7 @@ TEST_F(DISABLED_ScriptAbstractRoute, ShowsTheBarAndTheDestination)
     EXPECT_EQ(Play("abstract_route.script"), 0) << ReportText();
 }
 
+// Disabled: it needs points in the plan, which the start menu's buttons do not add yet.
 class DISABLED_ScriptStoreRoute : public ScriptRunOnDemoRoot {};
 
 TEST_F(DISABLED_ScriptStoreRoute, StoredUnderANameAndLoadedAgain)
@@ -46,6 +51,7 @@ TEST_F(DISABLED_ScriptStoreRoute, StoredUnderANameAndLoadedAgain)
     EXPECT_EQ(Play("store_route.script"), 0) << ReportText();
 }
 
+// Disabled: the filter button (7) opens no popup on a click; the message count also varies (1 or 2).
 class DISABLED_ScriptTmc : public ScriptRunOnDemoRoot {};
 
 TEST_F(DISABLED_ScriptTmc, ListFilterMessageOnTheMapAndStatus)
@@ -56,6 +62,7 @@ TEST_F(DISABLED_ScriptTmc, ListFilterMessageOnTheMapAndStatus)
 // The route line of the town's day style (tools/mplwriter/town_styles.cpp).
 constexpr uint32_t kRouteColour = 0xD04010;
 
+// Disabled: it needs points in the plan, which the start menu's buttons do not add yet.
 class DISABLED_ScriptRouteMode : public ScriptRunOnDemoRoot {};
 
 TEST_F(DISABLED_ScriptRouteMode, TheScreenshotHoldsTheRoutesColour)
