@@ -182,10 +182,12 @@ TEST_F(MyGuiTest, ASecondAnimationAfterAOnceOnlyFirstStartsAtTheFirstsEnd)
     ASSERT_NE(second, nullptr);
     // The first plays its two frames of 40 ms and starts the second.
     const uint64_t deadline = plat::GetTickCount64() + 5000;
-    while (!second->IsRunning() && plat::GetTickCount64() < deadline)
+    // The first marks itself finished just after it starts the second: wait for both.
+    CNavPictureAnimator* first = Animator(*gui, 378);
+    while (!(second->IsRunning() && first->IsFinished()) && plat::GetTickCount64() < deadline)
         plat::Sleep(5);
     EXPECT_TRUE(second->IsRunning());
-    EXPECT_TRUE(Animator(*gui, 378)->IsFinished());
+    EXPECT_TRUE(first->IsFinished());
     gui->RemoveAllObjects();
 }
 
