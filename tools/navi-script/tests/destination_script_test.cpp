@@ -1,13 +1,8 @@
 // The destination dialogs driven by navi-script on a copy of the demo root at 480x272 on the
 // headless window: the scripts type the demo town's own town, street and house number, which
 // the build wrote to demo-town.txt beside the root and this test fills into them.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,19 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "tools/navi-script/script.h"
+#include "tools/navi-script/tests/script_run_fixture.h"
 #include "tools/uires/ui_resources.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string HostText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using scriptrun::HostText;
 
 // "key=value" lines.
 std::map<std::string, std::string> TownFacts(const fs::path& path)
@@ -52,19 +42,14 @@ std::string Fill(std::string script, const std::vector<std::pair<std::string, st
     return script;
 }
 
-class DestinationScript : public testing::Test {
+class DestinationScript : public scriptrun::ScriptRunOnDemoRoot {
 protected:
+    DestinationScript() { sound_ = "none"; }
+
     void SetUp() override
     {
-#ifndef NAV_DEMO_ROOT
-        GTEST_SKIP() << "no demo root in this build (espeak-ng or oggenc missing)";
-#else
-        base_ = fs::temp_directory_path() / ("navi-destination-" + std::to_string(getpid()) + "-" +
-                                             testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base_);
-        fs::create_directories(base_ / "run");
-        fs::permissions(base_ / "run", fs::perms::owner_all);
-        fs::copy(NAV_DEMO_ROOT, base_ / "root", fs::copy_options::recursive);
+        ScriptRunOnDemoRoot::SetUp();
+#ifdef NAV_DEMO_ROOT
         const auto facts = TownFacts(fs::path(NAV_DEMO_ROOT).parent_path() / "demo-town.txt");
         ASSERT_TRUE(facts.count("town") && facts.count("street") && facts.count("numbers"));
         const std::string numbers = facts.at("numbers");
@@ -74,12 +59,6 @@ protected:
                    {"$number", numbers.substr(0, numbers.find('-'))}};
 #endif
     }
-    void TearDown() override
-    {
-        if (!base_.empty()) fs::remove_all(base_);
-    }
-
-    fs::path report() const { return base_ / "report"; }
 
     // The exit status of navi-script playing the script of scripts/ with the town filled in;
     // -1 when it did not exit.
@@ -87,29 +66,9 @@ protected:
     {
         const fs::path script = base_ / name;
         std::ofstream(script, std::ios::binary) << Fill(HostText(fs::path(NAV_SCRIPTS_DIR) / name), values_);
-        std::vector<std::string> arguments = {NAVI_SCRIPT_PATH, "--root", (base_ / "root").string(), "--size",
-                                              "480x272", "--headless", "--sound", "none", "--script",
-                                              script.string(), "--report", report().string()};
-        std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + (base_ / "run").string()};
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            if (entry.rfind("ORVANTA_", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0) environment.push_back(entry);
-        }
-        std::vector<char*> argv, envp;
-        for (std::string& a : arguments) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (std::string& e : environment) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        pid_t child = 0;
-        if (posix_spawn(&child, NAVI_SCRIPT_PATH, nullptr, nullptr, argv.data(), envp.data()) != 0) return -2;
-        int status = 0;
-        if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-        return WEXITSTATUS(status);
+        return PlayFile(script.string());
     }
 
-    std::string Report() { return HostText(report() / "report.txt"); }
-
-    fs::path base_;
     std::vector<std::pair<std::string, std::string>> values_;
 };
 
@@ -146,7 +105,7 @@ class DISABLED_ScriptDestinationAddress : public DestinationScript {};
 
 TEST_F(DISABLED_ScriptDestinationAddress, TownStreetAndHouseNumberTypedAndChosen)
 {
-    EXPECT_EQ(Play("destination_address.script"), 0) << Report();
+    EXPECT_EQ(Play("destination_address.script"), 0) << ReportText();
 }
 
 // Disabled: a click on the address menu's town-first button (386) closes the menu but dialog 7 never loads, with no error reported.
@@ -154,7 +113,7 @@ class DISABLED_ScriptDestinationInfoPopup : public DestinationScript {};
 
 TEST_F(DISABLED_ScriptDestinationInfoPopup, OpensOnTheChosenTownAndPages)
 {
-    EXPECT_EQ(Play("destination_info_popup.script"), 0) << Report();
+    EXPECT_EQ(Play("destination_info_popup.script"), 0) << ReportText();
 }
 
 // Disabled: a click on the address menu's town-first button (386) closes the menu but dialog 7 never loads, with no error reported.
@@ -162,7 +121,7 @@ class DISABLED_ScriptDestinationBack : public DestinationScript {};
 
 TEST_F(DISABLED_ScriptDestinationBack, ClearsTheListFirstThenSwitchesBack)
 {
-    EXPECT_EQ(Play("destination_back.script"), 0) << Report();
+    EXPECT_EQ(Play("destination_back.script"), 0) << ReportText();
 }
 
 // Disabled: a click on the address menu's town-first button (386) closes the menu but dialog 7 never loads, with no error reported.
@@ -170,7 +129,7 @@ class DISABLED_ScriptDestinationInvalid : public DestinationScript {};
 
 TEST_F(DISABLED_ScriptDestinationInvalid, StartWithATownAloneShowsTheMessage)
 {
-    EXPECT_EQ(Play("destination_invalid.script"), 0) << Report();
+    EXPECT_EQ(Play("destination_invalid.script"), 0) << ReportText();
 }
 
 // Disabled: a click on the address menu's town-first button (386) closes the menu but dialog 7 never loads, with no error reported.
@@ -178,14 +137,14 @@ class DISABLED_ScriptDestinationFavourite : public DestinationScript {};
 
 TEST_F(DISABLED_ScriptDestinationFavourite, SavedThroughThePopupKeepsTheKeyboardAndIsFoundInTheFavourites)
 {
-    EXPECT_EQ(Play("destination_favourite.script"), 0) << Report();
+    EXPECT_EQ(Play("destination_favourite.script"), 0) << ReportText();
 }
 
 class ScriptDestinationListDialogs : public DestinationScript {};
 
 TEST_F(ScriptDestinationListDialogs, NearbyOpenedAndLeftFavouritesAndRecentGreyedWhileEmpty)
 {
-    EXPECT_EQ(Play("destination_list_dialogs.script"), 0) << Report();
+    EXPECT_EQ(Play("destination_list_dialogs.script"), 0) << ReportText();
 }
 
 // Disabled: quick access button 1 opens no popup 39, even 8 s after the start (the status bar shows no GPS fix; its flag may keep the button greyed).
@@ -193,7 +152,7 @@ class DISABLED_ScriptFastAccess : public DestinationScript {};
 
 TEST_F(DISABLED_ScriptFastAccess, ListsPlacesOfACategoryNearTheParkedPosition)
 {
-    EXPECT_EQ(Play("fast_access.script"), 0) << Report();
+    EXPECT_EQ(Play("fast_access.script"), 0) << ReportText();
 }
 
 } // namespace

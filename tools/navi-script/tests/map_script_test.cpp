@@ -1,32 +1,21 @@
 // The map screen's scripts: navi-script plays each on a copy of the demo root at 480x272 on the
 // headless window, in a child process; the screenshots the scripts take show the town.
 #include <SDL2/SDL.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-extern char** environ;
+#include "tools/navi-script/tests/script_run_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string HostText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 struct Rgb {
     int r, g, b;
@@ -44,51 +33,9 @@ bool IsRoad(const Rgb& c)
     });
 }
 
-class MapScript : public testing::Test {
+class MapScript : public scriptrun::ScriptRunOnDemoRoot {
 protected:
-    void SetUp() override
-    {
-#ifndef NAV_DEMO_ROOT
-        GTEST_SKIP() << "no demo root in this build (espeak-ng or oggenc missing)";
-#else
-        base_ = fs::temp_directory_path() / ("navi-script-" + std::to_string(getpid()) + "-" +
-                                             testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base_);
-        fs::create_directories(base_ / "run");
-        fs::permissions(base_ / "run", fs::perms::owner_all);
-        fs::copy(NAV_DEMO_ROOT, base_ / "root", fs::copy_options::recursive);
-#endif
-    }
-    void TearDown() override
-    {
-        if (!base_.empty()) fs::remove_all(base_);
-    }
-
-    // The exit status of navi-script playing the script of scripts/; -1 when it did not exit.
-    int Play(const std::string& script)
-    {
-        std::vector<std::string> arguments = {NAVI_SCRIPT_PATH, "--root", (base_ / "root").string(), "--size", "480x272",
-                                              "--headless", "--sound", "none", "--script",
-                                              std::string(NAV_SCRIPTS_DIR) + "/" + script, "--report",
-                                              (base_ / "report").string()};
-        std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + (base_ / "run").string()};
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            if (entry.rfind("ORVANTA_", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0) environment.push_back(entry);
-        }
-        std::vector<char*> argv, envp;
-        for (std::string& a : arguments) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (std::string& e : environment) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        pid_t child = 0;
-        if (posix_spawn(&child, NAVI_SCRIPT_PATH, nullptr, nullptr, argv.data(), envp.data()) != 0) return -2;
-        int status = 0;
-        if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-        return WEXITSTATUS(status);
-    }
-
-    std::string Report() const { return HostText(base_ / "report" / "report.txt"); }
+    MapScript() { sound_ = "none"; }
 
     // Every screenshot of the run, in the order taken.
     std::vector<fs::path> Shots() const
@@ -141,13 +88,12 @@ protected:
     // Plays the script to its end and checks its screenshots, as many as it takes.
     void PlayShowingTheTown(const std::string& script, size_t shotCount)
     {
-        ASSERT_EQ(Play(script), 0) << Report();
+        ASSERT_EQ(Play(script), 0) << ReportText();
         const std::vector<fs::path> shots = Shots();
         EXPECT_EQ(shots.size(), shotCount);
         for (const fs::path& shot : shots) ExpectTheTown(shot);
     }
 
-    fs::path base_;
 };
 
 // Each run accepts the safety notice and goes on from the destination selection dialog (9) to

@@ -51,12 +51,18 @@ protected:
     std::string ReportText() const { return HostText(report() / "report.txt"); }
 
     // The exit status of navi-script playing the script of scripts/; -1 when it did not exit.
-    int Play(const std::string& script)
+    int Play(const std::string& script, const std::vector<std::string>& extra = {})
+    {
+        return PlayFile(std::string(NAV_SCRIPTS_DIR) + "/" + script, extra);
+    }
+    // The same for a script file anywhere, with the extra options after the others.
+    int PlayFile(const std::string& script, const std::vector<std::string>& extra = {})
     {
         std::vector<std::string> arguments = {NAVI_SCRIPT_PATH, "--root", root().string(), "--size", "480x272",
-                                              "--headless", "--sound", (base_ / "sound.wav").string(),
-                                              "--script", std::string(NAV_SCRIPTS_DIR) + "/" + script,
-                                              "--report", report().string()};
+                                              "--headless", "--sound",
+                                              sound_.empty() ? (base_ / "sound.wav").string() : sound_,
+                                              "--script", script, "--report", report().string()};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
         // The run's own runtime folder keeps its instance lock apart from any other program's.
         std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + (base_ / "run").string()};
         for (char** e = environ; *e; ++e) {
@@ -77,6 +83,8 @@ protected:
     }
 
     fs::path base_;
+    // The --sound sink: empty writes sound.wav in the run's folder; "none" keeps the run silent.
+    std::string sound_;
 };
 
 } // namespace scriptrun

@@ -2,7 +2,6 @@
 // 480x272 on the headless window, each in a child process: its exit status after the shutdown
 // and what it left behind.
 #include <SDL2/SDL.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,18 +17,13 @@
 
 #include "tools/imagewriter/image_writers.h"
 #include "tools/navi-script/player.h"
-
-extern char** environ;
+#include "tools/navi-script/tests/script_run_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string HostText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using scriptrun::HostText;
 
 void WriteHostText(const fs::path& path, const std::string& text)
 {
@@ -37,60 +31,7 @@ void WriteHostText(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// A copy of the demo root, a private runtime folder (the instance lock) and the report folder.
-class ScriptRun : public testing::Test {
-protected:
-    void SetUp() override
-    {
-#ifndef NAV_DEMO_ROOT
-        GTEST_SKIP() << "no demo root in this build (espeak-ng or oggenc missing)";
-#else
-        base_ = fs::temp_directory_path() / ("navi-script-" + std::to_string(getpid()) + "-" +
-                                             testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base_);
-        fs::create_directories(base_ / "run");
-        fs::permissions(base_ / "run", fs::perms::owner_all);
-        fs::copy(NAV_DEMO_ROOT, root(), fs::copy_options::recursive);
-#endif
-    }
-    void TearDown() override
-    {
-        if (!base_.empty())
-            fs::remove_all(base_);
-    }
-
-    fs::path root() const { return base_ / "root"; }
-    fs::path report() const { return base_ / "report"; }
-
-    // The exit status of navi-script playing the script of scripts/; -1 when it did not exit.
-    int Play(const std::string& script) { return PlayFile(std::string(NAV_SCRIPTS_DIR) + "/" + script); }
-    int PlayFile(const std::string& script)
-    {
-        std::vector<std::string> arguments = {NAVI_SCRIPT_PATH, "--root", root().string(), "--size", "480x272",
-                                              "--headless", "--sound", (base_ / "sound.wav").string(),
-                                              "--script", script, "--report", report().string()};
-        std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + (base_ / "run").string()};
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            if (entry.rfind("ORVANTA_", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
-                environment.push_back(entry);
-        }
-        std::vector<char*> argv, envp;
-        for (std::string& a : arguments) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (std::string& e : environment) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        pid_t child = 0;
-        if (posix_spawn(&child, NAVI_SCRIPT_PATH, nullptr, nullptr, argv.data(), envp.data()) != 0)
-            return -2;
-        int status = 0;
-        if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-            return -1;
-        return WEXITSTATUS(status);
-    }
-
-    fs::path base_;
-};
+using ScriptRun = scriptrun::ScriptRunOnDemoRoot;
 
 // Needs no demo root: the script is refused before the program starts.
 TEST(ScriptRefused, AScriptThatDoesNotParseEndsWithStatusTwoBeforeTheStart)
