@@ -17,7 +17,6 @@
 #include "app/controls/demo_player.h"
 #include "app/controls/generic_button.h"
 #include "app/controls/keyboard.h"
-#include "app/controls/picture_animator.h"
 #include "app/dialog_table.h"
 #include "app/dialogs/search_dialogs.h"
 #include "app/fillers/fast_access_fillers.h"
@@ -43,12 +42,10 @@
 #include "navmgmt/search/favorite_poi_categories.h"
 #include "navmgmt/search/poi_search_dialog_formatters.h"
 #include "navmgmt/search/search_control_cmds.h"
-#include "platform/clock.h"
 
 namespace {
 
 constexpr int32_t kStatusBarDialog = 66;
-constexpr int32_t kStartDialog = 74;
 constexpr int32_t kKeyboardPopupDialog = 52;
 constexpr int32_t kKeyboardLayouts[3] = {63, 64, 65};
 constexpr int32_t kTargetSelectionDialog = 9;
@@ -172,35 +169,6 @@ void GiveCountryButtonFiller(CGUIObject* countryButton, CGUICommand* filler)
     auto* button = dynamic_cast<CGUIButton*>(countryButton);
     if (auto* command = button ? dynamic_cast<CNavOpenCloseCountryListCommand*>(button->GetCommand()) : nullptr)
         command->SetFiller(filler);
-}
-
-// The start animation's two animators end at the end of their sequence and go; an animator
-// that never got its thread is not running, so the wait ends.
-void EndStartAnimation()
-{
-    for (int32_t id : {CNavPictureAnimator::kFirstStartAnimation, CNavPictureAnimator::kSecondStartAnimation}) {
-        auto* animator = dynamic_cast<CNavPictureAnimator*>(FindRootObject(id));
-        if (!animator) continue;
-        animator->StopAnimation(false);
-        while (animator->IsRunning()) plat::Sleep(10);
-        delete animator;
-    }
-    // Dialog 74 from the start-up folder, by the last component of its table name.
-    const std::string path = GetDialogTable().GetDialogFilename(kStartDialog).GetData();
-    const std::string::size_type slash = path.rfind('/');
-    const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
-    CGUIObject* dialog = nullptr;
-    try {
-        dialog = CGUIFactory::GetInstance()->LoadDialogFromFile(StartDialogFolder +
-                                                                CTextString(last.c_str(), 0, CTextString::kUtf8));
-    } catch (const CGUIException&) {
-        dialog = nullptr; // reported by the factory; the switch goes on without it
-    }
-    if (!dialog) return;
-    if (CGUI* root = CGUI::GetInstance())
-        dialog->SetParent(root);
-    else
-        delete dialog;
 }
 
 bool g_firstRun = true;

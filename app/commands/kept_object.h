@@ -66,3 +66,8 @@ CGUIObject* FindRootObject(int32_t id);
 CGUIObject* NeedRootObject(int32_t id, const char* missingText);
 // Moves the object to the top of its parent's drawing order.
 void BringObjectToFront(CGUIObject* object);
+
+// The start animation's ending: both animators stopped at the end of their sequence and
+// deleted, then the start dialog (74) from the start-up folder put on the root. A dialog that
+// does not load is reported by the factory and left out.
+void EndStartAnimation();

@@ -5,7 +5,6 @@
 #include "app/commands/settings_command_builders.h"
 #include "app/config_reader.h"
 #include "app/controls/demo_player.h"
-#include "app/controls/picture_animator.h"
 #include "app/dialog_table.h"
 #include "app/fillers/status_fillers.h"
 #include "app/general_helper.h"
@@ -19,12 +18,10 @@
 #include "extcomp/gui/core/gui_factory.h"
 #include "extcomp/gui/core/gui_trace.h"
 #include "navmgmt/mapscreen/status_indicator_formatters.h"
-#include "platform/clock.h"
 
 namespace {
 
 constexpr int32_t kSettingsBodyDialog = 66;
-constexpr int32_t kStartDialog = 74;
 constexpr int32_t kGpsStateKind = 2;
 
 CGUIException Report(const char* text)
@@ -85,33 +82,8 @@ void CNavSwitchToTMCDialogCommand::Do()
 void CNavSwitchToStartDialogCommand::Do()
 {
     try {
-        // 1. The start animation ends at the end of its sequence; an animator that never got
-        // a thread is not running, so the wait ends.
-        for (int32_t id : {kFirstAnimatorId, kSecondAnimatorId}) {
-            auto* animator = dynamic_cast<CNavPictureAnimator*>(FindRootObject(id));
-            if (!animator) continue;
-            animator->StopAnimation(false);
-            while (animator->IsRunning()) plat::Sleep(10);
-            delete animator;
-        }
-
-        // 2.
-        const std::string path = GetDialogTable().GetDialogFilename(kStartDialog).GetData();
-        const std::string::size_type slash = path.rfind('/');
-        const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
-        CGUIObject* dialog = nullptr;
-        try {
-            dialog = CGUIFactory::GetInstance()->LoadDialogFromFile(StartDialogFolder +
-                                                                    CTextString(last.c_str(), 0, CTextString::kUtf8));
-        } catch (const CGUIException&) {
-            dialog = nullptr; // reported by the factory; the switch goes on without it
-        }
-        if (dialog) {
-            if (CGUI* root = CGUI::GetInstance())
-                dialog->SetParent(root);
-            else
-                delete dialog;
-        }
+        // 1. and 2.
+        EndStartAnimation();
 
         // 3.
         CNavBaseSwitchDialogCommand::Do();
