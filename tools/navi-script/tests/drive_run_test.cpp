@@ -3,17 +3,11 @@
 // the headless window with a speech transcript and a WAV sink, then checked from what it left:
 // the exit status, the error output, the spoken sentences against the advisor's tables, the
 // sound and the screenshots. A failed run keeps its folder and names it.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <regex>
 #include <set>
@@ -24,9 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "tools/navi-script/script.h"
+#include "tools/navi-script/tests/script_run_fixture.h"
 #include "tools/uires/ui_resources.h"
-
-extern char** environ;
 
 namespace {
 
@@ -38,11 +31,7 @@ const fs::path kDemoRoot = NAV_DEMO_ROOT;
 const fs::path kDemoRoot;
 #endif
 
-std::string HostText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using scriptrun::HostText;
 
 void WriteHostText(const fs::path& path, const std::string& text)
 {
@@ -259,18 +248,13 @@ bool HasSanitizerReport(const std::string& errors)
 }
 
 // A copy of the demo root whose GPS simulation replays faster, so that the drive is short.
-class DriveRun : public testing::Test {
+class DriveRun : public scriptrun::ScriptRunOnDemoRoot {
 protected:
     void SetUp() override
     {
-        if (kDemoRoot.empty())
-            GTEST_SKIP() << "no demo root in this build (espeak-ng or oggenc missing)";
-        base_ = fs::temp_directory_path() / ("navi-drive-" + std::to_string(getpid()) + "-" +
-                                             testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base_);
-        fs::create_directories(base_ / "run");
-        fs::permissions(base_ / "run", fs::perms::owner_all);
-        fs::copy(kDemoRoot, root(), fs::copy_options::recursive);
+        ScriptRunOnDemoRoot::SetUp();
+        if (IsSkipped()) return;
+        errors_ = base_ / "errors.txt";
         std::string ini = HostText(root() / "spgps.ini");
         const size_t section = ini.find("[Default Simulation]");
         ASSERT_NE(section, std::string::npos);
@@ -291,39 +275,11 @@ protected:
             fs::remove_all(base_);
     }
 
-    fs::path root() const { return base_ / "root"; }
-
-    // navi-script's exit status playing the script of scripts/; -1 when it did not exit.
+    // navi-script's exit status playing the script of scripts/ with its speech transcript; -1
+    // when it did not exit.
     int Play(const std::string& script)
     {
-        std::vector<std::string> arguments = {NAVI_SCRIPT_PATH, "--root", root().string(), "--size", "480x272",
-                                              "--headless", "--sound", (base_ / "sound.wav").string(),
-                                              "--transcript", (base_ / "speech.txt").string(),
-                                              "--script", std::string(NAV_SCRIPTS_DIR) + "/" + script,
-                                              "--report", (base_ / "report").string()};
-        std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + (base_ / "run").string()};
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            if (entry.rfind("ORVANTA_", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
-                environment.push_back(entry);
-        }
-        std::vector<char*> argv, envp;
-        for (std::string& a : arguments) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (std::string& e : environment) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, (base_ / "errors.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t child = 0;
-        const int spawned = posix_spawn(&child, NAVI_SCRIPT_PATH, &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
-            return -2;
-        int status = 0;
-        if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-            return -1;
-        return WEXITSTATUS(status);
+        return ScriptRunOnDemoRoot::Play(script, {"--transcript", (base_ / "speech.txt").string()});
     }
 
     // Status 0 (every error report allowed, every wait met) and no sanitizer report.
@@ -390,7 +346,6 @@ protected:
         return shots;
     }
 
-    fs::path base_;
 };
 
 // The names the drive scripts type are the town the demo root tool wrote.

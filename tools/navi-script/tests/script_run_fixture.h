@@ -2,6 +2,7 @@
 // A script run of navi-script on a copy of the demo root the build made, at 480x272 on the
 // headless window, in a child process: its exit status after the shutdown and what it left
 // behind. NAVI_SCRIPT_PATH, NAV_SCRIPTS_DIR and NAV_DEMO_ROOT come from the build.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,8 +76,14 @@ protected:
         argv.push_back(nullptr);
         for (std::string& e : environment) envp.push_back(e.data());
         envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!errors_.empty())
+            posix_spawn_file_actions_addopen(&actions, 2, errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t child = 0;
-        if (posix_spawn(&child, NAVI_SCRIPT_PATH, nullptr, nullptr, argv.data(), envp.data()) != 0) return -2;
+        const int spawned = posix_spawn(&child, NAVI_SCRIPT_PATH, &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return -2;
         int status = 0;
         if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
         return WEXITSTATUS(status);
@@ -85,6 +92,8 @@ protected:
     fs::path base_;
     // The --sound sink: empty writes sound.wav in the run's folder; "none" keeps the run silent.
     std::string sound_;
+    // Where set, the run's error output goes to this file instead of the test's.
+    fs::path errors_;
 };
 
 } // namespace scriptrun
