@@ -326,7 +326,7 @@ uint32_t TtsSynthString(TtsEngine* engine, TtsChannel* channel, const std::wstri
             return kTtsNoVoice;
         g_voiceSet = channel->voice;
     }
-    AppendSpeechTranscript(SpokenText(text));
+    if (HasSpeechTranscript()) AppendSpeechTranscript(SpokenText(text));
     g_current = &synthesis;
     const espeak_ERROR result = espeak_Synth(engineText.c_str(), engineText.size() + 1, 0, POS_CHARACTER, 0,
                                              espeakCHARS_UTF8 | espeakSSML, nullptr, nullptr);

@@ -7,6 +7,7 @@
 #include "app/my_gui.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
+#include "extcomp/gui/core/gui_factory.h"
 #include "extcomp/gui/core/gui_event_handler.h"
 #include "extcomp/gui/core/gui_exception.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
@@ -22,15 +23,6 @@ constexpr int32_t kLogbookTrip = 44;
 CGUIException Report(const CTextString& text)
 {
     return CGUITrace::ReportError("ERROR: ", text);
-}
-
-// Reads the class version; a newer one is refused with the class's own text.
-void ReadVersion(const char* text)
-{
-    const int32_t version = CurrentStreamReader->ReadInt("ClassVersion");
-    if (version > 1)
-        throw Report(CTextString(text) + CTextString(int32_t{1}) + ", read version is " + CTextString(version) +
-                     ".\n");
 }
 
 // Navigation management's commands remove themselves.
@@ -63,7 +55,7 @@ CNavQuitProgramCommand::CNavQuitProgramCommand() : CGUICommand(0) {}
 
 void CNavQuitProgramCommand::ReadFromStream()
 {
-    ReadVersion("CNavQuitProgramCommand::ReadFromStream: Incompatible class version! Current version is ");
+    CGUIFactory::ReadClassVersion("CNavQuitProgramCommand");
 }
 
 void CNavQuitProgramCommand::Do()
@@ -82,7 +74,7 @@ CNavShowTaskbarCommand::CNavShowTaskbarCommand(bool show) : CGUICommand(0), m_sh
 
 void CNavShowTaskbarCommand::ReadFromStream()
 {
-    ReadVersion("CNavShowTaskbarCommand::ReadFromStream: Incompatible class version! Current version is ");
+    CGUIFactory::ReadClassVersion("CNavShowTaskbarCommand");
     m_show = CurrentStreamReader->ReadBool("ShowTaskbar") != 0;
 }
 
@@ -99,7 +91,7 @@ CIssueMP3PlayerCmd::CIssueMP3PlayerCmd() : CGUICommand(0) {}
 
 void CIssueMP3PlayerCmd::ReadFromStream()
 {
-    ReadVersion("CIssueMP3PlayerCmd::ReadFromStream: Incompatible class version! Current version is ");
+    CGUIFactory::ReadClassVersion("CIssueMP3PlayerCmd");
 }
 
 void CIssueMP3PlayerCmd::Do()
@@ -115,7 +107,7 @@ CNavStartDemoPlayerCmd::CNavStartDemoPlayerCmd() : CGUICommand(0) {}
 
 void CNavStartDemoPlayerCmd::ReadFromStream()
 {
-    ReadVersion("CNavStartDemoPlayerCmd::ReadFromStream: Incompatible class version! Current version is ");
+    CGUIFactory::ReadClassVersion("CNavStartDemoPlayerCmd");
 }
 
 void CNavStartDemoPlayerCmd::Do()
@@ -140,7 +132,7 @@ CNavOpenLogbookCmd::CNavOpenLogbookCmd(int32_t popupKind)
 
 void CNavOpenLogbookCmd::ReadFromStream()
 {
-    ReadVersion("CNavHandleLogbookPopupsCmd::ReadFromStream: Incompatible class version! Current version is ");
+    CGUIFactory::ReadClassVersion("CNavHandleLogbookPopupsCmd");
     m_popupKind = CurrentStreamReader->ReadInt("PopupKind");
 }
 

@@ -184,11 +184,7 @@ CNavChangeResolutionCmd::CNavChangeResolutionCmd(int32_t propertyFlag) : CGUICom
 
 void CNavChangeResolutionCmd::ReadFromStream()
 {
-    const int32_t version = CurrentStreamReader->ReadInt("ClassVersion");
-    if (version > 1)
-        throw Report(CTextString("CNavChangeResolutionCmd::ReadFromStream: Incompatible class version! Current "
-                                 "version is ") +
-                     CTextString(int32_t{1}) + ", read version is " + CTextString(version) + ".\n");
+    CGUIFactory::ReadClassVersion("CNavChangeResolutionCmd");
 }
 
 bool CNavChangeResolutionCmd::ApplyDisplayOrientation()

@@ -17,6 +17,7 @@
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_exception.h"
+#include "extcomp/gui/core/gui_factory.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
 #include "extcomp/gui/core/gui_text.h"
 #include "extcomp/gui/core/gui_trace.h"
@@ -101,11 +102,7 @@ CNavHandleSaveTargetPopupCmd::CNavHandleSaveTargetPopupCmd(int32_t button, int32
 
 void CNavHandleSaveTargetPopupCmd::ReadFromStream()
 {
-    const int32_t version = CurrentStreamReader->ReadInt("ClassVersion");
-    if (version > 1)
-        throw Report(CTextString("CNavHandleSaveTargetPopupCmd::ReadFromStream: Incompatible class version! Current "
-                                 "version is 1, read version is ") +
-                     CTextString(version) + ".\n");
+    CGUIFactory::ReadClassVersion("CNavHandleSaveTargetPopupCmd");
     CGUIStreamReader& in = *CurrentStreamReader;
     m_button = in.ReadInt("Button");
     m_sourceDialog = in.ReadInt("SourceDialog");

@@ -136,7 +136,7 @@ void CTMCDialogFillerCmd::Do()
 
         auto* list = CheckedAs<CNavScrollableList>(
             root, kListId, "TMC entry list", "CTMCDialogFillerCmd::Do: The TMC entry list is no scrollable list.\n");
-        while (list->GetEntryCount() > 0) list->RemoveEntry(0);
+        list->RemoveAllEntries();
 
         // Automatic recalculation decides for itself: the ignored messages' toggles go.
         const bool hideIgnoredToggle = record.automaticMode != 0;

@@ -189,9 +189,16 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
         Push(ClickEvents(rect.x1, rect.y1, rect.x2, rect.y2));
         return true;
     }
-    case Op::Key:
-        Push(KeyEvents(command.name));
+    case Op::Key: {
+        // The parser and the translation keep their key names apart: a name one lacks fails.
+        const std::vector<plat::WindowEvent> events = KeyEvents(command.name);
+        if (events.empty()) {
+            Fail("no key is named " + command.name);
+            return false;
+        }
+        Push(events);
         return true;
+    }
     case Op::Type:
         Push(TypeEvents(command.text));
         return true;
