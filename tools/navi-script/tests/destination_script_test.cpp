@@ -100,10 +100,9 @@ TEST(DestinationScriptFill, EveryScriptParsesWithTheTownFilledIn)
 }
 
 // The runs below accept the safety notice over dialog 9 first. Those still DISABLED_ say why.
-// Disabled: a click on the address menu's town-first button (386) closes the menu but dialog 7 never loads, with no error reported.
-class DISABLED_ScriptDestinationAddress : public DestinationScript {};
+class ScriptDestinationAddress : public DestinationScript {};
 
-TEST_F(DISABLED_ScriptDestinationAddress, TownStreetAndHouseNumberTypedAndChosen)
+TEST_F(ScriptDestinationAddress, TownStreetAndHouseNumberTypedAndChosen)
 {
     EXPECT_EQ(Play("destination_address.script"), 0) << ReportText();
 }

@@ -1,8 +1,10 @@
 #include "tools/uires/tests/dialog_contract.h"
 
 #include <functional>
+#include <set>
 #include <memory>
 #include <sstream>
+#include <typeinfo>
 
 #include "app/commands/destination_command_builders.h"
 #include "app/commands/info_popup_commands.h"
@@ -218,6 +220,7 @@ private:
             Fail(l.file, root->GetID(), "the root's id is not the table's root " + std::to_string(l.dialog->root));
         if (kFullDialogs.count(l.dialog->number)) CheckFullDialog(l);
         Walk(root, [&](CGUIObject* o) { CheckTexts(l, o); });
+        Walk(root, [&](CGUIObject* o) { CheckStacking(l, o); });
         // The popups the requesters open, and those the popup loads of the dialog name.
         if (kRequesterPopups.count(l.dialog->number)) m_popups.insert(l.dialog->number);
         Walk(root, [&](CGUIObject* o) {
@@ -225,6 +228,23 @@ private:
             if (auto* load = button ? dynamic_cast<CNavLoadPopupCmd*>(button->GetCommand()) : nullptr)
                 m_popups.insert(load->GetDialogNumber());
         });
+    }
+
+    // A plain top-down or left-to-right stacking container is laid out only where code asks for
+    // it: entries authored on top of each other leave the last one over the others, and a click
+    // reaches only that one. The info rows and the edge-anchored stacks lay themselves out.
+    void CheckStacking(const Loaded& l, CGUIObject* o)
+    {
+        auto* stack = dynamic_cast<CNavRepositionCompositeObject*>(o);
+        if (!stack || typeid(*stack) != typeid(CNavRepositionCompositeObject)) return;
+        if (stack->GetStacking() != 0 && stack->GetStacking() != 2) return;
+        std::set<std::pair<int32_t, int32_t>> places;
+        for (uint32_t i = 0; i < stack->GetNumberOfObjects(); ++i) {
+            CGUIObject* entry = stack->GetObjectByIndex(i);
+            if (entry->IsInvisible() || entry->GetWidth() <= 0 || entry->GetHeight() <= 0) continue;
+            if (!places.insert({entry->GetX(), entry->GetY()}).second)
+                Fail(l.file, entry->GetID(), "an entry of a stacking container lies on top of another");
+        }
     }
 
     void CheckFullDialog(const Loaded& l)

@@ -180,6 +180,9 @@ const Broken kBroken[] = {
      "a start dialog loads before the language file and holds no text"},
     {"an image id of 900", "MessageBox.xml", "ImageID=\"@IMG_MESSAGE_INFO\"", "ImageID=\"900\"", "dialogs/MessageBox.dlg", 0,
      "image id 900 is not below 880"},
+    {"entries on top of each other", "TargetSelection.xml", "X=\"118\" Y=\"0\" Width=\"114\" Height=\"54\" ID=\"@OBJ_STREET_FIRST_BUTTON\"",
+     "X=\"0\" Y=\"0\" Width=\"114\" Height=\"54\" ID=\"@OBJ_STREET_FIRST_BUTTON\"", "dialogs/TargetSelection.dlg", 387,
+     "an entry of a stacking container lies on top of another"},
     // An id the code looks up below its parent only may recur elsewhere, never below it.
     {"an id twice below its parent", "TargetSelection.xml", "ID=\"@OBJ_FAST_ACCESS_BUTTON_2\"", "ID=\"@OBJ_FAST_ACCESS_BUTTON_1\"",
      "dialogs/TargetSelection.dlg", 29, "contract.csv:0: the id is not unique below 23",
