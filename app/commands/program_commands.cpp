@@ -1,6 +1,7 @@
 #include "app/commands/program_commands.h"
 
 #include "app/commands/load_popup_cmd.h"
+#include "app/commands/map_options_commands.h"
 #include "app/commands/resolution_command.h"
 #include "app/controls/demo_player.h"
 #include "app/general_helper.h"
@@ -230,6 +231,9 @@ void InstallProgramCommandBuilders()
     builders.streamed.navChangeResolutionCmd.Install([] { return new CNavChangeResolutionCmd(); });
     builders.streamed.navStartDemoPlayerCmd.Install([] { return new CNavStartDemoPlayerCmd(); });
     builders.navShowTaskbarCommand.Install([](bool show) -> CGUICommand* { return new CNavShowTaskbarCommand(show); });
+    // The map options' logbook entry builds its opening in code.
+    GetMapOptionsBuilders().navOpenLogbookCmd.Install(
+        [](int32_t kind) -> CGUICommand* { return new CNavOpenLogbookCmd(kind); });
 }
 
 void UninstallProgramCommandBuilders()
@@ -242,4 +246,5 @@ void UninstallProgramCommandBuilders()
     builders.streamed.navChangeResolutionCmd.Install({});
     builders.streamed.navStartDemoPlayerCmd.Install({});
     builders.navShowTaskbarCommand.Install({});
+    GetMapOptionsBuilders().navOpenLogbookCmd.Install({});
 }

@@ -2,6 +2,7 @@
 
 #include "app/commands/destroy_popup_cmd.h"
 #include "app/commands/gps_popup_commands.h"
+#include "app/commands/map_options_commands.h"
 #include "app/commands/kept_object.h"
 #include "app/commands/logbook_popup_commands.h"
 #include "app/commands/popup_handler_catch.h"
@@ -273,6 +274,10 @@ void InstallPopupHandlerBuilders()
     streamed.navHandleGPSSettingsPopupCmd.Install([] { return new CNavHandleGPSSettingsPopupCmd(); });
     streamed.navHandleGPSDetectionPopupCmd.Install([] { return new CNavHandleGPSDetectionPopupCmd(); });
     streamed.navHandlePowerWarningPopupCmd.Install([] { return new CNavHandlePowerWarningPopupCmd(); });
+    // The map options' GPS entry and the save-target popup's way back build the GPS popup's
+    // handler in code.
+    GetMapOptionsBuilders().navHandleGPSPopupCmd.Install(
+        [](int32_t button, int32_t fade) -> CGUICommand* { return new CNavHandleGPSPopupCmd(button, fade); });
     builders.navTmcPopupActionCmd.Install(
         [](int32_t action, uint32_t message) { return new CNavTmcPopupActionCmd(action, message); });
     builders.navHandlePowerWarningPopupCmd.Install(
@@ -289,6 +294,7 @@ void UninstallPopupHandlerBuilders()
     CAppBuilders& builders = GetAppBuilders();
     CStreamedCommandBuilders& streamed = builders.streamed;
     streamed.navHandleGPSPopupCmd.Install({});
+    GetMapOptionsBuilders().navHandleGPSPopupCmd.Install({});
     streamed.navHandleTMCStatusPopupCmd.Install({});
     streamed.navHandleTMCInformationSelectionPopupCmd.Install({});
     streamed.navHandleLogbookPopupsCmd.Install({});

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/commands/load_popup_cmd.h"
+#include "app/commands/map_options_commands.h"
 #include "app/commands/program_commands.h"
 #include "app/commands/resolution_command.h"
 #include "app/commands/tests/popup_fixture.h"
@@ -103,6 +104,16 @@ TEST_F(ProgramCommandTest, TheLogbookKindChoosesThePopupKeyboardAndFiller)
 
 // Without an answer about the trip nothing is posted and the formatter's text is reported; with
 // no dialog on screen nothing is posted either.
+// The map options' logbook entry builds the opening in code, which removes itself after its run.
+TEST_F(ProgramCommandTest, TheMapOptionsBuildTheLogbookOpeningOfTheirKind)
+{
+    // The command handler owns every command.
+    auto* open = dynamic_cast<CNavOpenLogbookCmd*>(GetMapOptionsBuilders().navOpenLogbookCmd(2));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->GetPopupKind(), 2);
+    EXPECT_TRUE(open->IsSelfRemoving());
+}
+
 TEST_F(ProgramCommandTest, TheLogbookPostsNothingWithoutTripStateOrDialog)
 {
     Install();

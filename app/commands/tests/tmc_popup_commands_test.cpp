@@ -6,6 +6,7 @@
 #include "app/commands/destroy_popup_cmd.h"
 #include "app/commands/gps_popup_commands.h"
 #include "app/commands/logbook_popup_commands.h"
+#include "app/commands/map_options_commands.h"
 #include "app/commands/popup_command_builders.h"
 #include "app/commands/power_popup_commands.h"
 #include "app/commands/settings_command_builders.h"
@@ -379,6 +380,18 @@ TEST_F(PopupHandlerStreamTest, ALaterVersionIsRefusedWithTheHandlersText)
         delete refused;
         EXPECT_TRUE(Reported(c.text)) << c.dialog;
     }
+}
+
+// The map options' GPS entry and the save-target popup's way back build the handler in code.
+TEST_F(PopupHandlerStreamTest, TheGpsPopupsCodeBuiltHandlerIsInstalledWithItsButtonAndFade)
+{
+    // The command handler owns every command.
+    auto* handler = dynamic_cast<CNavHandleGPSPopupCmd*>(GetMapOptionsBuilders().navHandleGPSPopupCmd(0, 2));
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->GetButton(), 0);
+    EXPECT_EQ(handler->GetFadeRectangle(), 2);
+    UninstallPopupHandlerBuilders();
+    EXPECT_FALSE(GetMapOptionsBuilders().navHandleGPSPopupCmd.IsInstalled());
 }
 
 } // namespace
