@@ -20,23 +20,9 @@
 
 namespace {
 
-CGUIException Report(const char* text)
-{
-    return CGUITrace::ReportError("ERROR: ", CTextString(text));
-}
-
-CGUIObject* Checked(CGUIObject* parent, int32_t id, const char* name)
-{
-    return GetGeneralHelper().GetAndCheckObjectByID(parent, id, CTextString(name));
-}
-
-template <class T>
-T* CheckedAs(CGUIObject* parent, int32_t id, const char* name, const char* wrongClass)
-{
-    auto* typed = dynamic_cast<T*>(Checked(parent, id, name));
-    if (!typed) throw Report(wrongClass);
-    return typed;
-}
+using tmcfill::Checked;
+using tmcfill::CheckedAs;
+using tmcfill::Report;
 
 // A field without a label keeps what the layout gave it.
 void SetFieldText(CGUIObject* popup, int32_t id, const char* name, const CTextString& text)

@@ -23,6 +23,9 @@
 
 namespace {
 
+using tmcfill::Checked;
+using tmcfill::CheckedAs;
+using tmcfill::Report;
 // The toggle's images (normal, pressed, highlighted, grayed out, focused) for an ignored and
 // an avoided message.
 constexpr int32_t kIgnoredToggle[5] = {545, 546, 545, 545, 545};
@@ -47,25 +50,6 @@ constexpr FilterButton kFilterButtons[] = {
     {450, "'not on route: obstructions' filter button", 254},
     {451, "'not on route: weather warnings' filter button", 255},
 };
-
-CGUIException Report(const char* text)
-{
-    return CGUITrace::ReportError("ERROR: ", CTextString(text));
-}
-
-CGUIObject* Checked(CGUIObject* parent, int32_t id, const char* name)
-{
-    return GetGeneralHelper().GetAndCheckObjectByID(parent, id, CTextString(name));
-}
-
-// An object of the wrong class is as unusable as a missing one.
-template <class T>
-T* CheckedAs(CGUIObject* parent, int32_t id, const char* name, const char* wrongClass)
-{
-    auto* typed = dynamic_cast<T*>(Checked(parent, id, name));
-    if (!typed) throw Report(wrongClass);
-    return typed;
-}
 
 CGUICompositeObject* LoadEntryDialog(int32_t number)
 {
@@ -263,3 +247,17 @@ CGUICommand* NewTMCDialogFillerCmd(int32_t targetId)
 {
     return new CTMCDialogFillerCmd(targetId, std::make_unique<CTMCMessageFormatter>());
 }
+
+namespace tmcfill {
+
+CGUIException Report(const char* text)
+{
+    return CGUITrace::ReportError("ERROR: ", CTextString(text));
+}
+
+CGUIObject* Checked(CGUIObject* parent, int32_t id, const char* name)
+{
+    return GetGeneralHelper().GetAndCheckObjectByID(parent, id, CTextString(name));
+}
+
+} // namespace tmcfill

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/fillers/filler_cmd.h"
+#include "extcomp/gui/core/gui_exception.h"
 #include "navmgmt/tmc/tmc_message_cmds.h"
 #include "navmgmt/tmc/tmc_message_formatter.h"
 
@@ -59,5 +60,22 @@ CGUICommand* NewTMCDialogFillerCmd(int32_t targetId);
 
 // How many icons an entry shows: two on screens 320 or 640 pixels wide, four elsewhere.
 int32_t TmcEntryIconCount();
+
+namespace tmcfill {
+
+// The text reported as an error, to throw.
+CGUIException Report(const char* text);
+// The object below the parent, or a reported throw naming it.
+CGUIObject* Checked(CGUIObject* parent, int32_t id, const char* name);
+// An object of the wrong class is as unusable as a missing one.
+template <class T>
+T* CheckedAs(CGUIObject* parent, int32_t id, const char* name, const char* wrongClass)
+{
+    auto* typed = dynamic_cast<T*>(Checked(parent, id, name));
+    if (!typed) throw Report(wrongClass);
+    return typed;
+}
+
+} // namespace tmcfill
 // Adds the first icons that the screen has room for; ids outside 1 to 1879 name no picture.
 void AddTmcEntryIcons(CNavTMCEntryControl& control, const uint32_t (&icons)[kSignPictureSlots]);
