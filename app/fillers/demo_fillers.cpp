@@ -46,12 +46,12 @@ void CDemoPlayerFillerCmd::Do()
 void InstallDemoFillerBuilders()
 {
     GetAppBuilders().demoPlayerFillerCmd.Install([](int32_t targetId) -> CGUICommand* {
-        auto source = std::make_unique<CStatusFormatterSource<CDemoPlayerFrameFormatter, DemoFrameData>>(
+        auto source = std::make_unique<CFormatterSource<CDemoPlayerFrameFormatter, DemoFrameData>>(
             std::make_unique<CDemoPlayerFrameFormatter>());
         return new CDemoPlayerFillerCmd(targetId, std::move(source));
     });
     GetAppBuilders().demoPlayerInitialFillerCmd.Install([](int32_t targetId) -> CGUICommand* {
-        auto source = std::make_unique<CStatusFormatterSource<CDemoInactivityFormatter, int32_t>>(
+        auto source = std::make_unique<CFormatterSource<CDemoInactivityFormatter, int32_t>>(
             std::make_unique<CDemoInactivityFormatter>());
         return new CDemoPlayerInitialFillerCmd(targetId, std::move(source));
     });

@@ -48,6 +48,6 @@ void CLogbookStatusFillerCmd::Do()
 CGUICommand* NewLogbookStatusFillerCmd(int32_t targetId)
 {
     return new CLogbookStatusFillerCmd(
-        targetId, std::make_unique<CStatusFormatterSource<CLogBookTripFormatter, LogBookTripData>>(
+        targetId, std::make_unique<CFormatterSource<CLogBookTripFormatter, LogBookTripData>>(
                       std::make_unique<CLogBookTripFormatter>()));
 }

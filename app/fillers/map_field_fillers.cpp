@@ -10,6 +10,7 @@
 #include "app/controls/reposition_composite_object.h"
 #include "app/controls/sign_post_control.h"
 #include "app/controls/volume.h"
+#include "app/fillers/formatter_source.h"
 #include "app/general_helper.h"
 #include "app/mapscreen/intersection.h"
 #include "app/mapscreen/map.h"
@@ -161,25 +162,12 @@ int32_t PercentageOf(float fraction)
     return static_cast<int32_t>(share);
 }
 
-// A navigation-management formatter as a filler's data source: the source owns it.
-template <class Formatter, class Record>
-class CFormatterSource : public IFillerDataSource<Record> {
-public:
-    explicit CFormatterSource(std::unique_ptr<Formatter> formatter) : m_formatter(std::move(formatter)) {}
-    bool GetData(Record& record) override { return m_formatter->GetData(record); }
-
-private:
-    std::unique_ptr<Formatter> m_formatter;
-};
-
 // Takes the formatter over at once, so that it is freed however the filler's construction
 // ends; none for none.
 template <class Record, class Formatter>
 std::unique_ptr<IFillerDataSource<Record>> Wrap(Formatter* formatter)
 {
-    std::unique_ptr<Formatter> owned(formatter);
-    if (!owned) return nullptr;
-    return std::make_unique<CFormatterSource<Formatter, Record>>(std::move(owned));
+    return WrapFormatter<Record>(std::unique_ptr<Formatter>(formatter));
 }
 
 template <class Filler, class Record, class Formatter>

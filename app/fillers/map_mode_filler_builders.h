@@ -5,22 +5,11 @@
 #include <memory>
 #include <utility>
 
+#include "app/fillers/formatter_source.h"
 #include "app/fillers/map_mode_fillers.h"
 #include "app/fillers/trip_info_fillers.h"
 #include "appcore/filler_data_source.h"
 #include "navmgmt/mapscreen/trip_formatters.h"
-
-// A formatter whose record is the filler's own: owned, and asked as it is.
-template <class Formatter, class Record>
-class CFormatterSource : public IFillerDataSource<Record> {
-public:
-    explicit CFormatterSource(std::unique_ptr<Formatter> formatter) : m_formatter(std::move(formatter)) {}
-    bool GetData(Record& record) override { return m_formatter->GetData(record); }
-    Formatter* GetFormatter() const { return m_formatter.get(); }
-
-private:
-    std::unique_ptr<Formatter> m_formatter;
-};
 
 // The trip formatter's one record as the destination's and the next stop's: its overall
 // hidden byte hides the destination's box, its single-stop byte the next stop's.

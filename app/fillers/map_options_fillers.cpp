@@ -2,6 +2,7 @@
 
 #include "app/builders.h"
 #include "app/controls/generic_button.h"
+#include "app/fillers/formatter_source.h"
 #include "app/general_helper.h"
 #include "app/controls/roll_menu.h"
 #include "extcomp/gui/core/gui_button.h"
@@ -11,23 +12,6 @@
 #include "navmgmt/route/route_cmds.h"
 
 namespace {
-
-template <class Formatter, class Record>
-class COwnedFormatterSource : public IFillerDataSource<Record> {
-public:
-    explicit COwnedFormatterSource(std::unique_ptr<Formatter> formatter) : m_formatter(std::move(formatter)) {}
-    bool GetData(Record& record) override { return m_formatter->GetData(record); }
-
-private:
-    std::unique_ptr<Formatter> m_formatter;
-};
-
-template <class Record, class Formatter>
-std::unique_ptr<IFillerDataSource<Record>> Wrap(std::unique_ptr<Formatter> formatter)
-{
-    if (!formatter) return nullptr;
-    return std::make_unique<COwnedFormatterSource<Formatter, Record>>(std::move(formatter));
-}
 
 CGUIException Report(const char* text)
 {
@@ -64,7 +48,7 @@ CMapOptionsFillerCmd::CMapOptionsFillerCmd(int32_t targetId, std::unique_ptr<IFi
 }
 
 CMapOptionsFillerCmd::CMapOptionsFillerCmd(int32_t targetId, std::unique_ptr<CMapStatusFormatter> formatter)
-    : CMapOptionsFillerCmd(targetId, Wrap<MapStatusData>(std::move(formatter)))
+    : CMapOptionsFillerCmd(targetId, WrapFormatter<MapStatusData>(std::move(formatter)))
 {
 }
 
@@ -117,7 +101,7 @@ CMapOptionsListExtAppButtonFillerCmd::CMapOptionsListExtAppButtonFillerCmd(
 
 CMapOptionsListExtAppButtonFillerCmd::CMapOptionsListExtAppButtonFillerCmd(
     int32_t targetId, std::unique_ptr<CAddOnListButtonFormatter> formatter)
-    : CMapOptionsListExtAppButtonFillerCmd(targetId, Wrap<AddOnListButtonData>(std::move(formatter)))
+    : CMapOptionsListExtAppButtonFillerCmd(targetId, WrapFormatter<AddOnListButtonData>(std::move(formatter)))
 {
 }
 
@@ -154,7 +138,7 @@ CMapOptionsFavoriteExtAppButtonFillerCmd::CMapOptionsFavoriteExtAppButtonFillerC
 
 CMapOptionsFavoriteExtAppButtonFillerCmd::CMapOptionsFavoriteExtAppButtonFillerCmd(
     int32_t targetId, std::unique_ptr<CFavoriteAddOnFormatter> formatter)
-    : CMapOptionsFavoriteExtAppButtonFillerCmd(targetId, Wrap<FavoriteAddOnData>(std::move(formatter)))
+    : CMapOptionsFavoriteExtAppButtonFillerCmd(targetId, WrapFormatter<FavoriteAddOnData>(std::move(formatter)))
 {
 }
 

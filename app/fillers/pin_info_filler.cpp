@@ -44,7 +44,7 @@ CShowPinInfoFillerCmd::CShowPinInfoFillerCmd(int32_t targetId, std::unique_ptr<C
                                              const int32_t& mode)
     : CShowPinInfoFillerCmd(
           targetId,
-          formatter ? std::make_unique<CStatusFormatterSource<CPinResetCodeFormatter, PinResetCodeData>>(
+          formatter ? std::make_unique<CFormatterSource<CPinResetCodeFormatter, PinResetCodeData>>(
                           std::move(formatter))
                     : std::unique_ptr<IFillerDataSource<PinResetCodeData>>(),
           mode)

@@ -133,7 +133,7 @@ CPopUpPinFillerCmd::CPopUpPinFillerCmd(int32_t popupId, std::unique_ptr<IFillerD
 CPopUpPinFillerCmd::CPopUpPinFillerCmd(int32_t popupId, std::unique_ptr<CPinFormatter> formatter, int32_t mode,
                                        int32_t buttonId, const std::array<int32_t, 8>& fields)
     : CPopUpPinFillerCmd(popupId,
-                         formatter ? std::make_unique<CStatusFormatterSource<CPinFormatter, PinData>>(std::move(formatter))
+                         formatter ? std::make_unique<CFormatterSource<CPinFormatter, PinData>>(std::move(formatter))
                                    : std::unique_ptr<IFillerDataSource<PinData>>(),
                          mode, buttonId, fields)
 {

@@ -4,6 +4,7 @@
 
 #include "app/builders.h"
 #include "app/controls/generic_button.h"
+#include "app/fillers/formatter_source.h"
 #include "app/fillers/route_planning_dialog_filler_cmd.h"
 #include "app/fillers/trip_info_fillers.h"
 #include "app/general_helper.h"
@@ -32,24 +33,6 @@ CGUICommand* Over(CGUICommand* followUp, Build build)
         if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(followUp);
         throw;
     }
-}
-
-// A formatter answering for its record, as a filler's source.
-template <class Formatter, class Record>
-class COwnedSource : public IFillerDataSource<Record> {
-public:
-    explicit COwnedSource(std::unique_ptr<Formatter> formatter) : m_formatter(std::move(formatter)) {}
-    bool GetData(Record& record) override { return m_formatter->GetData(record); }
-
-private:
-    std::unique_ptr<Formatter> m_formatter;
-};
-
-template <class Record, class Formatter>
-std::unique_ptr<IFillerDataSource<Record>> Wrap(std::unique_ptr<Formatter> formatter)
-{
-    if (!formatter) return nullptr;
-    return std::make_unique<COwnedSource<Formatter, Record>>(std::move(formatter));
 }
 
 // The two picture sets of a map toggle by its state: the icon set, then the extended set;
@@ -100,7 +83,7 @@ CSingleClickDlgFillerCmd::CSingleClickDlgFillerCmd(int32_t targetId,
 }
 
 CSingleClickDlgFillerCmd::CSingleClickDlgFillerCmd(int32_t targetId, std::unique_ptr<CMapPopupStateFormatter> formatter)
-    : CSingleClickDlgFillerCmd(targetId, Wrap<MapPopupState>(std::move(formatter)))
+    : CSingleClickDlgFillerCmd(targetId, WrapFormatter<MapPopupState>(std::move(formatter)))
 {
 }
 
@@ -181,7 +164,7 @@ CMapSendPositionPopupFillerCmd::CMapSendPositionPopupFillerCmd(
 
 CMapSendPositionPopupFillerCmd::CMapSendPositionPopupFillerCmd(int32_t targetId,
                                                                std::unique_ptr<CSendPositionFormatter> formatter)
-    : CMapSendPositionPopupFillerCmd(targetId, Wrap<SendPositionData>(std::move(formatter)))
+    : CMapSendPositionPopupFillerCmd(targetId, WrapFormatter<SendPositionData>(std::move(formatter)))
 {
 }
 

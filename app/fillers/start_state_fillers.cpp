@@ -12,8 +12,7 @@ namespace {
 
 std::unique_ptr<IFillerDataSource<GpsIndicatorData>> Wrap(std::unique_ptr<CGPSIndicatorFormatter> formatter)
 {
-    if (!formatter) return nullptr;
-    return std::make_unique<CStatusFormatterSource<CGPSIndicatorFormatter, GpsIndicatorData>>(std::move(formatter));
+    return WrapFormatter<GpsIndicatorData>(std::move(formatter));
 }
 
 CGUIObject* Child(CGUIObject* object, uint32_t index)

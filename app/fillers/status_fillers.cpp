@@ -42,13 +42,6 @@ constexpr int32_t kGpsFixImage = 195;
 constexpr int32_t kTmcIdleImage = 196;
 constexpr int32_t kTmcReceivingImage = 197;
 
-template <class Record, class Formatter>
-std::unique_ptr<IFillerDataSource<Record>> Wrap(std::unique_ptr<Formatter> formatter)
-{
-    if (!formatter) return nullptr;
-    return std::make_unique<CStatusFormatterSource<Formatter, Record>>(std::move(formatter));
-}
-
 // Only a reposition composite closes up the gaps of hidden children; any other parent is
 // just redrawn.
 void Relayout(CGUICompositeObject& parent)
@@ -141,7 +134,7 @@ CStatusBatteryFillerCmd::CStatusBatteryFillerCmd(int32_t targetId,
 
 CStatusBatteryFillerCmd::CStatusBatteryFillerCmd(int32_t targetId,
                                                  std::unique_ptr<CBatteryIndicatorFormatter> formatter)
-    : CStatusBatteryFillerCmd(targetId, Wrap<int32_t>(std::move(formatter)))
+    : CStatusBatteryFillerCmd(targetId, WrapFormatter<int32_t>(std::move(formatter)))
 {
 }
 
@@ -175,7 +168,7 @@ CStatusDirectionFillerCmd::CStatusDirectionFillerCmd(int32_t targetId,
 
 CStatusDirectionFillerCmd::CStatusDirectionFillerCmd(int32_t targetId,
                                                      std::unique_ptr<CCompassIndicatorFormatter> formatter)
-    : CStatusDirectionFillerCmd(targetId, Wrap<int32_t>(std::move(formatter)))
+    : CStatusDirectionFillerCmd(targetId, WrapFormatter<int32_t>(std::move(formatter)))
 {
 }
 
@@ -210,7 +203,7 @@ CStatusGPSFillerCmd::CStatusGPSFillerCmd(int32_t targetId,
 }
 
 CStatusGPSFillerCmd::CStatusGPSFillerCmd(int32_t targetId, std::unique_ptr<CGPSIndicatorFormatter> formatter)
-    : CStatusGPSFillerCmd(targetId, Wrap<GpsIndicatorData>(std::move(formatter)))
+    : CStatusGPSFillerCmd(targetId, WrapFormatter<GpsIndicatorData>(std::move(formatter)))
 {
 }
 
@@ -247,7 +240,7 @@ CStatusLogbookFillerCmd::CStatusLogbookFillerCmd(int32_t targetId,
 
 CStatusLogbookFillerCmd::CStatusLogbookFillerCmd(int32_t targetId,
                                                  std::unique_ptr<CLogbookIndicatorFormatter> formatter)
-    : CStatusLogbookFillerCmd(targetId, Wrap<int32_t>(std::move(formatter)))
+    : CStatusLogbookFillerCmd(targetId, WrapFormatter<int32_t>(std::move(formatter)))
 {
 }
 
@@ -280,7 +273,7 @@ CStatusTMCFillerCmd::CStatusTMCFillerCmd(int32_t targetId,
 }
 
 CStatusTMCFillerCmd::CStatusTMCFillerCmd(int32_t targetId, std::unique_ptr<CTMCIndicatorFormatter> formatter)
-    : CStatusTMCFillerCmd(targetId, Wrap<TmcIndicatorData>(std::move(formatter)))
+    : CStatusTMCFillerCmd(targetId, WrapFormatter<TmcIndicatorData>(std::move(formatter)))
 {
 }
 
@@ -313,7 +306,7 @@ CStatusSoundFillerCmd::CStatusSoundFillerCmd(int32_t targetId,
 }
 
 CStatusSoundFillerCmd::CStatusSoundFillerCmd(int32_t targetId, std::unique_ptr<CVolumeIndicatorFormatter> formatter)
-    : CStatusSoundFillerCmd(targetId, Wrap<VolumeIndicatorData>(std::move(formatter)))
+    : CStatusSoundFillerCmd(targetId, WrapFormatter<VolumeIndicatorData>(std::move(formatter)))
 {
 }
 
@@ -343,7 +336,7 @@ CStatusGPSConnectionFillerCmd::CStatusGPSConnectionFillerCmd(
 
 CStatusGPSConnectionFillerCmd::CStatusGPSConnectionFillerCmd(int32_t targetId,
                                                              std::unique_ptr<CGPSIndicatorFormatter> formatter)
-    : CStatusGPSConnectionFillerCmd(targetId, Wrap<GpsIndicatorData>(std::move(formatter)))
+    : CStatusGPSConnectionFillerCmd(targetId, WrapFormatter<GpsIndicatorData>(std::move(formatter)))
 {
 }
 

@@ -10,20 +10,10 @@
 #include <memory>
 
 #include "app/fillers/filler_cmd.h"
+#include "app/fillers/formatter_source.h"
 #include "navmgmt/mapscreen/status_indicator_formatters.h"
 
 class CGUICompositeObject;
-
-// A status formatter as a filler's data source: owns the formatter and forwards GetData.
-template <class Formatter, class Record>
-class CStatusFormatterSource : public IFillerDataSource<Record> {
-public:
-    explicit CStatusFormatterSource(std::unique_ptr<Formatter> formatter) : m_formatter(std::move(formatter)) {}
-    bool GetData(Record& record) override { return m_formatter && m_formatter->GetData(record); }
-
-private:
-    std::unique_ptr<Formatter> m_formatter;
-};
 
 // The steps the battery, direction, GPS and TMC indicators share.
 template <class Record>

@@ -53,7 +53,7 @@ CTMCDetailFillerCmd::CTMCDetailFillerCmd(int32_t targetId,
 
 CTMCDetailFillerCmd::CTMCDetailFillerCmd(int32_t targetId, std::unique_ptr<CSignPostInfoFormatter> formatter)
     : CTMCDetailFillerCmd(
-          targetId, formatter ? std::make_unique<CStatusFormatterSource<CSignPostInfoFormatter, SignPostInfoData>>(
+          targetId, formatter ? std::make_unique<CFormatterSource<CSignPostInfoFormatter, SignPostInfoData>>(
                                     std::move(formatter))
                               : std::unique_ptr<IFillerDataSource<SignPostInfoData>>())
 {

@@ -94,7 +94,7 @@ CTMCDialogFillerCmd::CTMCDialogFillerCmd(const int32_t& targetId,
 
 CTMCDialogFillerCmd::CTMCDialogFillerCmd(const int32_t& targetId, std::unique_ptr<CTMCMessageFormatter> formatter)
     : CTMCDialogFillerCmd(
-          targetId, formatter ? std::make_unique<CStatusFormatterSource<CTMCMessageFormatter, TmcMessageListData>>(
+          targetId, formatter ? std::make_unique<CFormatterSource<CTMCMessageFormatter, TmcMessageListData>>(
                                     std::move(formatter))
                               : std::unique_ptr<IFillerDataSource<TmcMessageListData>>())
 {
@@ -204,7 +204,7 @@ CTMCInformationSelectionFillerCmd::CTMCInformationSelectionFillerCmd(
 CTMCInformationSelectionFillerCmd::CTMCInformationSelectionFillerCmd(
     int32_t targetId, std::unique_ptr<CTmcMessageCountFormatter> formatter)
     : CTMCInformationSelectionFillerCmd(
-          targetId, formatter ? std::make_unique<CStatusFormatterSource<CTmcMessageCountFormatter, TmcMessageCounts>>(
+          targetId, formatter ? std::make_unique<CFormatterSource<CTmcMessageCountFormatter, TmcMessageCounts>>(
                                     std::move(formatter))
                               : std::unique_ptr<IFillerDataSource<TmcMessageCounts>>())
 {
