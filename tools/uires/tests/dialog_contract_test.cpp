@@ -238,7 +238,9 @@ TEST_F(DialogContract, TheDestinationSelectionButtonsStreamTheCommandsTheirIdsCa
     struct Switch {
         int32_t button, target;
     };
-    const Switch switches[] = {{26, 7}, {33, 4}, {38, 0}, {39, 5}, {20, 3}, {10, 6}, {11, 12}, {6, 13}, {386, 7}, {387, 8}};
+    // The town-first entry of the address menu is 381: the address input's switch gives the
+    // town list its search only for the triggers it knows, 381 among them.
+    const Switch switches[] = {{26, 7}, {33, 4}, {38, 0}, {39, 5}, {20, 3}, {10, 6}, {11, 12}, {6, 13}, {381, 7}, {387, 8}};
     for (const Switch& s : switches) {
         SCOPED_TRACE(s.button);
         auto* button = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(s.button));
