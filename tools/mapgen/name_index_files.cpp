@@ -1,6 +1,7 @@
 #include "tools/mapgen/name_index_files.h"
 
-#include "tools/address/name_index_writer.h"
+#include <algorithm>
+
 #include "tools/mapgen/address_files.h"
 
 namespace mapgen {
@@ -31,10 +32,10 @@ bool AddIndex(const std::string& base, const std::vector<addresswriter::NameInde
 
 } // namespace
 
-bool AddNameIndexFiles(const RoadNetwork& network, MapFiles& files, std::string* error)
+std::vector<addresswriter::NameIndexRecord> CityIndexRecords(const RoadNetwork& network, const MapFiles& files)
 {
     const uint8_t state = static_cast<uint8_t>(network.stateNumber);
-    addresswriter::NameIndexGroupInput cities;
+    std::vector<addresswriter::NameIndexRecord> records;
     for (size_t c = 0; c < network.cities.size() && c < files.cityAreaKeys.size(); ++c) {
         addresswriter::NameIndexRecord record;
         record.name = network.cities[c].name;
@@ -42,9 +43,21 @@ bool AddNameIndexFiles(const RoadNetwork& network, MapFiles& files, std::string*
         record.region = static_cast<uint8_t>(network.countryNumber);
         record.subregion = state;
         record.flag = true;
+        // Kind 0 would make the address input take the city as a place without streets,
+        // which it only offers to check on the map.
+        const bool streets = std::any_of(network.streets.begin(), network.streets.end(),
+                                         [&](const Street& street) { return street.city == static_cast<int32_t>(c); });
+        record.kind = streets ? kCityKindWithStreets : 0;
         record.reference = static_cast<uint32_t>(files.cityAreaKeys[c]);
-        cities.records.push_back(record);
+        records.push_back(record);
     }
+    return records;
+}
+
+bool AddNameIndexFiles(const RoadNetwork& network, MapFiles& files, std::string* error)
+{
+    addresswriter::NameIndexGroupInput cities;
+    cities.records = CityIndexRecords(network, files);
 
     const std::vector<addresswriter::StreetKey> keys = StreetIndexKeys(network);
     const addresswriter::StreetNumbering numbering = addresswriter::NumberStreets(keys);

@@ -107,15 +107,15 @@ TEST_F(ScriptDestinationAddress, TownStreetAndHouseNumberTypedAndChosen)
     EXPECT_EQ(Play("destination_address.script"), 0) << ReportText();
 }
 
-// Disabled: a click on the address menu's town-first button (386) closes the menu but dialog 7 never loads, with no error reported.
-class DISABLED_ScriptDestinationInfoPopup : public DestinationScript {};
+class ScriptDestinationInfoPopup : public DestinationScript {};
 
-TEST_F(DISABLED_ScriptDestinationInfoPopup, OpensOnTheChosenTownAndPages)
+TEST_F(ScriptDestinationInfoPopup, OpensOnTheStreetSearchsResultsAndPages)
 {
     EXPECT_EQ(Play("destination_info_popup.script"), 0) << ReportText();
 }
 
-// Disabled: a click on the address menu's town-first button (386) closes the menu but dialog 7 never loads, with no error reported.
+// Disabled: with the street search's results shown under the chosen town, the street list already reports
+// itself not expanded when back is pressed (its entries still show), so the first press switches to dialog 9.
 class DISABLED_ScriptDestinationBack : public DestinationScript {};
 
 TEST_F(DISABLED_ScriptDestinationBack, ClearsTheListFirstThenSwitchesBack)
@@ -123,7 +123,9 @@ TEST_F(DISABLED_ScriptDestinationBack, ClearsTheListFirstThenSwitchesBack)
     EXPECT_EQ(Play("destination_back.script"), 0) << ReportText();
 }
 
-// Disabled: a click on the address menu's town-first button (386) closes the menu but dialog 7 never loads, with no error reported.
+// Disabled: with a town alone the start button switches to the map (a town is a usable result), and with a
+// street chosen it stays greyed while the house number search runs; a chosen house number (an unusable result)
+// first brings up the "House numbers" list popup, which shows no entry.
 class DISABLED_ScriptDestinationInvalid : public DestinationScript {};
 
 TEST_F(DISABLED_ScriptDestinationInvalid, StartWithATownAloneShowsTheMessage)
@@ -131,10 +133,9 @@ TEST_F(DISABLED_ScriptDestinationInvalid, StartWithATownAloneShowsTheMessage)
     EXPECT_EQ(Play("destination_invalid.script"), 0) << ReportText();
 }
 
-// Disabled: a click on the address menu's town-first button (386) closes the menu but dialog 7 never loads, with no error reported.
-class DISABLED_ScriptDestinationFavourite : public DestinationScript {};
+class ScriptDestinationFavourite : public DestinationScript {};
 
-TEST_F(DISABLED_ScriptDestinationFavourite, SavedThroughThePopupKeepsTheKeyboardAndIsFoundInTheFavourites)
+TEST_F(ScriptDestinationFavourite, SavedThroughThePopupKeepsTheKeyboardAndIsFoundInTheFavourites)
 {
     EXPECT_EQ(Play("destination_favourite.script"), 0) << ReportText();
 }
@@ -146,7 +147,9 @@ TEST_F(ScriptDestinationListDialogs, NearbyOpenedAndLeftFavouritesAndRecentGreye
     EXPECT_EQ(Play("destination_list_dialogs.script"), 0) << ReportText();
 }
 
-// Disabled: quick access button 1 opens no popup 39, even 8 s after the start (the status bar shows no GPS fix; its flag may keep the button greyed).
+// Disabled: quick access button 1 has no command, so no popup 39 opens: the demo root's favourite POI
+// categories ("/Settings/FavoritePOIs/POI" in UserSettings.xml) are "0", no category's target text, so the
+// fast access filler's formatter yields nothing and the buttons keep what the dialog file gives them.
 class DISABLED_ScriptFastAccess : public DestinationScript {};
 
 TEST_F(DISABLED_ScriptFastAccess, ListsPlacesOfACategoryNearTheParkedPosition)

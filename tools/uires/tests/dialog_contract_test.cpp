@@ -11,6 +11,7 @@
 #include "app/commands/animate_popup_commands.h"
 #include "app/commands/country_list_commands.h"
 #include "app/commands/gps_popup_commands.h"
+#include "app/commands/info_popup_commands.h"
 #include "app/commands/load_popup_cmd.h"
 #include "app/commands/map_click_commands.h"
 #include "app/commands/map_options_commands.h"
@@ -238,7 +239,9 @@ TEST_F(DialogContract, TheDestinationSelectionButtonsStreamTheCommandsTheirIdsCa
     struct Switch {
         int32_t button, target;
     };
-    const Switch switches[] = {{26, 7}, {33, 4}, {38, 0}, {39, 5}, {20, 3}, {10, 6}, {11, 12}, {6, 13}, {386, 7}, {387, 8}};
+    // The town-first entry of the address menu is 381: the address input's switch gives the
+    // town list its search only for the triggers it knows, 381 among them.
+    const Switch switches[] = {{26, 7}, {33, 4}, {38, 0}, {39, 5}, {20, 3}, {10, 6}, {11, 12}, {6, 13}, {381, 7}, {387, 8}};
     for (const Switch& s : switches) {
         SCOPED_TRACE(s.button);
         auto* button = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(s.button));
@@ -783,5 +786,21 @@ TEST_F(DialogContract, TheDestinationDialogsStreamTheCommandsTheirButtonsCallFor
         EXPECT_EQ(valid->GetTriggerId(), 518);
         EXPECT_TRUE(valid->GetCheck());
         EXPECT_NE(dynamic_cast<CMessageBoxRequester*>(validate->GetInvalidCommand()), nullptr);
+
+        // The info button opens popup 25 on the running search; nothing in code gives it a command.
+        auto* info = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(123));
+        ASSERT_NE(info, nullptr);
+        auto* load = dynamic_cast<CNavLoadPopupCmd*>(info->GetCommand());
+        ASSERT_NE(load, nullptr);
+        EXPECT_EQ(load->GetDialogNumber(), 25);
+        EXPECT_EQ(load->GetParentObjectId(), 48);
+        EXPECT_FALSE(load->GetLoadKeyboard());
+        auto* handler = dynamic_cast<CNavHandleInfoPopupCmd*>(load->GetFollowUpCommand());
+        ASSERT_NE(handler, nullptr);
+        EXPECT_EQ(handler->GetPopup(), 25);
+        EXPECT_EQ(handler->GetParentId(), 48);
+        EXPECT_EQ(handler->GetFadeRectangleId(), load->GetFadeRectangleId());
+        EXPECT_EQ(handler->GetButton(), 0);
+        EXPECT_EQ(handler->GetSearchMode(), 1);
     }
 }
