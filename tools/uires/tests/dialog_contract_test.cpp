@@ -355,6 +355,15 @@ TEST_F(DialogContract, TheRoutePlanningSourcesSwitchWithTheirOwnIdsAsTriggers)
         ASSERT_NE(manager, nullptr);
         EXPECT_EQ(manager->GetButtonValue(), value);
     }
+    // Calculate (108) is the switch to the map, whose history entry takes the plan into route
+    // mode for that trigger.
+    auto* calculate = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(108));
+    ASSERT_NE(calculate, nullptr);
+    auto* toMap = dynamic_cast<CNavSwitchDialogCommand*>(calculate->GetCommand());
+    ASSERT_NE(toMap, nullptr);
+    EXPECT_EQ(toMap->GetSourceDialog(), 6);
+    EXPECT_EQ(toMap->GetTargetDialog(), 3);
+    EXPECT_EQ(toMap->GetTriggerId(), 108);
 }
 
 // The message popup's buttons lie above the popup in the file: the detail filler negates
