@@ -13,7 +13,7 @@ public:
 
     // Class version, button value.
     void ReadFromStream() override;
-    // 0 the position as start, 1 the route plan action, 2 home as start, 3 delete the route,
+    // 0 home as start, 1 the route plan action, 2 the position as start, 3 delete the route,
     // 4 delete it and then load the stored route the list selected; any other value nothing.
     void Do() override;
 

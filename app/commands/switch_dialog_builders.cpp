@@ -9,6 +9,8 @@
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navmgmt/frame/localised_text.h"
+#include "navmgmt/route/route_cmds.h"
+#include "navmgmt/search/search_result_cmds.h"
 
 namespace {
 
@@ -23,6 +25,17 @@ CGUICommand* CHistorySwitchCommands::MakeSwitchDialogCommand(int32_t from, int32
                                                              CGUICommand* followUp, bool check)
 {
     return MakeSwitch(from, to, focus, followUp, check);
+}
+
+CGUICommand* CHistorySwitchCommands::MakeStopNavigationCommand(CGUICommand* followUp)
+{
+    const uint8_t keepSimulation = 0;
+    return new CStopNavigationCmd(followUp, keepSimulation);
+}
+
+CGUICommand* CHistorySwitchCommands::MakeAddTargetToRouteCommand(int32_t position)
+{
+    return new CAddTargetToRouteCmd(position);
 }
 
 namespace {

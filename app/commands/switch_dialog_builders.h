@@ -8,9 +8,9 @@
 
 #include "appcore/history_services.h"
 
-// The dialog history's commands. The switch and the requesters are made here; the others come
-// with the commands' own libraries and are none until then (the history skips a missing
-// command).
+// The dialog history's commands. The switch, the requesters and navigation management's
+// stop and add-to-route commands are made here; the others are none until made (the history
+// skips a missing command).
 class CHistorySwitchCommands : public IHistoryCommandFactory {
 public:
     CGUICommand* MakeSwitchDialogCommand(int32_t from, int32_t to, int32_t focus, CGUICommand* followUp,
@@ -18,8 +18,10 @@ public:
     CGUICommand* MakeSetSelectedResultAsTargetCommand() override { return nullptr; }
     CGUICommand* MakeSelectStoredTargetCommand() override { return nullptr; }
     CGUICommand* MakeDeleteRouteCommand(int32_t, CGUICommand*) override { return nullptr; }
-    CGUICommand* MakeStopNavigationCommand(CGUICommand*) override { return nullptr; }
-    CGUICommand* MakeAddTargetToRouteCommand(int32_t) override { return nullptr; }
+    // Guidance stopped, simulation kept, the plan's routes forgotten; then the follow-up.
+    CGUICommand* MakeStopNavigationCommand(CGUICommand* followUp) override;
+    // The current target into the route plan at the position.
+    CGUICommand* MakeAddTargetToRouteCommand(int32_t position) override;
     CGUICommand* MakeSetHomeTargetCommand() override { return nullptr; }
     CGUICommand* MakeSetMapViewModeCommand(int32_t, CGUICommand*) override { return nullptr; }
     CGUICommand* MakeStartTmcRecalculationCommand() override { return nullptr; }

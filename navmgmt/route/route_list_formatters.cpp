@@ -181,12 +181,17 @@ void CRoutePlanningListFormatter::GetEntries(RoutePlanningList& list)
         const bool position = point->GetKind() == kTargetCurrentPosition;
         CGUIStringList lines;
         CTargetFormatter(point).GetEntries(lines, kPointLines);
+        // Every point keeps its entry, texts or none: the list's entries stand for the plan's
+        // indexes, which the entry menu moves and removes by.
+        CTextString upper, lower;
         auto line = lines.GetFirst();
-        if (!line.IsValid())
-            continue;
-        const CTextString upper = *line;
-        ++line;
-        list.PushBack(PlanningEntry(upper, line.IsValid() ? *line : CTextString(), 0, position ? 1 : 0));
+        if (line.IsValid()) {
+            upper = *line;
+            ++line;
+            if (line.IsValid())
+                lower = *line;
+        }
+        list.PushBack(PlanningEntry(upper, lower, 0, position ? 1 : 0));
     }
     list.PushBack(PlanningEntry(Localised(kTextAddPoint), CTextString(), 0, 1));
 }

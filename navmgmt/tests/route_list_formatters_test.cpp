@@ -396,3 +396,13 @@ TEST_F(RouteListEntries, ARepeatedGetDataStaysOnTheSameEntry)
     CRouteListEntryFormatter unstarted;
     EXPECT_FALSE(unstarted.GetData(data));
 }
+
+TEST_F(RouteListFormatters, EveryPlanPointHasItsEntryAlsoWithoutTexts)
+{
+    // A target that names nothing: its entry stays, with empty texts.
+    PlanOf({Position(), ::CreateTarget(kit.core->GetContext())});
+    const std::vector<Row> rows = Entries();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1], (Row{"", "", 0, 0}));
+    EXPECT_EQ(rows[2], (Row{"T47", "", 0, 1}));
+}

@@ -19,7 +19,9 @@ using scriptrun::ScriptRunOnDemoRoot;
 // Each run accepts the safety notice first. The runs that stay disabled say why beside their
 // class (and in CMakeLists.txt's disabled_runs).
 
-// Disabled: the start menu (61) opens, but "My position" (78) takes no click, so no point is added.
+// Disabled: the first destination never reaches the plan: choosing the town in the address
+// input shows its place notice (761), and each close refills the input, which shows it again
+// (the demo town's result has the position 0, 0, which the notice takes for "none").
 class DISABLED_ScriptRoutePlan : public ScriptRunOnDemoRoot {};
 
 TEST_F(DISABLED_ScriptRoutePlan, TwoDestinationsAddedMovedRemovedAfterTheQuestionAndCalculated)
@@ -27,7 +29,8 @@ TEST_F(DISABLED_ScriptRoutePlan, TwoDestinationsAddedMovedRemovedAfterTheQuestio
     EXPECT_EQ(Play("route_plan.script"), 0) << ReportText();
 }
 
-// Disabled: it needs a point in the plan, which the start menu's buttons do not add yet.
+// Disabled: it needs a destination in the plan, which the address input does not add yet (see
+// the plan run).
 class DISABLED_ScriptRouteList : public ScriptRunOnDemoRoot {};
 
 TEST_F(DISABLED_ScriptRouteList, ALegBlockedRefreshesAndBackAsksFirst)
@@ -35,7 +38,8 @@ TEST_F(DISABLED_ScriptRouteList, ALegBlockedRefreshesAndBackAsksFirst)
     EXPECT_EQ(Play("route_list.script"), 0) << ReportText();
 }
 
-// Disabled: it needs a point in the plan, which the start menu's buttons do not add yet.
+// Disabled: it needs a destination in the plan, which the address input does not add yet (see
+// the plan run).
 class DISABLED_ScriptAbstractRoute : public ScriptRunOnDemoRoot {};
 
 TEST_F(DISABLED_ScriptAbstractRoute, ShowsTheBarAndTheDestination)
@@ -43,7 +47,8 @@ TEST_F(DISABLED_ScriptAbstractRoute, ShowsTheBarAndTheDestination)
     EXPECT_EQ(Play("abstract_route.script"), 0) << ReportText();
 }
 
-// Disabled: it needs points in the plan, which the start menu's buttons do not add yet.
+// Disabled: it needs destinations in the plan, which the address input does not add yet (see
+// the plan run).
 class DISABLED_ScriptStoreRoute : public ScriptRunOnDemoRoot {};
 
 TEST_F(DISABLED_ScriptStoreRoute, StoredUnderANameAndLoadedAgain)
@@ -51,10 +56,10 @@ TEST_F(DISABLED_ScriptStoreRoute, StoredUnderANameAndLoadedAgain)
     EXPECT_EQ(Play("store_route.script"), 0) << ReportText();
 }
 
-// Disabled: the filter button (7) opens no popup on a click; the message count also varies (1 or 2).
-class DISABLED_ScriptTmc : public ScriptRunOnDemoRoot {};
+// The filter (7) stays greyed on the demo root: its parked position is a GPS log replay.
+class ScriptTmc : public ScriptRunOnDemoRoot {};
 
-TEST_F(DISABLED_ScriptTmc, ListFilterMessageOnTheMapAndStatus)
+TEST_F(ScriptTmc, ListStatusPopupAndMessageOnTheMap)
 {
     EXPECT_EQ(Play("tmc.script"), 0) << ReportText();
 }
@@ -62,7 +67,8 @@ TEST_F(DISABLED_ScriptTmc, ListFilterMessageOnTheMapAndStatus)
 // The route line of the town's day style (tools/mplwriter/town_styles.cpp).
 constexpr uint32_t kRouteColour = 0xD04010;
 
-// Disabled: it needs points in the plan, which the start menu's buttons do not add yet.
+// Disabled: it needs destinations in the plan, which the address input does not add yet (see
+// the plan run).
 class DISABLED_ScriptRouteMode : public ScriptRunOnDemoRoot {};
 
 TEST_F(DISABLED_ScriptRouteMode, TheScreenshotHoldsTheRoutesColour)

@@ -20,6 +20,7 @@
 #include "app/commands/requester.h"
 #include "app/commands/resolution_command.h"
 #include "app/commands/roll_menu_commands.h"
+#include "app/commands/route_manager_cmd.h"
 #include "app/commands/route_planning_entry_commands.h"
 #include "app/commands/save_target_popup_command.h"
 #include "app/commands/search_dialog_commands.h"
@@ -301,8 +302,11 @@ TEST_F(DialogContract, TheRoutePlanningSourcesSwitchWithTheirOwnIdsAsTriggers)
     struct Source {
         int32_t start, destination, target;
     };
-    const Source sources[] = {{87, 93, 4}, {88, 94, 7}, {89, 95, 8}, {96, 100, 0},
-                              {97, 101, 1}, {98, 102, 5}, {111, 115, 2}, {112, 116, 7}};
+    // The destination dialogs wire their start buttons by these triggers: 88/94 are the POI in
+    // a city's, 89/95 the POI in a country's; of the address input's, only 112/116 wire the
+    // town list of the town-first form, so 97/101 and 111/115 open the street-first form.
+    const Source sources[] = {{87, 93, 4}, {88, 94, 1}, {89, 95, 2}, {96, 100, 0},
+                              {97, 101, 8}, {98, 102, 5}, {111, 115, 8}, {112, 116, 7}};
     for (const Source& s : sources) {
         for (const auto& [button, menu] : {std::pair{s.start, 109}, std::pair{s.destination, 113}}) {
             SCOPED_TRACE(button);
@@ -344,6 +348,25 @@ TEST_F(DialogContract, TheRoutePlanningSourcesSwitchWithTheirOwnIdsAsTriggers)
     EXPECT_EQ(setUp->GetButton(), 0);
     EXPECT_EQ(setUp->GetMode(), 0);
     EXPECT_TRUE(setUp->GetDestroyKeyboard());
+    // The start menu's "My position" (78, greyed without a known position) is the route
+    // manager's current position as start (2), its home button (79) home as start (0).
+    for (const auto& [button, value] : {std::pair{78, 2}, std::pair{79, 0}}) {
+        SCOPED_TRACE(button);
+        auto* b = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(61) ? dialog->GetObjectByID(61)->GetObjectByID(button) : nullptr);
+        ASSERT_NE(b, nullptr);
+        auto* manager = dynamic_cast<CNavHandleRouteManagerCmd*>(b->GetCommand());
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->GetButtonValue(), value);
+    }
+    // Calculate (108) is the switch to the map, whose history entry takes the plan into route
+    // mode for that trigger.
+    auto* calculate = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(108));
+    ASSERT_NE(calculate, nullptr);
+    auto* toMap = dynamic_cast<CNavSwitchDialogCommand*>(calculate->GetCommand());
+    ASSERT_NE(toMap, nullptr);
+    EXPECT_EQ(toMap->GetSourceDialog(), 6);
+    EXPECT_EQ(toMap->GetTargetDialog(), 3);
+    EXPECT_EQ(toMap->GetTriggerId(), 108);
 }
 
 // The message popup's buttons lie above the popup in the file: the detail filler negates
