@@ -125,11 +125,9 @@ TEST_F(ScriptMapZoom, ZoomsInAndOutByTheButtonsAndTheHardwareKeys)
     PlayShowingTheTown("map_zoom.script", 3);
 }
 
-// Disabled: once the bar's countdown has closed it, the single-click popup opened by the next tap
-// on the map stops halfway open, so its cancel button is never hit.
-class DISABLED_ScriptMapVolume : public MapScript {};
+class ScriptMapVolume : public MapScript {};
 
-TEST_F(DISABLED_ScriptMapVolume, TheVolumeBarOpensCountsDownAndClosesItself)
+TEST_F(ScriptMapVolume, TheVolumeBarOpensCountsDownAndClosesItself)
 {
     PlayShowingTheTown("map_volume.script", 1);
 }
