@@ -228,17 +228,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenSource, testing::ValuesIn(kBroken),
                          });
 
 // What each button of the destination selection dialog streams: a switch's target and
-// trigger (the trigger is the button's id, which the history reads), or the roll menu it
-// opens or closes.
+// trigger (the trigger is the button's id, which the history reads; the address menu's
+// town-first entry names the enter-destination button, the trigger for which the address
+// input wires its town list's search), or the roll menu it opens or closes.
 TEST_F(DialogContract, TheDestinationSelectionButtonsStreamTheCommandsTheirIdsCallFor)
 {
     ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
     std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/TargetSelection.dlg")));
     ASSERT_NE(dialog, nullptr);
     struct Switch {
-        int32_t button, target;
+        int32_t button, target, trigger;
     };
-    const Switch switches[] = {{26, 7}, {33, 4}, {38, 0}, {39, 5}, {20, 3}, {10, 6}, {11, 12}, {6, 13}, {386, 7}, {387, 8}};
+    const Switch switches[] = {{26, 7, 26}, {33, 4, 33},  {38, 0, 38},  {39, 5, 39},   {20, 3, 20},
+                               {10, 6, 10}, {11, 12, 11}, {6, 13, 6},   {386, 7, 26}, {387, 8, 387}};
     for (const Switch& s : switches) {
         SCOPED_TRACE(s.button);
         auto* button = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(s.button));
@@ -247,7 +249,7 @@ TEST_F(DialogContract, TheDestinationSelectionButtonsStreamTheCommandsTheirIdsCa
         ASSERT_NE(command, nullptr);
         EXPECT_EQ(command->GetSourceDialog(), 9);
         EXPECT_EQ(command->GetTargetDialog(), s.target);
-        EXPECT_EQ(command->GetTriggerId(), s.button);
+        EXPECT_EQ(command->GetTriggerId(), s.trigger);
         EXPECT_TRUE(command->GetCheck()); // through the history
         EXPECT_EQ(command->GetFollowUp(), nullptr);
     }
