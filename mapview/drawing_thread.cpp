@@ -132,7 +132,9 @@ bool MapDrawingThread::WaitForFrameEnd(uint32_t timeoutMs)
 
 void MapDrawingThread::Redraw(bool now)
 {
-    if (!now) {
+    // Without the thread (the plain map follows no position) no one answers the wake: the
+    // frame is drawn at once unless drawing is paused.
+    if (!now && (thread_ || !resume_->IsSet())) {
         wake_->Set();
         return;
     }

@@ -53,7 +53,8 @@ public:
     // After a pause: waits at most timeoutMs (the platform clock) for the frame being drawn to
     // end; false when it had not ended by then. No frame of the thread starts after it.
     bool WaitForFrameEnd(uint32_t timeoutMs);
-    // true draws a frame at once on the caller's thread; false wakes the thread.
+    // true draws a frame at once on the caller's thread; false wakes the thread, or without
+    // the thread draws at once as well unless drawing is paused.
     void Redraw(bool now);
 
     // Enters the frame lock (held until ReleaseCurrentBitmap, which the same thread calls) and

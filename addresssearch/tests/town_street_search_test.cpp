@@ -438,4 +438,23 @@ TEST_F(OvermapStreetSearch, NameIteratorYieldsTheOvermapsElements)
     EXPECT_FALSE(kept->GetName().empty());
 }
 
+// A chosen town takes its position from its area's map object: each town's area names its
+// first road.
+TEST_F(TownStreetSearch, ATownsAreaNamesItsFirstRoadAsItsMapObject)
+{
+    AddressDetailReader reader(L"\\Maps\\Town", engine_.get());
+    for (size_t c = 0; c < files_.cityAreaKeys.size(); ++c) {
+        SCOPED_TRACE(c);
+        NameIndexHit hit;
+        hit.reference = static_cast<uint32_t>(files_.cityAreaKeys[c]);
+        const MapAreaResultPtr area = reader.MakeAreaResult(CityHit(hit));
+        ASSERT_TRUE(area);
+        size_t first = 0;
+        while (first < town_.roads.size() && town_.roads[first].city != static_cast<int32_t>(c))
+            ++first;
+        ASSERT_LT(first, town_.roads.size());
+        EXPECT_EQ(area->GetObjectNumber(), static_cast<uint32_t>(files_.roadIds[first]));
+    }
+}
+
 } // namespace

@@ -7,7 +7,15 @@
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 
-void CAppMapDialog::PostMapModeSwitch(int32_t /*mode*/) {}
+void CAppMapDialog::PostMapModeSwitch(int32_t mode)
+{
+    // The map dialog's entry asks for its mode on every showing; without the GUI commands
+    // nothing can operate the toolbox, so nothing is posted.
+    CBuilder<CGUICommand*(int32_t)>& build = GetAppBuilders().navMapModeSwitchFromDiaCmd;
+    if (!build.IsInstalled()) return;
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        if (CGUICommand* command = build(mode)) handler->AddCommand(command);
+}
 
 void CAppMapDialog::SetPendingMapCommand(CGUICommand* command)
 {

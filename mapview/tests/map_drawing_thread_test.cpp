@@ -94,6 +94,23 @@ TEST_F(DrawingThreadsFrame, PausedThreadDrawsNothingResumesAndStops)
     EXPECT_FALSE(thread_.IsDrawingThreadEnabled());
 }
 
+// The plain map runs no thread: a redraw request draws its frame at once and hands it over,
+// unless drawing is paused.
+TEST_F(DrawingThreadsFrame, WithoutTheThreadARedrawRequestDrawsAtOnceUnlessPaused)
+{
+    ASSERT_FALSE(thread_.IsDrawingThreadEnabled());
+    thread_.Redraw(false);
+    EXPECT_EQ(drawer_.passes.load(), 1u);
+    EXPECT_EQ(thread_.GetFrameCount(), 1u);
+    thread_.PauseDrawing(true);
+    thread_.Redraw(false);
+    EXPECT_EQ(drawer_.passes.load(), 1u);
+    thread_.PauseDrawing(false);
+    thread_.Redraw(false);
+    EXPECT_EQ(drawer_.passes.load(), 2u);
+    EXPECT_EQ(thread_.GetFrameCount(), 2u);
+}
+
 // After a pause the frame under way is waited for, and none starts after the wait, however
 // often the thread is woken; the wait ends at its bound while another thread keeps drawing.
 TEST_F(DrawingThreadsFrame, AFrameUnderWayIsWaitedForAfterAPause)

@@ -393,17 +393,17 @@ private:
             node.parent = 1;
             node.rect = GeoRect::FromMicroDegrees(city.rect);
             node.name = city.name;
+            // The city's map object, which gives a chosen town its position: its first road.
+            for (size_t r = 0; r < net_.roads.size() && r < out_.roadIds.size(); ++r)
+                if (net_.roads[r].city == static_cast<int32_t>(c)) {
+                    node.objectId = static_cast<uint32_t>(out_.roadIds[r]);
+                    break;
+                }
             first.push_back(node);
             mapmeta::AreaNode named = node;
             named.type = kNamedAreaType;
             named.parent = 0;
             named.link = static_cast<int>(first.size() - 1);
-            // The named area's map object: the city's first road.
-            for (size_t r = 0; r < net_.roads.size() && r < out_.roadIds.size(); ++r)
-                if (net_.roads[r].city == static_cast<int32_t>(c)) {
-                    named.objectId = static_cast<uint32_t>(out_.roadIds[r]);
-                    break;
-                }
             second.push_back(named);
         }
         const mapmeta::AreaTreeFiles trees = mapmeta::BuildAreaTrees(first, second);

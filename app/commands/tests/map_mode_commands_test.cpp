@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "app/commands/calc_ctrl_free_command.h"
+#include "app/commands/map_command_builders.h"
 #include "app/commands/map_mode_commands.h"
 #include "app/commands/roll_menu_commands.h"
 #include "app/commands/tests/map_dialog_fixture.h"
+#include "app/mapscreen/app_map_dialog.h"
 #include "navmgmt/map/map_view_cmds.h"
 #include "navmgmt/map/map_view_mode_cmds.h"
 #include "navmgmt/search/search_result_cmds.h"
@@ -245,6 +247,33 @@ TEST_F(MapModeCommandsTest, SwitchFromTheHistoryOperatesTheToolboxButtons)
                            "the given map mode 3.\n"),
                   c.wanted == 3);
     }
+}
+
+// The map dialog's history entry asks navigation management for its mode: the program's map
+// commands make that the switch from the history, which operates the toolbox; without them
+// nothing is posted.
+TEST_F(MapModeCommandsTest, TheHistorysModeRequestPostsTheSwitchThatOperatesTheToolbox)
+{
+    int opens = 0;
+    struct Count : CGUICommand {
+        explicit Count(int& n) : CGUICommand(0), n(n) {}
+        void Do() override { ++n; }
+        int& n;
+    };
+    toolboxOpen->SetCommand(new Count(opens));
+    SetModes(1, 1);
+    CAppMapDialog dialog;
+    InstallMapCommandBuilders();
+    dialog.PostMapModeSwitch(1);
+    const std::vector<CNavMapModeSwitchFromDiaCmd*> posted = kit.fillers.WaitingOf<CNavMapModeSwitchFromDiaCmd>();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0]->GetMode(), 1);
+    kit.Pass();
+    kit.Pass();
+    EXPECT_EQ(opens, 1);
+    UninstallMapCommandBuilders();
+    dialog.PostMapModeSwitch(1);
+    EXPECT_EQ(kit.fillers.WaitingOf<CNavMapModeSwitchFromDiaCmd>().size(), 0u);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,11 +38,12 @@ class MapScript : public scriptrun::ScriptRunOnDemoRoot {
 protected:
     MapScript() { sound_ = "none"; }
 
-    // Every screenshot of the run, in the order taken.
+    // Every screenshot of the run, in the order taken (the root holds pictures of its own).
     std::vector<fs::path> Shots() const
     {
         std::vector<fs::path> shots;
-        for (const auto& entry : fs::recursive_directory_iterator(base_ / "root"))
+        if (!fs::is_directory(root() / "NaviShots")) return shots;
+        for (const auto& entry : fs::directory_iterator(root() / "NaviShots"))
             if (entry.path().extension() == ".bmp") shots.push_back(entry.path());
         std::sort(shots.begin(), shots.end());
         return shots;
@@ -85,10 +87,14 @@ protected:
         EXPECT_TRUE(std::abs(r - g) <= 8 && std::abs(g - b) <= 8 && r > 0x40) << std::hex << options;
     }
 
-    // Plays the script to its end and checks its screenshots, as many as it takes.
+    // Plays the way to the map, then the script, to its end and checks its screenshots, as
+    // many as it takes.
     void PlayShowingTheTown(const std::string& script, size_t shotCount)
     {
-        ASSERT_EQ(Play(script), 0) << ReportText();
+        const fs::path played = base_ / script;
+        std::ofstream(played, std::ios::binary) << scriptrun::HostText(fs::path(NAV_SCRIPTS_DIR) / "map_reach.fragment")
+                                                << scriptrun::HostText(fs::path(NAV_SCRIPTS_DIR) / script);
+        ASSERT_EQ(PlayFile(played.string()), 0) << ReportText();
         const std::vector<fs::path> shots = Shots();
         EXPECT_EQ(shots.size(), shotCount);
         for (const fs::path& shot : shots) ExpectTheTown(shot);
@@ -96,52 +102,46 @@ protected:
 
 };
 
-// Each run accepts the safety notice and goes on from the destination selection dialog (9) to
-// the map by home.
-// Disabled: home asks for a home address on the demo root, so the run never reaches the map.
-class DISABLED_ScriptMapEnter : public MapScript {};
+// Each run first plays map_reach.fragment: the safety notice accepted, the demo town chosen in
+// the address input and shown on the map, which opens as a plain map with its toolbox.
+class ScriptMapEnter : public MapScript {};
 
-TEST_F(DISABLED_ScriptMapEnter, HomeOpensTheToolboxInScrollingModeAndClosingItReturnsToNavigation)
+TEST_F(ScriptMapEnter, APlainMapOpensTheToolboxInScrollingModeAndClosingItReturnsToNavigation)
 {
     PlayShowingTheTown("map_enter.script", 3);
 }
 
-// Disabled: home asks for a home address on the demo root, so the run never reaches the map.
-class DISABLED_ScriptMapViews : public MapScript {};
+class ScriptMapViews : public MapScript {};
 
-TEST_F(DISABLED_ScriptMapViews, TheSingleClickPopupTogglesTwoAndThreeDimensionsAndDayAndNight)
+TEST_F(ScriptMapViews, TheSingleClickPopupTogglesTwoAndThreeDimensionsAndDayAndNight)
 {
     PlayShowingTheTown("map_views.script", 3);
 }
 
-// Disabled: home asks for a home address on the demo root, so the run never reaches the map.
-class DISABLED_ScriptMapZoom : public MapScript {};
+class ScriptMapZoom : public MapScript {};
 
-TEST_F(DISABLED_ScriptMapZoom, ZoomsInAndOutByTheButtonsAndTheHardwareKeys)
+TEST_F(ScriptMapZoom, ZoomsInAndOutByTheButtonsAndTheHardwareKeys)
 {
-    PlayShowingTheTown("map_zoom.script", 2);
+    PlayShowingTheTown("map_zoom.script", 3);
 }
 
-// Disabled: home asks for a home address on the demo root, so the run never reaches the map.
-class DISABLED_ScriptMapVolume : public MapScript {};
+class ScriptMapVolume : public MapScript {};
 
-TEST_F(DISABLED_ScriptMapVolume, TheVolumeBarOpensCountsDownAndClosesItself)
+TEST_F(ScriptMapVolume, TheVolumeBarOpensCountsDownAndClosesItself)
 {
     PlayShowingTheTown("map_volume.script", 1);
 }
 
-// Disabled: home asks for a home address on the demo root, so the run never reaches the map.
-class DISABLED_ScriptMapOptions : public MapScript {};
+class ScriptMapOptions : public MapScript {};
 
-TEST_F(DISABLED_ScriptMapOptions, TheOptionsMenuOpensWithTheSimulationGreyedWithoutARoute)
+TEST_F(ScriptMapOptions, TheOptionsMenuOpensWithTheSimulationGreyedWithoutARoute)
 {
     PlayShowingTheTown("map_options.script", 1);
 }
 
-// Disabled: home asks for a home address on the demo root, so the run never reaches the map.
-class DISABLED_ScriptMapBlock : public MapScript {};
+class ScriptMapBlock : public MapScript {};
 
-TEST_F(DISABLED_ScriptMapBlock, TheBlockButtonIsGreyedWithoutGuidance)
+TEST_F(ScriptMapBlock, TheBlockButtonIsGreyedWithoutGuidance)
 {
     PlayShowingTheTown("map_block.script", 1);
 }

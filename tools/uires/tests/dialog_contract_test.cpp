@@ -238,11 +238,12 @@ TEST_F(DialogContract, TheDestinationSelectionButtonsStreamTheCommandsTheirIdsCa
     std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/TargetSelection.dlg")));
     ASSERT_NE(dialog, nullptr);
     struct Switch {
-        int32_t button, target;
+        int32_t button, target, trigger;
     };
     // The town-first entry of the address menu is 381: the address input's switch gives the
     // town list its search only for the triggers it knows, 381 among them.
-    const Switch switches[] = {{26, 7}, {33, 4}, {38, 0}, {39, 5}, {20, 3}, {10, 6}, {11, 12}, {6, 13}, {381, 7}, {387, 8}};
+    const Switch switches[] = {{26, 7, 26}, {33, 4, 33},  {38, 0, 38},  {39, 5, 39},   {20, 3, 20},
+                               {10, 6, 10}, {11, 12, 11}, {6, 13, 6},   {381, 7, 381}, {387, 8, 387}};
     for (const Switch& s : switches) {
         SCOPED_TRACE(s.button);
         auto* button = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(s.button));
@@ -251,7 +252,7 @@ TEST_F(DialogContract, TheDestinationSelectionButtonsStreamTheCommandsTheirIdsCa
         ASSERT_NE(command, nullptr);
         EXPECT_EQ(command->GetSourceDialog(), 9);
         EXPECT_EQ(command->GetTargetDialog(), s.target);
-        EXPECT_EQ(command->GetTriggerId(), s.button);
+        EXPECT_EQ(command->GetTriggerId(), s.trigger);
         EXPECT_TRUE(command->GetCheck()); // through the history
         EXPECT_EQ(command->GetFollowUp(), nullptr);
     }
