@@ -45,6 +45,7 @@
 #include "app/controls/reposition_composite_object.h"
 #include "app/controls/roll_menu.h"
 #include "app/controls/route_list_entry.h"
+#include "app/controls/scroll_bar.h"
 #include "app/controls/scrollable_list.h"
 #include "app/controls/selection_control.h"
 #include "app/controls/settings_control.h"
@@ -222,6 +223,7 @@ private:
         Walk(root, [&](CGUIObject* o) { CheckTexts(l, o); });
         Walk(root, [&](CGUIObject* o) { CheckStacking(l, o); });
         Walk(root, [&](CGUIObject* o) { CheckPopupArea(l, o); });
+        Walk(root, [&](CGUIObject* o) { CheckTopBar(l, o); });
         // The popups the requesters open, and those the popup loads of the dialog name.
         if (kRequesterPopups.count(l.dialog->number)) m_popups.insert(l.dialog->number);
         Walk(root, [&](CGUIObject* o) {
@@ -265,6 +267,16 @@ private:
                                                  std::to_string(popup->GetFinalWidth() >> 16) + "x" +
                                                  std::to_string(popup->GetFinalHeight() >> 16) + ")");
         }
+    }
+
+    // In layout mode 2 the scroll bar is the list's top row and the first entry begins below it:
+    // a bar as high as the list leaves no room for any entry.
+    void CheckTopBar(const Loaded& l, CGUIObject* o)
+    {
+        auto* list = dynamic_cast<CNavScrollableList*>(o);
+        if (!list || list->GetLayoutMode() != 2 || !list->GetScrollBar()) return;
+        if (list->GetScrollBar()->GetHeight() >= list->GetListHeight())
+            Fail(l.file, list->GetID(), "a list in layout mode 2 has a scroll bar as high as the list, so no entry shows");
     }
 
     void CheckFullDialog(const Loaded& l)
