@@ -31,10 +31,9 @@ protected:
 // Every run below passes the start's safety notice first. The runs still named DISABLED_ stop
 // where the comment beside each says.
 
-// Disabled: in a category popup a key press closes it instead of opening the choice popup (34).
-class DISABLED_ScriptSettingsCategories : public SettingsScriptRun {};
+class ScriptSettingsCategories : public SettingsScriptRun {};
 
-TEST_F(DISABLED_ScriptSettingsCategories, AChangedValueIsStoredAndKeptOverTheNextStart)
+TEST_F(ScriptSettingsCategories, AChangedValueIsStoredAndKeptOverTheNextStart)
 {
     const fs::path settings = root() / "Settings" / "UserSettings.xml";
     const std::string before = HostText(settings);
@@ -46,15 +45,18 @@ TEST_F(DISABLED_ScriptSettingsCategories, AChangedValueIsStoredAndKeptOverTheNex
     EXPECT_EQ(HostText(settings), changed);
 }
 
-// Disabled: the GPS popup (38) shows the parked fix, but its close button (364) leaves it open.
-class DISABLED_ScriptGpsSettings : public SettingsScriptRun {};
+class ScriptGpsSettings : public SettingsScriptRun {};
 
-TEST_F(DISABLED_ScriptGpsSettings, ShowsTheParkedFixThenTheAutodetectQuestionAndTheGpsSettings)
+TEST_F(ScriptGpsSettings, ShowsTheParkedFixThenTheAutodetectQuestionAndTheGpsSettings)
 {
     EXPECT_EQ(Play("gps_settings.script"), 0) << ReportText();
 }
 
-// Disabled: the logbook button of the destination selection opens no popup and reports nothing.
+// Disabled: while the demo root's GPS replays its parked file, the destination selection greys
+// its logbook button out (as the selection's filler does during a replay); without the replay
+// there is no fix, so a started trip waits for one and the button opens the start (42) again
+// instead of the trip's popup (44). The trip is reached from the map's options instead, once a
+// run reaches the map.
 class DISABLED_ScriptLogbookTrip : public SettingsScriptRun {};
 
 TEST_F(DISABLED_ScriptLogbookTrip, StartsUpdatesAndEndsATrip)
@@ -75,18 +77,16 @@ TEST_F(ScriptPowerWarning, ALowBatteryOfThePowerSupplyFolderRaisesTheWarning)
     EXPECT_EQ(Play("power_warning.script", {"--power-supply", power.string()}), 0) << ReportText();
 }
 
-// Disabled: the maker's popup (48) opens with its picture, but its close button leaves it open.
-class DISABLED_ScriptMakerPicture : public SettingsScriptRun {};
+class ScriptMakerPicture : public SettingsScriptRun {};
 
-TEST_F(DISABLED_ScriptMakerPicture, OpensFromTheSettingsAndCloses)
+TEST_F(ScriptMakerPicture, OpensFromTheSettingsAndCloses)
 {
     EXPECT_EQ(Play("maker_picture.script"), 0) << ReportText();
 }
 
-// Disabled: after the PIN typed into the new-PIN popup (79) the next start asks for none.
-class DISABLED_ScriptPin : public SettingsScriptRun {};
+class ScriptPin : public SettingsScriptRun {};
 
-TEST_F(DISABLED_ScriptPin, APinSetInTheSettingsIsAskedForAtTheNextStart)
+TEST_F(ScriptPin, APinSetInTheSettingsIsAskedForAtTheNextStart)
 {
     ASSERT_EQ(Play("pin_set.script"), 0) << ReportText();
     fs::remove_all(report());

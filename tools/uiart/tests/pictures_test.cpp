@@ -101,7 +101,7 @@ TEST(Pictures, TheSameTablesGiveTheSameBytes)
     const GeneratedUi& ui = Generated();
     // A run of its own over the table's text-bearing recipes.
     std::string table = "symbol,width,height,recipe,parameters\n";
-    for (const char* line : {"IMG_FLAG_1,32,22,flag,C02020 FFFFFF 2060A0 A", "IMG_MAKER,120,60,label,2060A0 FFFFFF Orvanta",
+    for (const char* line : {"IMG_FLAG_1,32,22,flag,C02020 FFFFFF 2060A0 A", "IMG_MAKER,240,174,label,2060A0 FFFFFF Orvanta",
                              "IMG_MESSAGE_INFO,40,40,badge,2060A0 FFFFFF i"})
         table += std::string(line) + "\n";
     std::vector<guipack::Member> a, b;

@@ -45,6 +45,7 @@
 #include "app/controls/reposition_composite_object.h"
 #include "app/controls/roll_menu.h"
 #include "app/controls/route_list_entry.h"
+#include "app/controls/scroll_bar.h"
 #include "app/controls/scrollable_list.h"
 #include "app/controls/selection_control.h"
 #include "app/controls/settings_control.h"
@@ -221,6 +222,8 @@ private:
         if (kFullDialogs.count(l.dialog->number)) CheckFullDialog(l);
         Walk(root, [&](CGUIObject* o) { CheckTexts(l, o); });
         Walk(root, [&](CGUIObject* o) { CheckStacking(l, o); });
+        Walk(root, [&](CGUIObject* o) { CheckPopupArea(l, o); });
+        Walk(root, [&](CGUIObject* o) { CheckTopBar(l, o); });
         // The popups the requesters open, and those the popup loads of the dialog name.
         if (kRequesterPopups.count(l.dialog->number)) m_popups.insert(l.dialog->number);
         Walk(root, [&](CGUIObject* o) {
@@ -245,6 +248,35 @@ private:
             if (!places.insert({entry->GetX(), entry->GetY()}).second)
                 Fail(l.file, entry->GetID(), "an entry of a stacking container lies on top of another");
         }
+    }
+
+    // An animated popup takes its open size from its picture, and a click reaches only children
+    // inside that rectangle. Children authored at a negative place are moved in by code. Checked
+    // at the block the sources are authored for: the scaled factories stretch an opened list's
+    // height once more.
+    void CheckPopupArea(const Loaded& l, CGUIObject* o)
+    {
+        auto* popup = dynamic_cast<CNavAnimatedPopup*>(o);
+        if (!popup || ScaleX != 0x10000 || ScaleY != 0x10000) return;
+        for (uint32_t i = 0; i < popup->GetNumberOfObjects(); ++i) {
+            CGUIObject* child = popup->GetObjectByIndex(i);
+            if (child->GetWidth() <= 0 || child->GetHeight() <= 0 || child->GetX() < 0 || child->GetY() < 0) continue;
+            if (child->GetX() + child->GetWidth() > popup->GetFinalWidth() ||
+                child->GetY() + child->GetHeight() > popup->GetFinalHeight())
+                Fail(l.file, child->GetID(), "a child of an animated popup reaches out of the popup's picture (" +
+                                                 std::to_string(popup->GetFinalWidth() >> 16) + "x" +
+                                                 std::to_string(popup->GetFinalHeight() >> 16) + ")");
+        }
+    }
+
+    // In layout mode 2 the scroll bar is the list's top row and the first entry begins below it:
+    // a bar as high as the list leaves no room for any entry.
+    void CheckTopBar(const Loaded& l, CGUIObject* o)
+    {
+        auto* list = dynamic_cast<CNavScrollableList*>(o);
+        if (!list || list->GetLayoutMode() != 2 || !list->GetScrollBar()) return;
+        if (list->GetScrollBar()->GetHeight() >= list->GetListHeight())
+            Fail(l.file, list->GetID(), "a list in layout mode 2 has a scroll bar as high as the list, so no entry shows");
     }
 
     void CheckFullDialog(const Loaded& l)

@@ -10,6 +10,7 @@
 #include "app/builders.h"
 #include "app/commands/animate_popup_commands.h"
 #include "app/commands/country_list_commands.h"
+#include "app/commands/destroy_popup_cmd.h"
 #include "app/commands/gps_popup_commands.h"
 #include "app/commands/info_popup_commands.h"
 #include "app/commands/load_popup_cmd.h"
@@ -501,6 +502,22 @@ TEST_F(DialogContract, TheGpsAndLogbookButtonsOpenTheirPopupsThroughTheirHandler
     auto* open = dynamic_cast<CNavOpenLogbookCmd*>(logbook->GetCommand());
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->GetPopupKind(), 0); // as the trip stands
+}
+
+// The autodetect question comes back from the GPS settings without a fade rectangle of its own
+// while the screen stays dimmed: only its close button can fade the rectangle out again.
+TEST_F(DialogContract, TheGpsQuestionsCloseButtonFadesTheScreenBackIn)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
+    std::unique_ptr<CGUIObject> popup(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/GpsAutodetectPopup.dlg")));
+    ASSERT_NE(popup, nullptr);
+    auto* close = dynamic_cast<CGUIButton*>(popup->GetObjectByID(613));
+    ASSERT_NE(close, nullptr);
+    auto* destroy = dynamic_cast<CNavDestroyPopupCmd*>(close->GetCommand());
+    ASSERT_NE(destroy, nullptr);
+    EXPECT_EQ(destroy->GetDialogNumber(), 47);
+    EXPECT_EQ(destroy->GetFadeRectangleId(), 2);
+    EXPECT_EQ(destroy->GetFollowUpCommand(), nullptr);
 }
 
 // What the settings dialog's buttons stream: the category popups open with their handler for
