@@ -522,6 +522,9 @@ TEST_F(HubOnTown, DisconnectLeavesNoConnectorOnAnyList)
     hub->Connect();
     EXPECT_EQ(hub->ConnectorCount(), std::size(lists)) << "a second Connect wires each list once";
     hub->Disconnect();
+    // What the device thread told the hub before it let go (its power state, which a slow
+    // machine delivers late) may still wait in the queue.
+    Fired();
     EXPECT_EQ(hub->ConnectorCount(), 0u);
     for (size_t i = 0; i < std::size(lists); ++i) {
         SCOPED_TRACE(lists[i].name);
