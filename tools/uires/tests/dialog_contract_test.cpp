@@ -238,7 +238,7 @@ TEST_F(DialogContract, TheDestinationSelectionButtonsStreamTheCommandsTheirIdsCa
     struct Switch {
         int32_t button, target;
     };
-    const Switch switches[] = {{26, 7}, {33, 4}, {38, 0}, {39, 5}, {20, 3}, {10, 6}, {11, 12}, {6, 13}, {386, 7}, {387, 8}};
+    const Switch switches[] = {{26, 7}, {33, 4}, {38, 0}, {39, 5}, {20, 3}, {10, 6}, {11, 12}, {6, 13}, {381, 7}, {387, 8}};
     for (const Switch& s : switches) {
         SCOPED_TRACE(s.button);
         auto* button = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(s.button));
