@@ -1,5 +1,7 @@
 #include "tools/mapgen/name_index_files.h"
 
+#include <algorithm>
+
 #include "tools/address/name_index_writer.h"
 #include "tools/mapgen/address_files.h"
 
@@ -42,6 +44,11 @@ bool AddNameIndexFiles(const RoadNetwork& network, MapFiles& files, std::string*
         record.region = static_cast<uint8_t>(network.countryNumber);
         record.subregion = state;
         record.flag = true;
+        // The kind byte is the city's class: 0 marks a place without streets of its own,
+        // which the address input only asks to check on the map.
+        const bool hasStreets = std::any_of(network.streets.begin(), network.streets.end(),
+                                            [c](const Street& street) { return street.city == int32_t(c); });
+        record.kind = hasStreets ? 1 : 0;
         record.reference = static_cast<uint32_t>(files.cityAreaKeys[c]);
         cities.records.push_back(record);
     }
