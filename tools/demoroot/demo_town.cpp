@@ -132,9 +132,11 @@ bool BuildInto(const BuildOptions& options, const fs::path& root, TownFacts& fac
     facts = DescribeTown(town);
 
     // The map with everything a folder map carries; the address input finds the streets
-    // through their representatives.
+    // through their representatives, and within a town by their base names, as the street
+    // groups look them up.
     mapgen::TownFolderOptions mapOptions;
     mapOptions.map.streetRepresentatives = true;
+    mapOptions.map.streetBaseNames = true;
     mapOptions.map.overviewMap = true;
     mapOptions.map.generalisedLevels = true;
     mapOptions.map.junctionViews = true;
