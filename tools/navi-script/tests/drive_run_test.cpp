@@ -361,10 +361,9 @@ void ExpectScriptTypesTheDemoTown(const std::string& script)
     }
 }
 
-// Until the map dialog (3) is authored the smoke run stops at the switch to it.
-class DISABLED_ScriptSmoke : public DriveRun {};
+class ScriptSmoke : public DriveRun {};
 
-TEST_F(DISABLED_ScriptSmoke, ReachesTheMapAndEndsCleanly)
+TEST_F(ScriptSmoke, ReachesTheMapAndEndsCleanly)
 {
     ExpectCleanRun(Play("smoke.script"));
 }
