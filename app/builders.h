@@ -239,6 +239,9 @@ struct CAppBuilders {
     // label gives the one-button box and leaves the right command alone. Registered, not posted.
     CBuilder<CGUICommand*(CGUICommand*, const CTextString&, CGUICommand*)> waitForGPSRequester{
         "CWaitForGPSRequester"};
+    // The map dialog brought into a map mode (0 to 2) by its toolbox buttons, as navigation
+    // management asks for it on entering the map. Registered, not posted.
+    CBuilder<CGUICommand*(int32_t)> navMapModeSwitchFromDiaCmd{"CNavMapModeSwitchFromDiaCmd"};
     // The load command of a popup that already shows: navLoadPopupCmd's arguments, then the
     // popup-loaded flag, preset so that the command does not load the dialog again.
     CBuilder<CGUICommand*(int32_t, int32_t, int32_t, bool, CGUICommand*, bool, bool, bool, bool)>

@@ -2,6 +2,7 @@
 
 #include "app/builders.h"
 #include "app/commands/map_click_commands.h"
+#include "app/commands/map_mode_commands.h"
 #include "app/commands/navigation_view_commands.h"
 #include "app/commands/switch_dialog_command.h"
 #include "app/commands/switch_to_map_dialog_command.h"
@@ -12,6 +13,7 @@ void InstallMapCommandBuilders()
     streamed.navOpenMapPopupAdditionalCommand.Install([] { return new CNavOpenMapPopupAdditionalCommand(); });
     streamed.navClickedMapCtrlCommand.Install([] { return new CNavClickedMapCtrlCommand(); });
     streamed.naviControllerKeyCommand.Install([] { return new CNaviControllerKeyCommand(); });
+    GetAppBuilders().navMapModeSwitchFromDiaCmd.Install([](int32_t mode) { return new CNavMapModeSwitchFromDiaCmd(mode); });
     RegisterSwitchToClass("CNavSwitchToMapDialogCommand", [](int32_t source, int32_t, int32_t parent, int32_t trigger) {
         return new CNavSwitchToMapDialogCommand(source, parent, trigger);
     });
@@ -23,5 +25,6 @@ void UninstallMapCommandBuilders()
     streamed.navOpenMapPopupAdditionalCommand.Install({});
     streamed.navClickedMapCtrlCommand.Install({});
     streamed.naviControllerKeyCommand.Install({});
+    GetAppBuilders().navMapModeSwitchFromDiaCmd.Install({});
     RegisterSwitchToClass("CNavSwitchToMapDialogCommand", {});
 }

@@ -7,7 +7,13 @@
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 
-void CAppMapDialog::PostMapModeSwitch(int32_t /*mode*/) {}
+void CAppMapDialog::PostMapModeSwitch(int32_t mode)
+{
+    CBuilder<CGUICommand*(int32_t)>& build = GetAppBuilders().navMapModeSwitchFromDiaCmd;
+    if (!build.IsInstalled()) return;
+    CGUICommand* command = build(mode);
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && command) handler->AddCommand(command);
+}
 
 void CAppMapDialog::SetPendingMapCommand(CGUICommand* command)
 {

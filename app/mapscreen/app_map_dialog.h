@@ -1,8 +1,8 @@
 #pragma once
 // What navigation management calls in the map dialog: the pending map command goes to the
 // map control bridge. The map-mode switch and the waiting popup are GUI commands built above
-// this library; until they are built here those two calls do nothing, as they do with no map
-// dialog installed, and the commands handed over stay the handler's.
+// this library through their builders; until those are installed the two calls do nothing, as
+// they do with no map dialog installed, and the commands handed over stay the handler's.
 #include <cstdint>
 
 #include "navmgmt/frame/interface_services.h"

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "app/commands/calc_ctrl_free_command.h"
+#include "app/commands/map_command_builders.h"
 #include "app/commands/map_mode_commands.h"
 #include "app/commands/roll_menu_commands.h"
 #include "app/commands/tests/map_dialog_fixture.h"
+#include "app/mapscreen/app_map_dialog.h"
 #include "navmgmt/map/map_view_cmds.h"
 #include "navmgmt/map/map_view_mode_cmds.h"
 #include "navmgmt/search/search_result_cmds.h"
@@ -245,6 +247,35 @@ TEST_F(MapModeCommandsTest, SwitchFromTheHistoryOperatesTheToolboxButtons)
                            "the given map mode 3.\n"),
                   c.wanted == 3);
     }
+}
+
+// Navigation management's switch on entering the map reaches the map: the route map's mode 2
+// is prepared as the one closing the toolbox returns to. Without the builder nothing is posted.
+TEST_F(MapModeCommandsTest, TheMapDialogPostsNavigationManagementsModeSwitch)
+{
+    int closes = 0;
+    struct Count : CGUICommand {
+        explicit Count(int& n) : CGUICommand(0), n(n) {}
+        void Do() override { ++n; }
+        int& n;
+    };
+    toolboxClose->SetCommand(new Count(closes));
+    SetModes(1, 1);
+    CAppMapDialog dialog;
+    dialog.PostMapModeSwitch(2);
+    kit.Pass();
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(map->GetPreviousMode(), 1);
+
+    InstallMapCommandBuilders();
+    dialog.PostMapModeSwitch(2);
+    kit.Pass();
+    kit.Pass();
+    UninstallMapCommandBuilders();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(map->GetMode(), 1);
+    EXPECT_EQ(map->GetPreviousMode(), 2);
+    EXPECT_EQ(kit.fillers.WaitingOf<CNavMapModeSwitchFromDiaCmd>().size(), 0u);
 }
 
 } // namespace
