@@ -9,6 +9,8 @@
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navmgmt/frame/localised_text.h"
+#include "navmgmt/route/stored_route_cmds.h"
+#include "navmgmt/search/search_result_cmds.h"
 
 namespace {
 
@@ -24,6 +26,10 @@ CGUICommand* CHistorySwitchCommands::MakeSwitchDialogCommand(int32_t from, int32
 {
     return MakeSwitch(from, to, focus, followUp, check);
 }
+
+CGUICommand* CHistorySwitchCommands::MakeSetSelectedResultAsTargetCommand() { return new CSetSelectedResultAsTargetCmd(); }
+
+CGUICommand* CHistorySwitchCommands::MakeSelectStoredTargetCommand() { return new CSelectStoredTargetCmd(); }
 
 namespace {
 

@@ -8,15 +8,16 @@
 
 #include "appcore/history_services.h"
 
-// The dialog history's commands. The switch and the requesters are made here; the others come
-// with the commands' own libraries and are none until then (the history skips a missing
-// command).
+// The dialog history's commands. The switch, the requesters and the choice of the target are
+// made here; the others come with the commands' own libraries and are none until then (the
+// history skips a missing command).
 class CHistorySwitchCommands : public IHistoryCommandFactory {
 public:
     CGUICommand* MakeSwitchDialogCommand(int32_t from, int32_t to, int32_t focus, CGUICommand* followUp,
                                          bool check) override;
-    CGUICommand* MakeSetSelectedResultAsTargetCommand() override { return nullptr; }
-    CGUICommand* MakeSelectStoredTargetCommand() override { return nullptr; }
+    // A destination input left with a result: the selected result becomes the target.
+    CGUICommand* MakeSetSelectedResultAsTargetCommand() override;
+    CGUICommand* MakeSelectStoredTargetCommand() override;
     CGUICommand* MakeDeleteRouteCommand(int32_t, CGUICommand*) override { return nullptr; }
     CGUICommand* MakeStopNavigationCommand(CGUICommand*) override { return nullptr; }
     CGUICommand* MakeAddTargetToRouteCommand(int32_t) override { return nullptr; }
