@@ -43,6 +43,7 @@
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command.h"
 #include "extcomp/gui/core/gui_trace.h"
+#include "navilib/navilib_core_impl.h"
 #include "navmgmt/device/hardware_key_listener.h"
 #include "navmgmt/map/map_dialog_history_entry.h"
 #include "navmgmt/start/start_flow.h"
@@ -128,6 +129,9 @@ void InstallServices()
     RegisterMapDialogHistoryEntry();
     navmgmt::InstallStartFlow();
     navmgmt::InstallHardwareKeyListenerFactory();
+    // The core behind its slots: the house number and crossing lists' search, the GPS
+    // position as a target and the route manager's guidance state reach it only through them.
+    InstallNaviLibCore(NaviLibCoreSetup());
     InstallSettingsCategoryFactory();
     InstallViewCanvasMaker();
 }

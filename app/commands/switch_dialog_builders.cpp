@@ -10,6 +10,7 @@
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navmgmt/frame/localised_text.h"
 #include "navmgmt/route/route_cmds.h"
+#include "navmgmt/route/stored_route_cmds.h"
 #include "navmgmt/search/search_result_cmds.h"
 
 namespace {
@@ -37,6 +38,10 @@ CGUICommand* CHistorySwitchCommands::MakeAddTargetToRouteCommand(int32_t positio
 {
     return new CAddTargetToRouteCmd(position);
 }
+
+CGUICommand* CHistorySwitchCommands::MakeSetSelectedResultAsTargetCommand() { return new CSetSelectedResultAsTargetCmd(); }
+
+CGUICommand* CHistorySwitchCommands::MakeSelectStoredTargetCommand() { return new CSelectStoredTargetCmd(); }
 
 namespace {
 

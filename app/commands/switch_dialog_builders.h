@@ -8,15 +8,16 @@
 
 #include "appcore/history_services.h"
 
-// The dialog history's commands. The switch, the requesters and navigation management's
-// stop and add-to-route commands are made here; the others are none until made (the history
-// skips a missing command).
+// The dialog history's commands. The switch, the requesters, the choice of the target and
+// navigation management's stop and add-to-route commands are made here; the others are none
+// until made (the history skips a missing command).
 class CHistorySwitchCommands : public IHistoryCommandFactory {
 public:
     CGUICommand* MakeSwitchDialogCommand(int32_t from, int32_t to, int32_t focus, CGUICommand* followUp,
                                          bool check) override;
-    CGUICommand* MakeSetSelectedResultAsTargetCommand() override { return nullptr; }
-    CGUICommand* MakeSelectStoredTargetCommand() override { return nullptr; }
+    // A destination input left with a result: the selected result becomes the target.
+    CGUICommand* MakeSetSelectedResultAsTargetCommand() override;
+    CGUICommand* MakeSelectStoredTargetCommand() override;
     CGUICommand* MakeDeleteRouteCommand(int32_t, CGUICommand*) override { return nullptr; }
     // Guidance stopped, simulation kept, the plan's routes forgotten; then the follow-up.
     CGUICommand* MakeStopNavigationCommand(CGUICommand* followUp) override;

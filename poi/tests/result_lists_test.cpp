@@ -247,6 +247,11 @@ TEST_F(ResultListTownTest, CountryCityAndHouseNumberLevelByLevel) {
     EXPECT_TRUE(FindResultItemOfType(city, kResultFederalState)) << "the state of the city's area";
     EXPECT_NE(static_cast<ResultItemKind6*>(AsResultItemImpl(city))->GetCityNumber(), -1);
     EXPECT_TRUE(FindResultItemOfType(city, kResultCountry)->IsSameAs(country));
+    // A town with streets is of a class other than 0: the address input asks for its street
+    // rather than only for a look at the place on the map.
+    int32_t cityClass = 0;
+    EXPECT_TRUE(AsResultItemImpl(city)->Values().GetNumber(kValueCityClass, cityClass));
+    EXPECT_NE(cityClass, 0);
 
     // Street (the lists of named streets are tested with them): a road of the city with numbers.
     size_t road = 0;

@@ -13,6 +13,8 @@
 #include "appcore/nav_unblock_input_cmd.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_trace.h"
+#include "navmgmt/route/stored_route_cmds.h"
+#include "navmgmt/search/search_result_cmds.h"
 
 namespace {
 
@@ -147,6 +149,21 @@ TEST_F(SwitchFailureTest, TheBuildersMakeTheSwitchForEveryCaller)
     EXPECT_EQ(CNavCommandFactory::Instance()->CreateSwitchDialogCommand(9, 12, 5, nullptr, true), nullptr);
     EXPECT_FALSE(ServiceSlot<IHistoryCommandFactory>::Get());
     InstallSwitchDialogBuilders();
+}
+
+// A destination input left with a result makes it the target: the history's entries post what
+// the factory makes for it, and a stored target's entry its own choice.
+TEST_F(SwitchFailureTest, TheHistoryMakesTheTargetChoiceCommands)
+{
+    InstallSwitchDialogBuilders();
+    const std::shared_ptr<IHistoryCommandFactory> commands = ServiceSlot<IHistoryCommandFactory>::Get();
+    ASSERT_TRUE(commands);
+    CGUICommand* result = commands->MakeSetSelectedResultAsTargetCommand();
+    CGUICommand* stored = commands->MakeSelectStoredTargetCommand();
+    EXPECT_NE(dynamic_cast<CSetSelectedResultAsTargetCmd*>(result), nullptr);
+    EXPECT_NE(dynamic_cast<CSelectStoredTargetCmd*>(stored), nullptr);
+    kit.Handler().RemoveCommand(result);
+    kit.Handler().RemoveCommand(stored);
 }
 
 } // namespace

@@ -361,15 +361,16 @@ void ExpectScriptTypesTheDemoTown(const std::string& script)
     }
 }
 
-// Until the map dialog (3) is authored the smoke run stops at the switch to it.
-class DISABLED_ScriptSmoke : public DriveRun {};
+class ScriptSmoke : public DriveRun {};
 
-TEST_F(DISABLED_ScriptSmoke, ReachesTheMapAndEndsCleanly)
+TEST_F(ScriptSmoke, ReachesTheMapAndEndsCleanly)
 {
     ExpectCleanRun(Play("smoke.script"));
 }
 
-// Until the address input (7, 8), the map dialog (3) and its options menus are authored.
+// Disabled: the address is chosen and the map shows the calculated route in route mode, but
+// nothing is ever spoken (no first advice within a minute of guidance starting) and the map
+// draws no roads.
 class DISABLED_ScriptDrive : public DriveRun {};
 
 TEST_F(DISABLED_ScriptDrive, DrivesTheRouteToTheAddressWithSpokenGuidance)
@@ -384,7 +385,8 @@ TEST_F(DISABLED_ScriptDrive, DrivesTheRouteToTheAddressWithSpokenGuidance)
     EXPECT_FALSE(SameArea(shots[1], shots[3], kArrowArea)) << "the position arrow's area did not change";
 }
 
-// Until the address input, the map dialog and the wait-for-GPS box's dialogs are authored.
+// Disabled: the wait-for-GPS box comes up over the address input but is drawn under its lists
+// and keyboard, and Enter on it starts no simulation: the destination is never reached.
 class DISABLED_ScriptNoGps : public DriveRun {
 protected:
     void DropGpsSimulation()
