@@ -142,6 +142,8 @@ void CNavRouteListEntry::SetPicture(eRGL_Bitmap* source)
                                                               static_cast<uint32_t>(height), false, nullptr));
     if (!picture) return;
     picture->Lock();
+    // A new bitmap holds whatever its memory held: a smaller source would leave that showing.
+    picture->Clear(0);
     picture->Blit(source, static_cast<int32_t>(source->width), static_cast<int32_t>(source->height), 0, 0, 0, 0, 0,
                   255);
     picture->Unlock(0, 0, 0, 0);

@@ -391,11 +391,14 @@ TEST_F(RouteListPictureTest, APictureIsACopyAtThePicturesWholePixelSize)
     // The caller's source may go at once.
     source.reset();
     EXPECT_EQ(PixelOf(entry.GetPicture(), 0, 0), kRed);
-    // A smaller source fills only its part; the new copy replaces the old.
+    // A smaller source fills only its part and the rest is cleared, not what the memory held
+    // before (the old copy's red, where the allocator hands its block out again); the new copy
+    // replaces the old.
     entry.SetPicture(Source(4, 4, 0x0000FF));
     ASSERT_NE(entry.GetPicture(), nullptr);
     EXPECT_EQ(PixelOf(entry.GetPicture(), 3, 3), MemoryScreenGfxWrap::DeviceColour(0x0000FF));
-    EXPECT_NE(PixelOf(entry.GetPicture(), 5, 5), kRed);
+    EXPECT_EQ(PixelOf(entry.GetPicture(), 5, 5), MemoryScreenGfxWrap::DeviceColour(0x000000));
+    EXPECT_EQ(PixelOf(entry.GetPicture(), 9, 0), MemoryScreenGfxWrap::DeviceColour(0x000000));
     entry.SetPicture(nullptr);
     EXPECT_EQ(entry.GetPicture(), nullptr);
 }

@@ -87,10 +87,12 @@ TEST_F(ResolutionTest, ANegativeOrientationRestoresTheStartAndRebuilds)
 {
     Start();
     StoreOrientation(-1);
-    plat::Window* window = gui->GetWindow();
+    // The new window may take the old one's address: an event left in the old one marks it.
+    gui->GetWindow()->Push(plat::WindowEvent{});
     RunChange();
     EXPECT_EQ(plat::GetDisplayOrientation(), 0);
-    EXPECT_NE(gui->GetWindow(), window);
+    plat::WindowEvent left;
+    EXPECT_FALSE(gui->GetWindow()->PollEvent(left)) << "the window was not replaced";
     EXPECT_EQ(gui->GetWindow()->Width(), 480);
     EXPECT_EQ(std::string(DialogFolder.GetData()), "land/");
     EXPECT_EQ(switches, (std::vector<std::string>{"-1 12 0 0 1"}));
