@@ -512,7 +512,7 @@ bool ParseRows(const std::string& text, std::vector<Row>& rows, std::string& why
             r.absence = f[6];
             if ((r.scope != "dialog" && r.scope != "parent") ||
                 (r.absence != "throws" && r.absence != "filler" && r.absence != "nothing") || f[7].empty()) {
-                why = "line " + std::to_string(number) + ": unknown scope or absence, or no Parts";
+                why = "line " + std::to_string(number) + ": unknown scope or absence, or nothing that looks it up";
                 return false;
             }
             rows.push_back(r);
