@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -91,10 +90,7 @@ protected:
     // many as it takes.
     void PlayShowingTheTown(const std::string& script, size_t shotCount)
     {
-        const fs::path played = base_ / script;
-        std::ofstream(played, std::ios::binary) << scriptrun::HostText(fs::path(NAV_SCRIPTS_DIR) / "map_reach.fragment")
-                                                << scriptrun::HostText(fs::path(NAV_SCRIPTS_DIR) / script);
-        ASSERT_EQ(PlayFile(played.string()), 0) << ReportText();
+        ASSERT_EQ(PlayOnTheMap(script), 0) << ReportText();
         const std::vector<fs::path> shots = Shots();
         EXPECT_EQ(shots.size(), shotCount);
         for (const fs::path& shot : shots) ExpectTheTown(shot);

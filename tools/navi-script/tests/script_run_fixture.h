@@ -56,6 +56,15 @@ protected:
     {
         return PlayFile(std::string(NAV_SCRIPTS_DIR) + "/" + script, extra);
     }
+    // The same for the way to the plain map (map_reach.fragment) followed by the script, played
+    // as one file in the run's folder.
+    int PlayOnTheMap(const std::string& script, const std::vector<std::string>& extra = {})
+    {
+        const fs::path played = base_ / script;
+        std::ofstream(played, std::ios::binary) << HostText(fs::path(NAV_SCRIPTS_DIR) / "map_reach.fragment")
+                                                << HostText(fs::path(NAV_SCRIPTS_DIR) / script);
+        return PlayFile(played.string(), extra);
+    }
     // The same for a script file anywhere, with the extra options after the others.
     int PlayFile(const std::string& script, const std::vector<std::string>& extra = {})
     {

@@ -52,16 +52,15 @@ TEST_F(ScriptGpsSettings, ShowsTheParkedFixThenTheAutodetectQuestionAndTheGpsSet
     EXPECT_EQ(Play("gps_settings.script"), 0) << ReportText();
 }
 
-// Disabled: while the demo root's GPS replays its parked file, the destination selection greys
-// its logbook button out (as the selection's filler does during a replay); without the replay
-// there is no fix, so a started trip waits for one and the button opens the start (42) again
-// instead of the trip's popup (44). The trip is reached from the map's options instead, once a
-// run reaches the map.
+// Disabled: the trip is not started. On the map the parked replay gives a valid fix (the start
+// shows no no-fix notice), but the logbook asks before it starts a trip and is answered no while
+// the GPS simulation, here that replay, runs; so after the start (42) the map options' logbook
+// entry opens the start again, not the trip's popup (44). Without the replay there is no fix.
 class DISABLED_ScriptLogbookTrip : public SettingsScriptRun {};
 
-TEST_F(DISABLED_ScriptLogbookTrip, StartsUpdatesAndEndsATrip)
+TEST_F(DISABLED_ScriptLogbookTrip, StartsUpdatesAndEndsATripFromTheMapOptions)
 {
-    EXPECT_EQ(Play("logbook_trip.script"), 0) << ReportText();
+    EXPECT_EQ(PlayOnTheMap("logbook_trip.script"), 0) << ReportText();
 }
 
 class ScriptPowerWarning : public SettingsScriptRun {};
