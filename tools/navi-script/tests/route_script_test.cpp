@@ -19,9 +19,11 @@ using scriptrun::ScriptRunOnDemoRoot;
 // Each run accepts the safety notice first. The runs that stay disabled say why beside their
 // class (and in CMakeLists.txt's disabled_runs).
 
-// Disabled: the first destination never reaches the plan: choosing the town in the address
-// input shows its place notice (761), and each close refills the input, which shows it again
-// (the demo town's result has the position 0, 0, which the notice takes for "none").
+// Disabled: in about one run in five (more often on a loaded machine) the click on "City
+// first" (116) in the roll menu of the sources does nothing: the menu stays open and the address
+// input never comes. At the click 116 is shown and not passive and the menu has rolled out (a
+// click 50 ms after it shows works in a quiet run), the same as in a passing run; where the
+// click is lost is not found yet. Otherwise the run passes.
 class DISABLED_ScriptRoutePlan : public ScriptRunOnDemoRoot {};
 
 TEST_F(DISABLED_ScriptRoutePlan, TwoDestinationsAddedMovedRemovedAfterTheQuestionAndCalculated)
@@ -29,8 +31,9 @@ TEST_F(DISABLED_ScriptRoutePlan, TwoDestinationsAddedMovedRemovedAfterTheQuestio
     EXPECT_EQ(Play("route_plan.script"), 0) << ReportText();
 }
 
-// Disabled: it needs a destination in the plan, which the address input does not add yet (see
-// the plan run).
+// Disabled: back after the refresh asks nothing: the refilled list has no leg marked (whether
+// or not "Block" is clicked again), and back's switch to the map reports "The old dialog
+// pointer is NULL" while dialog 19 shows.
 class DISABLED_ScriptRouteList : public ScriptRunOnDemoRoot {};
 
 TEST_F(DISABLED_ScriptRouteList, ALegBlockedRefreshesAndBackAsksFirst)
@@ -38,8 +41,7 @@ TEST_F(DISABLED_ScriptRouteList, ALegBlockedRefreshesAndBackAsksFirst)
     EXPECT_EQ(Play("route_list.script"), 0) << ReportText();
 }
 
-// Disabled: it needs a destination in the plan, which the address input does not add yet (see
-// the plan run).
+// Disabled: the lost click on "City first" of the plan run; otherwise it passes.
 class DISABLED_ScriptAbstractRoute : public ScriptRunOnDemoRoot {};
 
 TEST_F(DISABLED_ScriptAbstractRoute, ShowsTheBarAndTheDestination)
@@ -47,8 +49,9 @@ TEST_F(DISABLED_ScriptAbstractRoute, ShowsTheBarAndTheDestination)
     EXPECT_EQ(Play("abstract_route.script"), 0) << ReportText();
 }
 
-// Disabled: it needs destinations in the plan, which the address input does not add yet (see
-// the plan run).
+// Disabled: the stored routes dialog (11) lists no "Weekend" after the store popup (31): its
+// entries carry no label, the name typed in the popup shows below its field, and the user data
+// holds no route of that name.
 class DISABLED_ScriptStoreRoute : public ScriptRunOnDemoRoot {};
 
 TEST_F(DISABLED_ScriptStoreRoute, StoredUnderANameAndLoadedAgain)
@@ -67,16 +70,18 @@ TEST_F(ScriptTmc, ListStatusPopupAndMessageOnTheMap)
 // The route line of the town's day style (tools/mplwriter/town_styles.cpp).
 constexpr uint32_t kRouteColour = 0xD04010;
 
-// Disabled: it needs destinations in the plan, which the address input does not add yet (see
-// the plan run).
+// Disabled: route mode's map draws its background alone when the shot is taken, no street and
+// no route line, so no pixel has the route's colour.
 class DISABLED_ScriptRouteMode : public ScriptRunOnDemoRoot {};
 
 TEST_F(DISABLED_ScriptRouteMode, TheScreenshotHoldsTheRoutesColour)
 {
     ASSERT_EQ(Play("route_mode_screenshot.script"), 0) << ReportText();
     std::vector<path> shots;
-    for (const auto& entry : scriptrun::fs::recursive_directory_iterator(root()))
-        if (entry.path().extension() == ".bmp") shots.push_back(entry.path());
+    // The shots folder alone: the demo root's landmarks are pictures of the same kind.
+    if (scriptrun::fs::is_directory(root() / "NaviShots"))
+        for (const auto& entry : scriptrun::fs::directory_iterator(root() / "NaviShots"))
+            if (entry.path().extension() == ".bmp") shots.push_back(entry.path());
     ASSERT_EQ(shots.size(), 1u);
     SDL_Surface* loaded = SDL_LoadBMP(shots[0].c_str());
     ASSERT_NE(loaded, nullptr) << SDL_GetError();
