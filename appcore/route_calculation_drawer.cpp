@@ -2,12 +2,16 @@
 
 #include <cmath>
 
+#include "appcore/app_core_services.h"
 #include "appcore/map_drawing_client.h"
 #include "appcore/map_overlay.h"
 #include "appcore/nav_event_hub.h"
 #include "appcore/nav_session_state.h"
 #include "mapview/drawing_surface.h"
 #include "navilib/map_control_impl.h"
+#include "base/service_slot.h"
+#include "mapview/screen_rect.h"
+#include "navilib/route_manager.h"
 #include "platform/clock.h"
 
 namespace {
@@ -48,6 +52,23 @@ void CRouteCalculationDrawer::SetLegEndpoints(const TargetPtr& start, const Targ
     RouteCalculationDrawer::SetLegEndpoints(start, end);
     targetA_ = end;
     targetB_ = start;
+}
+
+void CRouteCalculationDrawer::PrepareView()
+{
+    const std::shared_ptr<CNavSessionState> session = CNavSessionState::Instance();
+    const std::shared_ptr<IRouteManager> plan = session ? session->GetRouteManager() : nullptr;
+    if (!plan || !control_)
+        return;
+    GeoRect area{};
+    plan->GetBoundingRect(area, false);
+    // A plan without positions has no box: the view stays where it is.
+    if (area.x1 == 0.0f && area.y1 == 0.0f && area.x2 == 0.0f && area.y2 == 0.0f)
+        return;
+    Rect inner{};
+    const std::shared_ptr<IAppCoreMapViews> views = ServiceSlot<IAppCoreMapViews>::Get();
+    const bool haveRect = views && views->GetRouteRect(inner);
+    control_->ShowArea(area, haveRect ? &inner : nullptr);
 }
 
 void CRouteCalculationDrawer::DrawProgress(int32_t overall)

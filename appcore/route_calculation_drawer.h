@@ -23,6 +23,9 @@ public:
     // Target B is the leg's start (empty when the calculation starts at the position), target
     // A its end.
     void SetLegEndpoints(const TargetPtr& start, const TargetPtr& end) override;
+    // Fits the session's route plan into the map view manager's route rectangle (the whole
+    // view without one), so that the calculated route is drawn where the map shows it.
+    void PrepareView() override;
 
 protected:
     // On the calculating thread.

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "appcore/nav_session_state.h"
 #include "appcore/tests/overlay_fakes.h"
 #include "navilib/map_control_impl.h"
+#include "navilib/route_manager.h"
 
 using namespace overlaytest;
 
@@ -79,6 +81,35 @@ TEST_F(RouteCalculationDrawerTest, WithoutTheLegsEndNothingIsDrawn)
     drawer.SetLegEndpoints(MakeTarget(1, GeoPoint{0.0, 0.0}), TargetPtr());
     drawer.SetProgress(100);
     EXPECT_EQ(PictureAt(drawer, 50, 50), kBack);
+}
+
+// Before a calculation the map is put where the plan lies: the frame drawn after it shows the
+// route's streets. A plan without positions leaves the map where it is.
+TEST_F(RouteCalculationDrawerTest, PreparingTheViewCentresTheMapOnThePlan)
+{
+    CNavSessionState::Create();
+    const std::shared_ptr<CNavSessionState> session = CNavSessionState::Instance();
+    const GeoPoint start{13.40f, 52.50f}, end{13.41f, 52.505f};
+    struct Case {
+        bool positions;
+        GeoPoint centre;
+    } cases[] = {{true, {(start.x + end.x) / 2, (start.y + end.y) / 2}}, {false, {1.0f, 2.0f}}};
+    for (const Case& c : cases) {
+        auto plan = std::make_shared<RouteManagerImpl>(six::IntfPtr<IComponentContext>());
+        plan->Insert(MakeTarget(1, start, 2, c.positions), -1);
+        plan->Insert(MakeTarget(1, end, 2, c.positions), -1);
+        session->SetRouteManager(plan);
+        control_.SetCentre(GeoPoint{1.0f, 2.0f});
+        CRouteCalculationDrawer drawer(std::shared_ptr<MapControlImpl>(&control_, [](MapControlImpl*) {}), nullptr,
+                                       nullptr);
+        drawer.PrepareView();
+        GeoRect shown;
+        control_.GetVisibleArea(shown);
+        EXPECT_NEAR((shown.x1 + shown.x2) / 2, c.centre.x, 1e-5) << c.positions;
+        EXPECT_NEAR((shown.y1 + shown.y2) / 2, c.centre.y, 1e-5) << c.positions;
+    }
+    session->SetRouteManager(nullptr);
+    CNavSessionState::Release();
 }
 
 } // namespace

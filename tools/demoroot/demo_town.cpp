@@ -190,6 +190,13 @@ bool BuildInto(const BuildOptions& options, const fs::path& root, TownFacts& fac
         return false;
     }
 
+    // The device's documents folder: the route simulation writes its drive there.
+    fs::create_directories(Under(root, L"\\My Documents"), made);
+    if (made) {
+        error = "cannot make the documents folder: " + made.message();
+        return false;
+    }
+
     std::error_code ec;
     fs::copy_file(options.pack, root / "QX6ResourcesBinary.res", ec);
     if (ec) {

@@ -168,6 +168,12 @@ TEST_F(DemoRootTest, TheProgramsFilesLieAtTheTopAndTheTownIsDescribedBesideIt)
     EXPECT_EQ(HostText(Root().parent_path() / demoroot::kTownFileName), facts_.Text());
 }
 
+// The route simulation writes its drive into the device's documents folder and fails without it.
+TEST_F(DemoRootTest, TheDocumentsFolderTheRouteSimulationWritesIntoIsThere)
+{
+    EXPECT_TRUE(fs::is_directory(Root() / "My Documents"));
+}
+
 TEST_F(DemoRootTest, TheCheckPassesAndLeavesTheRootAsItWas)
 {
     const auto before = Snapshot(Root());

@@ -368,9 +368,11 @@ TEST_F(ScriptSmoke, ReachesTheMapAndEndsCleanly)
     ExpectCleanRun(Play("smoke.script"));
 }
 
-// Disabled: the address is chosen and the map shows the calculated route in route mode, but
-// nothing is ever spoken (no first advice within a minute of guidance starting) and the map
-// draws no roads.
+// Disabled: the route map shows the town with the calculated route, and the route-mode menu's
+// simulation drives it with spoken advice to the destination, but the demo root's voice is a
+// recorded one, whose transcript lines are the members it plays ("In.ogg", "200.ogg", ...), so
+// no line holds a sentence of the guidance tables and "reached your destination" is never
+// found; the replayed drive also starts over and reaches the destination again and again.
 class DISABLED_ScriptDrive : public DriveRun {};
 
 TEST_F(DISABLED_ScriptDrive, DrivesTheRouteToTheAddressWithSpokenGuidance)
