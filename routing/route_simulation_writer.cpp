@@ -170,8 +170,7 @@ bool RouteSimulationWriter::WriteSimulationNmea(int32_t index)
     position_ += CoordinateField(longitudes_[size_t(index)], g_lastLongitude, "%010.4f", west);
     position_ += west ? ",W,1,08,1.1,203.9,M,48.0,M,,*" : ",E,1,08,1.1,203.9,M,48.0,M,,*";
     AppendChecksum(position_);
-    // The device's text mode writes the line feed as CR LF, the end the NMEA parser looks for.
-    position_ += "\r\n";
+    position_ += '\n';
     return true;
 }
 
@@ -193,7 +192,7 @@ bool RouteSimulationWriter::WriteSimulationVtg(int32_t index)
     motion_ += course;
     motion_ += tail;
     AppendChecksum(motion_);
-    motion_ += "\r\n";
+    motion_ += '\n';
     return true;
 }
 
