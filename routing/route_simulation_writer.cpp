@@ -170,7 +170,8 @@ bool RouteSimulationWriter::WriteSimulationNmea(int32_t index)
     position_ += CoordinateField(longitudes_[size_t(index)], g_lastLongitude, "%010.4f", west);
     position_ += west ? ",W,1,08,1.1,203.9,M,48.0,M,,*" : ",E,1,08,1.1,203.9,M,48.0,M,,*";
     AppendChecksum(position_);
-    position_ += '\n';
+    // The device's text mode writes the line feed as CR LF, the end the NMEA parser looks for.
+    position_ += "\r\n";
     return true;
 }
 
@@ -192,7 +193,7 @@ bool RouteSimulationWriter::WriteSimulationVtg(int32_t index)
     motion_ += course;
     motion_ += tail;
     AppendChecksum(motion_);
-    motion_ += '\n';
+    motion_ += "\r\n";
     return true;
 }
 

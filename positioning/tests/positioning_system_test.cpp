@@ -18,7 +18,7 @@ constexpr int64_t k5Jan2008At0930 = 1199525400;
 
 const char* const kGgaVtgFormat[] = {"Input1=GPGGA,utctime,latitude,ns,longitude,ew,quality,satellites,hdop,altitude,,,,,",
                                      "Input2=GPVTG,course,,,,,,speed,",
-                                     "EndDelimiter=^0A"}; // the route simulation ends its lines with LF
+                                     "EndDelimiter=^0D^0A"}; // as the route simulation ends its lines
 const char* const kRmcGgaFormat[] = {"Input1=GPRMC,utctime,,latitude,ns,longitude,ew,speed,course,utcdate,,,,",
                                      "Input2=GPGGA,,,,,,quality,satellites,hdop,altitude,,,,,",
                                      "speedMultiplier=1.851998"};
@@ -219,7 +219,7 @@ TEST_F(PositioningSystemTest, TheRouteSimulationFileDrivesMatchedPositionsToTheL
         ASSERT_EQ(writer.Write(), 0);
     }
     PositioningSystemPtr system = Make(kSensorSimulation, L"\\My Documents\\SimTemp.gps");
-    // Format detection knows only sentences ending in CR LF.
+    // The one format given: no detection to wait for.
     ParserConfig parser;
     parser.autoDetectEnabled.Set(0);
     ASSERT_TRUE(system->GetConfiguration()->Set(parser));

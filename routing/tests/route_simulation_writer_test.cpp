@@ -28,13 +28,17 @@ struct Sentence {
     std::vector<std::string> fields;
 };
 
-// The lines of the file, each checked against its checksum and split at the commas.
+// The lines of the file, each ended by CR LF, checked against its checksum and split at the
+// commas.
 std::vector<Sentence> ReadBack(const std::filesystem::path& file)
 {
     std::vector<Sentence> out;
     std::ifstream in(file, std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
+        EXPECT_TRUE(!line.empty() && line.back() == '\r') << "a sentence ends with CR LF: " << line;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         const size_t star = line.find('*');
         EXPECT_EQ(line[0], '$');
         EXPECT_NE(star, std::string::npos);
