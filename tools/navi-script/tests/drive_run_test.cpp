@@ -368,13 +368,11 @@ TEST_F(ScriptSmoke, ReachesTheMapAndEndsCleanly)
     ExpectCleanRun(Play("smoke.script"));
 }
 
-// Disabled: the route map shows the town with the calculated route, but the route-mode menu's
-// simulation gives no position: the simulation writer ends its sentences with a bare line feed,
-// where the NMEA parser waits for CR LF (writing CR LF drives the route with spoken advice, but
-// the positioning tests' demo files then no longer read: to be settled together). Beyond that,
-// the demo root's voice is a recorded one, whose transcript lines are the members it plays
-// ("In.ogg", "200.ogg", ...), so no line holds a sentence of the guidance tables, and the
-// replayed drive starts over and reaches the destination again and again.
+// Disabled: the route map shows the town with the calculated route, and the route-mode menu's
+// simulation drives it with spoken advice to the destination, but the demo root's voice is a
+// recorded one, whose transcript lines are the members it plays ("In.ogg", "200.ogg", ...), so
+// no line holds a sentence of the guidance tables and "reached your destination" is never
+// found; the replayed drive also starts over and reaches the destination again and again.
 class DISABLED_ScriptDrive : public DriveRun {};
 
 TEST_F(DISABLED_ScriptDrive, DrivesTheRouteToTheAddressWithSpokenGuidance)
