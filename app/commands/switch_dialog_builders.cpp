@@ -30,8 +30,8 @@ CGUICommand* CHistorySwitchCommands::MakeSwitchDialogCommand(int32_t from, int32
 
 CGUICommand* CHistorySwitchCommands::MakeStopNavigationCommand(CGUICommand* followUp)
 {
-    const uint8_t keepSimulation = 0;
-    return new CStopNavigationCmd(followUp, keepSimulation);
+    const uint8_t stopSimulation = 0; // a running simulation goes on
+    return new CStopNavigationCmd(followUp, stopSimulation);
 }
 
 CGUICommand* CHistorySwitchCommands::MakeAddTargetToRouteCommand(int32_t position)
