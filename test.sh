@@ -53,6 +53,8 @@ LAUNCHER=""
 if command -v ccache >/dev/null 2>&1; then
     export CCACHE_BASEDIR="$ROOT"
     export CCACHE_NOHASHDIR=true
+    # Precompiled headers are cached too; they are made just before the files that read them.
+    export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
     export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-2G}"
     LAUNCHER="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
     CACHE_BEFORE="$(ccache --print-stats 2>/dev/null || true)"

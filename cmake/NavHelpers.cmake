@@ -18,6 +18,7 @@ function(nav_library name)
         add_library(${name} STATIC ${srcs})
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+        nav_precompile_common(${name})
     endif()
     nav_record_layer(library ${name})
 endfunction()
@@ -52,10 +53,11 @@ function(nav_test name)
         target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
     endif()
     # Every test file includes GoogleTest, whose parse and instantiations cost two seconds of a
-    # sanitizer compile: made once per test program instead. (A clone in another folder misses
-    # the compiler cache for the test files, whose precompiled header holds absolute paths.)
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <memory> <map>
-        <functional> <cstdint>)
+    # sanitizer compile: made once per test program instead, with the library headers most files
+    # include. (A clone in another folder misses the compiler cache for the test files, whose
+    # precompiled header holds absolute paths.)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <thread> <fstream> <filesystem>)
+    nav_precompile_common(${name})
     if(NOT NAV_THREAD_SANITIZE)
         # A test program starts once per suite: without position independence the loader has no
         # relocations to apply, a third of an empty start. ThreadSanitizer wants its programs PIE.
@@ -70,6 +72,18 @@ nav_add_test_suites([==[$<TARGET_FILE:${name}>]==] [==[${CMAKE_CURRENT_BINARY_DI
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
     nav_record_layer(test ${name})
+endfunction()
+
+# The standard headers nearly every file of the tree parses, about a second and a half of each
+# sanitizer compile: parsed once per target instead. C files are left as they are.
+set(NAV_COMMON_HEADERS algorithm atomic cmath cstdint cstring functional limits map memory mutex new
+    string utility vector)
+function(nav_precompile_common name)
+    set(headers "")
+    foreach(header IN LISTS NAV_COMMON_HEADERS)
+        list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
+    endforeach()
+    target_precompile_headers(${name} PRIVATE ${headers})
 endfunction()
 
 # Remembers a target and its folder for the layer graph; its links are read once every folder
