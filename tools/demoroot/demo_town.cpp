@@ -157,8 +157,10 @@ bool BuildInto(const BuildOptions& options, const fs::path& root, TownFacts& fac
     const fs::path mapFolder = database / "maps";
     std::error_code made;
     fs::create_directories(database / "db", made);
+    // The global POI categories lie in the program folder, the root's top: the start loads them
+    // from there, and the favourite categories of the user settings name them.
     if (!mapgen::WriteMapFolder(databaseFiles, database, &error) || !mapgen::WriteMapFolder(mapFiles, mapFolder, &error) ||
-        !mapgen::WriteGlobalPoiCategoryFile(mapFolder, &error))
+        !mapgen::WriteGlobalPoiCategoryFile(root, &error))
         return false;
     const IntRect bounds = town.Bounds();
     const int32_t x = bounds.left / 2 + bounds.right / 2;

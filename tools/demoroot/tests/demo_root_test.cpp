@@ -14,13 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "base/settings_manager.h"
+#include "navilib/target.h"
 #include "platform/file.h"
 #include "platform/tests/temporary_host_folder.h"
+#include "platform/text.h"
+#include "poi/place_result_items.h"
+#include "poi/poi_category_table.h"
 #include "positioning/nmea_parser.h"
 #include "tools/demoroot/demo_check.h"
 #include "tools/demoroot/demo_town.h"
 #include "tools/guidancedata/guidance_data.h"
 #include "tools/guipack/guipack_writer.h"
+#include "tools/mapgen/poi_category_files.h"
 #include "tools/sfs/sfs_writer.h"
 
 namespace {
@@ -172,6 +178,55 @@ TEST_F(DemoRootTest, TheProgramsFilesLieAtTheTopAndTheTownIsDescribedBesideIt)
 TEST_F(DemoRootTest, TheDocumentsFolderTheRouteSimulationWritesIntoIsThere)
 {
     EXPECT_TRUE(fs::is_directory(Root() / "My Documents"));
+}
+
+// The start loads the global POI categories from the program folder (the root's top), and the
+// fast access buttons show the user settings' favourites only when their targets name
+// categories of that file: categories 1 to 3, map key 0 (the global file's).
+TEST_F(DemoRootTest, TheGlobalPoiCategoriesLieInTheProgramFolderAndTheFavouritesNameThem)
+{
+    const mapgen::Bytes global = mapgen::GlobalPoiCategoryFile();
+    EXPECT_EQ(HostText(Root() / "poi.cat"), std::string(global.begin(), global.end()));
+
+    const fs::path previousRoot = plat::GetDeviceRoot();
+    for (const char* document : {"UserSettings.xml", "UserSettings.default"}) {
+        SCOPED_TRACE(document);
+        // The store writes its own document into the root: a copy is read.
+        const fs::path copy = Copy(std::string("favourites-") + document);
+        if (document != std::string("UserSettings.xml"))
+            fs::copy_file(copy / "Settings" / document, copy / "Settings" / "UserSettings.xml",
+                          fs::copy_options::overwrite_existing);
+        plat::SetDeviceRoot(copy);
+        POICategoryTablePtr catalogue(new POICategoryTable);
+        EXPECT_EQ(catalogue->ReloadAll(L"\\poi.cat"), 1);
+        CSettingsManager store;
+        store.SetBasePath(L"");
+        std::vector<std::wstring> favourites;
+        const bool loaded = store.LoadPaths() == kSettingsLoaded && store.LoadSettings() == kSettingsLoaded &&
+                            store.GetStringList(kSettingsUser, L"/Settings/FavoritePOIs/POI", favourites);
+        plat::SetDeviceRoot(previousRoot);
+        ASSERT_TRUE(loaded);
+
+        const int32_t expected[] = {mapgen::kCatFuel, mapgen::kCatFood, mapgen::kCatParking};
+        ASSERT_EQ(favourites.size(), std::size(expected));
+        for (size_t i = 0; i < favourites.size(); ++i) {
+            SCOPED_TRACE(plat::WideToUtf8(favourites[i]));
+            Target target{six::IntfPtr<IComponentContext>()};
+            ASSERT_TRUE(target.FromText(favourites[i]));
+            const ResultItemPtr chain = target.GetResultChain(false);
+            ASSERT_TRUE(chain);
+            EXPECT_FALSE(chain->GetNext()) << "a category alone";
+            const auto* category = dynamic_cast<const ResultItemKind13*>(chain.Get());
+            ASSERT_TRUE(category);
+            EXPECT_EQ(category->GetType(), kResultPoiCategory);
+            const CategoryKey ids = category->GetObjectKey().GetIds();
+            EXPECT_EQ(ids.id, expected[i]);
+            EXPECT_EQ(ids.mapKey, 0);
+            MapObjectKey entry;
+            ASSERT_TRUE(catalogue->GetEntry(CategoryKey{-1, ids.id, ids.mapKey}, entry));
+            EXPECT_EQ(entry.level, 0);
+        }
+    }
 }
 
 TEST_F(DemoRootTest, TheCheckPassesAndLeavesTheRootAsItWas)

@@ -114,21 +114,20 @@ TEST_F(ScriptDestinationInfoPopup, OpensOnTheStreetSearchsResultsAndPages)
     EXPECT_EQ(Play("destination_info_popup.script"), 0) << ReportText();
 }
 
-// Disabled: with the street search's results shown under the chosen town, the street list already reports
-// itself not expanded when back is pressed (its entries still show), so the first press switches to dialog 9.
-class DISABLED_ScriptDestinationBack : public DestinationScript {};
+class ScriptDestinationBack : public DestinationScript {};
 
-TEST_F(DISABLED_ScriptDestinationBack, ClearsTheListFirstThenSwitchesBack)
+TEST_F(ScriptDestinationBack, ClearsTheListFirstThenSwitchesBack)
 {
     EXPECT_EQ(Play("destination_back.script"), 0) << ReportText();
 }
 
-// Disabled: with a town alone the start button switches to the map (a town is a usable result), and with a
-// street chosen it stays greyed while the house number search runs; a chosen house number (an unusable result)
-// first brings up the "House numbers" list popup, which shows no entry.
+// Disabled: the demo town has no unusable intermediate result while the start button is usable. A town
+// alone is a usable result (the start switches to the map); with a street chosen the start stays greyed
+// while the house number search runs; a chosen house number first brings up the "House numbers" list
+// popup, which shows no entry.
 class DISABLED_ScriptDestinationInvalid : public DestinationScript {};
 
-TEST_F(DISABLED_ScriptDestinationInvalid, StartWithATownAloneShowsTheMessage)
+TEST_F(DISABLED_ScriptDestinationInvalid, StartWithAnUnusableResultShowsTheMessage)
 {
     EXPECT_EQ(Play("destination_invalid.script"), 0) << ReportText();
 }
@@ -142,17 +141,14 @@ TEST_F(ScriptDestinationFavourite, SavedThroughThePopupKeepsTheKeyboardAndIsFoun
 
 class ScriptDestinationListDialogs : public DestinationScript {};
 
-TEST_F(ScriptDestinationListDialogs, NearbyOpenedAndLeftFavouritesAndRecentGreyedWhileEmpty)
+TEST_F(ScriptDestinationListDialogs, NearbyInACityAndInACountryOpenedAndLeftTheStoredListsGreyedWhileEmpty)
 {
     EXPECT_EQ(Play("destination_list_dialogs.script"), 0) << ReportText();
 }
 
-// Disabled: quick access button 1 has no command, so no popup 39 opens: the demo root's favourite POI
-// categories ("/Settings/FavoritePOIs/POI" in UserSettings.xml) are "0", no category's target text, so the
-// fast access filler's formatter yields nothing and the buttons keep what the dialog file gives them.
-class DISABLED_ScriptFastAccess : public DestinationScript {};
+class ScriptFastAccess : public DestinationScript {};
 
-TEST_F(DISABLED_ScriptFastAccess, ListsPlacesOfACategoryNearTheParkedPosition)
+TEST_F(ScriptFastAccess, ListsPlacesOfACategoryNearTheParkedPosition)
 {
     EXPECT_EQ(Play("fast_access.script"), 0) << ReportText();
 }

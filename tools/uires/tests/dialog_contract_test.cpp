@@ -774,6 +774,10 @@ TEST_F(DialogContract, TheDestinationDialogsStreamTheCommandsTheirButtonsCallFor
         ASSERT_NE(dialog, nullptr);
         auto* back = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(d.back));
         ASSERT_NE(back, nullptr);
+        // A click focuses what it hit after posting its command: a focusable back button would
+        // take the focus from the list, which closes its results before the command looks.
+        EXPECT_TRUE(back->IsReachable());
+        EXPECT_FALSE(back->IsFocusable());
         auto* clear = dynamic_cast<CNavSearchDialogBackButtonCmd*>(back->GetCommand());
         ASSERT_NE(clear, nullptr);
         for (int i = 0; i < CNavSearchDialogBackButtonCmd::kListCount; ++i)
