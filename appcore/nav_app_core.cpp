@@ -251,8 +251,9 @@ void CNavAppCore::ConnectListeners()
     six::RefCntPtr<ICoreTmcManager> tmc = core->GetTMCManagerImpl(true);
     if (auto* whole = dynamic_cast<TMCManagerImpl*>(tmc.Get()))
         ConnectListener(whole->applicationList, this, &CNavAppCore::OnTmcMessages);
-    six::RefCntPtr<ICoreLogFacility> log = core->GetLogFacility(false);
-    if (auto* logbook = dynamic_cast<ILogFacility*>(log.Get()))
+    // Made here if need be: the logbook refuses every start that nobody allows, and the start-up
+    // asks for it only later.
+    if (std::shared_ptr<ILogFacility> logbook = core->GetWholeLogFacility(true))
         ConnectListener(logbook->StartQuery(), this, &CNavAppCore::OnLogbookQuery);
 }
 
@@ -272,8 +273,7 @@ void CNavAppCore::DisconnectListeners()
     six::RefCntPtr<ICoreTmcManager> tmc = core->GetTMCManagerImpl(false);
     if (auto* whole = dynamic_cast<TMCManagerImpl*>(tmc.Get()))
         DisconnectListener(whole->applicationList, this);
-    six::RefCntPtr<ICoreLogFacility> log = core->GetLogFacility(false);
-    if (auto* logbook = dynamic_cast<ILogFacility*>(log.Get()))
+    if (std::shared_ptr<ILogFacility> logbook = core->GetWholeLogFacility(false))
         DisconnectListener(logbook->StartQuery(), this);
 }
 

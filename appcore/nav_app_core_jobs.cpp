@@ -176,8 +176,7 @@ struct JobParts {
 
 bool TripActive(NaviLibCoreImpl* core)
 {
-    six::RefCntPtr<ICoreLogFacility> log = core ? core->GetLogFacility(false) : six::RefCntPtr<ICoreLogFacility>();
-    auto* logbook = dynamic_cast<ILogFacility*>(log.Get());
+    const std::shared_ptr<ILogFacility> logbook = core ? core->GetWholeLogFacility(false) : nullptr;
     return logbook && logbook->IsTripActive();
 }
 

@@ -168,6 +168,10 @@ TEST_F(AppCoreThreadsOnTown, DisconnectingDuringAGpsNotification)
 {
     core->ConnectListeners();
     six::RefCntPtr<GPSManagerImpl> gps = naviCore->GetGPSManager(false);
+    // Connecting made the logbook, which hears the positions too: only the main object's reads count.
+    six::RefCntPtr<ICoreLogFacility> logbook = naviCore->GetLogFacility(false);
+    ASSERT_TRUE(logbook);
+    DisconnectListener(gps->positionListeners, logbook.Get());
     std::mutex lock;
     std::condition_variable wake;
     bool entered = false;

@@ -18,6 +18,7 @@
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "extcomp/gui/core/gui_resource_file_handler.h"
 #include "extcomp/gui/core/tests/support/gui_test_tree.h"
+#include "navilib/log_facility.h"
 #include "platform/nav_time.h"
 #include "poi/poi_warner.h"
 
@@ -335,6 +336,64 @@ TEST_F(AppCorePoiWarner, AMapChangeAppliesTheWarnerAndTheSettingsPagesReachIt)
     core.reset();
     CNavAppCore::Release();
     EXPECT_FALSE(ServiceSlot<ISettingsAppCore>::Get()) << "the slot follows the main object";
+}
+
+// --- the logbook's start question ---
+
+class AppCoreLogbook : public AppCoreOnTown {
+protected:
+    void TearDown() override
+    {
+        if (naviCore) {
+            if (std::shared_ptr<ILogFacility> log = naviCore->GetWholeLogFacility(false))
+                log->EndTrip(nullptr, nullptr);
+            if (six::RefCntPtr<GPSManagerImpl> gps = naviCore->GetGPSManager(false))
+                gps->StopSimulation();
+        }
+        AppCoreOnTown::TearDown();
+    }
+};
+
+// The main object answers the logbook's start question once its listeners are connected, which
+// makes the logbook if need be: a trip waiting for a fix starts at one unless a GPS replay runs;
+// a question nobody answers refuses the start.
+TEST_F(AppCoreLogbook, ATripStartsAtAFixOnlyWhileNoGpsReplayRuns)
+{
+    struct Case {
+        const char* name;
+        bool connected;
+        bool replay;
+        bool started;
+    } cases[] = {
+        {"connected, the receiver's fix", true, false, true},
+        {"connected, a GPS replay runs", true, true, false},
+        {"disconnected", false, false, false},
+    };
+    ASSERT_FALSE(naviCore->GetWholeLogFacility(false));
+    six::RefCntPtr<GPSManagerImpl> gps = naviCore->GetGPSManager(false);
+    ASSERT_TRUE(gps);
+    const std::wstring file = L"\\Nav\\LogBook.xls";
+    const std::wstring comment = L"Visit";
+    const std::wstring purpose = L"Business";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.connected)
+            core->ConnectListeners();
+        else
+            core->DisconnectListeners();
+        std::shared_ptr<ILogFacility> log = naviCore->GetWholeLogFacility(false);
+        ASSERT_TRUE(log);
+        if (c.replay != gps->IsSimulating())
+            ASSERT_TRUE(c.replay ? gps->StartSimulation(GPSManagerImpl::kRdsReplayPath) : gps->StopSimulation());
+        naviCore->GetLogFacility(false)->OnPosition(MakePosition(1, kT0, TownCentre(), 1));
+        EXPECT_FALSE(log->StartTrip(&file, &comment, 100, &purpose, LogFacilityImpl::kAtFirstFix, true, 0))
+            << "waits for a fix";
+        naviCore->GetLogFacility(false)->OnPosition(MakePosition(2, kT0, TownCentre(), 1));
+        EXPECT_EQ(log->IsTripActive(), c.started);
+        log->EndTrip(nullptr, nullptr);
+        if (c.connected)
+            core->DisconnectListeners();
+    }
 }
 
 // --- the language switch ---

@@ -10,6 +10,7 @@
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "extcomp/gui/core/gui_resource_file_handler.h"
 #include "mapdata/map_dataset.h"
+#include "navilib/log_facility.h"
 
 namespace {
 
@@ -328,6 +329,36 @@ TEST_F(RouteEvents, ReachedTargetsAsTheDriveIsRealOrSimulated)
         EXPECT_EQ(CNavSessionState::Instance()->IsSimulationActive(), c.simulationAfter);
     }
     ResetRouteRequestState();
+}
+
+// The destination reached during a running trip asks whether to finish it; with the trip ended
+// nothing is asked.
+TEST_F(RouteEvents, TheDestinationAsksToFinishARunningTrip)
+{
+    std::shared_ptr<ILogFacility> log = naviCore->GetWholeLogFacility(true);
+    ASSERT_TRUE(log);
+    naviCore->GetLogFacility(false)->OnPosition(MakePosition(2, 1718445600, TownCentre(), 1));
+    const std::wstring file = L"\\Nav\\LogBook.xls";
+    const std::wstring text = L"Visit";
+    ASSERT_TRUE(log->StartTrip(&file, &text, 100, &text, LogFacilityImpl::kAtOnce, false, 0));
+    std::shared_ptr<IRouteManager> plan = CNavSessionState::Instance()->GetRouteManager();
+    for (const bool trip : {true, false}) {
+        SCOPED_TRACE(trip ? "trip running" : "trip ended");
+        plan->Clear();
+        TargetPtr target = CreateTarget(naviCore->GetContext());
+        const GeoPoint place = TownCentre();
+        target->SetKind(2, &place);
+        target->SetKind(0, nullptr);
+        plan->Insert(target, -1);
+        CNavSessionState::Instance()->SetDestinationReached(false);
+        commands->Take();
+        core->OnRouteEvent(true);
+        // The question carries the finishing command.
+        const std::vector<std::string> asked = {"finish trip", "question 689"};
+        EXPECT_EQ(commands->Take(), trip ? asked : std::vector<std::string>{});
+        EXPECT_TRUE(CNavSessionState::Instance()->IsDestinationReached());
+        log->EndTrip(nullptr, nullptr);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // before the program starts; the player takes over the window's input source once the
 // interface's start has made it.
 #include <cstdio>
+#include <cwctype>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -9,6 +10,8 @@
 #include "app/builders.h"
 #include "extcomp/gui/core/gui_trace.h"
 #include "platform/device_listeners.h"
+#include "platform/serial_port.h"
+#include "platform/text.h"
 #include "platform/transcript.h"
 #include "program/extension.h"
 #include "tools/navi-script/player.h"
@@ -17,6 +20,28 @@
 namespace program {
 
 namespace {
+
+// "COM1=/dev/pts/3": a port, prefix letters and number, and the host device it stands for.
+bool TakeSerialPort(const std::string& value)
+{
+    const size_t equals = value.find('=');
+    if (equals == std::string::npos || equals + 1 == value.size())
+        return false;
+    const std::wstring port = plat::Utf8ToWide(value.substr(0, equals));
+    size_t digits = 0;
+    while (digits < port.size() && std::iswalpha(port[digits]))
+        ++digits;
+    if (digits == 0 || digits == port.size() || port.size() - digits > 4)
+        return false;
+    int32_t number = 0;
+    for (size_t i = digits; i < port.size(); ++i) {
+        if (!std::iswdigit(port[i]))
+            return false;
+        number = number * 10 + (port[i] - L'0');
+    }
+    plat::SetSerialPortHostPath(port.substr(0, digits), number, value.substr(equals + 1));
+    return true;
+}
 
 // Until the player becomes the input source; made after the trace, so it goes before it.
 std::unique_ptr<naviscript::CScriptPlayer>& HeldPlayer()
@@ -35,7 +60,8 @@ public:
                 {"report", "FOLDER", "where a failed run's report goes (default: navi-script-report)", false},
                 {"symbols", "FOLDER", "the interface's tables (data/ui) that name objects and dialogs", false},
                 {"power-supply", "FOLDER", "the power-supply class folder the device reads (default: /sys/class/power_supply)",
-                 false}};
+                 false},
+                {"serial-port", "PORT=DEVICE", "the host device a serial port stands for, as COM1=/dev/pts/3", false}};
     }
 
     int BeforeStart(const Options& options) override
@@ -48,6 +74,11 @@ public:
         const std::filesystem::path report = option("report", "navi-script-report");
         // A script's battery is a folder of the run's, never the host's.
         if (const std::string power = option("power-supply", ""); !power.empty()) plat::SetPowerSupplyFolder(power);
+        // A script's GPS receiver is a terminal of the run's, as a pseudo-terminal fed by its test.
+        if (const std::string port = option("serial-port", ""); !port.empty() && !TakeSerialPort(port)) {
+            std::fprintf(stderr, "navi-script: --serial-port is not PORT=DEVICE (as COM1=/dev/pts/3): %s\n", port.c_str());
+            return kExitStatusUsage;
+        }
 
         std::map<std::string, std::string> files;
         uires::Tables tables;

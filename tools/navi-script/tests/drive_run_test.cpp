@@ -389,25 +389,7 @@ TEST_F(DISABLED_ScriptDrive, DrivesTheRouteToTheAddressWithSpokenGuidance)
 
 // Disabled: the wait-for-GPS box comes up over the address input but is drawn under its lists
 // and keyboard, and Enter on it starts no simulation: the destination is never reached.
-class DISABLED_ScriptNoGps : public DriveRun {
-protected:
-    void DropGpsSimulation()
-    {
-        for (const char* name : {"UserSettings.xml", "UserSettings.default"}) {
-            const fs::path path = root() / "Settings" / name;
-            if (!fs::exists(path))
-                continue;
-            std::string text = HostText(path);
-            const size_t gps = text.find("<GPS>");
-            ASSERT_NE(gps, std::string::npos) << name;
-            const size_t at = text.find("<AutoStartSimulation>", gps);
-            ASSERT_NE(at, std::string::npos) << name;
-            const size_t end = text.find("</AutoStartSimulation>", at);
-            text.erase(at, end + std::string("</AutoStartSimulation>").size() - at);
-            WriteHostText(path, text);
-        }
-    }
-};
+class DISABLED_ScriptNoGps : public DriveRun {};
 
 TEST_F(DISABLED_ScriptNoGps, SimulatesTheRouteFromTheWaitForGpsBox)
 {

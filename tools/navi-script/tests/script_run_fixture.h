@@ -48,6 +48,26 @@ protected:
     }
 
     fs::path root() const { return base_ / "root"; }
+
+    // The copy's settings without "/Settings/GPS/AutoStartSimulation": the start runs no GPS
+    // simulation, and the position comes from the receiver alone.
+    void DropGpsSimulation()
+    {
+        for (const char* name : {"UserSettings.xml", "UserSettings.default"}) {
+            const fs::path path = root() / "Settings" / name;
+            if (!fs::exists(path))
+                continue;
+            std::string text = HostText(path);
+            const size_t gps = text.find("<GPS>");
+            ASSERT_NE(gps, std::string::npos) << name;
+            const size_t at = text.find("<AutoStartSimulation>", gps);
+            ASSERT_NE(at, std::string::npos) << name;
+            const size_t end = text.find("</AutoStartSimulation>", at);
+            ASSERT_NE(end, std::string::npos) << name;
+            text.erase(at, end + std::string("</AutoStartSimulation>").size() - at);
+            std::ofstream(path, std::ios::binary) << text;
+        }
+    }
     fs::path report() const { return base_ / "report"; }
     std::string ReportText() const { return HostText(report() / "report.txt"); }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/navi-script/tests/gps_terminal.h"
 #include "tools/navi-script/tests/script_run_fixture.h"
 
 namespace {
@@ -52,15 +53,31 @@ TEST_F(ScriptGpsSettings, ShowsTheParkedFixThenTheAutodetectQuestionAndTheGpsSet
     EXPECT_EQ(Play("gps_settings.script"), 0) << ReportText();
 }
 
-// Disabled: the trip is not started. On the map the parked replay gives a valid fix (the start
-// shows no no-fix notice), but the logbook asks before it starts a trip and is answered no while
-// the GPS simulation, here that replay, runs; so after the start (42) the map options' logbook
-// entry opens the start again, not the trip's popup (44). Without the replay there is no fix.
-class DISABLED_ScriptLogbookTrip : public SettingsScriptRun {};
+// The logbook starts no trip while a GPS simulation runs, and the demo root's parked car is one:
+// here the car's recording comes from a receiver instead, a pseudo-terminal standing for the
+// settings' port (COM1), with the simulation dropped from the settings.
+class ScriptLogbookTrip : public SettingsScriptRun {};
 
-TEST_F(DISABLED_ScriptLogbookTrip, StartsUpdatesAndEndsATripFromTheMapOptions)
+TEST_F(ScriptLogbookTrip, StartsUpdatesAndEndsATripFromTheMapOptions)
 {
-    EXPECT_EQ(PlayOnTheMap("logbook_trip.script"), 0) << ReportText();
+    ASSERT_NO_FATAL_FAILURE(DropGpsSimulation());
+    scriptrun::GpsTerminal receiver(HostText(root() / "Demo" / "Parked.nmea"));
+    ASSERT_FALSE(receiver.Device().empty());
+    ASSERT_EQ(PlayOnTheMap("logbook_trip.script", {"--serial-port", "COM1=" + receiver.Device()}), 0)
+        << ReportText();
+    // The trip's lines as typed: the start with its comment and mileage, the update's comment,
+    // the end; and the workbook made from them at the end.
+    const std::string trip = HostText(root() / "LogBook.xls.tmp");
+    const size_t start = trip.find("\nStart\tVisit\t12345\t");
+    const size_t update = trip.find("\nIntermediate point\tBack home\t12345\t");
+    const size_t end = trip.find("\nEnd\t\t12345\t");
+    ASSERT_NE(start, std::string::npos) << trip;
+    ASSERT_NE(update, std::string::npos) << trip;
+    ASSERT_NE(end, std::string::npos) << trip;
+    EXPECT_LT(start, update);
+    EXPECT_LT(update, end);
+    for (const char* written : {"LogBook.xls", "QX6DriversLog.bin"})
+        EXPECT_TRUE(fs::exists(root() / written) && fs::file_size(root() / written) > 0) << written;
 }
 
 class ScriptPowerWarning : public SettingsScriptRun {};
