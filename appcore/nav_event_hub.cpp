@@ -216,8 +216,11 @@ void CNavEventHub::Purge()
             }
         }
     }
+    // The list of a replaced dialog leaves its filler with the search model that fed it: a
+    // filler deleted there stays that model's listener, and the model's next unsubscribe
+    // follows the freed pointer.
     if (!removed.empty())
-        Drop(removed, false);
+        Drop(removed, true);
 }
 
 void CNavEventHub::Fire(int32_t kind)

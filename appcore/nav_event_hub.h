@@ -67,7 +67,8 @@ public:
     // As UnsubscribeObject, matching the command; false for a null command.
     bool UnsubscribeCommand(int32_t kind, CGUICommand* command);
     // Drops the entries whose object is no longer in the interface's tree; entries without an
-    // object stay. Without an interface root nothing is dropped.
+    // object stay. Without an interface root nothing is dropped. A search list's filler is
+    // released from the search session first, as with UnsubscribeObject.
     void Purge();
     // Posts every command subscribed to the kind, in subscription order; a kind outside 0..30
     // posts nothing.

@@ -8,7 +8,8 @@ class CNavUnblockInputCmd : public CGUICommand {
 public:
     // Registers with the command handler, which must exist.
     CNavUnblockInputCmd() : CGUICommand(0) {}
-    // Clears the event handler's pressed object and its input-blocked flag. Does not remove
+    // Ends a block: clears the event handler's input-blocked flag and its pressed object. While
+    // nothing is blocked it changes nothing, so a press under way still clicks. Does not remove
     // itself.
     void Do() override;
 };

@@ -233,6 +233,25 @@ TEST_F(EventHubTest, PurgeDropsTheEntriesOfObjectsNoLongerInTheInterface)
     EXPECT_EQ(twice->runs, 1);
 }
 
+TEST_F(EventHubTest, PurgeReleasesAGoneSearchListsFillerFromTheSearchSessionBeforeItGoes)
+{
+    auto* shown = new TestObject(0, 0, Px(10), Px(10), tree.root, 31);
+    ASSERT_EQ(tree.root->GetObjectByID(31), shown);
+    RecordingCommand* ofGone = Make();
+    RecordingCommand* ofShown = Make();
+    RecordingCommand* plain = Make();
+    ASSERT_TRUE(hub->Subscribe(30, ofGone, 32));
+    ASSERT_TRUE(hub->Subscribe(30, ofShown, 31));
+    ASSERT_TRUE(hub->Subscribe(29, plain, 32));
+    hub->Purge();
+    ASSERT_EQ(services.searches->released, std::vector<CGUICommand*>{ofGone});
+    EXPECT_TRUE(services.searches->aliveWhenReleased[0]);
+    EXPECT_FALSE(life.IsAlive(ofGone));
+    EXPECT_FALSE(life.IsAlive(plain));
+    EXPECT_TRUE(life.IsAlive(ofShown));
+    EXPECT_EQ(hub->GetSubscriberCount(30), 1u);
+}
+
 TEST_F(EventHubTest, TheHubHandsEachSubscribedCommandToTheQueueOnceWhenItGoes)
 {
     RecordingCommand* many = Make();

@@ -15,7 +15,8 @@
 
 namespace {
 
-// Takes the focus and writes the value of every key event that reaches it.
+// Takes the focus and writes the value of every key event that reaches it; pointer events
+// pass on to the dispatch.
 class KeyLog : public CGUIObject {
 public:
     KeyLog(CGUICompositeObject* parent, std::vector<int32_t>& log) : CGUIObject(0, 0, Px(10), Px(10), parent, 7), log_(log)
@@ -25,12 +26,26 @@ public:
     }
     bool DoUserEvent(CGUIEvent& event) override
     {
-        if (auto* key = dynamic_cast<CGUIKeyEvent*>(&event)) log_.push_back(key->GetValue());
-        return true;
+        auto* key = dynamic_cast<CGUIKeyEvent*>(&event);
+        if (key) log_.push_back(key->GetValue());
+        return key != nullptr;
     }
 
 private:
     std::vector<int32_t>& log_;
+};
+
+// Counts the clicks on it: a press and a release over it.
+class ClickCount : public CGUIObject {
+public:
+    explicit ClickCount(CGUICompositeObject* parent) : CGUIObject(Px(40), Px(40), Px(20), Px(20), parent, 8) {}
+    bool DoClick(int32_t, int32_t) override
+    {
+        ++clicks;
+        return true;
+    }
+
+    int clicks = 0;
 };
 
 void PostOnce(CGUICommand* command)
@@ -58,12 +73,12 @@ protected:
     KeyLog* target = new KeyLog(tree.root, keys);
 };
 
-TEST_F(UnblockInput, WithoutABlockOnlyThePressedObjectIsCleared)
+TEST_F(UnblockInput, WithoutABlockThePressedObjectIsKept)
 {
     tree.handler->SetPressedObject(target);
     PostOnce(new CNavUnblockInputCmd);
     Passes(1);
-    EXPECT_EQ(tree.handler->GetPressedObject(), nullptr);
+    EXPECT_EQ(tree.handler->GetPressedObject(), target);
     EXPECT_FALSE(tree.handler->IsInputLocked());
     // Run once and deleted: nothing is left with the handler.
     EXPECT_EQ(CGUICommandHandler::GetInstance()->GetIdleCount(), 0u);
@@ -80,6 +95,44 @@ TEST_F(UnblockInput, EventsBeforeItsRunAreDroppedThoseAfterAreHandled)
     Passes(3);
     EXPECT_EQ(keys, (std::vector<int32_t>{2, 3}));
     EXPECT_EQ(tree.handler->GetPressedObject(), nullptr);
+    EXPECT_FALSE(tree.handler->IsInputLocked());
+}
+
+// A persistent filler posts the unblock on every run: one that runs between a press and its
+// release, with nothing blocked, leaves the click whole.
+TEST_F(UnblockInput, AClickAcrossAnUnblockWithoutABlockStillClicks)
+{
+    auto* button = new ClickCount(tree.root);
+    input.Pointer(CGUIEvent::kLeftButtonDown, 50, 50);
+    input.Gap();
+    input.Pointer(CGUIEvent::kLeftButtonUp, 50, 50);
+    // Posted after the press's pass, run in the next one, before the release.
+    clock.onSleep = [&](int sleeps) {
+        if (sleeps == 1) PostOnce(new CNavUnblockInputCmd);
+        if (sleeps == 3) tree.root->Quit();
+    };
+    tree.root->Run();
+    EXPECT_EQ(button->clicks, 1);
+}
+
+// A press from before a block does not click on a release after it: the block swallowed the
+// release that belonged to it.
+TEST_F(UnblockInput, APressFromBeforeABlockDoesNotClickAfterIt)
+{
+    auto* button = new ClickCount(tree.root);
+    input.Pointer(CGUIEvent::kLeftButtonDown, 50, 50);
+    input.Pointer(CGUIEvent::kLeftButtonUp, 50, 50);
+    input.Gap();
+    input.Pointer(CGUIEvent::kLeftButtonUp, 50, 50);
+    clock.onSleep = [&](int sleeps) {
+        if (sleeps == 1) {
+            tree.handler->SetInputLock(true);
+            PostOnce(new CNavUnblockInputCmd);
+        }
+        if (sleeps == 4) tree.root->Quit();
+    };
+    tree.root->Run();
+    EXPECT_EQ(button->clicks, 0);
     EXPECT_FALSE(tree.handler->IsInputLocked());
 }
 

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/navi-script/script.h"
+#include "tools/navi-script/tests/screenshot_file.h"
 #include "tools/navi-script/tests/script_run_fixture.h"
 #include "tools/uires/ui_resources.h"
 
@@ -157,50 +158,10 @@ bool IsDestination(const std::string& key) { return key.rfind("Destination", 0) 
 
 // --- Screenshots ----------------------------------------------------------------------------
 
-uint32_t U16(const std::string& b, size_t at) { return uint8_t(b[at]) | uint32_t(uint8_t(b[at + 1])) << 8; }
-uint32_t U32(const std::string& b, size_t at) { return U16(b, at) | U16(b, at + 2) << 16; }
-
-// The screenshot service's form: 16 bits a pixel with the bit fields of RGB 565, bottom-up
-// rows padded to four bytes. Empty with the reason when the file is not that.
-struct Shot {
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint16_t> pixels; // top-down
-    std::string error;
-
-    uint16_t At(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-};
-
-Shot ReadShot(const fs::path& path)
-{
-    Shot shot;
-    const std::string b = HostText(path);
-    if (b.size() < 66 || b[0] != 'B' || b[1] != 'M') {
-        shot.error = "not a bitmap";
-        return shot;
-    }
-    const uint32_t offset = U32(b, 10);
-    shot.width = static_cast<int32_t>(U32(b, 18));
-    const auto height = static_cast<int32_t>(U32(b, 22));
-    shot.height = height < 0 ? -height : height;
-    if (U16(b, 28) != 16 || U32(b, 30) != 3 || U32(b, 54) != 0xF800 || U32(b, 58) != 0x07E0 || U32(b, 62) != 0x001F) {
-        shot.error = "not 16-bit RGB 565 bit fields";
-        return shot;
-    }
-    const size_t stride = (size_t(shot.width) * 2 + 3) / 4 * 4;
-    if (shot.width <= 0 || offset + stride * size_t(shot.height) > b.size()) {
-        shot.error = "short pixel data";
-        return shot;
-    }
-    shot.pixels.resize(size_t(shot.width) * size_t(shot.height));
-    for (int32_t row = 0; row < shot.height; ++row) {
-        const int32_t y = height < 0 ? row : shot.height - 1 - row;
-        for (int32_t x = 0; x < shot.width; ++x)
-            shot.pixels[size_t(y) * size_t(shot.width) + size_t(x)] =
-                static_cast<uint16_t>(U16(b, offset + size_t(row) * stride + size_t(x) * 2));
-    }
-    return shot;
-}
+using scriptrun::HoldsRouteColour;
+using scriptrun::ReadShot;
+using scriptrun::Shot;
+using scriptrun::U16;
 
 struct Box {
     int32_t x0, y0, x1, y1;
@@ -227,13 +188,6 @@ bool SameArea(const Shot& a, const Shot& b, Box box)
             if (a.At(x, y) != b.At(x, y))
                 return false;
     return true;
-}
-
-// The town's day style draws the route line in 0x00BBGGRR 0xD04010: R 0x10, G 0x40, B 0xD0.
-bool HoldsRouteColour(const Shot& shot)
-{
-    const uint16_t route = static_cast<uint16_t>((0x10 >> 3) << 11 | (0x40 >> 2) << 5 | (0xD0 >> 3));
-    return std::find(shot.pixels.begin(), shot.pixels.end(), route) != shot.pixels.end();
 }
 
 // --- The run ------------------------------------------------------------------------------
@@ -474,6 +428,31 @@ TEST(DriveChecks, ScreenshotReaderTakesTheServicesFormAndRefusesOthers)
     WriteHostText(file, bitmap(0));
     EXPECT_NE(ReadShot(file).error, "");
     fs::remove(file);
+}
+
+// Style colours are 0x00BBGGRR and the frame keeps 5, 6 and 5 bits of them.
+TEST(DriveChecks, StyleColoursBecomeTheFramesRgb565Pixels)
+{
+    struct Case {
+        uint32_t style;
+        uint16_t pixel;
+    };
+    const Case cases[] = {
+        {0x0000FF, 0xF800}, {0x00FF00, 0x07E0}, {0xFF0000, 0x001F}, {0xFFFFFF, 0xFFFF},
+        {0x000000, 0x0000}, {0x070307, 0x0000}, // bits below the kept ones vanish
+        {scriptrun::kRouteColour, 0x121A},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scriptrun::StyleColourPixel(c.style), c.pixel) << std::hex << c.style;
+
+    Shot shot;
+    shot.width = 2;
+    shot.height = 1;
+    // The route's colour read as 0x00RRGGBB, then as the style means it.
+    shot.pixels = {0xFFFF, 0xD202};
+    EXPECT_FALSE(HoldsRouteColour(shot));
+    shot.pixels[1] = 0x121A;
+    EXPECT_TRUE(HoldsRouteColour(shot));
 }
 
 } // namespace
