@@ -188,11 +188,12 @@ TEST_F(RouteListFiller, EachStretchIsAnEntryWithItsTextsAndCheckBox)
 TEST_F(RouteListFiller, EveryRunRebuildsTheListWhole)
 {
     Run(kThree);
-    CGUIObject* first = list->GetEntry(0);
+    // A mark on the old entry, not its address: a new entry may well take the freed one's.
+    list->GetEntry(0)->SetID(4711);
     Run({kThree[1]});
     ASSERT_EQ(list->GetEntryCount(), 1);
     EXPECT_EQ(Text(RowAt(0)->GetSecondLabel()), "Keep right");
-    EXPECT_NE(list->GetEntry(0), first);
+    EXPECT_EQ(list->GetEntry(0)->GetID(), 0);
     Run({});
     EXPECT_EQ(list->GetEntryCount(), 0);
     EXPECT_EQ(released, 4);
