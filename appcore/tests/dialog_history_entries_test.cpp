@@ -490,7 +490,7 @@ protected:
         package = PoiOvermapTypePtr(new PoiOvermapType(L"\\Nav\\poi\\Town\\Town.ovm", 77, type));
         packages->AddOvermapType(package);
         // The category names are read in the speech output's language: English.
-        core->GetAppFunctionality()->SetLanguage(0, 0);
+        core->GetAppFunctionality()->SetLanguage(1, 0);
     }
     // A named place target inside the town, east of its south-west corner by steps of 1/8.
     TargetPtr Place(const std::wstring& name, int step = 4)

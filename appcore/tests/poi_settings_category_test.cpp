@@ -127,7 +127,7 @@ protected:
     // The names are read in the speech output's language: English.
     void LoadGlobalCategories()
     {
-        core->GetAppFunctionality()->SetLanguage(0, 0);
+        core->GetAppFunctionality()->SetLanguage(1, 0);
         ASSERT_EQ(core->GetAppFunctionality()->LoadPoiCategories(nullptr), 1);
     }
     // Puts the package into the core's catalogue as a registered package of the type (0: none),

@@ -31,13 +31,14 @@ protected:
             std::filesystem::create_directories(Host(folder));
         Put(L"\\Data\\poi.cat", mapgen::GlobalPoiCategoryFile());
         Put(L"\\Maps\\Town\\Town.cat", mapgen::TownPoiCategoryFile());
-        const std::string other = "[General]\nNumCat=2\nCat_1=20\nCat_2=21\n[0]\nCat_1=Museum\nCat_2=Park\n";
+        const std::string other = "[General]\nNumCat=2\nCat_1=20\nCat_2=21\n[1]\nCat_1=Museum\nCat_2=Park\n";
         Put(L"\\Maps\\Other\\Other.cat", std::vector<uint8_t>(other.begin(), other.end()));
         table_ = POICategoryTablePtr(new POICategoryTable);
         raw_ = six::RefCntPtr<CatalogueContext>(new CatalogueContext);
         raw_->core.table = table_;
         context_ = six::IntfPtr<IComponentContext>(raw_);
         table_->SetContext(context_);
+        table_->SetLanguage(1); // English
         types_ = std::make_shared<CityTypes>();
         table_->SetAvailability(types_);
         ASSERT_EQ(table_->ReloadAll(L"\\Data\\poi.cat"), 1);

@@ -46,6 +46,7 @@ protected:
         raw_->core.table = table_;
         context_ = six::IntfPtr<IComponentContext>(raw_);
         table_->SetContext(context_);
+        table_->SetLanguage(1); // English
         ASSERT_EQ(table_->ReloadAll(L"\\Data\\poi.cat"), 1);
         town_ = Town(kTownNumber);
         ASSERT_TRUE(table_->AddMap(town_));

@@ -273,6 +273,7 @@ TEST_F(PoiCategoryTableTest, ViewsKeepTheCategoriesOfAPlace) {
 TEST_F(PoiCategoryTableTest, TownFilesGiveTheTownsCategories) {
     Put(L"\\Data\\poi.cat", mapgen::GlobalPoiCategoryFile());
     Put(L"\\Maps\\Town\\Town.cat", mapgen::TownPoiCategoryFile());
+    table_->SetLanguage(1); // English
     EXPECT_EQ(table_->ReloadAll(L"\\Data\\poi.cat"), 1);
     MapFileEntryPtr town(new MapFileEntry);
     town->filePath = L"\\Maps\\Town\\Town.lvl";
@@ -296,10 +297,17 @@ TEST_F(PoiCategoryTableTest, TownFilesGiveTheTownsCategories) {
     EXPECT_EQ(entry.GetName(), L"Town partners");
     EXPECT_EQ(table_->GetMapOfType(townFuel)->filePath, L"\\Maps\\Town\\Town.lvl");
 
-    table_->SetLanguage(1);
+    // The sections are named by the program's language numbers: 1 English, 2 German.
+    table_->SetLanguage(2);
     table_->ReloadForLanguage();
     ASSERT_TRUE(table_->GetEntry({-1, mapgen::kCatParking, 0}, entry));
     EXPECT_EQ(entry.GetName(), L"Parkpl\u00e4tze");
+    ASSERT_TRUE(table_->FindCategoryOfType(townFuel, entry));
+    EXPECT_EQ(entry.GetName(), L"Stadtdienste");
+    table_->SetLanguage(1);
+    table_->ReloadForLanguage();
+    ASSERT_TRUE(table_->GetEntry({-1, mapgen::kCatFuel, 0}, entry));
+    EXPECT_EQ(entry.GetName(), L"Fuel station");
 
     // The address search takes its POI types from the catalogue.
     std::set<uint32_t> types;

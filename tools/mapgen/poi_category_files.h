@@ -2,7 +2,8 @@
 // The POI category files of the generated maps: the global "poi.cat" with a category per POI
 // kind of the town (and subcategories), and the town's own "<name>.cat" beside its level
 // profile, which adds a category of its own and hangs a subcategory under a global one.
-// Names are UTF-8 under language sections "0" (English) and "1" (German).
+// Names are UTF-8 under the sections of the program's language numbers: "1" English and
+// "2" German.
 #include <cstdint>
 #include <filesystem>
 #include <string>
