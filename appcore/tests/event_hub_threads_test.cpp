@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -55,6 +56,13 @@ TEST(EventHubThreads, FiresFromSeveralThreadsMeetSubscribingAndPurgingOnTheInter
         queue.Process();
         ASSERT_EQ(hub->GetSubscriberCount(6), 0u);
         ASSERT_EQ(hub->GetSubscriberCount(7), 0u);
+    }
+    // An optimised build can finish the rounds before a firing thread has started: the queue
+    // runs on until the steady command has been posted and run at least once.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (steady->runs == 0 && std::chrono::steady_clock::now() < giveUp) {
+        queue.Process();
+        std::this_thread::yield();
     }
     stop = true;
     for (std::thread& thread : firing)
