@@ -77,12 +77,14 @@ size_t LiteralLetters(const std::string& text)
 
 // A table text as a pattern: "<name>" is a placeholder the advisor fills (a direction, a
 // street, or nothing), "{form <name>}" one it fills in the named form (a spoken distance),
-// "[word]" a recording's token.
+// "[word]" a recording's token; "@", the destination sign, and what follows it are not spoken.
 std::string PatternOf(const std::string& text)
 {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
+        if (c == '@')
+            break;
         if (c == '<') {
             const size_t end = text.find('>', i);
             if (end == std::string::npos)
