@@ -1,5 +1,6 @@
 // navi: the navigation program.
 #include "app/builders.h"
+#include "app/commands/app_core_commands.h"
 #include "app/commands/destination_command_builders.h"
 #include "app/commands/info_popup_commands.h"
 #include "app/commands/map_command_builders.h"
@@ -104,6 +105,7 @@ void InstallServices()
     InstallMapFieldFillerBuilders();
     InstallMapModeFillerBuilders();
     InstallAppCoreFillerFactory();
+    InstallAppCoreCommands();
     InstallButtonCommandFillerBuilders();
     InstallMapOptionsFillerBuilders();
     InstallDemoFillerBuilders();
