@@ -6,6 +6,7 @@
 #include "app/dialog_table.h"
 #include "app/general_helper.h"
 #include "app/mapscreen/app_map_dialog.h"
+#include "app/mapscreen/history_map_views.h"
 #include "appcore/nav_command_factory.h"
 #include "base/service_slot.h"
 
@@ -43,4 +44,5 @@ void InstallInterfaceFrame()
 {
     ServiceSlot<INavInterfaceFrame>::InstallObject(std::make_shared<CAppInterfaceFrame>());
     InstallMapDialog();
+    InstallHistoryMapViews();
 }

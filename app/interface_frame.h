@@ -24,5 +24,6 @@ public:
 };
 
 // Installs the frame for navigation management (at start, once the table is read), with the
-// map dialog's side (app/mapscreen/app_map_dialog.h).
+// map dialog's side (app/mapscreen/app_map_dialog.h) and the history's map views
+// (app/mapscreen/history_map_views.h).
 void InstallInterfaceFrame();

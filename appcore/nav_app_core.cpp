@@ -9,6 +9,7 @@
 #include "appcore/app_core_services.h"
 #include "appcore/application_cmds.h"
 #include "appcore/dialog_history.h"
+#include "appcore/history_services.h"
 #include "appcore/nav_event_hub.h"
 #include "appcore/nav_session_state.h"
 #include "appcore/plugin_host.h"
@@ -212,6 +213,21 @@ public:
     }
 };
 
+// The dialog history's session commands' way to the main object; the map screen mode they set
+// is the route request state the history keeps.
+class HistoryAppCore : public IHistoryAppCore {
+public:
+    explicit HistoryAppCore(std::shared_ptr<CNavAppCore> core) : core_(std::move(core)) {}
+    void ApplyRouteOptions() override { core_->ApplyRouteOptions(); }
+    void ShowRouteError(int32_t code) override { core_->ShowRouteError(code, TargetPtr()); }
+    void StartRoutePlanCalculation() override { core_->StartRoutePlanCalculation(); }
+    bool ReapplyTmcChoices() override { return core_->ReapplyTmcChoices(); }
+    void SetMapScreenMode(int32_t mode) override { SetRouteRequestState(mode); }
+
+private:
+    std::shared_ptr<CNavAppCore> core_;
+};
+
 } // namespace
 
 void CNavAppCore::InstallServices()
@@ -223,6 +239,10 @@ void CNavAppCore::InstallServices()
         return core ? std::make_shared<SettingsAppCore>(std::move(core)) : nullptr;
     });
     ServiceSlot<IFatalExit>::Install([] { return std::shared_ptr<IFatalExit>(ExistingAppCore()); });
+    ServiceSlot<IHistoryAppCore>::Install([]() -> std::shared_ptr<IHistoryAppCore> {
+        std::shared_ptr<CNavAppCore> core = ExistingAppCore();
+        return core ? std::make_shared<HistoryAppCore>(std::move(core)) : nullptr;
+    });
     ServiceSlot<ITmcRecalculationStarter>::InstallObject(std::make_shared<TmcRecalculationStarter>());
 }
 

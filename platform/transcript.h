@@ -1,6 +1,7 @@
 #pragma once
 // The speech transcript of a desktop run: when a file is set, the text-to-speech layer appends
-// each text it speaks and the recorded voice each member it plays, one UTF-8 line each,
+// each text it speaks and the recorded voice each sentence it begins (the words of its tokens)
+// and then each member it plays, one UTF-8 line each,
 // "<milliseconds since the transcript was opened> <text>". Every line is written through at
 // once, so a crash keeps what was said. Any thread.
 #include <filesystem>

@@ -1,5 +1,6 @@
 // navi: the navigation program.
 #include "app/builders.h"
+#include "app/commands/app_core_commands.h"
 #include "app/commands/destination_command_builders.h"
 #include "app/commands/info_popup_commands.h"
 #include "app/commands/map_command_builders.h"
@@ -38,6 +39,7 @@
 #include "app/interface_frame.h"
 #include "app/program_entry.h"
 #include "appcore/dialog_history_entries.h"
+#include "appcore/nav_app_core.h"
 #include "appcore/settings_category_factory.h"
 #include "appcore/view_canvas_impl.h"
 #include "extcomp/gui/core/gui.h"
@@ -104,6 +106,10 @@ void InstallServices()
     InstallMapFieldFillerBuilders();
     InstallMapModeFillerBuilders();
     InstallAppCoreFillerFactory();
+    InstallAppCoreCommands();
+    // The main object's slots: the settings store's and pages' hooks, the card's fatal stop,
+    // the traffic command's recalculation and the dialog history's session commands.
+    CNavAppCore::InstallServices();
     InstallButtonCommandFillerBuilders();
     InstallMapOptionsFillerBuilders();
     InstallDemoFillerBuilders();

@@ -51,6 +51,35 @@ std::wstring PathOf(const SoundQueueEntry& entry)
     return entry.inArchive == 1 ? FolderOf(entry.archive) + L"\\" + entry.name : entry.name;
 }
 
+// The token names of a text ("[Beep] [In]" -> "Beep", "In").
+std::vector<std::wstring> Tokens(const std::wstring& tokenText)
+{
+    std::vector<std::wstring> names;
+    size_t begin = 0;
+    size_t end = tokenText.size();
+    while (begin < end && IsBlank(tokenText[begin]))
+        ++begin;
+    while (end > begin && IsBlank(tokenText[end - 1]))
+        --end;
+    const std::wstring text = tokenText.substr(begin, end - begin);
+    // Tokens run from one "]" to the next; an empty one (the end, or "]]") ends the text.
+    for (size_t start = 0; start <= text.size();) {
+        const size_t close = text.find(L']', start);
+        const std::wstring token = text.substr(start, close == std::wstring::npos ? std::wstring::npos : close - start);
+        if (token.empty())
+            break;
+        size_t first = 0;
+        while (first < token.size() && IsBlank(token[first]))
+            ++first;
+        if (first + 1 < token.size()) // its first character is the "["
+            names.push_back(token.substr(first + 1));
+        if (close == std::wstring::npos)
+            break;
+        start = close + 1;
+    }
+    return names;
+}
+
 } // namespace
 
 SoundKind SoundKindOfName(const std::wstring& name)
@@ -195,6 +224,8 @@ void SoundPlayerContext::PlayPass()
             endedEarly = true;
             break;
         }
+        if (!entry.sentence.empty())
+            plat::AppendSpeechTranscript(entry.sentence);
         std::unique_ptr<IFile> file = OpenSound(entry);
         if (!file)
             continue; // a sound the voice does not have is passed over
@@ -312,30 +343,23 @@ std::vector<std::wstring> SoundPlayer::MemberNames(const std::wstring& tokenText
     std::vector<std::wstring> names;
     if (!context_)
         return names;
-    size_t begin = 0;
-    size_t end = tokenText.size();
-    while (begin < end && IsBlank(tokenText[begin]))
-        ++begin;
-    while (end > begin && IsBlank(tokenText[end - 1]))
-        --end;
-    const std::wstring text = tokenText.substr(begin, end - begin);
     const wchar_t* extension = context_->voiceKind == kSoundWav ? L".wav" : L".ogg";
-    // Tokens run from one "]" to the next; an empty one (the end, or "]]") ends the text.
-    for (size_t start = 0; start <= text.size();) {
-        const size_t close = text.find(L']', start);
-        const std::wstring token = text.substr(start, close == std::wstring::npos ? std::wstring::npos : close - start);
-        if (token.empty())
-            break;
-        size_t first = 0;
-        while (first < token.size() && IsBlank(token[first]))
-            ++first;
-        if (first + 1 < token.size()) // its first character is the "["
-            names.push_back(token.substr(first + 1) + extension);
-        if (close == std::wstring::npos)
-            break;
-        start = close + 1;
-    }
+    for (std::wstring& token : Tokens(tokenText))
+        names.push_back(std::move(token) + extension);
     return names;
+}
+
+std::string SoundPlayer::SentenceOf(const std::wstring& tokenText)
+{
+    std::vector<std::wstring> tokens = Tokens(tokenText);
+    if (!tokens.empty() && tokens.back() == L"EOF")
+        tokens.pop_back();
+    if (!tokens.empty() && tokens.front() == L"Beep")
+        tokens.erase(tokens.begin());
+    std::wstring sentence;
+    for (const std::wstring& token : tokens)
+        sentence += (sentence.empty() ? L"" : L" ") + token;
+    return plat::WideToUtf8(sentence);
 }
 
 std::wstring SoundPlayer::GetArchivePath() const
@@ -366,6 +390,10 @@ bool SoundPlayer::Speak(const std::wstring& tokenText)
     std::vector<SoundQueueEntry> entries;
     for (std::wstring& name : MemberNames(tokenText))
         entries.push_back(SoundQueueEntry{context_->voiceKind, 1, context_->archivePath, std::move(name)});
+    // The sentence goes with its first member, so that it is written when it begins to be
+    // heard, and not at all when an abort drops it first.
+    if (!entries.empty() && plat::HasSpeechTranscript())
+        entries.front().sentence = SentenceOf(tokenText);
     return Queue(std::move(entries));
 }
 

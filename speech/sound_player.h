@@ -29,6 +29,9 @@ struct SoundQueueEntry {
     std::wstring archive;
     std::wstring name;
     uint32_t abortCount = 0; // aborts asked before the entry was queued
+    // On the first member of a spoken text: that text's words for the transcript, written
+    // when the member's turn comes ("" on every other entry).
+    std::string sentence = {};
 };
 
 struct SoundPlayerContext;
@@ -57,6 +60,10 @@ public:
     // The member names a token text stands for with this voice ("[Beep]" -> "Beep.ogg"); empty
     // before Init.
     std::vector<std::wstring> MemberNames(const std::wstring& tokenText) const;
+    // The words a token text says, blank-separated, without the beep before it and the end
+    // token after it that the speech output frames every text with: "[Beep][In] [200]
+    // [metres][EOF]" -> "In 200 metres".
+    static std::string SentenceOf(const std::wstring& tokenText);
     // The voice archive in use ("" before Init).
     std::wstring GetArchivePath() const;
 

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "app/controls/picture_animator.h"
+#include "app/mapscreen/history_map_views.h"
+#include "appcore/history_services.h"
+#include "base/service_slot.h"
 #include "app/tests/control_fixture.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "platform/clock.h"
@@ -237,6 +240,31 @@ TEST_F(PictureAnimatorTest, TheStreamGivesFramesAndRefusesBadVersionsAndCounts)
     }
     EXPECT_NE(LoadFails(Compile(InDialog(Animator(1, -1, "")))), "");
     EXPECT_NE(LoadFails(Compile(InDialog(Animator(1, 1000000000, frames)))), "");
+}
+
+// The demo route's calculation animates object 379 through the dialog history's map views: an
+// animator there runs until stopped; an id without one, or with another kind of object, tells
+// the command that nothing animates, so that it stops nothing either.
+TEST_F(PictureAnimatorTest, TheHistorysMapViewsAnimateOnlyAPictureAnimator)
+{
+    InstallHistoryMapViews();
+    const std::shared_ptr<IHistoryMapViews> views = ServiceSlot<IHistoryMapViews>::Get();
+    ASSERT_TRUE(views);
+    SteppedAnimator busy(tree->root, 379, 2, 2, 50, nullptr);
+    Fill(busy, {11, 12});
+    CGUIObject other(0, 0, Px(10), Px(10), tree->root, 380);
+
+    EXPECT_TRUE(views->StartAnimation(379));
+    busy.Shown(1);
+    EXPECT_TRUE(busy.IsRunning());
+    views->StopAnimation(379);
+    EXPECT_FALSE(busy.IsRunning());
+    EXPECT_FALSE(busy.HasThread());
+
+    EXPECT_FALSE(views->StartAnimation(380));
+    EXPECT_FALSE(views->StartAnimation(381));
+    views->StopAnimation(381); // nothing there: nothing happens
+    ServiceSlot<IHistoryMapViews>::Clear();
 }
 
 } // namespace

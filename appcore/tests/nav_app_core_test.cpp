@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "appcore/dialog_history.h"
+#include "appcore/history_services.h"
 #include "appcore/nav_app_core.h"
 #include "appcore/nav_session_state.h"
 #include "base/service_slot.h"
@@ -203,6 +205,25 @@ TEST_F(AppCoreTest, SettingsStoreReachesTheCoreThroughItsSlot)
     CNavAppCore::Release();
     EXPECT_EQ(ServiceSlot<INavAppCore>::Get(), nullptr);
     EXPECT_EQ(ServiceSlot<IFatalExit>::Get(), nullptr);
+}
+
+// The dialog history's session commands reach the main object through their own slot; the map
+// screen mode they set is the history's route request state (3: none, before the demo route's
+// guidance map is pushed).
+TEST_F(AppCoreTest, TheHistorysSessionCommandsReachTheCoreAndTheRouteRequestState)
+{
+    CNavAppCore::InstallServices();
+    std::shared_ptr<IHistoryAppCore> history = ServiceSlot<IHistoryAppCore>::Get();
+    ASSERT_TRUE(history);
+    const int32_t before = GetRouteRequestState();
+    for (const int32_t mode : {0, 3}) {
+        history->SetMapScreenMode(mode);
+        EXPECT_EQ(GetRouteRequestState(), mode);
+    }
+    SetRouteRequestState(before);
+    history.reset();
+    CNavAppCore::Release();
+    EXPECT_EQ(ServiceSlot<IHistoryAppCore>::Get(), nullptr);
 }
 
 TEST(VoiceSelectionTest, ConvertsToTheSpeechOutputsSettingsFieldByField)

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "addresssearch/address_search.h"
+#include "appcore/history_services.h"
 #include "appcore/poi_info_texts.h"
 #include "base/service_slot.h"
 #include "base/system.h"
@@ -63,9 +64,57 @@ public:
     }
 };
 
+// The dialog history's entries and session commands (appcore) reach the search session
+// through this: without it the demo route of the wait-for-GPS box found no selected result
+// and drove nowhere.
+class HistorySearchService : public IHistorySearchSession {
+public:
+    void SetSelectedIndex(int32_t index) override
+    {
+        if (six::RefCntPtr<CSearchSessionManager> manager = CSearchSessionManager::Instance())
+            manager->SetSelectedIndex(index);
+    }
+    void SetSelectedResult(const ResultItemPtr& result) override
+    {
+        if (six::RefCntPtr<CSearchSessionManager> manager = CSearchSessionManager::Instance())
+            manager->SetSelectedResult(result);
+    }
+    ResultItemPtr GetSelectedResult() override
+    {
+        six::RefCntPtr<CSearchSessionManager> manager = CSearchSessionManager::Instance();
+        return manager ? manager->GetSelectedResult() : ResultItemPtr();
+    }
+    // The scope of a destination input is the manager's search context: 1 for the inputs of
+    // the parameters 111, 115, 232 and 382, which the history sets.
+    int32_t GetTargetScopeMode() override
+    {
+        six::RefCntPtr<CSearchSessionManager> manager = CSearchSessionManager::Instance();
+        return manager ? manager->GetSearchContext() : 0;
+    }
+    void SetTargetScopeMode(int32_t mode) override
+    {
+        if (six::RefCntPtr<CSearchSessionManager> manager = CSearchSessionManager::Instance())
+            manager->SetSearchContext(mode);
+    }
+    void DropPendingSearch() override
+    {
+        if (six::RefCntPtr<CSearchSessionManager> manager = CSearchSessionManager::Instance())
+            manager->SetPendingSearch(nullptr);
+    }
+    // The manager keeps no prepared list: the nearby and tour lists search when they fill.
+    void PrepareNearbySearch(int32_t, const std::wstring&) override {}
+    // The target's position, the centre that searches around the target start from.
+    void SetReferencePoint(const GeoPoint& point) override
+    {
+        if (six::RefCntPtr<CSearchSessionManager> manager = CSearchSessionManager::Instance())
+            manager->SetNearbySearchCentre(point);
+    }
+};
+
 void InstallServices()
 {
     ServiceSlot<ISearchSessionManager>::InstallObject(std::make_shared<SettingsService>());
+    ServiceSlot<IHistorySearchSession>::InstallObject(std::make_shared<HistorySearchService>());
     ServiceSlot<ISearchListenerRelease>::InstallObject(std::make_shared<ListenerReleaseService>());
     ServiceSlot<ISearchResultFilter>::InstallObject(std::make_shared<FilterService>());
     ServiceSlot<ISearchSelection>::InstallObject(std::make_shared<SelectionService>());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "addresssearch/address_search.h"
+#include "appcore/history_services.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navmgmt/search/search_control_cmds.h"
@@ -382,6 +383,45 @@ TEST_F(SearchSessionTest, InstanceIsEmptyAfterReleaseAndServesTheSettingsStore)
     EXPECT_EQ(manager->GetNearbySearchRadii().size(), 3u);
     CSearchSessionManager::ReleaseInstance();
     EXPECT_FALSE(CSearchSessionManager::Instance());
+}
+
+// The dialog history's entries and session commands reach the process-wide manager: the demo
+// route of the wait-for-GPS box drives to the selected result, which it found nowhere before.
+TEST_F(SearchSessionTest, TheDialogHistoryReachesTheSelectionScopeAndCentreOfTheInstance)
+{
+    six::RefCntPtr<CSearchSessionManager> manager = CSearchSessionManager::Instance();
+    ASSERT_TRUE(manager);
+    const std::shared_ptr<IHistorySearchSession> history = ServiceSlot<IHistorySearchSession>::Get();
+    ASSERT_TRUE(history);
+
+    history->SetSelectedResult(MakeElement(kResultCountry, -1, 0));
+    ASSERT_TRUE(manager->GetSelectedResult());
+    EXPECT_EQ(manager->GetSelectedResult()->GetType(), kResultCountry);
+    ASSERT_TRUE(history->GetSelectedResult());
+    EXPECT_EQ(history->GetSelectedResult()->GetType(), kResultCountry);
+    history->SetSelectedResult(ResultItemPtr());
+    EXPECT_FALSE(manager->GetSelectedResult());
+
+    history->SetSelectedIndex(7);
+    EXPECT_EQ(manager->GetSelectedIndex(), 7);
+    // The town-first inputs' scope is the search context the city and street searches read.
+    for (const int32_t mode : {1, 0}) {
+        history->SetTargetScopeMode(mode);
+        EXPECT_EQ(manager->GetSearchContext(), mode);
+        EXPECT_EQ(history->GetTargetScopeMode(), mode);
+    }
+    history->SetReferencePoint(GeoPoint{13.4f, 52.5f});
+    EXPECT_FLOAT_EQ(manager->GetNearbySearchCentre().x, 13.4f);
+    EXPECT_FLOAT_EQ(manager->GetNearbySearchCentre().y, 52.5f);
+    manager->SetPendingSearch(std::make_unique<RecordingSearchModel>(journal, "p"));
+    history->DropPendingSearch();
+    EXPECT_FALSE(manager->HasPendingSearch());
+
+    // Once released, the history finds no selection and sets none.
+    CSearchSessionManager::ReleaseInstance();
+    history->SetSelectedResult(MakeElement(kResultCountry, -1, 0));
+    EXPECT_FALSE(history->GetSelectedResult());
+    EXPECT_EQ(history->GetTargetScopeMode(), 0);
 }
 
 } // namespace

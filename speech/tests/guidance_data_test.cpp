@@ -285,6 +285,25 @@ TEST_F(GuidanceDataTest, AngleRangesNameEveryTurn)
     }
 }
 
+// Routing ends guidance on the destination sign "@" of an advice text: the arrival sentence
+// ends with it in every table, and no other sentence holds it, or guidance would end before
+// the destination (and a simulated drive would never stop).
+TEST_F(GuidanceDataTest, OnlyTheArrivalSentenceEndsWithTheDestinationSign)
+{
+    for (const guidancedata::AdvisorVariant& variant : guidancedata::kAdvisorVariants) {
+        for (const bool tts : {false, true}) {
+            SCOPED_TRACE(plat::WideToUtf8(variant.archiveName) + (tts ? " TTS" : " recorded"));
+            const AdvisorConfigSnapshotPtr tables = LoadTables(variant.archiveName, tts);
+            for (const auto& [key, text] : tables->tables.GetSentences()) {
+                if (key == L"Destination.A3")
+                    EXPECT_EQ(text.find(L'@'), text.size() - 1) << plat::WideToUtf8(text);
+                else
+                    EXPECT_EQ(text.find(L'@'), std::wstring::npos) << plat::WideToUtf8(key);
+            }
+        }
+    }
+}
+
 // Road numbers in the recorded form are spelled and read digit by digit, the last token in its
 // closing form: every token is one of the recorded voice's.
 TEST_F(GuidanceDataTest, RecordedRoadNumbersUseRecordedTokens)

@@ -96,7 +96,8 @@ TEST_F(GuidanceDrive, TheTownsTurnsAreAnnouncedInEnglishInOrder)
         L"In 400 metres turn right",
         L"Now turn right",
         L"In 400 metres you reach your destination",
-        L"You have reached your destination",
+        // The destination sign: Routing speaks what stands before it and ends guidance.
+        L"You have reached your destination@",
     };
     EXPECT_EQ(Drive(advisor, 10), expected);
 }

@@ -181,7 +181,8 @@ TEST_F(GuidanceTownDrive, ACalculatedRouteIsAnnouncedInEnglishInOrder)
         L"In 400 metres turn right, then immediately turn right ",
         L"Now turn right",
         L"In 200 metres you reach your destination",
-        L"You have reached your destination",
+        // The arrival carries the destination sign, on which Routing ends guidance.
+        L"You have reached your destination@",
     };
     EXPECT_EQ(Drive(advisor, result), expected);
 }
@@ -199,6 +200,7 @@ TEST_F(GuidanceTownDrive, TheRecordedFormSpeaksOnlyRecordedTokens)
     ASSERT_EQ(spoken.size(), 10u);
     EXPECT_EQ(spoken[0], L"[In] [140] [metres] [turn] [left] [then] [shortly] [after] [turn] [right]");
     EXPECT_EQ(spoken[1], L"[Now] [turn] [left]");
+    EXPECT_EQ(spoken[9], L"[You] [have] [reached] [your] [destination]@");
 
     std::vector<std::pair<std::string, std::string>> tokens;
     std::string error;
@@ -207,8 +209,11 @@ TEST_F(GuidanceTownDrive, TheRecordedFormSpeaksOnlyRecordedTokens)
     for (const auto& [token, says] : tokens)
         recordings.insert(plat::ToUpperWide(plat::Utf8ToWide(token)));
     for (const std::wstring& sentence : spoken) {
-        // Tokens are what stands between "[" and "]", and nothing stands outside them.
+        // Tokens are what stands between "[" and "]", and nothing stands outside them but the
+        // destination sign at the end, which Routing cuts off before the voice speaks.
         std::wstring rest = sentence;
+        if (!rest.empty() && rest.back() == L'@')
+            rest.pop_back();
         for (size_t open = rest.find(L'['); open != std::wstring::npos; open = rest.find(L'[')) {
             const size_t close = rest.find(L']', open);
             ASSERT_NE(close, std::wstring::npos) << plat::WideToUtf8(sentence);

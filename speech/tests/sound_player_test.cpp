@@ -449,28 +449,74 @@ std::vector<std::pair<uint64_t, std::string>> TranscriptLines(const std::filesys
     return lines;
 }
 
-TEST_F(SoundPlayerTest, TheTranscriptNamesEachPlayedMemberInOrderWhileTheSinkHoldsTheirSound)
+TEST_F(SoundPlayerTest, TheTranscriptHoldsEachSentenceThenTheMembersPlayedWhileTheSinkHoldsTheirSound)
 {
     const TemporaryHostFolder folder("transcript");
     ASSERT_TRUE(plat::SetSpeechTranscript(folder.Path() / "speech.txt"));
     const auto low = wavetest::Tone(11025, 3000, 440);
     const auto high = wavetest::Tone(11025, 2000, 880);
     PutArchive(L"\\Sound\\ENG_waves.sfs", {{L"Beep.wav", wavetest::MakeWave(11025, 1, 16, wavetest::Bytes16(low))},
-                                           {L"EOF.wav", wavetest::MakeWave(11025, 1, 16, wavetest::Bytes16(high))}});
+                                           {L"Now.wav", wavetest::MakeWave(11025, 1, 16, wavetest::Bytes16(high))}});
     ASSERT_TRUE(voice->Init(0, L"\\Sound", L"ENG"));
     ASSERT_TRUE(voice->SetVolume(100));
-    SpeakAndWait(L"[EOF] [Beep] [Missing]");
+    SpeakAndWait(L"[Beep][Now] [Missing] [EOF]");
+    SpeakAndWait(L"[Now]");
+    // Framing alone says no words: its members are all there is to write.
+    SpeakAndWait(L"[Beep][EOF]");
     plat::SetSpeechTranscript({});
 
     const auto lines = TranscriptLines(folder.Path() / "speech.txt");
-    ASSERT_EQ(lines.size(), 2u); // a member the voice lacks is not played, so not heard
-    EXPECT_EQ(lines[0].second, "EOF.wav");
-    EXPECT_EQ(lines[1].second, "Beep.wav");
-    EXPECT_LE(lines[0].first, lines[1].first);
+    std::vector<std::string> texts;
+    for (const auto& line : lines)
+        texts.push_back(line.second);
+    // A member the voice lacks is not played, so not heard; the sentence still says it.
+    EXPECT_EQ(texts, (std::vector<std::string>{"Now Missing", "Beep.wav", "Now.wav", "Now", "Now.wav", "Beep.wav"}));
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_LE(lines[i - 1].first, lines[i].first);
     const auto recorded = Recorded();
-    ASSERT_EQ(recorded.size(), 2u);
-    EXPECT_TRUE(recorded[0].samples == wavetest::Bytes16(high));
-    EXPECT_TRUE(recorded[1].samples == wavetest::Bytes16(low));
+    ASSERT_EQ(recorded.size(), 4u);
+    EXPECT_TRUE(recorded[0].samples == wavetest::Bytes16(low));
+    EXPECT_TRUE(recorded[1].samples == wavetest::Bytes16(high));
+}
+
+TEST_F(PacedSoundPlayerTest, AnAbortedSentenceThatWasNotBegunIsNotInTheTranscript)
+{
+    const TemporaryHostFolder folder("transcript-abort");
+    ASSERT_TRUE(plat::SetSpeechTranscript(folder.Path() / "speech.txt"));
+    const auto longOgg = EncodeOgg(NoisyTone(22050, 1, 12.0, 300), "-q 10");
+    OggVoice({{L"Long.ogg", longOgg}, {L"Beep.ogg", beep}});
+    ASSERT_TRUE(voice->Speak(L"[Long]"));
+    ASSERT_TRUE(speaking.WaitStarted());
+    ASSERT_TRUE(voice->Speak(L"[Beep] [Dropped] [EOF]")); // waits behind the long sound
+    ASSERT_TRUE(voice->Abort());
+    ASSERT_TRUE(voice->Speak(L"[Kept]"));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto log = speaking.Log();
+        return std::count(log.begin(), log.end(), false) >= 2;
+    }));
+    plat::SetSpeechTranscript({});
+
+    std::vector<std::string> texts;
+    for (const auto& line : TranscriptLines(folder.Path() / "speech.txt"))
+        texts.push_back(line.second);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Long", "Long.ogg", "Kept"}));
+}
+
+TEST(SoundPlayerSentence, TheWordsOfATokenTextWithoutItsFraming)
+{
+    const struct {
+        const wchar_t* text;
+        const char* sentence;
+    } cases[] = {
+        {L"[Beep][In] [200] [metres] [turn] [left][EOF]", "In 200 metres turn left"},
+        {L"  [You] [have] [reached] [your] [destination] [on] [the] [right]  ", "You have reached your destination on the right"},
+        {L"[Now] [Beep] [EOF] [turn]", "Now Beep EOF turn"}, // framing only where it frames
+        {L"[Beep][EOF]", ""},
+        {L"[Attention]][Radar]", "Attention"}, // two adjacent "]" end the text, as for the members
+        {L"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SoundPlayer::SentenceOf(c.text), c.sentence) << c.sentence;
 }
 
 } // namespace

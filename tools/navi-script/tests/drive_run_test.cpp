@@ -78,12 +78,14 @@ size_t LiteralLetters(const std::string& text)
 
 // A table text as a pattern: "<name>" is a placeholder the advisor fills (a direction, a
 // street, or nothing), "{form <name>}" one it fills in the named form (a spoken distance),
-// "[word]" a recording's token.
+// "[word]" a recording's token; "@", the destination sign, and what follows it are not spoken.
 std::string PatternOf(const std::string& text)
 {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
+        if (c == '@')
+            break;
         if (c == '<') {
             const size_t end = text.find('>', i);
             if (end == std::string::npos)
@@ -302,14 +304,15 @@ protected:
 
 };
 
-// The names the drive scripts type are the town the demo root tool wrote.
+// The names the drive scripts type are the town the demo root tool wrote: its name and the
+// crossing street, whose first house numbers lie a few turns from the parked car.
 void ExpectScriptTypesTheDemoTown(const std::string& script)
 {
     const std::string town = HostText(kDemoRoot.parent_path() / "demo-town.txt");
     const std::string text = HostText(fs::path(NAV_SCRIPTS_DIR) / script);
     for (const std::string& line : Lines(town)) {
         const size_t equals = line.find('=');
-        if (equals == std::string::npos || (line.substr(0, equals) != "town" && line.substr(0, equals) != "street"))
+        if (equals == std::string::npos || (line.substr(0, equals) != "town" && line.substr(0, equals) != "crossing"))
             continue;
         EXPECT_NE(text.find("type \"" + line.substr(equals + 1) + "\""), std::string::npos) << script << ": " << line;
     }
@@ -322,14 +325,11 @@ TEST_F(ScriptSmoke, ReachesTheMapAndEndsCleanly)
     ExpectCleanRun(Play("smoke.script"));
 }
 
-// Disabled: the route map shows the town with the calculated route, and the route-mode menu's
-// simulation drives it with spoken advice to the destination, but the demo root's voice is a
-// recorded one, whose transcript lines are the members it plays ("In.ogg", "200.ogg", ...), so
-// no line holds a sentence of the guidance tables and "reached your destination" is never
-// found; the replayed drive also starts over and reaches the destination again and again.
-class DISABLED_ScriptDrive : public DriveRun {};
+// The address on the crossing street, three right turns from the parked car: the route map,
+// then the route-mode menu's simulation drives it with spoken advice and ends at the arrival.
+class ScriptDrive : public DriveRun {};
 
-TEST_F(DISABLED_ScriptDrive, DrivesTheRouteToTheAddressWithSpokenGuidance)
+TEST_F(ScriptDrive, DrivesTheRouteToTheAddressWithSpokenGuidance)
 {
     ExpectScriptTypesTheDemoTown("drive.script");
     ExpectCleanRun(Play("drive.script"));
@@ -341,11 +341,11 @@ TEST_F(DISABLED_ScriptDrive, DrivesTheRouteToTheAddressWithSpokenGuidance)
     EXPECT_FALSE(SameArea(shots[1], shots[3], kArrowArea)) << "the position arrow's area did not change";
 }
 
-// Disabled: the wait-for-GPS box comes up over the address input but is drawn under its lists
-// and keyboard, and Enter on it starts no simulation: the destination is never reached.
-class DISABLED_ScriptNoGps : public DriveRun {};
+// The same address without a GPS simulation: the wait-for-GPS box over the address input, whose
+// second button simulates the route from the town to the address.
+class ScriptNoGps : public DriveRun {};
 
-TEST_F(DISABLED_ScriptNoGps, SimulatesTheRouteFromTheWaitForGpsBox)
+TEST_F(ScriptNoGps, SimulatesTheRouteFromTheWaitForGpsBox)
 {
     DropGpsSimulation();
     ExpectScriptTypesTheDemoTown("no-gps.script");

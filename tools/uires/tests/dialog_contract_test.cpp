@@ -40,6 +40,7 @@
 #include "app/controls/text_field.h"
 #include "app/general_helper.h"
 #include "app/mapscreen/map.h"
+#include "app/mapscreen/schematic.h"
 #include "app/dialog_table.h"
 #include "app/general_helper.h"
 #include "app/my_factory.h"
@@ -449,18 +450,32 @@ TEST_F(DialogContract, TheMapScreenButtonsStreamTheValuesTheirRolesCallFor)
     ASSERT_NE(blockFill, nullptr);
     EXPECT_EQ(blockFill->GetButton(), 1);
 
-    // The options entries of every mode's menu, found below their menu.
+    // The options entries of every mode's menu, found below their menu. The route mode's
+    // simulation changes the map's mode under its menu, so it rolls the menu in first (the
+    // map's open and close buttons back in their places) and runs the entry after that.
     struct Option {
         int32_t menu, entry, button;
+        bool closesMenu;
     };
-    const Option options[] = {{215, 5, 9}, {215, 6, 2}, {215, 7, 1}, {215, 220, 3}, {215, 11, 4}, {215, 219, 8},
-                              {216, 220, 3}, {217, 218, 3}, {217, 219, 8}, {217, 9, 0}, {238, 238, 7}};
+    const Option options[] = {{215, 5, 9, false},   {215, 6, 2, false},   {215, 7, 1, false},  {215, 220, 3, false},
+                              {215, 11, 4, false},  {215, 219, 8, false}, {216, 220, 3, false}, {217, 218, 3, true},
+                              {217, 219, 8, false}, {217, 9, 0, false},   {238, 238, 7, false}};
     for (const Option& o : options) {
         CGUIObject* menu = dialog->GetObjectByID(o.menu);
         ASSERT_NE(menu, nullptr) << o.menu;
         auto* entry = dynamic_cast<CGUIButton*>(o.menu == o.entry ? menu : menu->GetObjectByID(o.entry));
         ASSERT_NE(entry, nullptr) << o.menu << " " << o.entry;
-        auto* command = dynamic_cast<CNavHandleMapOptionsCmd*>(entry->GetCommand());
+        CGUICommand* run = entry->GetCommand();
+        if (o.closesMenu) {
+            auto* close = dynamic_cast<CNavCloseRollMenuCommand*>(run);
+            ASSERT_NE(close, nullptr) << o.menu << " " << o.entry;
+            EXPECT_EQ(close->GetMenuId(), o.menu);
+            EXPECT_EQ(close->GetOldButtonId(), 41);
+            EXPECT_EQ(close->GetNewButtonId(), 22);
+            EXPECT_EQ(close->GetFadeRectangleId(), 2);
+            run = close->GetFollowUpCommand();
+        }
+        auto* command = dynamic_cast<CNavHandleMapOptionsCmd*>(run);
         ASSERT_NE(command, nullptr) << o.menu << " " << o.entry;
         EXPECT_EQ(command->GetButton(), o.button) << o.menu << " " << o.entry;
     }
@@ -474,6 +489,29 @@ TEST_F(DialogContract, TheMapScreenButtonsStreamTheValuesTheirRolesCallFor)
     for (int32_t id : {184, 208, 161, 183, 185, 197, 212, 297, 157, 163, 215, 216, 217, 318})
         EXPECT_TRUE(dialog->GetObjectByID(id)->IsInvisible()) << id;
     EXPECT_FALSE(dialog->GetObjectByID(164)->IsInvisible());
+}
+
+// A schematic's gauge stacks its icons inside the field, at every block: one that does not
+// fit makes every drawing of the field report an error, as the guidance map's did.
+TEST_F(DialogContract, TheMapScreenSchematicGaugesFitTheirFieldsAtEveryBlock)
+{
+    for (const uires::Block& block : tables.blocks) {
+        ASSERT_NO_FATAL_FAILURE(EnterBlock(block));
+        std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/Map.dlg")));
+        ASSERT_NE(dialog, nullptr) << block.resolution;
+        for (int32_t id : {255, 175, 176}) {
+            auto* schematic = dynamic_cast<CNavSchematic*>(dialog->GetObjectByID(id));
+            ASSERT_NE(schematic, nullptr) << block.resolution << " " << id;
+            const int64_t count = schematic->GetIconCount();
+            const int64_t width = int64_t(tree->gfx.GetImgWidth(schematic->GetEmptyIconImage())) << 16;
+            const int64_t height = int64_t(tree->gfx.GetImgHeight(schematic->GetEmptyIconImage())) << 16;
+            EXPECT_GT(height, 0) << block.resolution << " " << id;
+            EXPECT_LE(count * height + 2 * int64_t(schematic->GetIconOffsetY()), int64_t(schematic->GetHeight()))
+                << block.resolution << " " << id;
+            EXPECT_LE(int64_t(schematic->GetIconOffsetX()) + width, int64_t(schematic->GetWidth()))
+                << block.resolution << " " << id;
+        }
+    }
 }
 
 // The keyboard popup with its three key sets, loaded over a dialog as the switches load it:
