@@ -8,7 +8,7 @@ class CNavUnblockInputCmd : public CGUICommand {
 public:
     // Registers with the command handler, which must exist.
     CNavUnblockInputCmd() : CGUICommand(0) {}
-    // Clears the event handler's pressed object and its input-blocked flag. Does not remove
-    // itself.
+    // Clears the event handler's input-blocked flag and, when input was blocked, its pressed
+    // object. Does not remove itself.
     void Do() override;
 };

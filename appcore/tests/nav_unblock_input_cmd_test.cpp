@@ -15,7 +15,8 @@
 
 namespace {
 
-// Takes the focus and writes the value of every key event that reaches it.
+// Takes the focus and writes the value of every key event that reaches it; pointer events go
+// on to the object under the pointer.
 class KeyLog : public CGUIObject {
 public:
     KeyLog(CGUICompositeObject* parent, std::vector<int32_t>& log) : CGUIObject(0, 0, Px(10), Px(10), parent, 7), log_(log)
@@ -25,12 +26,29 @@ public:
     }
     bool DoUserEvent(CGUIEvent& event) override
     {
-        if (auto* key = dynamic_cast<CGUIKeyEvent*>(&event)) log_.push_back(key->GetValue());
-        return true;
+        auto* key = dynamic_cast<CGUIKeyEvent*>(&event);
+        if (key) log_.push_back(key->GetValue());
+        return key != nullptr;
     }
 
 private:
     std::vector<int32_t>& log_;
+};
+
+// Counts the clicks that reach it; it lies right of the key log.
+class ClickLog : public CGUIObject {
+public:
+    ClickLog(CGUICompositeObject* parent, int& clicks) : CGUIObject(Px(10), 0, Px(10), Px(10), parent, 8), clicks_(clicks)
+    {
+    }
+    bool DoClick(int32_t, int32_t) override
+    {
+        ++clicks_;
+        return true;
+    }
+
+private:
+    int& clicks_;
 };
 
 void PostOnce(CGUICommand* command)
@@ -58,16 +76,40 @@ protected:
     KeyLog* target = new KeyLog(tree.root, keys);
 };
 
-TEST_F(UnblockInput, WithoutABlockOnlyThePressedObjectIsCleared)
+// The root's loop runs once per fixture: one case each.
+class UnblockInputBlocked : public UnblockInput, public testing::WithParamInterface<bool> {};
+
+TEST_P(UnblockInputBlocked, OnlyTheEndOfABlockClearsThePressedObject)
 {
+    const bool blocked = GetParam();
+    tree.handler->SetInputLock(blocked);
     tree.handler->SetPressedObject(target);
     PostOnce(new CNavUnblockInputCmd);
     Passes(1);
-    EXPECT_EQ(tree.handler->GetPressedObject(), nullptr);
+    EXPECT_EQ(tree.handler->GetPressedObject(), blocked ? nullptr : target);
     EXPECT_FALSE(tree.handler->IsInputLocked());
     // Run once and deleted: nothing is left with the handler.
+    EXPECT_EQ(CGUICommandHandler::GetInstance()->GetWaitingCount(), 0u);
     EXPECT_EQ(CGUICommandHandler::GetInstance()->GetIdleCount(), 0u);
     EXPECT_EQ(CGUICommandHandler::GetInstance()->GetCompletedCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Unblock, UnblockInputBlocked, testing::Bool());
+
+// A filler that runs on every position event posts the command while the user clicks.
+TEST_F(UnblockInput, AClickWhosePressAndReleaseStraddleItStillClicks)
+{
+    int clicks = 0;
+    auto* button = new ClickLog(tree.root, clicks);
+    tree.Draw();
+    input.Pointer(CGUIEvent::kLeftButtonDown, 15, 5);
+    input.Pointer(CGUIEvent::kLeftButtonUp, 15, 5);
+    // The press comes in the first pass, the command runs after it, the release in the next.
+    PostOnce(new CNavUnblockInputCmd);
+    Passes(2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(tree.handler->GetPressedObject(), nullptr);
+    delete button;
 }
 
 TEST_F(UnblockInput, EventsBeforeItsRunAreDroppedThoseAfterAreHandled)
