@@ -188,11 +188,13 @@ TEST_F(RouteListFiller, EachStretchIsAnEntryWithItsTextsAndCheckBox)
 TEST_F(RouteListFiller, EveryRunRebuildsTheListWhole)
 {
     Run(kThree);
-    CGUIObject* first = list->GetEntry(0);
+    // Marked rather than remembered: a new entry may take the freed one's address.
+    constexpr int32_t kMark = 4711;
+    list->GetEntry(0)->SetID(kMark);
     Run({kThree[1]});
     ASSERT_EQ(list->GetEntryCount(), 1);
     EXPECT_EQ(Text(RowAt(0)->GetSecondLabel()), "Keep right");
-    EXPECT_NE(list->GetEntry(0), first);
+    EXPECT_NE(list->GetEntry(0)->GetID(), kMark);
     Run({});
     EXPECT_EQ(list->GetEntryCount(), 0);
     EXPECT_EQ(released, 4);
