@@ -113,8 +113,11 @@ void CNavHandleMapOptionsCmd::Do()
             OpenNavigationOptions();
             break;
         case kRouteList: {
+            // Through the history: the list's back button steps back to the map, which the
+            // history can only do when it holds the list above the map.
             const int32_t sourceDialog = 3, routeList = 19, focusObject = 624;
-            ExecuteOnce(new CNavSwitchDialogCommand(sourceDialog, routeList, focusObject, nullptr, false));
+            const bool throughHistory = true;
+            ExecuteOnce(new CNavSwitchDialogCommand(sourceDialog, routeList, focusObject, nullptr, throughHistory));
             break;
         }
         case kSettings:

@@ -145,7 +145,11 @@ void CNavComplexList::SetSearchCommand(CNavSearchTrigger* trigger)
 {
     if (m_searchTrigger && m_searchTrigger != trigger)
         if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(m_searchTrigger);
+    const bool hadNone = !m_searchTrigger;
     m_searchTrigger = trigger;
+    // The switch focuses its new dialog before it wires the lists: a list that took the focus
+    // without a trigger searches once one comes, as it would have on the focus.
+    if (hadNone && m_active && m_typedLength == 0) SearchAtOnce();
 }
 
 void CNavComplexList::SetListSource(CNavKeyboard* keyboard, int32_t layout)
@@ -252,6 +256,16 @@ void CNavComplexList::PostTrigger()
     m_searchTrigger->SetSearchText(m_typedText);
     m_searchTrigger->SetTargetId(GetID());
     Post(m_searchTrigger);
+}
+
+void CNavComplexList::SearchAtOnce()
+{
+    if (m_minLength != 0 || !m_searchTrigger) return;
+    SetInputLine(1);
+    SetTitle();
+    SetText(Line(1), CTextString(""));
+    SetText(Line(2), CTextString(""));
+    PostTrigger();
 }
 
 void CNavComplexList::LeaveTimer()
@@ -686,13 +700,7 @@ void CNavComplexList::Focused()
     SetCursorShown(InputLine(), true);
     m_typedText = CTextString("");
     m_typedLength = 0;
-    if (m_minLength == 0 && m_searchTrigger) {
-        SetInputLine(1);
-        SetTitle();
-        SetText(Line(1), CTextString(""));
-        SetText(Line(2), CTextString(""));
-        PostTrigger();
-    }
+    SearchAtOnce();
     if (Line(1)->GetAfterText().GetLength() != 0) ShowConfirmButton(true);
 }
 

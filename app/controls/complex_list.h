@@ -47,7 +47,9 @@ public:
     // The owning dialog's filler; not owned.
     void SetDialog(CNavSearchDialogFiller* filler) { m_dialogFiller = filler; }
     CNavSearchDialogFiller* GetDialog() const { return m_dialogFiller; }
-    // The previous trigger is removed from the command handler.
+    // The previous trigger is removed from the command handler. A list without a trigger that
+    // has the focus already and nothing typed searches at once with it when its minimum length
+    // is 0.
     void SetSearchCommand(CNavSearchTrigger* trigger);
     CNavSearchTrigger* GetSearchCommand() const { return m_searchTrigger; }
     // The keyboard switched to the layout when the list gets the focus; not owned.
@@ -127,6 +129,8 @@ private:
     // The first entry's handle in a CRemoveSearchCmd when it is not 0.
     void PostRemoveFirst();
     void PostTrigger();
+    // With minimum length 0 and a trigger: the title over an empty line, and the trigger posted.
+    void SearchAtOnce();
     void LeaveTimer();
     bool IsEntry(CGUIObject* object);
     bool IsScrollButton(CGUIObject* object);

@@ -408,6 +408,46 @@ TEST_F(ComplexListTest, FocusWithMinimumLengthZeroSearchesOnceAtOnce)
     EXPECT_TRUE(Posted().empty());
 }
 
+// The dialog switch focuses its new dialog before it wires the lists.
+TEST_F(ComplexListTest, FocusedListSearchesWhenItGetsItsTriggerOnlyAsTheFocusWouldHave)
+{
+    const struct Case {
+        const char* name;
+        int32_t minLength;
+        bool focused;
+        bool typed;
+        bool replaces; // the list already has a trigger
+        std::vector<std::string> posted;
+    } cases[] = {
+        {"focused, minimum 0", 0, true, false, false, {"trigger ''"}},
+        {"focused, minimum 1", 1, true, false, false, {}},
+        {"not focused", 0, false, false, false, {}},
+        {"a letter typed", 0, true, true, false, {}},
+        {"a replaced trigger", 0, true, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListOptions o;
+        o.minLength = c.minLength;
+        CNavComplexList* list = Make(o);
+        if (!c.replaces) list->SetSearchCommand(nullptr);
+        if (c.focused) list->SetFocus();
+        if (c.typed) Type(list, 'a');
+        Posted();
+        auto* next = new FakeTrigger();
+        list->SetSearchCommand(next);
+        EXPECT_EQ(Posted(), c.posted);
+        if (!c.posted.empty()) {
+            EXPECT_EQ(next->listId, 51);
+            EXPECT_EQ(list->GetInputLineIndex(), 1);
+        }
+        tree->root->RemoveObject(dialog);
+        delete dialog;
+        dialog = nullptr;
+        Posted();
+    }
+}
+
 TEST_F(ComplexListTest, ReleaseFocusKeepsInputWhileTheInfoPopupIsOpen)
 {
     CNavComplexList* list = Make();

@@ -4,6 +4,7 @@
 
 #include "addresssearch/address_search.h"
 #include "appcore/history_services.h"
+#include "appcore/app_core_services.h"
 #include "appcore/poi_info_texts.h"
 #include "base/service_slot.h"
 #include "base/system.h"
@@ -111,6 +112,27 @@ public:
     }
 };
 
+// The main object's map change: the stored routes of the new map, its last country and the
+// nearby radii. Its "nearby search" is the route storage the route lists show.
+class MapChangeService : public IAppCoreSearchSessions {
+public:
+    void PrepareNearbySearch(int32_t kind, const std::wstring& text) override
+    {
+        if (six::RefCntPtr<CSearchSessionManager> manager = CSearchSessionManager::Instance())
+            manager->SelectRouteStorage(kind, text);
+    }
+    void RestoreLastCountry() override
+    {
+        if (six::RefCntPtr<CSearchSessionManager> manager = CSearchSessionManager::Instance())
+            manager->LoadLastCountryFederalState();
+    }
+    void LoadNearbySearchSettings() override
+    {
+        if (six::RefCntPtr<CSearchSessionManager> manager = CSearchSessionManager::Instance())
+            manager->LoadNearbySearchSettings();
+    }
+};
+
 void InstallServices()
 {
     ServiceSlot<ISearchSessionManager>::InstallObject(std::make_shared<SettingsService>());
@@ -118,6 +140,7 @@ void InstallServices()
     ServiceSlot<ISearchListenerRelease>::InstallObject(std::make_shared<ListenerReleaseService>());
     ServiceSlot<ISearchResultFilter>::InstallObject(std::make_shared<FilterService>());
     ServiceSlot<ISearchSelection>::InstallObject(std::make_shared<SelectionService>());
+    ServiceSlot<IAppCoreSearchSessions>::InstallObject(std::make_shared<MapChangeService>());
     navmgmt::InstallResultChoiceServices();
 }
 

@@ -1,12 +1,13 @@
 #include "navmgmt/search/search_session_manager.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "addresssearch/address_search.h"
 #include "appcore/history_services.h"
+#include "appcore/app_core_services.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navmgmt/search/search_control_cmds.h"
@@ -422,6 +423,28 @@ TEST_F(SearchSessionTest, TheDialogHistoryReachesTheSelectionScopeAndCentreOfThe
     history->SetSelectedResult(MakeElement(kResultCountry, -1, 0));
     EXPECT_FALSE(history->GetSelectedResult());
     EXPECT_EQ(history->GetTargetScopeMode(), 0);
+}
+
+// The main object reaches the manager on a map change through the slot the first instance
+// fills: the stored routes of the new map and the nearby radii.
+TEST_F(SearchSessionTest, TheMapChangeReachesTheInstanceThroughItsSlot)
+{
+    six::RefCntPtr<CSearchSessionManager> manager = CSearchSessionManager::Instance();
+    ASSERT_TRUE(manager);
+    const std::shared_ptr<IAppCoreSearchSessions> slot = ServiceSlot<IAppCoreSearchSessions>::Get();
+    ASSERT_TRUE(slot);
+
+    // Its "nearby search" is the route storage the stored route lists show.
+    slot->PrepareNearbySearch(1, L"\\Routes");
+    EXPECT_EQ(manager->GetRouteStorageKind(), 1);
+    EXPECT_EQ(static_cast<bool>(manager->GetRouteStorage()),
+              static_cast<bool>(kit.core->CreateRouteStorage(L"\\Routes")));
+    slot->PrepareNearbySearch(0, L"");
+    EXPECT_EQ(manager->GetRouteStorageKind(), 0);
+
+    manager->GetNearbySearchRadii().clear();
+    slot->LoadNearbySearchSettings();
+    EXPECT_EQ(manager->GetNearbySearchRadii().size(), 3u);
 }
 
 } // namespace

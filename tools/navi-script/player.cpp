@@ -11,6 +11,7 @@
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_event.h"
+#include "extcomp/gui/core/gui_input_field.h"
 #include "extcomp/gui/core/gui_radio_button.h"
 #include "extcomp/gui/core/gui_text.h"
 #include "extcomp/gui/core/gui_text_field.h"
@@ -245,7 +246,7 @@ bool CScriptPlayer::Condition(const Command& command)
         CGUIObject* object = gui ? gui->GetObjectByID(command.number) : nullptr;
         if (!object || !IsShown(*object))
             return false;
-        return command.op == Op::WaitVisible || LabelOf(*object).find(command.text) != std::string::npos;
+        return command.op == Op::WaitVisible || ShowsText(*object, command.text);
     }
     case Op::WaitHidden: {
         CGUIObject* object = gui ? gui->GetObjectByID(command.number) : nullptr;
@@ -298,6 +299,12 @@ bool CScriptPlayer::IsShown(CGUIObject& object)
     return true;
 }
 
+bool CScriptPlayer::ShowsText(CGUIObject& object, const std::string& text)
+{
+    // A list's entries have no ids: the text may show on one of them.
+    return LabelOf(object).find(text) != std::string::npos || ShownLabelled(object, text) != nullptr;
+}
+
 std::string CScriptPlayer::LabelOf(CGUIObject& object)
 {
     if (auto* button = dynamic_cast<CGUIButton*>(&object))
@@ -310,6 +317,9 @@ std::string CScriptPlayer::LabelOf(CGUIObject& object)
         return TextOf(toggle->GetLabel());
     if (auto* image = dynamic_cast<CNavImage*>(&object))
         return TextOf(image->GetLabel());
+    // The lines of the search lists' headers and entries.
+    if (auto* input = dynamic_cast<CGUIInputField*>(&object))
+        return TextOf(input->GetContent());
     return {};
 }
 

@@ -49,8 +49,11 @@ public:
     // What failed ("" while none did).
     const std::string& FailureText() const { return m_failure; }
 
-    // The label text of an object that shows one (buttons, text fields, images); empty else.
+    // The label text of an object that shows one (buttons, text fields, images, input
+    // lines); empty else.
     static std::string LabelOf(CGUIObject& object);
+    // The object's label, or that of a shown object below it, holds the text.
+    static bool ShowsText(CGUIObject& object, const std::string& text);
     // Shown: the object and every parent up to the root without the invisible flag.
     static bool IsShown(CGUIObject& object);
 

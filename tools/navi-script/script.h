@@ -12,7 +12,8 @@
 //   wait-dialog <dialog> [within <ms>]
 //   wait-visible <object> [within <ms>]
 //   wait-hidden <object> [within <ms>]         the object is gone or not shown
-//   wait-text <object> "<text>" [within <ms>]   the object's label holds the text
+//   wait-text <object> "<text>" [within <ms>]   the object's label, or that of a shown object
+//                                below it, holds the text
 //   wait-speech "<text>" [within <ms>]          a transcript line holds the text
 //   sleep <ms>
 //   allow "<text>"               an error report holding the text does not fail the run

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/controls/search_input_field.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 
@@ -19,6 +20,32 @@ TEST(ScriptPlayerReading, LabelsOfButtonsAndNoneOfPlainObjects)
     EXPECT_EQ(naviscript::CScriptPlayer::LabelOf(labelled), "Drive safely");
     EXPECT_EQ(naviscript::CScriptPlayer::LabelOf(bare), "");
     EXPECT_EQ(naviscript::CScriptPlayer::LabelOf(plain), "");
+}
+
+// A search list's header and entries are lines of text without ids.
+TEST(ScriptPlayerReading, ATextShowsOnTheObjectOrOnAShownLineBelowIt)
+{
+    CGUICompositeObject list(0, 0, 100 * kOne, 100 * kOne, nullptr, 143);
+    CGUICompositeObject shownEntry(0, 0, 100 * kOne, 20 * kOne, &list, 0);
+    CNavSearchInputField shownLine(0, 0, 100 * kOne, 20 * kOne, CTextString("Weekend"), &shownEntry, nullptr);
+    CGUICompositeObject hiddenEntry(0, 20 * kOne, 100 * kOne, 20 * kOne, &list, 0);
+    CNavSearchInputField hiddenLine(0, 0, 100 * kOne, 20 * kOne, CTextString("Holiday"), &hiddenEntry, nullptr);
+    hiddenEntry.SetInvisible(true);
+    CGUIButton button(0, 40 * kOne, 40 * kOne, 20 * kOne, CTextString("Load route"), &list, 481, nullptr);
+
+    EXPECT_EQ(naviscript::CScriptPlayer::LabelOf(shownLine), "Weekend");
+    const struct {
+        CGUIObject* object;
+        const char* text;
+        bool shows;
+    } cases[] = {
+        {&list, "Weekend", true},     {&list, "Week", true},       {&list, "Holiday", false},
+        {&list, "Load route", true},  {&button, "Load", true},     {&button, "Weekend", false},
+        {&shownLine, "Weekend", true}, {&hiddenEntry, "Holiday", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(naviscript::CScriptPlayer::ShowsText(*c.object, c.text), c.shows)
+            << c.text << " on " << c.object->GetID();
 }
 
 TEST(ScriptPlayerReading, AnObjectIsShownOnlyWithEveryParentShown)

@@ -24,12 +24,9 @@ TEST_F(ScriptRoutePlan, TwoDestinationsAddedMovedRemovedAfterTheQuestionAndCalcu
     EXPECT_EQ(Play("route_plan.script"), 0) << ReportText();
 }
 
-// Disabled: back after the refresh asks nothing: the refilled list has no leg marked (whether
-// or not "Block" is clicked again), and back's switch to the map reports "The old dialog
-// pointer is NULL" while dialog 19 shows.
-class DISABLED_ScriptRouteList : public ScriptRunOnDemoRoot {};
+class ScriptRouteList : public ScriptRunOnDemoRoot {};
 
-TEST_F(DISABLED_ScriptRouteList, ALegBlockedRefreshesAndBackAsksFirst)
+TEST_F(ScriptRouteList, ALegBlockedRefreshesAndBackAsksFirst)
 {
     EXPECT_EQ(Play("route_list.script"), 0) << ReportText();
 }
@@ -41,12 +38,9 @@ TEST_F(ScriptAbstractRoute, ShowsTheBarAndTheDestination)
     EXPECT_EQ(Play("abstract_route.script"), 0) << ReportText();
 }
 
-// Disabled: the stored routes dialog (11) lists no "Weekend" after the store popup (31): its
-// entries carry no label, the name typed in the popup shows below its field, and the user data
-// holds no route of that name.
-class DISABLED_ScriptStoreRoute : public ScriptRunOnDemoRoot {};
+class ScriptStoreRoute : public ScriptRunOnDemoRoot {};
 
-TEST_F(DISABLED_ScriptStoreRoute, StoredUnderANameAndLoadedAgain)
+TEST_F(ScriptStoreRoute, StoredUnderANameAndLoadedAgain)
 {
     EXPECT_EQ(Play("store_route.script"), 0) << ReportText();
 }
