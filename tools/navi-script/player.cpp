@@ -10,6 +10,7 @@
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_composite_object.h"
+#include "extcomp/gui/core/gui_event_handler.h"
 #include "extcomp/gui/core/gui_event.h"
 #include "extcomp/gui/core/gui_input_field.h"
 #include "extcomp/gui/core/gui_radio_button.h"
@@ -221,12 +222,13 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
     case Op::WaitDialog:
     case Op::WaitVisible:
     case Op::WaitHidden:
+    case Op::WaitUsable:
     case Op::WaitText:
     case Op::WaitSpeech:
         if (Condition(command))
             return true;
         if (now - m_commandStart >= command.withinMs)
-            Fail("timed out after " + std::to_string(command.withinMs) + " ms");
+            Fail("timed out after " + std::to_string(command.withinMs) + " ms" + UnusableReason(command));
         return false;
     }
     return false;
@@ -251,6 +253,12 @@ bool CScriptPlayer::Condition(const Command& command)
     case Op::WaitHidden: {
         CGUIObject* object = gui ? gui->GetObjectByID(command.number) : nullptr;
         return !object || !IsShown(*object);
+    }
+    case Op::WaitUsable: {
+        // A click on a greyed button, or while a running command blocks input, is dropped: on a
+        // slow machine a search may still hold the button when a fixed sleep has passed.
+        CGUIObject* object = gui ? gui->GetObjectByID(command.number) : nullptr;
+        return object && IsUsable(*object);
     }
     case Op::WaitSpeech: {
         std::ifstream in(m_transcript, std::ios::binary);
@@ -297,6 +305,34 @@ bool CScriptPlayer::IsShown(CGUIObject& object)
         if (o->IsInvisible())
             return false;
     return true;
+}
+
+// Why an object a wait-usable line waited for was not usable, for the report.
+std::string CScriptPlayer::UnusableReason(const Command& command)
+{
+    if (command.op != Op::WaitUsable)
+        return "";
+    CMyGUI* gui = Gui();
+    CGUIObject* object = gui ? gui->GetObjectByID(command.number) : nullptr;
+    if (!object || !IsShown(*object))
+        return " (not shown)";
+    std::string reason;
+    if (object->IsGrayedOut())
+        reason += " greyed";
+    if (object->IsPassive())
+        reason += " passive";
+    CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
+    if (handler && handler->IsInputLocked())
+        reason += " input-blocked";
+    return reason.empty() ? "" : " (" + reason.substr(1) + ")";
+}
+
+bool CScriptPlayer::IsUsable(CGUIObject& object)
+{
+    if (!IsShown(object) || object.IsGrayedOut() || object.IsPassive())
+        return false;
+    CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
+    return !handler || !handler->IsInputLocked();
 }
 
 bool CScriptPlayer::ShowsText(CGUIObject& object, const std::string& text)

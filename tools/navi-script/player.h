@@ -56,8 +56,11 @@ public:
     static bool ShowsText(CGUIObject& object, const std::string& text);
     // Shown: the object and every parent up to the root without the invisible flag.
     static bool IsShown(CGUIObject& object);
+    // A click on it now reaches it: shown, neither greyed nor passive, input not blocked.
+    static bool IsUsable(CGUIObject& object);
 
 private:
+    std::string UnusableReason(const Command& command);
     void Step();
     // True when the command is done; false while it waits. A failure ends the run.
     bool Run(const Command& command, uint64_t now);

@@ -12,6 +12,8 @@
 //   wait-dialog <dialog> [within <ms>]
 //   wait-visible <object> [within <ms>]
 //   wait-hidden <object> [within <ms>]         the object is gone or not shown
+//   wait-usable <object> [within <ms>]         shown, neither greyed nor passive, and input
+//                                not blocked: a click on it now reaches it
 //   wait-text <object> "<text>" [within <ms>]   the object's label, or that of a shown object
 //                                below it, holds the text
 //   wait-speech "<text>" [within <ms>]          a transcript line holds the text
@@ -28,7 +30,7 @@ namespace naviscript {
 // Milliseconds a wait gives its condition unless the line says otherwise.
 constexpr uint32_t kDefaultWithinMs = 20000;
 
-enum class Op { Click, Key, Type, HwKey, WaitDialog, WaitVisible, WaitHidden, WaitText, WaitSpeech, Sleep, Quit };
+enum class Op { Click, Key, Type, HwKey, WaitDialog, WaitVisible, WaitHidden, WaitUsable, WaitText, WaitSpeech, Sleep, Quit };
 
 struct Command {
     Op op = Op::Quit;

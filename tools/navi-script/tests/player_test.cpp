@@ -61,4 +61,19 @@ TEST(ScriptPlayerReading, AnObjectIsShownOnlyWithEveryParentShown)
     EXPECT_FALSE(naviscript::CScriptPlayer::IsShown(button));
 }
 
+TEST(ScriptPlayerReading, AnObjectIsUsableShownNeitherGreyedNorPassive)
+{
+    CGUICompositeObject dialog(0, 0, 100 * kOne, 100 * kOne, nullptr, 2);
+    CGUIObject button(0, 0, 10 * kOne, 10 * kOne, &dialog, 4);
+    EXPECT_TRUE(naviscript::CScriptPlayer::IsUsable(button));
+    button.SetGrayedOut(true);
+    EXPECT_FALSE(naviscript::CScriptPlayer::IsUsable(button));
+    button.SetGrayedOut(false);
+    button.SetPassive(true);
+    EXPECT_FALSE(naviscript::CScriptPlayer::IsUsable(button));
+    button.SetPassive(false);
+    dialog.SetInvisible(true);
+    EXPECT_FALSE(naviscript::CScriptPlayer::IsUsable(button));
+}
+
 } // namespace
