@@ -36,6 +36,7 @@
 #include "app/fillers/search_dialog_filler_cmd.h"
 #include "app/fillers/settings_dialog_filler.h"
 #include "app/fillers/status_fillers.h"
+#include "app/hardware_key_queue.h"
 #include "app/interface_frame.h"
 #include "app/program_entry.h"
 #include "appcore/dialog_history_entries.h"
@@ -135,6 +136,8 @@ void InstallServices()
     RegisterMapDialogHistoryEntry();
     navmgmt::InstallStartFlow();
     navmgmt::InstallHardwareKeyListenerFactory();
+    // The device key source drains the arrows and return the core's key listener queued.
+    InstallHardwareKeyQueue();
     // The core behind its slots: the house number and crossing lists' search, the GPS
     // position as a target and the route manager's guidance state reach it only through them.
     InstallNaviLibCore(NaviLibCoreSetup());
