@@ -49,6 +49,7 @@
 #include "navilib/navilib_core_impl.h"
 #include "navmgmt/device/hardware_key_listener.h"
 #include "navmgmt/map/map_dialog_history_entry.h"
+#include "navmgmt/search/search_model_access.h"
 #include "navmgmt/start/start_flow.h"
 #include "platform/debug.h"
 #include "platform/process.h"
@@ -141,6 +142,8 @@ void InstallServices()
     // The core behind its slots: the house number and crossing lists' search, the GPS
     // position as a target and the route manager's guidance state reach it only through them.
     InstallNaviLibCore(NaviLibCoreSetup());
+    // The search lists' state codes and the nearby radii follow the open map's unit system.
+    navmgmt::InstallMapUnitSystemSource();
     InstallSettingsCategoryFactory();
     InstallViewCanvasMaker();
 }

@@ -607,7 +607,7 @@ void CSearchSessionManager::OnMapChanged()
 
 int32_t CSearchSessionManager::GetMapUnitSystem()
 {
-    return 0;
+    return navmgmt::MapUnitSystem();
 }
 
 bool CSearchSessionManager::MapHasFederalStates()
