@@ -39,6 +39,7 @@
 #include "app/hardware_key_queue.h"
 #include "app/interface_frame.h"
 #include "app/program_entry.h"
+#include "app/start_up_services.h"
 #include "appcore/dialog_history_entries.h"
 #include "appcore/nav_app_core.h"
 #include "appcore/settings_category_factory.h"
@@ -136,6 +137,8 @@ void InstallServices()
     RegisterDialogHistoryEntries();
     RegisterMapDialogHistoryEntry();
     navmgmt::InstallStartFlow();
+    // The start-up command's POI picture store.
+    InstallStartUpServices();
     navmgmt::InstallHardwareKeyListenerFactory();
     // The device key source drains the arrows and return the core's key listener queued.
     InstallHardwareKeyQueue();
