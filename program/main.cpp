@@ -19,6 +19,7 @@
 #include "app/commands/route_plan_handlers.h"
 #include "app/commands/save_target_popup_command.h"
 #include "app/commands/settings_command_builders.h"
+#include "app/commands/settings_command_factory.h"
 #include "app/commands/start_flow_commands.h"
 #include "app/commands/state_filler_builders.h"
 #include "app/commands/switch_dialog_builders.h"
@@ -103,6 +104,8 @@ void InstallServices()
     InstallMapCommandBuilders();
     InstallStateFillerBuilders();
     InstallSettingsCommandBuilders();
+    // The settings pages' map style, map switch question and junction view size.
+    InstallSettingsCommandFactory();
     InstallSearchDialogFillerBuilders();
     InstallInfoPopupFillerBuilders();
     InstallStatusFillerBuilders();
