@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "addresssearch/address_search.h"
+#include "appcore/app_core_services.h"
 #include "appcore/history_services.h"
 #include "appcore/poi_info_texts.h"
 #include "base/service_slot.h"
@@ -111,9 +112,28 @@ public:
     }
 };
 
+// The main object's map change: the last country and the nearby radii are read again for the
+// new map.
+class AppCoreSearchService : public IAppCoreSearchSessions {
+public:
+    // Nothing to prepare: the nearby and tour lists search when they fill.
+    void PrepareNearbySearch(int32_t, const std::wstring&) override {}
+    void RestoreLastCountry() override
+    {
+        if (six::RefCntPtr<CSearchSessionManager> manager = CSearchSessionManager::Instance())
+            manager->LoadLastCountryFederalState();
+    }
+    void LoadNearbySearchSettings() override
+    {
+        if (six::RefCntPtr<CSearchSessionManager> manager = CSearchSessionManager::Instance())
+            manager->LoadNearbySearchSettings();
+    }
+};
+
 void InstallServices()
 {
     ServiceSlot<ISearchSessionManager>::InstallObject(std::make_shared<SettingsService>());
+    ServiceSlot<IAppCoreSearchSessions>::InstallObject(std::make_shared<AppCoreSearchService>());
     ServiceSlot<IHistorySearchSession>::InstallObject(std::make_shared<HistorySearchService>());
     ServiceSlot<ISearchListenerRelease>::InstallObject(std::make_shared<ListenerReleaseService>());
     ServiceSlot<ISearchResultFilter>::InstallObject(std::make_shared<FilterService>());

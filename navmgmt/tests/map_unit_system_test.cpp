@@ -2,8 +2,10 @@
 // the nearby search takes its radii by it.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "appcore/app_core_services.h"
 #include "base/service_slot.h"
 #include "mapdata/map_dataset.h"
 #include "navmgmt/search/search_model_access.h"
@@ -62,6 +64,32 @@ TEST_F(MapUnitSystemInstall, WithoutACoreEveryMapIsMetric)
     NavTestKit kit(RadiusOptions(false));
     MapDataset::RestoreDatasetStamp(1);
     EXPECT_EQ(navmgmt::MapUnitSystem(), 0);
+}
+
+} // namespace
+
+namespace {
+
+using AppCoreSearchSessionsInstall = MapUnitSystemInstall;
+
+// The main object's map change reaches the manager: the radii follow the new map.
+TEST_F(AppCoreSearchSessionsInstall, AMapChangeReadsTheRadiiOfTheNewMapAgain)
+{
+    NavTestKit kit(RadiusOptions(true));
+    six::RefCntPtr<CSearchSessionManager> manager = CSearchSessionManager::Instance();
+    std::shared_ptr<IAppCoreSearchSessions> searches = ServiceSlot<IAppCoreSearchSessions>::Get();
+    ASSERT_NE(searches, nullptr);
+    MapDataset::RestoreDatasetStamp(0);
+    searches->LoadNearbySearchSettings();
+    EXPECT_EQ(manager->GetNearbySearchRadii(), (std::vector<int32_t>{500, 2000}));
+    MapDataset::RestoreDatasetStamp(1);
+    searches->PrepareNearbySearch(0, std::wstring());
+    searches->RestoreLastCountry();
+    searches->LoadNearbySearchSettings();
+    EXPECT_EQ(manager->GetNearbySearchRadii(), (std::vector<int32_t>{805}));
+    // Nothing stored: no last country, and none invented.
+    ResultItemPtr last;
+    EXPECT_FALSE(manager->GetLastCountryFederalState(last));
 }
 
 } // namespace
