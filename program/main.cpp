@@ -42,6 +42,7 @@
 #include "app/program_entry.h"
 #include "app/start_up_services.h"
 #include "appcore/dialog_history_entries.h"
+#include "appcore/history_searches.h"
 #include "appcore/nav_app_core.h"
 #include "appcore/settings_category_factory.h"
 #include "appcore/view_canvas_impl.h"
@@ -138,6 +139,8 @@ void InstallServices()
 
     // The map's history entry after the others: dialog 3 is its own.
     RegisterDialogHistoryEntries();
+    // A target's town for the history's city result.
+    InstallHistoryCitySearch();
     RegisterMapDialogHistoryEntry();
     navmgmt::InstallStartFlow();
     // The start-up command's POI picture store.
