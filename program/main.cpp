@@ -10,6 +10,7 @@
 #include "app/commands/logbook_status_builder.h"
 #include "app/commands/pin_filler_builders.h"
 #include "app/commands/pin_popup_command.h"
+#include "app/commands/plugin_command_factory.h"
 #include "app/commands/program_commands.h"
 #include "app/commands/popup_command_builders.h"
 #include "app/commands/requester.h"
@@ -114,6 +115,8 @@ void InstallServices()
     InstallMapModeFillerBuilders();
     InstallAppCoreFillerFactory();
     InstallAppCoreCommands();
+    // The add-on module's target and route plan, shown and calculated.
+    InstallPluginCommandFactory();
     // The main object's slots: the settings store's and pages' hooks, the card's fatal stop,
     // the traffic command's recalculation and the dialog history's session commands.
     CNavAppCore::InstallServices();
