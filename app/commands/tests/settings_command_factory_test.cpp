@@ -60,8 +60,8 @@ TEST_F(SettingsCommandFactoryTest, TheSwitchQuestionStopsAndSwitchesOnYesOnly)
         box.Click(button);
         kit.Pump();
         EXPECT_EQ(box.Popup(), nullptr) << button;
-        const Events ran = button == 0 ? Events{"open", "close", "run switch", "gone switch"}
-                                       : Events{"open", "close"};
+        // The follow-up is the handler's, as every navigation command's: it stays registered.
+        const Events ran = button == 0 ? Events{"open", "close", "run switch"} : Events{"open", "close"};
         EXPECT_EQ(box.log->events, ran) << button;
     }
 }
