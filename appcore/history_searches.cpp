@@ -3,10 +3,13 @@
 #include <memory>
 #include <vector>
 
+#include "appcore/history_services.h"
+#include "base/service_slot.h"
 #include "navilib/map_functionality_impl.h"
 #include "navilib/navilib_core_impl.h"
 #include "poi/address_search_list.h"
 #include "poi/poi_category_list.h"
+#include "poi/poi_lists.h"
 #include "poi/poi_subcategory_list.h"
 
 namespace {
@@ -54,6 +57,14 @@ bool ClassTwoOrThreeFiles(CategoryListOptions& options)
     return true;
 }
 
+class CoreCitySearch : public IHistoryCitySearch {
+public:
+    ResultItemPtr SearchPlaceOf(const ResultItemPtr& citySubcategory) override
+    {
+        return SearchPlaceOfCitySubcategory(citySubcategory);
+    }
+};
+
 } // namespace
 
 ResultItemPtr SearchPoiCategoryOfClassTwoOrThree(const ResultItemPtr& parent, bool restricted)
@@ -75,4 +86,18 @@ ResultItemPtr SearchCitySubcategoryOf(const ResultItemPtr& category)
     six::RefCntPtr<IResultList> list;
     CreateResultListI(list, category, L"City", kPoiSearchKind, true);
     return FirstResultOf(list);
+}
+
+ResultItemPtr SearchPlaceOfCitySubcategory(const ResultItemPtr& subcategory)
+{
+    if (!subcategory)
+        return ResultItemPtr();
+    six::RefCntPtr<IResultList> list;
+    CreateResultListG(list, subcategory, L"", kPoiSearchKind);
+    return FirstResultOf(list);
+}
+
+void InstallHistoryCitySearch()
+{
+    ServiceSlot<IHistoryCitySearch>::InstallObject(std::make_shared<CoreCitySearch>());
 }

@@ -11,3 +11,10 @@ ResultItemPtr SearchPoiCategoryOfClassTwoOrThree(const ResultItemPtr& parent, bo
 // The first result chain of the subcategories named "City" of a POI category element, those
 // present in its place only. Empty as above.
 ResultItemPtr SearchCitySubcategoryOf(const ResultItemPtr& category);
+
+// The first result chain of the POIs of a "City" subcategory element in its place. Empty as
+// above.
+ResultItemPtr SearchPlaceOfCitySubcategory(const ResultItemPtr& subcategory);
+
+// Installs the history's city search (ServiceSlot<IHistoryCitySearch>) over the one above.
+void InstallHistoryCitySearch();

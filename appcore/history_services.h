@@ -65,8 +65,8 @@ public:
 };
 
 // The third search of the town of a target: the POIs under the subcategory "City"
-// (CreateResultListG), which the POI layer does not offer yet. Answers the first result chain,
-// or empty.
+// (CreateResultListG; the program installs the core's, InstallHistoryCitySearch). Answers the
+// first result chain, or empty.
 class IHistoryCitySearch {
 public:
     virtual ~IHistoryCitySearch() = default;

@@ -10,6 +10,7 @@
 #include "app/commands/logbook_status_builder.h"
 #include "app/commands/pin_filler_builders.h"
 #include "app/commands/pin_popup_command.h"
+#include "app/commands/plugin_command_factory.h"
 #include "app/commands/program_commands.h"
 #include "app/commands/popup_command_builders.h"
 #include "app/commands/requester.h"
@@ -19,6 +20,7 @@
 #include "app/commands/route_plan_handlers.h"
 #include "app/commands/save_target_popup_command.h"
 #include "app/commands/settings_command_builders.h"
+#include "app/commands/settings_command_factory.h"
 #include "app/commands/start_flow_commands.h"
 #include "app/commands/state_filler_builders.h"
 #include "app/commands/switch_dialog_builders.h"
@@ -36,9 +38,12 @@
 #include "app/fillers/search_dialog_filler_cmd.h"
 #include "app/fillers/settings_dialog_filler.h"
 #include "app/fillers/status_fillers.h"
+#include "app/hardware_key_queue.h"
 #include "app/interface_frame.h"
 #include "app/program_entry.h"
+#include "app/start_up_services.h"
 #include "appcore/dialog_history_entries.h"
+#include "appcore/history_searches.h"
 #include "appcore/nav_app_core.h"
 #include "appcore/settings_category_factory.h"
 #include "appcore/view_canvas_impl.h"
@@ -48,6 +53,7 @@
 #include "navilib/navilib_core_impl.h"
 #include "navmgmt/device/hardware_key_listener.h"
 #include "navmgmt/map/map_dialog_history_entry.h"
+#include "navmgmt/search/search_model_access.h"
 #include "navmgmt/start/start_flow.h"
 #include "platform/debug.h"
 #include "platform/process.h"
@@ -100,6 +106,8 @@ void InstallServices()
     InstallMapCommandBuilders();
     InstallStateFillerBuilders();
     InstallSettingsCommandBuilders();
+    // The settings pages' map style, map switch question and junction view size.
+    InstallSettingsCommandFactory();
     InstallSearchDialogFillerBuilders();
     InstallInfoPopupFillerBuilders();
     InstallStatusFillerBuilders();
@@ -107,6 +115,8 @@ void InstallServices()
     InstallMapModeFillerBuilders();
     InstallAppCoreFillerFactory();
     InstallAppCoreCommands();
+    // The add-on module's target and route plan, shown and calculated.
+    InstallPluginCommandFactory();
     // The main object's slots: the settings store's and pages' hooks, the card's fatal stop,
     // the traffic command's recalculation and the dialog history's session commands.
     CNavAppCore::InstallServices();
@@ -132,12 +142,20 @@ void InstallServices()
 
     // The map's history entry after the others: dialog 3 is its own.
     RegisterDialogHistoryEntries();
+    // A target's town for the history's city result.
+    InstallHistoryCitySearch();
     RegisterMapDialogHistoryEntry();
     navmgmt::InstallStartFlow();
+    // The start-up command's POI picture store.
+    InstallStartUpServices();
     navmgmt::InstallHardwareKeyListenerFactory();
+    // The device key source drains the arrows and return the core's key listener queued.
+    InstallHardwareKeyQueue();
     // The core behind its slots: the house number and crossing lists' search, the GPS
     // position as a target and the route manager's guidance state reach it only through them.
     InstallNaviLibCore(NaviLibCoreSetup());
+    // The search lists' state codes and the nearby radii follow the open map's unit system.
+    navmgmt::InstallMapUnitSystemSource();
     InstallSettingsCategoryFactory();
     InstallViewCanvasMaker();
 }

@@ -128,6 +128,16 @@ private:
     }
 };
 
+class CoreMapUnitSystem : public IMapUnitSystemSource {
+public:
+    int32_t GetUnitSystem() override
+    {
+        const six::RefCntPtr<NaviLibCoreImpl> core = navmgmt::Core();
+        const std::shared_ptr<MapFunctionality> maps = core ? core->GetMapFunctionalityImpl() : nullptr;
+        return maps ? static_cast<int32_t>(maps->GetMapDatabaseValue()) : 0;
+    }
+};
+
 } // namespace
 
 namespace navmgmt {
@@ -162,6 +172,11 @@ int32_t MapUnitSystem()
 {
     const auto source = ServiceSlot<IMapUnitSystemSource>::Get();
     return source ? source->GetUnitSystem() : 0;
+}
+
+void InstallMapUnitSystemSource()
+{
+    ServiceSlot<IMapUnitSystemSource>::InstallObject(std::make_shared<CoreMapUnitSystem>());
 }
 
 AddressSearchListPtr AsSearchList(const ResultListPtr& list)

@@ -71,9 +71,11 @@ std::shared_ptr<ISearchModelLists> SearchLists();
 // Flag 2 of the current map's address format: the street-first form of address entry (streets
 // are elements of type 9, and the map has federal states). False without a map.
 bool MapHasGeoStreets();
-// The map database's value is the unit system; the map component does not offer it yet, so
-// without an installed source every map counts as metric (0).
+// The installed source's unit system; without one every map counts as metric (0).
 int32_t MapUnitSystem();
+// Installs the core's: the map database's value of the open map is its unit system (0 without
+// a core or a map).
+void InstallMapUnitSystemSource();
 // The list as the address search runs it; empty for an empty list.
 AddressSearchListPtr AsSearchList(const ResultListPtr& list);
 

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "addresssearch/address_search.h"
-#include "appcore/history_services.h"
 #include "appcore/app_core_services.h"
+#include "appcore/history_services.h"
 #include "appcore/poi_info_texts.h"
 #include "base/service_slot.h"
 #include "base/system.h"
@@ -630,7 +630,7 @@ void CSearchSessionManager::OnMapChanged()
 
 int32_t CSearchSessionManager::GetMapUnitSystem()
 {
-    return 0;
+    return navmgmt::MapUnitSystem();
 }
 
 bool CSearchSessionManager::MapHasFederalStates()

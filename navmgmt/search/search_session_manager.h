@@ -121,8 +121,7 @@ public:
     void OnMapChanged();
 
 protected:
-    // 1: the current map uses the US settings (miles). The map component tells no unit
-    // system, so every map counts as metric.
+    // 1: the current map uses the US settings (miles).
     virtual int32_t GetMapUnitSystem();
     // Flag 2 of the current map's address format: its addresses carry a federal state level.
     virtual bool MapHasFederalStates();
