@@ -487,12 +487,21 @@ TEST_F(PacedSoundPlayerTest, AnAbortedSentenceThatWasNotBegunIsNotInTheTranscrip
     OggVoice({{L"Long.ogg", longOgg}, {L"Beep.ogg", beep}});
     ASSERT_TRUE(voice->Speak(L"[Long]"));
     ASSERT_TRUE(speaking.WaitStarted());
+    // The speaking flag rises when the sentence is taken; on a loaded machine the player may
+    // not have begun it yet, and the abort would drop it too.
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto lines = TranscriptLines(folder.Path() / "speech.txt");
+        return !lines.empty() && lines.back().second == "Long.ogg";
+    }));
     ASSERT_TRUE(voice->Speak(L"[Beep] [Dropped] [EOF]")); // waits behind the long sound
     ASSERT_TRUE(voice->Abort());
     ASSERT_TRUE(voice->Speak(L"[Kept]"));
+    // The kept sentence begun and the voice quiet again: the dropped one would have come before
+    // it. (Whether a sentence of missing members raises the speaking flag is not what counts.)
     ASSERT_TRUE(WaitUntil([&] {
+        const auto lines = TranscriptLines(folder.Path() / "speech.txt");
         const auto log = speaking.Log();
-        return std::count(log.begin(), log.end(), false) >= 2;
+        return !lines.empty() && lines.back().second == "Kept" && !log.empty() && !log.back();
     }));
     plat::SetSpeechTranscript({});
 
