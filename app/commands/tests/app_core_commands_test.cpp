@@ -33,12 +33,6 @@ protected:
     }
     void TearDown() override { UninstallAppCoreCommands(); }
 
-    std::string LabelOf(uint32_t index)
-    {
-        CGUIButton* button = box.Button(index);
-        return button && button->GetLabel() ? button->GetLabel()->GetText().GetData() : "";
-    }
-
     CommandTestKit kit;
     RequesterKit box{kit};
     std::shared_ptr<IAppCoreCommandFactory> commands;
@@ -53,8 +47,8 @@ TEST_F(AppCoreCommandsTest, TheQuestionRunsItsCommandOnTheSecondButtonOnly)
             commands->MakeQuestionBox(615, 3, 130, 129, new LoggedAnswer(box.log, "continue")));
         kit.Pump();
         ASSERT_NE(box.Popup(), nullptr) << button;
-        EXPECT_EQ(LabelOf(0), navmgmt::Localised(130).GetData());
-        EXPECT_EQ(LabelOf(1), navmgmt::Localised(129).GetData());
+        EXPECT_EQ(box.ButtonLabel(0), navmgmt::Localised(130).GetData());
+        EXPECT_EQ(box.ButtonLabel(1), navmgmt::Localised(129).GetData());
         box.Click(button);
         kit.Pump();
         EXPECT_EQ(box.Popup(), nullptr) << button;
@@ -70,7 +64,7 @@ TEST_F(AppCoreCommandsTest, TheRouteMessageShowsItsTextWithOneButton)
     kit.Handler().AddCommand(commands->MakeMessageBox(L"No route found.", 2, 371));
     kit.Pump();
     ASSERT_NE(box.Popup(), nullptr);
-    EXPECT_EQ(LabelOf(0), navmgmt::Localised(371).GetData());
+    EXPECT_EQ(box.ButtonLabel(0), navmgmt::Localised(371).GetData());
     EXPECT_EQ(box.Button(1), nullptr);
     box.Click(0);
     kit.Pump();

@@ -34,12 +34,6 @@ protected:
     }
     void TearDown() override { UninstallSettingsCommandFactory(); }
 
-    std::string LabelOf(uint32_t index)
-    {
-        CGUIButton* button = box.Button(index);
-        return button && button->GetLabel() ? button->GetLabel()->GetText().GetData() : "";
-    }
-
     CommandTestKit kit;
     RequesterKit box{kit};
     std::shared_ptr<ISettingsCommandFactory> commands;
@@ -55,8 +49,8 @@ TEST_F(SettingsCommandFactoryTest, TheSwitchQuestionStopsAndSwitchesOnYesOnly)
         kit.Handler().AddCommand(commands->MakeMessageBox(361, 3, 129, stop, 130, nullptr));
         kit.Pump();
         ASSERT_NE(box.Popup(), nullptr) << button;
-        EXPECT_EQ(LabelOf(0), navmgmt::Localised(129).GetData());
-        EXPECT_EQ(LabelOf(1), navmgmt::Localised(130).GetData());
+        EXPECT_EQ(box.ButtonLabel(0), navmgmt::Localised(129).GetData());
+        EXPECT_EQ(box.ButtonLabel(1), navmgmt::Localised(130).GetData());
         box.Click(button);
         kit.Pump();
         EXPECT_EQ(box.Popup(), nullptr) << button;

@@ -8,6 +8,7 @@
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
+#include "extcomp/gui/core/gui_text.h"
 
 namespace {
 
@@ -254,6 +255,12 @@ CGUIButton* RequesterKit::Button(uint32_t index) const
     auto* placeholder = popup ? dynamic_cast<CGUICompositeObject*>(popup->GetObjectByIndex(2)) : nullptr;
     auto* group = placeholder ? dynamic_cast<CGUICompositeObject*>(placeholder->GetObjectByIndex(0)) : nullptr;
     return group ? dynamic_cast<CGUIButton*>(group->GetObjectByIndex(index)) : nullptr;
+}
+
+std::string RequesterKit::ButtonLabel(uint32_t index) const
+{
+    CGUIButton* button = Button(index);
+    return button && button->GetLabel() ? button->GetLabel()->GetText().GetData() : "";
 }
 
 void RequesterKit::Click(uint32_t index) const

@@ -98,6 +98,8 @@ public:
     CGUICompositeObject* Popup() const;
     // The button of the group by index (0 left, 1 right, 2 middle); null when missing.
     CGUIButton* Button(uint32_t index) const;
+    // That button's label text (UTF-8); empty when it or its label is missing.
+    std::string ButtonLabel(uint32_t index) const;
     // Clicks it as the framework does for Enter.
     void Click(uint32_t index) const;
     // Every command the handler holds, in any queue.
