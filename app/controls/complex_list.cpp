@@ -253,6 +253,7 @@ void CNavComplexList::PostRemoveFirst()
 void CNavComplexList::PostTrigger()
 {
     if (!m_searchTrigger) return;
+    ++m_searchGeneration;
     m_searchTrigger->SetSearchText(m_typedText);
     m_searchTrigger->SetTargetId(GetID());
     Post(m_searchTrigger);

@@ -94,6 +94,9 @@ public:
     void ApplyLayout();
 
     const CTextString& GetTypedText() const { return m_typedText; }
+    // Counts the searches the list has asked for; results of an earlier one are stale: their
+    // search has been or will be replaced, and a choice of them selects nothing.
+    uint32_t GetSearchGeneration() const { return m_searchGeneration; }
     int32_t GetTypedLength() const { return m_typedLength; }
     bool IsActive() const { return m_active; }
     bool IsExpanded() const { return m_expanded; }
@@ -150,6 +153,7 @@ private:
     int32_t m_minLength = 0;
     int32_t m_level = 0;
     int32_t m_typedLength = 0;
+    uint32_t m_searchGeneration = 0;
     CNavSearchDialogFiller* m_dialogFiller = nullptr; // not owned
     CNavExtended3LineTextField* m_header = nullptr;   // child
     // Idle without text (also grayed out), idle with text, active under key input, active

@@ -5,6 +5,7 @@
 #include "app/controls/scrollable_list.h"
 #include "app/controls/search_input_field.h"
 #include "app/fillers/list_formatter_source.h"
+#include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_image.h"
 #include "extcomp/gui/core/gui_text.h"
@@ -29,6 +30,12 @@ void RemoveShownSearch(CNavExtended3LineTextField& header)
 CComplexListFillerCmd::CComplexListFillerCmd(int32_t targetId, std::unique_ptr<BaseComplexListFormatter> formatter)
     : CFillerCmdOf<CListEntryData>(targetId, CListFormatterSource::Wrap(std::move(formatter)))
 {
+    // The trigger builds the filler right after the list asked for the search.
+    CGUI* root = CGUI::GetInstance();
+    if (auto* list = dynamic_cast<CNavComplexList*>(root && targetId != 0 ? root->GetObjectByID(targetId) : nullptr)) {
+        m_knowsGeneration = true;
+        m_generation = list->GetSearchGeneration();
+    }
 }
 
 void CComplexListFillerCmd::MatchedRange(const FormatterEntryData& mask, int32_t length, int32_t& begin, int32_t& end)
@@ -55,6 +62,12 @@ void CComplexListFillerCmd::Do()
             throw CGUITrace::ReportError("ERROR: ", "CComplexListFillerCmd::Do: The target is no complex list with "
                                                     "a header and a result list.\n");
         CListEntryData entry;
+        if (m_knowsGeneration && list->GetSearchGeneration() != m_generation) {
+            // A choice of these would select nothing once the newer search replaces theirs.
+            while (Source()->GetData(entry)) {
+            }
+            return;
+        }
         while (Source()->GetData(entry)) {
             if (entry.handle == 0) {
                 EndBatch(*list, entry.first);

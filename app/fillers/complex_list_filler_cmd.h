@@ -5,7 +5,8 @@
 // id, so the hub keeps it and the search model posts it with each batch. Each run drains
 // every entry queued since the last one: control records (handle 0) end the batch, and with
 // the first flag reset the list; result entries are added with their matched letters
-// highlighted, and the list opens once enough of the typed text matched.
+// highlighted, and the list opens once enough of the typed text matched. A filler built before
+// the list last asked for a search drops what it gets: its search is being replaced.
 // Interface thread only; the formatter's queue is filled on the search threads under its lock.
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,9 @@ public:
     static void MatchedRange(const FormatterEntryData& mask, int32_t length, int32_t& begin, int32_t& end);
 
 private:
+    bool m_knowsGeneration = false;
+    uint32_t m_generation = 0; // the list's search generation when the filler was built
+
     // Handle 0: the batch ends; with the first flag the search was reset.
     void EndBatch(CNavComplexList& list, bool reset);
     void AddResult(CNavComplexList& list, const CListEntryData& entry);

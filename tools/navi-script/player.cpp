@@ -17,6 +17,8 @@
 #include "extcomp/gui/core/gui_text.h"
 #include "extcomp/gui/core/gui_text_field.h"
 #include "extcomp/gui/core/gui_trace.h"
+#include "app/controls/complex_list.h"
+#include "app/controls/db_text_field.h"
 #include "app/controls/generic_button_toggle.h"
 #include "app/controls/image.h"
 #include "platform/clock.h"
@@ -202,6 +204,7 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
         return true;
     }
     case Op::Type:
+        m_lastTyped = command.text;
         Push(TypeEvents(command.text));
         return true;
     case Op::HwKey: {
@@ -223,12 +226,13 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
     case Op::WaitVisible:
     case Op::WaitHidden:
     case Op::WaitUsable:
+    case Op::WaitResult:
     case Op::WaitText:
     case Op::WaitSpeech:
         if (Condition(command))
             return true;
         if (now - m_commandStart >= command.withinMs)
-            Fail("timed out after " + std::to_string(command.withinMs) + " ms" + UnusableReason(command));
+            Fail("timed out after " + std::to_string(command.withinMs) + " ms" + WaitReason(command));
         return false;
     }
     return false;
@@ -259,6 +263,16 @@ bool CScriptPlayer::Condition(const Command& command)
         // slow machine a search may still hold the button when a fixed sleep has passed.
         CGUIObject* object = gui ? gui->GetObjectByID(command.number) : nullptr;
         return object && IsUsable(*object);
+    }
+    case Op::WaitResult: {
+        // Enter before the typed text's first result has come chooses nothing, and the
+        // following lines then type into a list the script thinks it has left.
+        // The typed text compared: the keys are queued, and until the list has taken them all
+        // it may still offer the results of what it held before.
+        auto* list = dynamic_cast<CNavComplexList*>(gui ? gui->GetObjectByID(command.number) : nullptr);
+        CNavExtended3LineTextField* header = list ? list->GetHeader() : nullptr;
+        return header && IsShown(*list) && std::string(list->GetTypedText().GetData()) == m_lastTyped &&
+               header->GetData() != 0;
     }
     case Op::WaitSpeech: {
         std::ifstream in(m_transcript, std::ios::binary);
@@ -307,15 +321,22 @@ bool CScriptPlayer::IsShown(CGUIObject& object)
     return true;
 }
 
-// Why an object a wait-usable line waited for was not usable, for the report.
-std::string CScriptPlayer::UnusableReason(const Command& command)
+// Why the object a wait-usable or wait-result line waited for did not do, for the report.
+std::string CScriptPlayer::WaitReason(const Command& command)
 {
-    if (command.op != Op::WaitUsable)
+    if (command.op != Op::WaitUsable && command.op != Op::WaitResult)
         return "";
     CMyGUI* gui = Gui();
     CGUIObject* object = gui ? gui->GetObjectByID(command.number) : nullptr;
     if (!object || !IsShown(*object))
         return " (not shown)";
+    if (command.op == Op::WaitResult) {
+        auto* list = dynamic_cast<CNavComplexList*>(object);
+        if (!list)
+            return " (no search list)";
+        return " (typed \"" + std::string(list->GetTypedText().GetData()) + "\", " +
+               (list->GetHeader() && list->GetHeader()->GetData() != 0 ? "a result" : "no result") + ")";
+    }
     std::string reason;
     if (object->IsGrayedOut())
         reason += " greyed";

@@ -60,7 +60,7 @@ public:
     static bool IsUsable(CGUIObject& object);
 
 private:
-    std::string UnusableReason(const Command& command);
+    std::string WaitReason(const Command& command);
     void Step();
     // True when the command is done; false while it waits. A failure ends the run.
     bool Run(const Command& command, uint64_t now);
@@ -77,6 +77,7 @@ private:
     std::unique_ptr<CGUIInputSource> m_inner;
     size_t m_next = 0;           // the command running
     uint64_t m_commandStart = 0; // when it started, on the platform's clock
+    std::string m_lastTyped;     // the text of the last type line, UTF-8
     bool m_started = false;
     bool m_ended = false;
     bool m_failed = false;

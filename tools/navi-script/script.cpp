@@ -163,11 +163,13 @@ bool ParseLine(const std::vector<Token>& t, const Symbols& symbols, Command& com
         command.op = Op::Type;
         return count(2, "a text") && quotedAt(1) && (command.text = t[1].text, true);
     }
-    if (verb == "wait-dialog" || verb == "wait-visible" || verb == "wait-hidden" || verb == "wait-usable") {
+    if (verb == "wait-dialog" || verb == "wait-visible" || verb == "wait-hidden" || verb == "wait-usable" ||
+        verb == "wait-result") {
         command.op = verb == "wait-dialog"    ? Op::WaitDialog
                      : verb == "wait-visible" ? Op::WaitVisible
                      : verb == "wait-hidden"  ? Op::WaitHidden
-                                              : Op::WaitUsable;
+                     : verb == "wait-usable"  ? Op::WaitUsable
+                                              : Op::WaitResult;
         if (t.size() < 2)
             return count(2, "one reference");
         return within(2, "one reference") && Reference(t[1], symbols, command.number, error);

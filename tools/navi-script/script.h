@@ -14,6 +14,8 @@
 //   wait-hidden <object> [within <ms>]         the object is gone or not shown
 //   wait-usable <object> [within <ms>]         shown, neither greyed nor passive, and input
 //                                not blocked: a click on it now reaches it
+//   wait-result <list> [within <ms>]           the search list holds the last typed text and
+//                                offers a result for it: Enter now chooses one
 //   wait-text <object> "<text>" [within <ms>]   the object's label, or that of a shown object
 //                                below it, holds the text
 //   wait-speech "<text>" [within <ms>]          a transcript line holds the text
@@ -30,7 +32,7 @@ namespace naviscript {
 // Milliseconds a wait gives its condition unless the line says otherwise.
 constexpr uint32_t kDefaultWithinMs = 20000;
 
-enum class Op { Click, Key, Type, HwKey, WaitDialog, WaitVisible, WaitHidden, WaitUsable, WaitText, WaitSpeech, Sleep, Quit };
+enum class Op { Click, Key, Type, HwKey, WaitDialog, WaitVisible, WaitHidden, WaitUsable, WaitResult, WaitText, WaitSpeech, Sleep, Quit };
 
 struct Command {
     Op op = Op::Quit;

@@ -10,6 +10,7 @@
 #include "app/controls/complex_list.h"
 #include "app/controls/db_text_field.h"
 #include "app/controls/scrollable_list.h"
+#include "app/controls/search_commands.h"
 #include "app/controls/search_input_field.h"
 #include "app/fillers/complex_list_filler_cmd.h"
 #include "app/fillers/tests/support/filler_test_kit.h"
@@ -249,6 +250,43 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"a match shorter than the minimum never opens", 2, 3, "", {0, 1}, {false, false, false}},
                       OpenCase{"three lines, shorter than the minimum", 3, 4, "E", {0, 1, 2}, {false, false, false}},
                       OpenCase{"minimum 0 opens with nothing matched", 2, 0, "", {}, {false, true, true}}));
+
+// A trigger that starts nothing: the list's asking for a search is what counts.
+class IdleTrigger : public CNavSearchTrigger {
+public:
+    IdleTrigger() : CNavSearchTrigger(0) {}
+    void SetTargetId(int32_t) override {}
+    void SetSearchText(const CTextString&) override {}
+    void Do() override {}
+};
+
+// On a loaded machine the results of the search for an earlier text can arrive after the next
+// letter: the search they came from is replaced (its handles released), so a choice of them
+// selected nothing and the dialog stayed where it was.
+TEST_F(ComplexListFillerTest, ResultsOfASearchTheListHasSinceReplacedAreDropped)
+{
+    CNavComplexList* list = Make({3, 1, 20});
+    list->SetSearchCommand(new IdleTrigger());
+    CGUIKeyEvent first(CGUIEvent::kKeyDown, 'R', CGUIEvent::kCharacter);
+    list->DoUserEvent(first);
+    auto* staleFormatter = new ScriptedListFormatter();
+    CComplexListFillerCmd* stale = Filler(staleFormatter);
+    CGUIKeyEvent second(CGUIEvent::kKeyDown, 'o', CGUIEvent::kCharacter);
+    list->DoUserEvent(second);
+    auto* currentFormatter = new ScriptedListFormatter();
+    CComplexListFillerCmd* current = Filler(currentFormatter);
+
+    staleFormatter->Then(ListEntry(kGroupA + 1, true, "Rabbit Lane")).Then(EndRecord(false));
+    Run(stale);
+    EXPECT_TRUE(EntryTexts(list).empty());
+    EXPECT_EQ(list->GetHeader()->GetData(), 0);
+    EXPECT_EQ(staleFormatter->probe->calls, 3) << "the stale results are taken and thrown away";
+
+    currentFormatter->Then(ListEntry(kGroupB + 1, true, "Rostorford"));
+    Run(current);
+    EXPECT_EQ(EntryTexts(list), (std::vector<std::string>{"Rostorford"}));
+    EXPECT_EQ(list->GetHeader()->GetData(), static_cast<int32_t>(kGroupB + 1));
+}
 
 TEST_F(ComplexListFillerTest, TimerStartsOnceUntilTheListResetsIt)
 {

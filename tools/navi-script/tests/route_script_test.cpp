@@ -14,45 +14,32 @@ namespace {
 using scriptrun::fs::path;
 using scriptrun::ScriptRunOnDemoRoot;
 
-// Each run accepts the safety notice first. The runs that stay disabled say why beside their
-// class (and in CMakeLists.txt's disabled_runs).
+// Each run accepts the safety notice first.
 
-// Disabled: in some runs (one in five on a loaded machine, sanitizer build) the address input
-// entered from the route planning keeps its start button (518) greyed after the house number is
-// chosen, so the plan never gets its destination.
-class DISABLED_ScriptRoutePlan : public ScriptRunOnDemoRoot {};
+class ScriptRoutePlan : public ScriptRunOnDemoRoot {};
 
-TEST_F(DISABLED_ScriptRoutePlan, TwoDestinationsAddedMovedRemovedAfterTheQuestionAndCalculated)
+TEST_F(ScriptRoutePlan, TwoDestinationsAddedMovedRemovedAfterTheQuestionAndCalculated)
 {
     EXPECT_EQ(Play("route_plan.script"), 0) << ReportText();
 }
 
-// Disabled: in some runs (one in five on a loaded machine, sanitizer build) the address input
-// entered from the route planning keeps its start button (518) greyed after the house number is
-// chosen, so the plan never gets its destination.
-class DISABLED_ScriptRouteList : public ScriptRunOnDemoRoot {};
+class ScriptRouteList : public ScriptRunOnDemoRoot {};
 
-TEST_F(DISABLED_ScriptRouteList, ALegBlockedRefreshesAndBackAsksFirst)
+TEST_F(ScriptRouteList, ALegBlockedRefreshesAndBackAsksFirst)
 {
     EXPECT_EQ(Play("route_list.script"), 0) << ReportText();
 }
 
-// Disabled: in some runs (one in five on a loaded machine, sanitizer build) the address input
-// entered from the route planning keeps its start button (518) greyed after the house number is
-// chosen, so the plan never gets its destination.
-class DISABLED_ScriptAbstractRoute : public ScriptRunOnDemoRoot {};
+class ScriptAbstractRoute : public ScriptRunOnDemoRoot {};
 
-TEST_F(DISABLED_ScriptAbstractRoute, ShowsTheBarAndTheDestination)
+TEST_F(ScriptAbstractRoute, ShowsTheBarAndTheDestination)
 {
     EXPECT_EQ(Play("abstract_route.script"), 0) << ReportText();
 }
 
-// Disabled: in some runs (one in five on a loaded machine, sanitizer build) the address input
-// entered from the route planning keeps its start button (518) greyed after the house number is
-// chosen, so the plan never gets its destination.
-class DISABLED_ScriptStoreRoute : public ScriptRunOnDemoRoot {};
+class ScriptStoreRoute : public ScriptRunOnDemoRoot {};
 
-TEST_F(DISABLED_ScriptStoreRoute, StoredUnderANameAndLoadedAgain)
+TEST_F(ScriptStoreRoute, StoredUnderANameAndLoadedAgain)
 {
     EXPECT_EQ(Play("store_route.script"), 0) << ReportText();
 }
@@ -66,12 +53,9 @@ TEST_F(ScriptTmc, ListStatusPopupAndMessageOnTheMap)
 }
 
 // The route of a plan of two numbers on the parked car's street.
-// Disabled: in some runs (one in five on a loaded machine, sanitizer build) the address input
-// entered from the route planning keeps its start button (518) greyed after the house number is
-// chosen, so the plan never gets its destination.
-class DISABLED_ScriptRouteMode : public ScriptRunOnDemoRoot {};
+class ScriptRouteMode : public ScriptRunOnDemoRoot {};
 
-TEST_F(DISABLED_ScriptRouteMode, TheScreenshotHoldsTheRoutesColour)
+TEST_F(ScriptRouteMode, TheScreenshotHoldsTheRoutesColour)
 {
     ASSERT_EQ(Play("route_mode_screenshot.script"), 0) << ReportText();
     std::vector<path> shots;

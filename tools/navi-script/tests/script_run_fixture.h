@@ -2,6 +2,7 @@
 // A script run of navi-script on a copy of the demo root the build made, at 480x272 on the
 // headless window, in a child process: its exit status after the shutdown and what it left
 // behind. NAVI_SCRIPT_PATH, NAV_SCRIPTS_DIR and NAV_DEMO_ROOT come from the build.
+#include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -44,7 +45,13 @@ protected:
     }
     void TearDown() override
     {
-        if (!base_.empty()) fs::remove_all(base_);
+        if (base_.empty())
+            return;
+        // A failed run's folder holds its report, screenshot and transcripts.
+        if (HasFailure())
+            std::printf("kept for the failed run: %s\n", base_.string().c_str());
+        else
+            fs::remove_all(base_);
     }
 
     fs::path root() const { return base_ / "root"; }

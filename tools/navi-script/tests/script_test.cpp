@@ -25,13 +25,14 @@ TEST(NaviScript, LinesBecomeCommandsWithSymbolsResolvedAndTheirTimeOuts)
                              "wait-speech \"Turn left\" within 100\n"
                              "wait-hidden OBJ_SAFETY_ACCEPT within 50\n"
                              "wait-usable 371\n"
+                             "wait-result 52 within 700\n"
                              "sleep 250\n"
                              "quit\n";
     naviscript::Script script;
     std::string error;
     ASSERT_TRUE(naviscript::ParseScript(text, kSymbols, script, error)) << error;
     EXPECT_EQ(script.allowed, std::vector<std::string>{"ERROR: 1200"});
-    ASSERT_EQ(script.commands.size(), 13u);
+    ASSERT_EQ(script.commands.size(), 14u);
     const auto& c = script.commands;
     EXPECT_EQ(c[0].op, Op::WaitDialog);
     EXPECT_EQ(c[0].number, 9);
@@ -62,9 +63,12 @@ TEST(NaviScript, LinesBecomeCommandsWithSymbolsResolvedAndTheirTimeOuts)
     EXPECT_EQ(c[9].withinMs, 50u);
     EXPECT_EQ(c[10].op, Op::WaitUsable);
     EXPECT_EQ(c[10].number, 371);
-    EXPECT_EQ(c[11].op, Op::Sleep);
-    EXPECT_EQ(c[11].number, 250);
-    EXPECT_EQ(c[12].op, Op::Quit);
+    EXPECT_EQ(c[11].op, Op::WaitResult);
+    EXPECT_EQ(c[11].number, 52);
+    EXPECT_EQ(c[11].withinMs, 700u);
+    EXPECT_EQ(c[12].op, Op::Sleep);
+    EXPECT_EQ(c[12].number, 250);
+    EXPECT_EQ(c[13].op, Op::Quit);
 }
 
 TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
