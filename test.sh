@@ -79,13 +79,11 @@ BUILD_DIR="${BUILD_DIR:-build-sanitize}"
 configure "$BUILD_DIR" -DNAV_SANITIZE=ON -DNAV_FUZZ=ON
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
-# Twice as many tests as cores: the interface's script runs spend most of their time waiting
-# for the program they drive.
 stage "tests"
 (
     cd "$BUILD_DIR"
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-        ctest --output-on-failure -j "$((JOBS * 2))"
+        ctest --output-on-failure -j "$JOBS"
     # The slowest tests, so that the next one to grow shows.
     echo "Slowest tests (seconds):"
     sed '/^---/q' Testing/Temporary/CTestCostData.txt | grep -v '^---' | sort -k3 -g -r | head -n 10 |
