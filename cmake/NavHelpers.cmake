@@ -23,15 +23,18 @@ function(nav_library name)
     nav_record_layer(library ${name})
 endfunction()
 
-# nav_test(<name> [TIMEOUT <seconds>] [LINKS <targets...>] [THREADED <files...>] [ALONE <suites...>])
+# nav_test(<name> [TIMEOUT <seconds>] [LINKS <targets...>] [THREADED <files...>] [ALONE <suites...>]
+#          [PCH <headers...>])
 # One GoogleTest executable from <folder>/tests/*.cpp, its suites registered with CTest a few to
 # a test (NavTestSuites.cmake); a suite may run TIMEOUT seconds (300 unless given). ALONE names
 # suites that need a process of their own, since they meet state an earlier suite left behind. THREADED names the files of tests/
 # that hold the tests the ThreadSanitizer stage runs, with the support files they need: a
 # NAV_THREAD_SANITIZE build compiles only those into the executable (and builds a test without
-# them only on request), since every other test already ran under AddressSanitizer.
+# them only on request), since every other test already ran under AddressSanitizer. PCH names
+# headers (from the source root) that most of the test files include, a test kit say: they join
+# the program's precompiled header.
 function(nav_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "LINKS;THREADED;ALONE" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "LINKS;THREADED;ALONE;PCH" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
@@ -57,6 +60,9 @@ function(nav_test name)
     # include. (A clone in another folder misses the compiler cache for the test files, whose
     # precompiled header holds absolute paths.)
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <thread> <fstream> <filesystem>)
+    foreach(header IN LISTS ARG_PCH)
+        target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/${header}")
+    endforeach()
     nav_precompile_common(${name})
     if(NOT NAV_THREAD_SANITIZE)
         # A test program starts once per suite: without position independence the loader has no
