@@ -178,8 +178,7 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
     // Input is dropped while a running command blocks it: a loaded machine outlasts a fixed
     // pause after a dialog switch, so a click or key waits for the block to end.
     if (command.op == Op::Click || command.op == Op::Key || command.op == Op::Type) {
-        CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
-        if (handler && handler->IsInputLocked()) {
+        if (InputBlocked()) {
             if (now - m_commandStart >= kDefaultWithinMs)
                 Fail("input stayed blocked for " + std::to_string(kDefaultWithinMs) + " ms");
             return false;
@@ -352,18 +351,20 @@ std::string CScriptPlayer::WaitReason(const Command& command)
         reason += " greyed";
     if (object->IsPassive())
         reason += " passive";
-    CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
-    if (handler && handler->IsInputLocked())
+    if (InputBlocked())
         reason += " input-blocked";
     return reason.empty() ? "" : " (" + reason.substr(1) + ")";
 }
 
 bool CScriptPlayer::IsUsable(CGUIObject& object)
 {
-    if (!IsShown(object) || object.IsGrayedOut() || object.IsPassive())
-        return false;
+    return IsShown(object) && !object.IsGrayedOut() && !object.IsPassive() && !InputBlocked();
+}
+
+bool CScriptPlayer::InputBlocked()
+{
     CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
-    return !handler || !handler->IsInputLocked();
+    return handler && handler->IsInputLocked();
 }
 
 bool CScriptPlayer::ShowsText(CGUIObject& object, const std::string& text)

@@ -58,6 +58,8 @@ public:
     static bool IsShown(CGUIObject& object);
     // A click on it now reaches it: shown, neither greyed nor passive, input not blocked.
     static bool IsUsable(CGUIObject& object);
+    // A running command blocks input: the event handler drops what comes meanwhile.
+    static bool InputBlocked();
 
 private:
     std::string WaitReason(const Command& command);
