@@ -175,15 +175,6 @@ void CScriptPlayer::Step()
 bool CScriptPlayer::Run(const Command& command, uint64_t now)
 {
     CMyGUI* gui = Gui();
-    // Input is dropped while a running command blocks it: a loaded machine outlasts a fixed
-    // pause after a dialog switch, so a click or key waits for the block to end.
-    if (command.op == Op::Click || command.op == Op::Key || command.op == Op::Type) {
-        if (InputBlocked()) {
-            if (now - m_commandStart >= kDefaultWithinMs)
-                Fail("input stayed blocked for " + std::to_string(kDefaultWithinMs) + " ms");
-            return false;
-        }
-    }
     switch (command.op) {
     case Op::Click: {
         CGUIObject* object = gui ? gui->GetObjectByID(command.number) : nullptr;

@@ -3,8 +3,6 @@
 // quotes (\" and \\ inside), numbers or the symbols of the interface's tables for objects and
 // dialogs. A script that does not parse is refused with its line before the program starts.
 //
-// click, key and type wait while a running command blocks input (as long as a wait's default).
-//
 //   click <object>               a press and a release at the object's centre
 //   click <object> "<text>"      the same on the first shown object below it whose label
 //                                holds the text (a list's entries have no ids)
