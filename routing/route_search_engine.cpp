@@ -307,7 +307,10 @@ int32_t RouteSearchEngine::Calculate(const RoutePoint& start, const RoutePoint& 
                                      const RouteSearchRequest& request)
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (start == destination)
+    // Equal ends on a link are a route of no length along it (the start seeding counts the
+    // destination as ahead): a car standing at its destination has reached it, it is not
+    // cut off from it. Equal ends off every link still cannot be told apart.
+    if (start == destination && start.link == -1)
         return kSearchSamePoints;
     if (!network_ || !levels_)
         return kSearchNoStartRoad;
@@ -855,7 +858,8 @@ int32_t RouteSearchEngine::SeedStart(const RoutingLink& startLink, const RoutePo
                 return kSearchFound;
             }
             const float cost = SeedCost(*it, 1, length - start.offset);
-            if (same && (f < 5.0f ? start.offset < destination.offset : length - start.offset > destination.offset))
+            // An equal offset is the destination itself: reached along the link at once.
+            if (same && (f < 5.0f ? start.offset <= destination.offset : length - start.offset >= destination.offset))
                 tree_.sameLink = true;
             const int32_t r = PushSeed(it->GetLinkRef(), it->GetLinkIndex(), cost, it->GetEntrySlot(), 0, 0);
             if (r == kSearchFound)
@@ -1932,7 +1936,9 @@ const RouteVector& RouteSearchEngine::GetRoute(uint32_t, uint32_t completion, in
     buffer_.status = network_->CompleteRoute(buffer_, listener_ ? &progress : nullptr, 98 * (requestKind_ != 2 || perLinkSpeed_),
                                              requestKind_ == 1, completion1_ != 0, completion2_ != 0);
     (void)completion;
-    if ((requestKind_ == 0 || requestKind_ == 2) && buffer_.status != 0) {
+    // The walk's totals leave out the parts of the end links, so a route between adjacent
+    // links would have no length: every kind that hands out the route takes its items' sums.
+    if ((requestKind_ == 0 || requestKind_ == 1 || requestKind_ == 2) && buffer_.status != 0) {
         float length = 0, time = 0;
         for (const RouteLinkItem& item : buffer_.items) {
             length += float(item.length);

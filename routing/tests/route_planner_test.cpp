@@ -113,12 +113,16 @@ TEST_F(RoutePlannerOnTown, CalculatesRoutesAndReportsTheEnds)
     ASSERT_TRUE(planner->GetLastError());
     EXPECT_EQ(planner->GetLastError()->GetComponent(), 99);
 
-    // Equal ends: a search failure raises its error.
+    // Mended: equal ends on a road used to fail with status 5 ("cannot be reached"); the
+    // car is at its destination, a route of 1 m.
     planner->CalculateRoute(r, OnRoad(3), OnRoad(3), nullptr);
-    EXPECT_EQ(r.status, 5);
+    EXPECT_EQ(r.status, kRouteStatusUsable);
+    EXPECT_EQ(r.length, 1);
+    // A search failure raises its error.
+    planner->CalculateRoute(r, OnRoad(3), planner->ProjectPointOnLink(GeoPoint{1.0f, 1.0f}, -1), nullptr);
+    EXPECT_NE(r.status, kRouteStatusUsable);
     ASSERT_TRUE(GetLastComponentError());
     EXPECT_EQ(GetLastComponentError()->GetComponent(), 13);
-    EXPECT_EQ(GetLastComponentError()->GetCode(), 6);
 
     planner->Close();
     EXPECT_FALSE(planner->IsOpen());

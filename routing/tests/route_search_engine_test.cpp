@@ -235,7 +235,9 @@ TEST_F(RouteSearchOnTown, TheSameRequestGivesTheSameRouteTwice)
 TEST_F(RouteSearchOnTown, EndsThatCannotBeUsedGiveTheirCodes)
 {
     const RoutePoint s = Junction(0, false);
-    EXPECT_EQ(engine->Calculate(s, s, request), kSearchSamePoints);
+    RoutePoint offLinks = s;
+    offLinks.link = -1;
+    EXPECT_EQ(engine->Calculate(offLinks, offLinks, request), kSearchSamePoints);
     RoutePoint nowhere = s;
     nowhere.link = 0x7FFFFFF0; // no road of the data
     EXPECT_EQ(engine->Calculate(nowhere, Junction(5, true), request), kSearchNoStartRoad);
@@ -244,6 +246,50 @@ TEST_F(RouteSearchOnTown, EndsThatCannotBeUsedGiveTheirCodes)
     EXPECT_EQ(engine->GetTravelTime(), -1.0f);
     EXPECT_EQ(engine->Calculate(Junction(5, true), nowhere, request), kSearchNoDestinationRoad);
     EXPECT_TRUE(engine->GetRoute(0, 1, 0).items.empty());
+}
+
+// Mended: equal ends on a link were refused as equal points ("cannot be reached"), though a
+// car standing at its destination has reached it; a destination just behind it on a one-way
+// road is reached round the block.
+TEST_F(RouteSearchOnTown, EndsOnOneLinkGiveTheRouteAlongOrRound)
+{
+    size_t oneWay = 0, twoWay = 0;
+    while (oneWay < town_->roads.size() && !town_->roads[oneWay].oneWay)
+        ++oneWay;
+    while (twoWay < town_->roads.size() && town_->roads[twoWay].oneWay)
+        ++twoWay;
+    ASSERT_LT(oneWay, town_->roads.size());
+    ASSERT_LT(twoWay, town_->roads.size());
+    struct Case {
+        size_t road;
+        float from, to; // fractions of the road's length
+        float shortest, longest; // the route's length in road lengths, 0 for 1 m
+    };
+    const Case cases[] = {
+        {twoWay, 0.5f, 0.5f, 0, 0},     {oneWay, 0.5f, 0.5f, 0, 0},    {twoWay, 0.25f, 0.75f, 0.45f, 0.55f},
+        {twoWay, 0.75f, 0.25f, 0.45f, 0.55f}, {oneWay, 0.25f, 0.75f, 0.45f, 0.55f}, {oneWay, 0.75f, 0.25f, 1.5f, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "road " << c.road << " from " << c.from << " to " << c.to);
+        const float length = RoadLength(c.road);
+        RoutePoint s = Junction(c.road, false);
+        RoutePoint d = s;
+        s.offset = length * c.from;
+        d.offset = length * c.to;
+        const GeoPoint a = MicroDegreesToDegrees(town_->roads[c.road].points.front());
+        const GeoPoint b = MicroDegreesToDegrees(town_->roads[c.road].points.back());
+        s.position = {a.x + (b.x - a.x) * c.from, a.y + (b.y - a.y) * c.from};
+        d.position = {a.x + (b.x - a.x) * c.to, a.y + (b.y - a.y) * c.to};
+        ASSERT_EQ(engine->Calculate(s, d, request), kSearchFound);
+        ASSERT_FALSE(engine->GetRoute(0, 1, 0).items.empty());
+        if (c.longest == 0) {
+            EXPECT_EQ(engine->GetRoute(0, 1, 0).items.size(), 1u);
+            EXPECT_EQ(engine->GetLength(), 1.0f);
+        } else {
+            EXPECT_GE(engine->GetLength(), length * c.shortest);
+            EXPECT_LE(engine->GetLength(), length * c.longest);
+        }
+    }
 }
 
 TEST_F(RouteSearchOnTown, AOneWayStartLeavesOnlyAlongTheRoad)
