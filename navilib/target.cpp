@@ -8,6 +8,8 @@
 #include "poi/place_result_items.h"
 #include "poi/result_resolver.h"
 #include "poi/result_text.h"
+#include "routing/link_length.h"
+#include "routing/link_projection.h"
 
 namespace {
 
@@ -46,6 +48,42 @@ void SplitTexts(const std::wstring& fields, bool escaped, std::wstring& name, st
         description = escaped_fields::Unescape(description);
         extra = escaped_fields::Unescape(extra);
     }
+}
+
+// The chain's own road or object for a bare position: the picked map object (a POI goes
+// to its entry points, a road onto itself), else the nearest object of the street below a
+// house number; -1 when the chain names none.
+int32_t OwnObjectOf(const ResultItemPtr& chain, const six::IntfPtr<IComponentContext>& context, GeoPoint at) {
+    if (ResultItemImpl* top = AsResultItemImpl(chain))
+        if (six::RefCntPtr<MapObject> object = top->GetMapObject())
+            if (object->GetObjectId() != -1)
+                return object->GetObjectId();
+    std::vector<uint32_t> ids;
+    if (auto* street = dynamic_cast<ResultItemKind9*>(AsResultItemImpl(FindResultItemOfType(chain, kResultStreet))))
+        ids = street->GetObjectIds();
+    else if (auto* named = dynamic_cast<ResultItemKind8*>(AsResultItemImpl(FindResultItemOfType(chain, kResultObject))))
+        if (StreetElementPtr element = named->GetStreetElement())
+            ids = element->GetObjectIds();
+    six::IntfPtr<IRetrievalEngine> engine;
+    if (context)
+        context->GetRetrievalEngine(engine);
+    if (!engine)
+        return -1;
+    int32_t best = -1;
+    double bestDistance = 0;
+    for (uint32_t id : ids) {
+        MapObjectPtr object;
+        std::vector<GeoPoint> shape;
+        engine->GetObject(object, MapObjectNumber(id));
+        if (!object || !object->GetPoints(shape) || shape.size() < 2)
+            continue;
+        const double d = MinDistanceToShape(at, shape);
+        if (best == -1 || d < bestDistance) {
+            best = object->GetObjectId();
+            bestDistance = d;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -324,6 +362,18 @@ RoutePointListPtr Target::GetRoutePoint(RoutePlanner* planner) {
     const int32_t type = chain->GetType();
     const bool noFallback =
         type == kResultCity || type == kResultObject || type == kResultStreet || type == kResultCrossing;
+    // A result that offered only its position (a stored address whose place is not found
+    // again, a picked map object) goes onto its own road or object: the nearest link of a
+    // house at a junction may be the other street's.
+    const bool bare = !routePoint_ || (routePoint_->GetKind() & 0xFF) == kProjectionNearestLink;
+    ResultItemImpl* top = AsResultItemImpl(chain);
+    const bool pickedObject = type == kResultObject && top && top->GetMapObject();
+    if (bare && positioned && (!noFallback || pickedObject)) {
+        const int32_t own = OwnObjectOf(chain, GetContext(), at);
+        RoutePointListPtr points = own != -1 ? planner->ProjectPointOnLink(at, own) : RoutePointListPtr();
+        if (HasPoints(points) && points->Begin()->link != -1)
+            routePoint_ = points;
+    }
     if (!routePoint_ && positioned && !noFallback)
         routePoint_ = PointsAt(*planner, GetContext(), at);
     return routePoint_;
