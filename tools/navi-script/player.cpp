@@ -20,6 +20,7 @@
 #include "app/controls/complex_list.h"
 #include "app/controls/db_text_field.h"
 #include "app/controls/generic_button_toggle.h"
+#include "app/controls/info.h"
 #include "app/controls/image.h"
 #include "platform/clock.h"
 #include "platform/device_listeners.h"
@@ -379,6 +380,11 @@ std::string CScriptPlayer::LabelOf(CGUIObject& object)
     // The lines of the search lists' headers and entries.
     if (auto* input = dynamic_cast<CGUIInputField*>(&object))
         return TextOf(input->GetContent());
+    // A value and its unit, such as the route's length in the map's trip box.
+    if (auto* info = dynamic_cast<CNavTextInfo*>(&object)) {
+        const std::string value = TextOf(info->GetFirstText()), unit = TextOf(info->GetSecondText());
+        return unit.empty() ? value : value + " " + unit;
+    }
     return {};
 }
 

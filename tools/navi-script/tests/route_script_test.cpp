@@ -69,4 +69,23 @@ TEST_F(ScriptRouteMode, TheScreenshotHoldsTheRoutesColour)
     EXPECT_TRUE(scriptrun::HoldsRouteColour(shot)) << "no pixel of the route line in " << shots[0];
 }
 
+// A house number on the road after the parked car's, then the same address from the recent
+// destinations and from the favourites: each route's length shows and its line is drawn.
+class ScriptRouteDestinations : public ScriptRunOnDemoRoot {};
+
+TEST_F(ScriptRouteDestinations, AnAddressItsRecentEntryAndItsFavouriteShowTheRoutesLength)
+{
+    ASSERT_EQ(Play("route_destinations.script"), 0) << ReportText();
+    std::vector<path> shots;
+    if (scriptrun::fs::is_directory(root() / "NaviShots"))
+        for (const auto& entry : scriptrun::fs::directory_iterator(root() / "NaviShots"))
+            if (entry.path().extension() == ".bmp") shots.push_back(entry.path());
+    ASSERT_EQ(shots.size(), 3u);
+    for (const path& file : shots) {
+        const scriptrun::Shot shot = scriptrun::ReadShot(file);
+        ASSERT_EQ(shot.error, "") << file;
+        EXPECT_TRUE(scriptrun::HoldsRouteColour(shot)) << "no pixel of the route line in " << file;
+    }
+}
+
 } // namespace
