@@ -42,6 +42,8 @@ class ScriptTourSettings : public TourScript {};
 class ScriptTourSettingsWide : public TourScript {};
 class ScriptTourMap : public TourScript {};
 class ScriptTourMapWide : public TourScript {};
+class ScriptTourDrive : public TourScript {};
+class ScriptTourDriveWide : public TourScript {};
 
 TEST_F(ScriptTourDestination, EveryDialogAndPopupIsDrawnWhole) { Tour("tour_destination.script", "480x272"); }
 TEST_F(ScriptTourDestinationWide, EveryDialogAndPopupIsDrawnWhole) { Tour("tour_destination.script", "800x480"); }
@@ -49,5 +51,7 @@ TEST_F(ScriptTourSettings, EveryPageAndPopupIsDrawnWhole) { Tour("tour_settings.
 TEST_F(ScriptTourSettingsWide, EveryPageAndPopupIsDrawnWhole) { Tour("tour_settings.script", "800x480"); }
 TEST_F(ScriptTourMap, EveryMapStateIsDrawnWhole) { Tour("tour_map.script", "480x272"); }
 TEST_F(ScriptTourMapWide, EveryMapStateIsDrawnWhole) { Tour("tour_map.script", "800x480"); }
+TEST_F(ScriptTourDrive, GuidanceAndItsDialogsAreDrawnWhole) { Tour("tour_drive.script", "480x272"); }
+TEST_F(ScriptTourDriveWide, GuidanceAndItsDialogsAreDrawnWhole) { Tour("tour_drive.script", "800x480"); }
 
 } // namespace
