@@ -368,6 +368,16 @@ TEST_F(ComplexListTest, HeaderImageFollowsTheState)
     Posted();
 }
 
+TEST_F(ComplexListTest, AMovedListDrawsItsHeaderAtItsNewPlaceOnTheFirstDraw)
+{
+    // The children draw after the control: their screen offsets are still those of the
+    // drawing before the move when the control draws the header's picture.
+    CNavComplexList* list = Make();
+    ASSERT_EQ(Blits(*list).front(), (Blit{1, Px(10), Px(20), Px(240), Px(200)}));
+    list->Reposition(Px(10), Px(120), list->GetWidth(), list->GetHeight(), nullptr);
+    EXPECT_EQ(Blits(*list).front(), (Blit{1, Px(10), Px(120), Px(240), Px(200)}));
+}
+
 TEST_F(ComplexListTest, OpenListUnderPointerDrawsTheSelectionBarOverTheFocusedEntry)
 {
     CNavComplexList* list = Make();
