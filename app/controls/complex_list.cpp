@@ -586,6 +586,14 @@ bool CNavComplexList::DoDraw()
 {
     if (!m_header || !m_list || !CurrentGfxWrap) return true;
     CGfxWrap& gfx = *CurrentGfxWrap;
+    // The lines' colours follow the state drawn here, and the lines draw next in this pass.
+    // Their invalidation must not widen the pass: the objects after this one would draw over
+    // what the pass did not clear (a text drawn over itself darkens).
+    struct KeepArea {
+        CGfxWrap& gfx;
+        const CNavRect area;
+        ~KeepArea() { gfx.SetInvalidArea(area); }
+    } keep{gfx, gfx.GetInvalidArea()};
     const int32_t headerX = ChildScreenX(*m_header);
     const int32_t headerY = ChildScreenY(*m_header);
     if (IsEntry(FocusedObject())) {

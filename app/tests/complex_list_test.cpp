@@ -378,6 +378,17 @@ TEST_F(ComplexListTest, AMovedListDrawsItsHeaderAtItsNewPlaceOnTheFirstDraw)
     EXPECT_EQ(Blits(*list).front(), (Blit{1, Px(10), Px(120), Px(240), Px(200)}));
 }
 
+TEST_F(ComplexListTest, DrawingLeavesTheInvalidAreaOfThePassAsItWas)
+{
+    // The idle header recolours its lines while it draws; the pass must not grow by them,
+    // or the lines would draw over what nothing cleared.
+    CNavComplexList* list = Make();
+    tree->gfx.SetInvalidArea(Px(10), Px(20), Px(30), Px(25));
+    const CNavRect area = tree->gfx.GetInvalidArea();
+    Blits(*list);
+    EXPECT_EQ(tree->gfx.GetInvalidArea(), area);
+}
+
 TEST_F(ComplexListTest, OpenListUnderPointerDrawsTheSelectionBarOverTheFocusedEntry)
 {
     CNavComplexList* list = Make();
