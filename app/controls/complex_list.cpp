@@ -543,13 +543,26 @@ void CNavComplexList::ReadFromStream()
 
 // Drawing --------------------------------------------------------------------------------
 
+// A child's screen position from this control's: the child's own offset is that of the last
+// drawing, and the children draw after the control. After a move it would put the header's
+// picture where the control stood before.
+int32_t CNavComplexList::ChildScreenX(const CGUIObject& child) const
+{
+    return child.GetParent() == this ? GetScreenOffsetX() + m_x + child.GetX() : child.GetScreenOffsetX() + child.GetX();
+}
+
+int32_t CNavComplexList::ChildScreenY(const CGUIObject& child) const
+{
+    return child.GetParent() == this ? GetScreenOffsetY() + m_y + child.GetY() : child.GetScreenOffsetY() + child.GetY();
+}
+
 void CNavComplexList::DrawConfirm(bool pressed)
 {
     if (!m_header || !CurrentGfxWrap) return;
     CNavGenericButton* button = m_header->GetButton();
     if (!button || button->IsInvisible()) return;
-    const int32_t x = m_header->GetScreenOffsetX() + m_header->GetX() + m_textAreaWidth;
-    const int32_t y = m_header->GetScreenOffsetY() + m_header->GetY() + m_confirmY;
+    const int32_t x = ChildScreenX(*m_header) + m_textAreaWidth;
+    const int32_t y = ChildScreenY(*m_header) + m_confirmY;
     const int32_t background = m_confirmBackgrounds[pressed ? 0 : 1];
     const int32_t symbol = m_headerImages[pressed ? kConfirmPressed : kConfirmNormal];
     if (background != 0) CurrentGfxWrap->BlitImage(background, x, y);
@@ -561,8 +574,8 @@ void CNavComplexList::DrawSelectionBar()
     CGUIObject* focused = FocusedObject();
     if (!m_list || !CurrentGfxWrap || !IsEntry(focused)) return;
     const int32_t index = m_list->GetIndexOf(focused);
-    const int32_t listX = m_list->GetScreenOffsetX() + m_list->GetX();
-    int32_t top = m_list->GetScreenOffsetY() + m_list->GetY() + (index - m_list->GetFirstVisibleIndex()) * m_entryHeight;
+    const int32_t listX = ChildScreenX(*m_list);
+    int32_t top = ChildScreenY(*m_list) + (index - m_list->GetFirstVisibleIndex()) * m_entryHeight;
     if (index > 1) top -= m_selectionRaise;
     CurrentGfxWrap->SetForegroundColor(m_selectionColour);
     CurrentGfxWrap->FillRect(listX + m_entryX, top, listX + m_scrollBarX - m_selectionRightInset,
@@ -573,8 +586,16 @@ bool CNavComplexList::DoDraw()
 {
     if (!m_header || !m_list || !CurrentGfxWrap) return true;
     CGfxWrap& gfx = *CurrentGfxWrap;
-    const int32_t headerX = m_header->GetScreenOffsetX() + m_header->GetX();
-    const int32_t headerY = m_header->GetScreenOffsetY() + m_header->GetY();
+    // The lines' colours follow the state drawn here, and the lines draw next in this pass.
+    // Their invalidation must not widen the pass: the objects after this one would draw over
+    // what the pass did not clear (a text drawn over itself darkens).
+    struct KeepArea {
+        CGfxWrap& gfx;
+        const CNavRect area;
+        ~KeepArea() { gfx.SetInvalidArea(area); }
+    } keep{gfx, gfx.GetInvalidArea()};
+    const int32_t headerX = ChildScreenX(*m_header);
+    const int32_t headerY = ChildScreenY(*m_header);
     if (IsEntry(FocusedObject())) {
         CNavRect clip(0, 0, headerX + m_list->GetWidth(), headerY + m_header->GetHeight() + m_list->GetHeight());
         if (CGUI* root = CGUI::GetInstance()) clip.Intersect(root->GetScreenRect());
@@ -585,8 +606,7 @@ bool CNavComplexList::DoDraw()
         const int32_t sourceHeight = WholePixels(static_cast<int64_t>(height) * ImageScaleY >> 16);
         const int32_t imageHeight = gfx.GetImgHeight(m_listBackground);
         gfx.BlitImage(m_listBackground, 0, std::max(0, imageHeight - sourceHeight), gfx.GetImgWidth(m_listBackground),
-                      sourceHeight, m_list->GetScreenOffsetX() + m_list->GetX(),
-                      m_list->GetScreenOffsetY() + m_list->GetY(), m_width, height, 255);
+                      sourceHeight, ChildScreenX(*m_list), ChildScreenY(*m_list), m_width, height, 255);
     }
     if (IsGrayedOut()) {
         BlitAtImageScale(m_headerImages[kIdleEmpty], headerX, headerY);

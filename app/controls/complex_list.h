@@ -139,6 +139,8 @@ private:
     bool IsScrollButton(CGUIObject* object);
     CGUIObject* FocusedObject();
     void DrawSelectionBar();
+    int32_t ChildScreenX(const CGUIObject& child) const;
+    int32_t ChildScreenY(const CGUIObject& child) const;
     void DrawConfirm(bool pressed);
     bool HandleTyping(CGUIEvent& event);
     bool HandleDown();

@@ -144,8 +144,11 @@ void CNavFadeRectangle::DoAnimate(int32_t elapsed)
 void CNavFadeRectangle::DrawImage(int32_t imageId, uint8_t alpha)
 {
     if (!CurrentGfxWrap) return;
-    // Laid out full screen at 0,0: the source part and the destination are the same size.
-    CurrentGfxWrap->BlitImage(imageId, 0, 0, m_width >> 16, m_height >> 16, 0, 0, m_width, m_height, alpha);
+    // Laid out full screen at 0,0: the source part and the destination are the same size, in
+    // whole pixels. A scaled block's size has a fraction: a blit to it resamples the snapshot,
+    // and the frozen screen then differs from the one it was taken of.
+    const int32_t width = m_width >> 16, height = m_height >> 16;
+    CurrentGfxWrap->BlitImage(imageId, 0, 0, width, height, 0, 0, width << 16, height << 16, alpha);
 }
 
 bool CNavFadeRectangle::DoDraw()

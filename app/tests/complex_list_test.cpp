@@ -368,6 +368,27 @@ TEST_F(ComplexListTest, HeaderImageFollowsTheState)
     Posted();
 }
 
+TEST_F(ComplexListTest, AMovedListDrawsItsHeaderAtItsNewPlaceOnTheFirstDraw)
+{
+    // The children draw after the control: their screen offsets are still those of the
+    // drawing before the move when the control draws the header's picture.
+    CNavComplexList* list = Make();
+    ASSERT_EQ(Blits(*list).front(), (Blit{1, Px(10), Px(20), Px(240), Px(200)}));
+    list->Reposition(Px(10), Px(120), list->GetWidth(), list->GetHeight(), nullptr);
+    EXPECT_EQ(Blits(*list).front(), (Blit{1, Px(10), Px(120), Px(240), Px(200)}));
+}
+
+TEST_F(ComplexListTest, DrawingLeavesTheInvalidAreaOfThePassAsItWas)
+{
+    // The idle header recolours its lines while it draws; the pass must not grow by them,
+    // or the lines would draw over what nothing cleared.
+    CNavComplexList* list = Make();
+    tree->gfx.SetInvalidArea(Px(10), Px(20), Px(30), Px(25));
+    const CNavRect area = tree->gfx.GetInvalidArea();
+    Blits(*list);
+    EXPECT_EQ(tree->gfx.GetInvalidArea(), area);
+}
+
 TEST_F(ComplexListTest, OpenListUnderPointerDrawsTheSelectionBarOverTheFocusedEntry)
 {
     CNavComplexList* list = Make();

@@ -1,5 +1,6 @@
 #include "tools/navi-script/player.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -7,6 +8,8 @@
 #include "app/dialog_table.h"
 #include "app/my_gui.h"
 #include "appcore/screenshot_service.h"
+#include "extcomp/ergl/comps/ergl/code/ergl_lock.h"
+#include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_composite_object.h"
@@ -32,6 +35,12 @@
 namespace naviscript {
 
 namespace {
+
+// What compare-redraw fills the surface with before it draws the window again: magenta.
+constexpr uint16_t kUndrawnPixel = 0xF81F;
+
+// How long compare-redraw waits for a pass that leaves nothing to draw.
+constexpr uint64_t kSettleMs = 200;
 
 // Dialog numbers the report looks for (the table holds fewer).
 constexpr int32_t kDialogNumbers = 100;
@@ -68,12 +77,10 @@ std::string TextOf(const CGUIText* text)
     return text ? std::string(text->GetText().GetData()) : std::string();
 }
 
-// The window's frame as a 24-bit bitmap, rows top-down in the file's bottom-up order.
-bool WriteScreenshot(const plat::Window& window, const std::filesystem::path& file)
+// RGB565 pixels, rows top-down, as a 24-bit bitmap in the file's bottom-up order.
+bool WritePixels(const std::vector<uint16_t>& pixels, int32_t width, int32_t height,
+                 const std::filesystem::path& file)
 {
-    std::vector<uint16_t> pixels;
-    int32_t width = 0, height = 0;
-    window.CaptureFrame(pixels, width, height);
     BmpSpec spec;
     spec.width = width;
     spec.height = height;
@@ -91,6 +98,15 @@ bool WriteScreenshot(const plat::Window& window, const std::filesystem::path& fi
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
+}
+
+// The window's frame as shown.
+bool WriteScreenshot(const plat::Window& window, const std::filesystem::path& file)
+{
+    std::vector<uint16_t> pixels;
+    int32_t width = 0, height = 0;
+    window.CaptureFrame(pixels, width, height);
+    return WritePixels(pixels, width, height, file);
 }
 
 } // namespace
@@ -218,6 +234,8 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
         Push(events);
         return true;
     }
+    case Op::CompareRedraw:
+        return CompareRedraw(command, now);
     case Op::Sleep:
         return now - m_commandStart >= static_cast<uint64_t>(command.number);
     case Op::Quit:
@@ -236,6 +254,66 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
             Fail("timed out after " + std::to_string(command.withinMs) + " ms" + WaitReason(command));
         return false;
     }
+    return false;
+}
+
+bool CScriptPlayer::CompareRedraw(const Command& command, uint64_t now)
+{
+    CMyGUI* gui = Gui();
+    plat::Window* window = gui ? gui->GetWindow() : nullptr;
+    CGfxWrap* gfx = CurrentGfxWrap;
+    if (!window || !gfx) {
+        Fail("no window to draw again");
+        return false;
+    }
+    const uint64_t elapsed = now - m_commandStart;
+    const bool lastTry = elapsed >= command.withinMs;
+    // A change not drawn yet is the next pass's: the frame shown is not the one to judge. The
+    // map asks for a redraw on every pass and is judged as it stands.
+    if (gfx->GetInvalidArea().valid && elapsed < std::min<uint64_t>(kSettleMs, command.withinMs))
+        return false;
+    std::vector<uint16_t> shown, redrawn;
+    int32_t width = 0, height = 0;
+    CNavRect differing;
+    size_t count = 0;
+    {
+        // Other threads draw with the same renderer and present too.
+        eRGL_DrawGuard frame(eRGL_DrawLock());
+        window->CaptureFrame(shown, width, height);
+        const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
+        const std::vector<uint16_t> kept(window->Pixels(), window->Pixels() + size);
+        const CNavRect pending = gfx->GetInvalidArea();
+        // From scratch: a pixel that no object draws keeps this colour, not the screen before.
+        std::fill(window->Pixels(), window->Pixels() + size, kUndrawnPixel);
+        gfx->SetInvalidArea(gui->GetScreenRect());
+        gui->HandleDraw(CNavRect(0, 0, INT32_MAX, INT32_MAX));
+        redrawn.assign(window->Pixels(), window->Pixels() + size);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+                if (shown.size() == size && shown[at] == redrawn[at])
+                    continue;
+                ++count;
+                differing.Unite(CNavRect(x, y, x + 1, y + 1));
+            }
+        // The surface as it was: a check changes nothing the next one judges.
+        std::copy(kept.begin(), kept.end(), window->Pixels());
+        gfx->ResetInvalidArea();
+        if (pending.valid)
+            gfx->SetInvalidArea(pending);
+    }
+    if (!command.text.empty())
+        WritePixels(redrawn, width, height, m_reportFolder / (command.text + ".bmp"));
+    if (count == 0)
+        return true;
+    if (!lastTry)
+        return false;
+    const std::string name = command.text.empty() ? "redraw" : command.text;
+    WritePixels(shown, width, height, m_reportFolder / (name + "-shown.bmp"));
+    WritePixels(redrawn, width, height, m_reportFolder / (name + "-redrawn.bmp"));
+    Fail(std::to_string(count) + " pixels differ from the window drawn from scratch, within (" +
+         std::to_string(differing.x1) + "," + std::to_string(differing.y1) + ")-(" + std::to_string(differing.x2) +
+         "," + std::to_string(differing.y2) + ") (" + name + "-shown.bmp, " + name + "-redrawn.bmp)");
     return false;
 }
 

@@ -67,6 +67,8 @@ private:
     // True when the command is done; false while it waits. A failure ends the run.
     bool Run(const Command& command, uint64_t now);
     bool Condition(const Command& command);
+    // compare-redraw: true when the frame shown equals the window drawn from scratch.
+    bool CompareRedraw(const Command& command, uint64_t now);
     void Push(const std::vector<plat::WindowEvent>& events);
     void Fail(const std::string& reason);
     void Finish(int status);

@@ -187,6 +187,23 @@ bool ParseLine(const std::vector<Token>& t, const Symbols& symbols, Command& com
             return count(2, "a text");
         return within(2, "a text") && quotedAt(1) && (command.text = t[1].text, true);
     }
+    if (verb == "compare-redraw") {
+        command.op = Op::CompareRedraw;
+        command.withinMs = kRedrawWithinMs;
+        size_t fixed = 1;
+        if (t.size() >= 2 && t[1].quoted) {
+            fixed = 2;
+            command.text = t[1].text;
+            const bool plain = !command.text.empty() &&
+                               command.text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                              "0123456789-_") == std::string::npos;
+            if (!plain) {
+                error = "compare-redraw's name takes letters, digits, '-' and '_'";
+                return false;
+            }
+        }
+        return within(fixed, "an optional name in double quotes");
+    }
     if (verb == "sleep") {
         command.op = Op::Sleep;
         if (!count(2, "milliseconds"))

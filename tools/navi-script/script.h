@@ -19,6 +19,13 @@
 //   wait-text <object> "<text>" [within <ms>]   the object's label, or that of a shown object
 //                                below it, holds the text
 //   wait-speech "<text>" [within <ms>]          a transcript line holds the text
+//   compare-redraw ["<name>"] [within <ms>]   once the last change is drawn, the window as
+//                                shown against the whole window invalidated and drawn from
+//                                scratch: a pixel that differs (a leftover of an earlier screen)
+//                                fails once the time (1000 ms unless given) is up; a pixel that
+//                                no object draws counts as differing. A name
+//                                (letters, digits, '-' and '_') keeps the frame as <name>.bmp
+//                                in the report folder; a failure keeps both frames there
 //   sleep <ms>
 //   allow "<text>"               an error report holding the text does not fail the run
 //   quit
@@ -31,15 +38,18 @@ namespace naviscript {
 
 // Milliseconds a wait gives its condition unless the line says otherwise.
 constexpr uint32_t kDefaultWithinMs = 20000;
+// The same for compare-redraw: long enough for a fade or a map frame to end, short enough that
+// a screen drawn again by a timer does not hide a leftover.
+constexpr uint32_t kRedrawWithinMs = 1000;
 
-enum class Op { Click, Key, Type, HwKey, WaitDialog, WaitVisible, WaitHidden, WaitUsable, WaitResult, WaitText, WaitSpeech, Sleep, Quit };
+enum class Op { Click, Key, Type, HwKey, WaitDialog, WaitVisible, WaitHidden, WaitUsable, WaitResult, WaitText, WaitSpeech, CompareRedraw, Sleep, Quit };
 
 struct Command {
     Op op = Op::Quit;
     int line = 0;
     int32_t number = 0;  // object id, dialog number, milliseconds of a sleep
     std::string name;    // key or hardware key name
-    std::string text;    // UTF-8
+    std::string text;    // UTF-8; the frame name of compare-redraw
     uint32_t withinMs = kDefaultWithinMs;
     std::string source;  // the line as written, for the report
 };

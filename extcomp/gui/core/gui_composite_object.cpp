@@ -40,12 +40,15 @@ void CGUICompositeObject::AddObject(CGUIObject* object)
     m_drawOrder.PushBack(object);
     // Takes the object out of its previous parent.
     object->SetParent(this);
+    object->InvalidateArea();
 }
 
 bool CGUICompositeObject::RemoveObject(CGUIObject* object)
 {
     if (!object || !m_children.Contains(object)) return false;
     if (CGUIEventHandler::GetInstance() && object->HasFocus()) object->ReleaseFocus();
+    // Taken out of the tree it is never drawn here again: its pixels must be.
+    if (!IsInvisible()) object->InvalidateDrawnArea();
     m_children.Remove(object);
     m_drawOrder.Remove(object);
     object->SetParent(nullptr);

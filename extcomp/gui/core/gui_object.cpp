@@ -72,11 +72,15 @@ CGUIObject::~CGUIObject()
 
 void CGUIObject::Reposition(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent)
 {
+    const bool moved = x != m_x || y != m_y || width != m_width || height != m_height;
+    // Where it stood must be drawn again as well as where it goes.
+    if (moved) InvalidateArea();
     m_x = x;
     m_y = y;
     m_width = width;
     m_height = height;
     if (parent) SetParent(parent);
+    if (moved) InvalidateArea();
 }
 
 void CGUIObject::SetParent(CGUICompositeObject* parent)
@@ -154,13 +158,52 @@ CNavRect CGUIObject::GetDrawnScreenRect() const
     return CNavRect(x, y, x + m_drawnWidth, y + m_drawnHeight);
 }
 
+// The screen rectangle by the current geometry of the object and of its ancestors: the screen
+// offsets are those of the last drawing, stale for an object added or moved since.
+CNavRect CGUIObject::CurrentScreenRect() const
+{
+    int32_t x = m_x, y = m_y;
+    const CGUIObject* top = this;
+    for (const CGUIObject* p = m_parent; p; p = p->m_parent) {
+        x += p->m_x;
+        y += p->m_y;
+        top = p;
+    }
+    if (top != this) {
+        x += top->m_screenOffsetX;
+        y += top->m_screenOffsetY;
+    } else {
+        x += m_screenOffsetX;
+        y += m_screenOffsetY;
+    }
+    return CNavRect(x, y, x + m_width, y + m_height);
+}
+
 void CGUIObject::InvalidateArea()
 {
     if (m_invisible || !CurrentGfxWrap) return;
-    CNavRect rect = GetScreenRect();
-    if (m_parent) rect.Intersect(m_parent->GetScreenRect());
     CNavRect area = CurrentGfxWrap->GetInvalidArea();
-    area.Unite(rect);
+    area.Unite(CurrentArea());
+    CurrentGfxWrap->SetInvalidArea(area);
+}
+
+CNavRect CGUIObject::CurrentArea() const
+{
+    CNavRect rect = CurrentScreenRect();
+    if (m_parent) rect.Intersect(m_parent->CurrentScreenRect());
+    return rect;
+}
+
+void CGUIObject::InvalidateDrawnArea()
+{
+    if (m_invisible || !CurrentGfxWrap) return;
+    // Geometry changed without a redraw since (a layouter, an animation) leaves the pixels
+    // where the object was last drawn; the current rectangle does not cover them.
+    CNavRect drawn = GetDrawnScreenRect();
+    if (m_parent) drawn.Intersect(m_parent->GetDrawnScreenRect());
+    CNavRect area = CurrentGfxWrap->GetInvalidArea();
+    area.Unite(drawn);
+    area.Unite(CurrentArea());
     CurrentGfxWrap->SetInvalidArea(area);
 }
 
@@ -281,8 +324,10 @@ void CGUIObject::SetInvisible(bool value)
     if (focused && value && !m_invisible && (focused == this || (IsComposite() && focused->IsDescendantOf(this))))
         ClearFocus();
     if (value == m_invisible) return;
-    // Before hiding the area is added while still visible; after showing, once visible.
-    InvalidateArea();
+    // Before hiding the area is added while still visible, with where it was last drawn;
+    // after showing, once visible.
+    if (value) InvalidateDrawnArea();
+    else InvalidateArea();
     m_invisible = value;
     InvalidateArea();
 }

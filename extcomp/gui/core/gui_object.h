@@ -81,6 +81,8 @@ public:
     CGUILayouter* GetLayouter() const { return m_layouter; }
     // Adds the object's area, cut to its parent's, to the screen's invalid area.
     void InvalidateArea();
+    // The same for the rectangle of the last drawing too: what hiding or removing must clear.
+    void InvalidateDrawnArea();
     // Whether this object lies in the direction as seen from the focused object.
     bool IsInDirection(int32_t direction);
 
@@ -153,6 +155,9 @@ protected:
     CGUIObject* FindBoundaryHolder();
     bool IsFocusContainerComposite();
 
+    CNavRect CurrentScreenRect() const;
+    // The current rectangle cut to the parent's: what InvalidateArea adds.
+    CNavRect CurrentArea() const;
     // Centre of the drawn geometry on the screen, 16.16.
     int64_t CentreX() const;
     int64_t CentreY() const;

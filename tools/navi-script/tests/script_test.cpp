@@ -71,6 +71,31 @@ TEST(NaviScript, LinesBecomeCommandsWithSymbolsResolvedAndTheirTimeOuts)
     EXPECT_EQ(c[13].op, Op::Quit);
 }
 
+TEST(NaviScript, CompareRedrawTakesAnOptionalNameAndItsOwnTimeOut)
+{
+    struct Case {
+        const char* line;
+        const char* name;
+        uint32_t withinMs;
+    };
+    const Case cases[] = {
+        {"compare-redraw", "", naviscript::kRedrawWithinMs},
+        {"compare-redraw \"target-selection_800\"", "target-selection_800", naviscript::kRedrawWithinMs},
+        {"compare-redraw within 3000", "", 3000},
+        {"compare-redraw \"map\" within 40", "map", 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        naviscript::Script script;
+        std::string error;
+        ASSERT_TRUE(naviscript::ParseScript(c.line, kSymbols, script, error)) << error;
+        ASSERT_EQ(script.commands.size(), 1u);
+        EXPECT_EQ(script.commands[0].op, Op::CompareRedraw);
+        EXPECT_EQ(script.commands[0].text, c.name);
+        EXPECT_EQ(script.commands[0].withinMs, c.withinMs);
+    }
+}
+
 TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
 {
     struct Case {
@@ -98,6 +123,11 @@ TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
         {"quit now", "line 1: quit takes nothing"},
         {"\"click\" 5", "line 1: a line starts with a command, not a text"},
         {"click wa\"it", "line 1: a quote inside a word"},
+        {"compare-redraw \"../shot\"", "line 1: compare-redraw's name takes letters, digits, '-' and '_'"},
+        {"compare-redraw \"\"", "line 1: compare-redraw's name takes letters, digits, '-' and '_'"},
+        {"compare-redraw shot", "line 1: compare-redraw takes an optional name in double quotes"},
+        {"compare-redraw \"a\" \"b\"", "line 1: compare-redraw takes an optional name in double quotes"},
+        {"compare-redraw within -5", "line 1: within takes a number of milliseconds above 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

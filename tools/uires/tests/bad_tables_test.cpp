@@ -44,7 +44,7 @@ const BadCase kCases[] = {
     {"root shared", "symbols/dialogs.csv", "DLG_TMC,13,Tmc.dlg,@OBJ_TMC_ROOT", "DLG_TMC,13,Tmc.dlg,@OBJ_MAP_ROOT",
      "is the root of dialog 3"},
     {"dialog number twice", "symbols/dialogs.csv", "DLG_TMC,13,", "DLG_TMC,12,", "dialog number 12 given twice"},
-    {"factor with an exponent", "blocks.csv", "800x480,1.666667", "800x480,1.6e0", "factor '1.6e0'"},
+    {"factor with an exponent", "blocks.csv", "800x480,1.666675", "800x480,1.6e0", "factor '1.6e0'"},
     {"resolution with a capital X", "blocks.csv", "800x480,", "800X480,", "resolution '800X480'"},
     {"cache size 0", "blocks.csv", "32,6291456,3,3", "32,0,3,3", "cache size 0"},
     {"minimum memory above 64", "blocks.csv", "32,6291456,3,3", "65,6291456,3,3", "minimum memory 65"},

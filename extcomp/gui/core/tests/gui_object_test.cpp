@@ -254,6 +254,56 @@ TEST(GuiObject, HidingAndShowingInvalidateTheAreaWhileItIsVisible)
     }
 }
 
+TEST(GuiObject, HidingRemovingAndMovingRedrawWhereTheObjectWasLastDrawn)
+{
+    // The box stands at (10, 10); its child A is drawn at (20, 20)-(40, 40) on the screen.
+    enum Change { kHideAfterFieldMove, kMove, kMoveNowhere, kRemove };
+    struct Case {
+        const char* what;
+        Change change;
+        CNavRect expected;
+    };
+    const Case cases[] = {
+        {"hidden after a move without a redraw: the old and the new place", kHideAfterFieldMove,
+         CNavRect(Px(20), Px(20), Px(80), Px(80))},
+        {"moved: where it stood and where it goes", kMove, CNavRect(Px(20), Px(20), Px(80), Px(80))},
+        {"moved nowhere: nothing", kMoveNowhere, CNavRect()},
+        {"taken out of its parent, not deleted", kRemove, CNavRect(Px(20), Px(20), Px(40), Px(40))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GuiTestTree tree;
+        auto* box = new CGUICompositeObject(Px(10), Px(10), Px(200), Px(200), tree.root, 0);
+        auto* a = new TestObject(Px(10), Px(10), Px(20), Px(20), box, 0, "A");
+        tree.Draw();
+        tree.gfx.ResetInvalidArea();
+        switch (c.change) {
+        case kHideAfterFieldMove:
+            a->Reposition(Px(50), Px(50), Px(20), Px(20), nullptr);
+            tree.gfx.ResetInvalidArea();
+            a->SetInvisible(true);
+            break;
+        case kMove: a->Reposition(Px(50), Px(50), Px(20), Px(20), nullptr); break;
+        case kMoveNowhere: a->Reposition(Px(10), Px(10), Px(20), Px(20), nullptr); break;
+        case kRemove: EXPECT_TRUE(box->RemoveObject(a)); break;
+        }
+        EXPECT_EQ(tree.gfx.GetInvalidArea(), c.expected);
+        if (!a->GetParent()) delete a;
+    }
+}
+
+TEST(GuiComposite, AnObjectAddedToAParentDrawnElsewhereInvalidatesItsPlaceThere)
+{
+    GuiTestTree tree;
+    auto* box = new CGUICompositeObject(Px(100), Px(50), Px(100), Px(100), tree.root, 0);
+    tree.Draw();
+    // Never drawn: its screen offset is not its parent's yet.
+    auto* popup = new TestObject(Px(10), Px(10), Px(30), Px(20), nullptr, 0, "popup");
+    tree.gfx.ResetInvalidArea();
+    box->AddObject(popup);
+    EXPECT_EQ(tree.gfx.GetInvalidArea(), CNavRect(Px(110), Px(60), Px(140), Px(80)));
+}
+
 TEST(GuiObject, DrawingSkipsObjectsOutsideTheInvalidAreaAndEverythingBelowAnInvisibleComposite)
 {
     GuiTestTree tree;

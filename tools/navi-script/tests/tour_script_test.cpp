@@ -1,0 +1,57 @@
+// The tours: navi-script plays each on a copy of the demo root at both landscape sizes, and
+// every compare-redraw of the script has judged its frame (kept in the report folder by name):
+// a screen that keeps remains of the one before fails the run.
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tools/navi-script/tests/script_run_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TourScript : public scriptrun::ScriptRunOnDemoRoot {
+protected:
+    TourScript() { sound_ = "none"; }
+
+    void Tour(const std::string& script, const char* size)
+    {
+        ASSERT_EQ(Play(script, {"--size", size}), 0) << ReportText();
+        // Each named frame was compared, none skipped by a run that ended early.
+        std::istringstream lines(scriptrun::HostText(fs::path(NAV_SCRIPTS_DIR) / script));
+        std::string line;
+        int frames = 0;
+        const std::string verb = "compare-redraw \"";
+        while (std::getline(lines, line)) {
+            if (line.rfind(verb, 0) != 0) continue;
+            const std::string name = line.substr(verb.size(), line.find('"', verb.size()) - verb.size());
+            EXPECT_TRUE(fs::exists(report() / (name + ".bmp"))) << name;
+            ++frames;
+        }
+        EXPECT_GT(frames, 0);
+    }
+};
+
+class ScriptTourDestination : public TourScript {};
+class ScriptTourDestinationWide : public TourScript {};
+class ScriptTourSettings : public TourScript {};
+class ScriptTourSettingsWide : public TourScript {};
+class ScriptTourMap : public TourScript {};
+class ScriptTourMapWide : public TourScript {};
+class ScriptTourDrive : public TourScript {};
+class ScriptTourDriveWide : public TourScript {};
+
+TEST_F(ScriptTourDestination, EveryDialogAndPopupIsDrawnWhole) { Tour("tour_destination.script", "480x272"); }
+TEST_F(ScriptTourDestinationWide, EveryDialogAndPopupIsDrawnWhole) { Tour("tour_destination.script", "800x480"); }
+TEST_F(ScriptTourSettings, EveryPageAndPopupIsDrawnWhole) { Tour("tour_settings.script", "480x272"); }
+TEST_F(ScriptTourSettingsWide, EveryPageAndPopupIsDrawnWhole) { Tour("tour_settings.script", "800x480"); }
+TEST_F(ScriptTourMap, EveryMapStateIsDrawnWhole) { Tour("tour_map.script", "480x272"); }
+TEST_F(ScriptTourMapWide, EveryMapStateIsDrawnWhole) { Tour("tour_map.script", "800x480"); }
+TEST_F(ScriptTourDrive, GuidanceAndItsDialogsAreDrawnWhole) { Tour("tour_drive.script", "480x272"); }
+TEST_F(ScriptTourDriveWide, GuidanceAndItsDialogsAreDrawnWhole) { Tour("tour_drive.script", "800x480"); }
+
+} // namespace
