@@ -20,6 +20,8 @@
 //                                below it, holds the text
 //   wait-speech "<text>" [within <ms>]          a transcript line holds the text
 //   sleep <ms>
+//   check-layout                 the shown objects keep the layout rules (layout_check.h): a
+//                                fault fails the run, naming each object, rule and sizes
 //   allow "<text>"               an error report holding the text does not fail the run
 //   quit
 #include <cstdint>
@@ -32,7 +34,8 @@ namespace naviscript {
 // Milliseconds a wait gives its condition unless the line says otherwise.
 constexpr uint32_t kDefaultWithinMs = 20000;
 
-enum class Op { Click, Key, Type, HwKey, WaitDialog, WaitVisible, WaitHidden, WaitUsable, WaitResult, WaitText, WaitSpeech, Sleep, Quit };
+enum class Op { Click, Key, Type, HwKey, WaitDialog, WaitVisible, WaitHidden, WaitUsable, WaitResult, WaitText, WaitSpeech, Sleep, Quit,
+    CheckLayout };
 
 struct Command {
     Op op = Op::Quit;
