@@ -170,15 +170,24 @@ private:
             text->GetTextExtent(w, h);
             const std::string quoted = "'" + shown + "' ";
             const int32_t areaWidth = Whole(text->GetWidth()), areaHeight = Whole(text->GetHeight());
-            const int32_t right = Whole(text->GetOffsetX() + text->GetWidth());
-            const int32_t bottom = Whole(text->GetOffsetY() + text->GetHeight());
-            if (right > objectWidth + 1 || bottom > objectHeight + 1)
-                Fail(o, quoted + "has a text area of " + Size(areaWidth, areaHeight) + " at " +
-                            std::to_string(Whole(text->GetOffsetX())) + "," + std::to_string(Whole(text->GetOffsetY())) +
-                            " reaching past its object of " + Size(objectWidth, objectHeight));
+            // The text as laid out (at most its area) must lie inside its object.
+            const int32_t left = Whole(text->GetOffsetX()), top = Whole(text->GetOffsetY());
+            const int32_t width = std::min(Whole(w), areaWidth > 0 ? areaWidth : Whole(w));
+            if (left + width > objectWidth + 1 || top + Whole(h) > objectHeight + 1)
+                Fail(o, quoted + "of " + Size(width, Whole(h)) + " at " + std::to_string(left) + "," +
+                            std::to_string(top) + " reaches past its object of " + Size(objectWidth, objectHeight));
             const int32_t room = std::min(areaHeight > 0 ? areaHeight : objectHeight, objectHeight);
             if (text->IsSingleLine() && Whole(h) > room + 1)
                 Fail(o, quoted + "needs " + std::to_string(Whole(h)) + " pixels of height, it has " + std::to_string(room));
+            // A button's wrapped label set from the top edge sticks to it, the space below empty.
+            if (auto* button = dynamic_cast<CGUIButton*>(o); button && button->GetLabel() == text &&
+                                                             !text->IsSingleLine() && text->GetVerticalAlignment() == 0) {
+                int32_t linesWidth = 0, linesHeight = 0;
+                text->GetLinesExtent(linesWidth, linesHeight);
+                if (Whole(linesHeight) * 2 < room)
+                    Fail(o, quoted + "sticks to the top edge: its " + std::to_string(Whole(linesHeight)) +
+                                " pixels of lines lie at the top of " + std::to_string(room));
+            }
             // A text that does not fit its area is cut with "...".
             if (text->IsTruncated())
                 Fail(o, quoted + "is cut: it needs " + Size(Whole(w), Whole(h)) + ", its text area has " +
