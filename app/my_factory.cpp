@@ -1,5 +1,6 @@
 #include "app/my_factory.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "app/controls/abstract_route_control.h"
@@ -161,8 +162,11 @@ CGUIObject* CMyScaledFactory::LoadControl(int32_t classId)
 {
     CGUIObject* control = CMyFactory::LoadControl(classId);
     const CMyControlClass* entry = FindControlClass(classId);
-    const int32_t height = entry->keepsHeightWhenScaled ? control->GetHeight()
-                                                        : ScaleFixed(control->GetHeight(), m_scaleY);
+    int32_t height = entry->keepsHeightWhenScaled ? control->GetHeight() : ScaleFixed(control->GetHeight(), m_scaleY);
+    // An opened list took its list height, scaled already, as its height while it read its
+    // stream: scaled again it reached past its popup, and its last row lay over the buttons.
+    if (auto* list = dynamic_cast<CNavScrollableList*>(control); list && list->IsOpened())
+        height = std::max(0, list->GetListHeight());
     // The base's form only stores the geometry; no control lays itself out for it.
     control->CGUIObject::Reposition(ScaleFixed(control->GetX(), m_scaleX), ScaleFixed(control->GetY(), m_scaleY),
                                     ScaleFixed(control->GetWidth(), m_scaleX), height, nullptr);

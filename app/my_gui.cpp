@@ -242,7 +242,7 @@ bool CMyGUI::ActivateRunningInstance()
 bool CMyGUI::CreateMainWindow()
 {
     std::unique_ptr<plat::Window> window =
-        plat::CreateWindow(plat::ProgramWindowKind(), GetWidth() >> 16, GetHeight() >> 16);
+        plat::CreateWindow(plat::ProgramWindowKind(), GetWidth() >> 16, GetHeight() >> 16, kWindowClass);
     if (!window)
         return false;
     {

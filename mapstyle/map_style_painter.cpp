@@ -233,8 +233,15 @@ void MapStylePainter::FillBackground(MapLayer* layer)
         return;
     const IntRect r = layer->GetViewRect();
     const uint32_t c = backgroundColour_;
+    // The renderer fills only a locked bitmap; a frame's first fill comes before anything else
+    // of the frame has locked it.
+    const bool lockedHere = !screen->locked;
+    if (lockedHere && screen->Lock() == nullptr)
+        return;
     screen->FillRect(r.right - r.left, r.bottom - r.top, r.left, r.top,
                      screen->MakeColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF), 0);
+    if (lockedHere)
+        screen->Unlock(r.left, r.top, r.right - 1, r.bottom - 1);
 }
 
 namespace {

@@ -420,29 +420,35 @@ void SdlStop(uint32_t subsystems)
     SDL_QuitSubSystem(subsystems);
 }
 
-std::unique_ptr<Window> CreateWindow(WindowKind kind, int32_t width, int32_t height)
+std::unique_ptr<Window> CreateWindow(WindowKind kind, int32_t width, int32_t height, std::string_view title)
 {
     if (width <= 0 || height <= 0) {
         DebugOutputA("ERROR: CreateWindow: The window size must be positive.\n");
         return nullptr;
     }
-    if (kind == WindowKind::Headless)
-        return std::make_unique<HeadlessWindow>(width, height);
+    if (kind == WindowKind::Headless) {
+        std::unique_ptr<Window> window = std::make_unique<HeadlessWindow>(width, height);
+        window->title_ = title;
+        return window;
+    }
     if (kind == WindowKind::SdlDummy)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy"); // read only when video starts
     if (!SdlStart(SDL_INIT_VIDEO)) {
         DebugOutputA(std::string("ERROR: CreateWindow: SDL video did not start: ") + SDL_GetError() + "\n");
         return nullptr;
     }
-    SDL_Window* window =
-        SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, SDL_WINDOW_SHOWN);
+    const std::string titleText(title);
+    SDL_Window* window = SDL_CreateWindow(titleText.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                          height, SDL_WINDOW_SHOWN);
     if (!window) {
         DebugOutputA(std::string("ERROR: CreateWindow: No window: ") + SDL_GetError() + "\n");
         SdlStop(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_StartTextInput();
-    return std::make_unique<SdlWindow>(width, height, window);
+    std::unique_ptr<Window> made = std::make_unique<SdlWindow>(width, height, window);
+    made->title_ = titleText;
+    return made;
 }
 
 } // namespace plat

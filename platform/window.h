@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat {
@@ -53,6 +54,8 @@ public:
 
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
+    // The title the window was created with (the host's title bar shows it).
+    const std::string& Title() const { return title_; }
     // The surface: Width() x Height() pixels, rows packed.
     uint16_t* Pixels() { return surface_.data(); }
     // Shows the rectangle of the surface, clipped to it; an empty rectangle shows nothing.
@@ -84,8 +87,10 @@ protected:
     std::vector<uint16_t> surface_;
 
 private:
+    friend std::unique_ptr<Window> CreateWindow(WindowKind kind, int32_t width, int32_t height, std::string_view title);
     int32_t width_;
     int32_t height_;
+    std::string title_;
     mutable std::mutex presentLock_;
     uint64_t presents_ = 0;
     std::vector<uint16_t> frame_; // what was presented; under presentLock_
@@ -116,9 +121,9 @@ private:
     std::vector<uint16_t> display_;
 };
 
-// The window of the kind; an SDL window has its client size from width and height. None,
-// reported, when it cannot start (no display for the real driver, sizes not positive).
-std::unique_ptr<Window> CreateWindow(WindowKind kind, int32_t width, int32_t height);
+// The window of the kind with the title; an SDL window has its client size from width and
+// height. None, reported, when it cannot start (no display for the real driver, sizes not positive).
+std::unique_ptr<Window> CreateWindow(WindowKind kind, int32_t width, int32_t height, std::string_view title = {});
 
 // The window kind of the program: the kind set with SetProgramWindowKind, else Headless when
 // $ORVANTA_HEADLESS is set to anything but "" or "0", else Sdl.

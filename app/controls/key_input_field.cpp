@@ -72,6 +72,12 @@ void CNavKeyInputField::MakeCells(uint32_t count)
         if (label) {
             cell->SetFont(label->GetFont());
             cell->SetOffset(i == 0 ? label->GetOffsetX() : 0, label->GetOffsetY());
+            // The cells show the content in the label's place: its colours and its vertical
+            // alignment, or a character lands on the top edge in colour 0.
+            uint32_t normal = 0, focused = 0, grayed = 0, pressed = 0;
+            label->GetColors(normal, focused, grayed, pressed);
+            cell->SetColors(normal, focused, grayed, pressed);
+            cell->SetVerticalAlignment(label->GetVerticalAlignment());
         }
         cell->SetHeight(m_cellHeight);
         m_cells.push_back(std::move(cell));

@@ -142,6 +142,11 @@ void CNavKeyboard::CreateRollMenuCommands()
 
 void CNavKeyboard::Post(int which)
 {
+    // The key set the switch rolls in: hiding the keyboard hid its keys as well, and a set
+    // rolled in with hidden keys left the old set's letters on the screen under the new mode key.
+    static constexpr int kOpened[kSwitchCount] = {1, 2, 0, 2, 0, 1};
+    if (CNavKeyboardRollMenu* keySet = m_keySets[kOpened[which]])
+        keySet->SetInvisibleRecursively(keySet->IsInvisible(), false);
     CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
     if (handler && m_switches[which]) handler->AddCommand(m_switches[which]);
 }

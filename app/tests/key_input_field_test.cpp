@@ -204,12 +204,21 @@ TEST_F(KeyInputFieldTest, StreamedFieldsAndTheirRefusals)
     std::string keyField = field("4");
     const std::string good = pin + keyField.substr(std::string("<CNavKeyInputField ").size());
     std::string pinXml = good.substr(0, good.rfind("</CNavKeyInputField>")) + "</CNavPinInputField>";
+    pinXml.replace(pinXml.find("VerticalAlignment='0'"), 21, "VerticalAlignment='1'");
     std::unique_ptr<CGUIObject> root(Load(Compile(InDialog(pinXml))));
     ASSERT_NE(root, nullptr);
     auto* loaded = dynamic_cast<CNavPinInputField*>(root->GetObjectByID(37));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetCellCount(), 4u) << "the key input field's count replaces the PIN field's";
     EXPECT_EQ(loaded->GetCellHeight(), Px(20));
+    // The cells draw in the label's colours, centred as it is: not in colour 0 on the top edge.
+    for (uint32_t i = 0; i < loaded->GetCellCount(); ++i) {
+        uint32_t normal = 0, focused = 0, grayed = 0, pressed = 0;
+        loaded->GetCell(i)->GetColors(normal, focused, grayed, pressed);
+        EXPECT_EQ(std::vector<uint32_t>({normal, focused, grayed, pressed}),
+                  std::vector<uint32_t>({0xFFFFFF, 0xFFFF00, 0x808080, 0x00FFFF}));
+        EXPECT_EQ(loaded->GetCell(i)->GetVerticalAlignment(), 1);
+    }
     EXPECT_TRUE(Press(*loaded, '5'));
 
     EXPECT_EQ(LoadFails(Compile(InDialog(field("256")))), "");

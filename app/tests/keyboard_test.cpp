@@ -2,6 +2,7 @@
 // template, the layout switches with their posted roll commands, the keyboard popup loader
 // and the records it refuses.
 #include <map>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -275,6 +276,33 @@ TEST_F(KeyboardTest, TheButtonPanelStacksTheButtonsLeftAfterASwitch)
     EXPECT_EQ(keyboard->GetLayoutButton(1)->GetX(), 0);
     EXPECT_EQ(keyboard->GetLayoutButton(3)->GetX(), Px(40));
     EXPECT_EQ(keyboard->GetButtonPanel()->GetWidth(), Px(80));
+}
+
+// The keyboard is loaded hidden, its keys with it: a key set rolled in by a switch shows its
+// keys, or the screen kept the letters under the digits' mode key.
+TEST_F(KeyboardTest, AKeySetRolledInByASwitchShowsItsKeys)
+{
+    Pack(Keyboard(1));
+    std::unique_ptr<CNavKeyboard> keyboard(LoadPopup());
+    ASSERT_NE(keyboard, nullptr);
+    keyboard->SwitchLayout(1);
+    CNavKeyboardRollMenu* digits = keyboard->GetKeySet(1);
+    std::vector<CGUIObject*> keys;
+    std::function<void(CGUIObject*)> collect = [&](CGUIObject* o) {
+        auto* composite = dynamic_cast<CGUICompositeObject*>(o);
+        if (!composite) {
+            keys.push_back(o);
+            return;
+        }
+        for (uint32_t i = 0; i < composite->GetNumberOfObjects(); ++i) collect(composite->GetObjectByIndex(i));
+    };
+    collect(digits);
+    ASSERT_FALSE(keys.empty());
+    for (CGUIObject* key : keys) EXPECT_FALSE(Shown(key)) << "hidden with the keyboard";
+    const bool setShown = Shown(digits);
+    keyboard->SwitchLayout(2);
+    for (CGUIObject* key : keys) EXPECT_TRUE(Shown(key));
+    EXPECT_EQ(Shown(digits), setShown) << "the roll shows the set itself";
 }
 
 TEST_F(KeyboardTest, ASecondQuickSwitchAbortsTheRollStillRunning)

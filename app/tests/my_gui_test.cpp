@@ -55,6 +55,7 @@ TEST_F(MyGuiTest, InitBringsTheInterfaceUpInOrderAndTheShutdownTakesItDown)
     ASSERT_NE(gui->GetWindow(), nullptr);
     EXPECT_EQ(gui->GetWindow()->Width(), kWidth);
     EXPECT_EQ(gui->GetWindow()->Height(), kHeight);
+    EXPECT_EQ(gui->GetWindow()->Title(), "Orvanta 6") << "the window carries the class name as its title";
     EXPECT_EQ(TakeTaskbarCalls(), std::vector<bool>{false}) << "the new window hides the taskbar";
     ASSERT_NE(CurrentGfxWrap, nullptr);
     EXPECT_NE(CurrentSndWrap, nullptr);

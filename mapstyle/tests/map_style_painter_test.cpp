@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "extcomp/ergl/comps/ergl/code/ergl_debug.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_texture.h"
 #include "mapstyle/tests/painter_fixture.h"
 #include "mapstyle/tests/painter_objects.h"
@@ -241,8 +243,11 @@ TEST_F(MapStylePainterTest, BackgroundDotsAndColouredObjectsReachTheScreen)
     MapStylePainterPtr painter = LoadPainter(SmallStyle(8));
     TestScreen screen(20, 20, {0, 0}, 1.0f);
     screen.Layer().SetPainter(painter.Get());
+    eRGL_Report("before the background");
+    const std::string before = eRGL_LastReport();
     screen.Layer().BeginMap(); // fills the background
     EXPECT_EQ(screen.Count(0x00E0F0), 400u);
+    EXPECT_EQ(eRGL_LastReport(), before) << "the fill reached an unlocked bitmap";
 
     TestObject area('y', 21, {{-8, 8}, {0, 8}, {0, 0}, {-8, 0}});
     EXPECT_EQ(DrawMapObject(&screen.Layer(), area, 0, 0), 0);

@@ -187,12 +187,19 @@ TEST_F(NaviOptionsTest, TheSizeOptionOverridesTheEnvironmentsSize)
 
 TEST_F(NaviOptionsTest, WithoutASoundDeviceTheProgramSaysSoOnceAndGoesOn)
 {
-    const Result result = Run({"--size", "480x272"}, {"SDL_AUDIODRIVER=no-such-driver"});
-    EXPECT_EQ(result.status, 1) << result.err; // the start itself fails later on this pack
-    const std::string said = "no sound device";
-    const size_t first = result.err.find(said);
-    ASSERT_NE(first, std::string::npos) << result.err;
-    EXPECT_EQ(result.err.find(said, first + 1), std::string::npos) << result.err;
+    // A driver SDL lacks, and ALSA's driver that starts without a card to open (ALSA's own
+    // complaints about the card stay off the terminal).
+    const std::vector<std::vector<std::string>> environments = {
+        {"SDL_AUDIODRIVER=no-such-driver"}, {"SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99", "ORVANTA_DEBUG=0"}};
+    for (const std::vector<std::string>& environment : environments) {
+        const Result result = Run({"--size", "480x272"}, environment);
+        EXPECT_EQ(result.status, 1) << result.err; // the start itself fails later on this pack
+        const std::string said = "no sound device";
+        const size_t first = result.err.find(said);
+        ASSERT_NE(first, std::string::npos) << environment[0] << "\n" << result.err;
+        EXPECT_EQ(result.err.find(said, first + 1), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("ALSA"), std::string::npos) << result.err;
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tools/navi-script/player.h"
 
+#include "tools/navi-script/layout_check.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -30,6 +32,7 @@
 #include "platform/process.h"
 #include "platform/window.h"
 #include "tools/imagewriter/image_writers.h"
+#include "tools/navi-script/layout_check.h"
 #include "tools/navi-script/translate.h"
 
 namespace naviscript {
@@ -241,6 +244,24 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
     case Op::Quit:
         Finish(plat::kExitStatusShutdown);
         return false;
+    case Op::CheckLayout: {
+        CGUI* root = CGUI::GetInstance();
+        if (!root) {
+            Fail("no interface to check");
+            return false;
+        }
+        LayoutRules rules;
+        rules.arrows = m_arrows;
+        rules.screenWidth = root->GetWidth() >> 16;
+        rules.screenHeight = root->GetHeight() >> 16;
+        std::string faults;
+        for (const LayoutFault& fault : CheckLayout(*root, rules)) faults += "\n  " + fault.Text();
+        if (!faults.empty()) {
+            Fail("the layout has faults:" + faults);
+            return false;
+        }
+        return true;
+    }
     case Op::WaitDialog:
     case Op::WaitVisible:
     case Op::WaitHidden:

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,6 +45,9 @@ public:
     // The trace's reports, from any thread.
     void OnNotification(const char* text) override;
 
+    // Which way the arrow pictures point, for check-layout (ArrowPictures).
+    void SetArrowPictures(std::map<int32_t, std::string> arrows) { m_arrows = std::move(arrows); }
+
     bool HasEnded() const { return m_ended; }
     bool HasFailed() const { return m_failed; }
     // What failed ("" while none did).
@@ -76,6 +80,7 @@ private:
     std::vector<int32_t> ShownDialogs();
 
     Script m_script;
+    std::map<int32_t, std::string> m_arrows;
     std::filesystem::path m_reportFolder;
     std::filesystem::path m_transcript;
     std::unique_ptr<CGUIInputSource> m_inner;

@@ -225,6 +225,10 @@ bool ParseLine(const std::vector<Token>& t, const Symbols& symbols, Command& com
         command.op = Op::Quit;
         return count(1, "nothing");
     }
+    if (verb == "check-layout") {
+        command.op = Op::CheckLayout;
+        return count(1, "nothing");
+    }
     error = "unknown command " + verb;
     return false;
 }

@@ -27,6 +27,8 @@
 //                                (letters, digits, '-' and '_') keeps the frame as <name>.bmp
 //                                in the report folder; a failure keeps both frames there
 //   sleep <ms>
+//   check-layout                 the shown objects keep the layout rules (layout_check.h): a
+//                                fault fails the run, naming each object, rule and sizes
 //   allow "<text>"               an error report holding the text does not fail the run
 //   quit
 #include <cstdint>
@@ -42,7 +44,8 @@ constexpr uint32_t kDefaultWithinMs = 20000;
 // a screen drawn again by a timer does not hide a leftover.
 constexpr uint32_t kRedrawWithinMs = 1000;
 
-enum class Op { Click, Key, Type, HwKey, WaitDialog, WaitVisible, WaitHidden, WaitUsable, WaitResult, WaitText, WaitSpeech, CompareRedraw, Sleep, Quit };
+enum class Op { Click, Key, Type, HwKey, WaitDialog, WaitVisible, WaitHidden, WaitUsable, WaitResult, WaitText, WaitSpeech, CompareRedraw, Sleep, Quit,
+    CheckLayout };
 
 struct Command {
     Op op = Op::Quit;

@@ -14,6 +14,7 @@
 #include "platform/text.h"
 #include "platform/transcript.h"
 #include "program/extension.h"
+#include "tools/navi-script/layout_check.h"
 #include "tools/navi-script/player.h"
 #include "tools/uires/ui_resources.h"
 
@@ -114,6 +115,7 @@ public:
         }
 
         HeldPlayer() = std::make_unique<naviscript::CScriptPlayer>(std::move(script), report, transcript);
+        HeldPlayer()->SetArrowPictures(naviscript::ArrowPictures(option("symbols", NAV_UI_DATA_DIR)));
         CGUITrace::Instance().AddObserver(HeldPlayer().get());
         // The start's last step asks for the taskbar command: the window's input source exists
         // by then, and the loop has not yet asked it for an event.

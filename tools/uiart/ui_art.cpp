@@ -104,7 +104,9 @@ public:
     }
 
     // Text centred on (cx, cy) with a character height in native pixels; false when no face.
-    bool Text(const std::wstring& text, double height, bool bold, double cx, double cy, uint32_t rgb)
+    // A text wider than maxWidth (picture units, 0 for any width) is drawn smaller to fit it.
+    bool Text(const std::wstring& text, double height, bool bold, double cx, double cy, uint32_t rgb,
+              double maxWidth = 0)
     {
         plat::LogicalFont font;
         font.height = -std::max<int32_t>(1, static_cast<int32_t>(std::lround(height * Scale())));
@@ -113,7 +115,16 @@ public:
         std::unique_ptr<plat::TextFont> face = plat::TextFont::Create(font);
         if (!face) face = plat::TextFont::CreateFallback(font);
         if (!face) return false;
-        const plat::TextExtent extent = face->Measure(text);
+        plat::TextExtent extent = face->Measure(text);
+        const double widest = maxWidth * m_sx;
+        if (maxWidth > 0 && extent.cx > widest) {
+            font.height = std::min(-1, static_cast<int32_t>(std::lround(font.height * widest / extent.cx)));
+            std::unique_ptr<plat::TextFont> smaller = plat::TextFont::Create(font);
+            if (!smaller) smaller = plat::TextFont::CreateFallback(font);
+            if (!smaller) return false;
+            face = std::move(smaller);
+            extent = face->Measure(text);
+        }
         const int32_t x = static_cast<int32_t>(std::lround(cx * m_sx - extent.cx / 2.0));
         const int32_t y = static_cast<int32_t>(std::lround(cy * m_sy - extent.cy / 2.0));
         face->Render(text, x, y, [&](int32_t px, int32_t py, uint8_t coverage) { Blend(px, py, coverage, rgb); });
@@ -241,11 +252,15 @@ Points Chamfered(double x, double y, double w, double h, double r)
             {x, y + h - r}, {x, y + r}};
 }
 
-void Panel(Canvas& c, double w, double h, uint32_t fill, uint32_t border)
+void Panel(Canvas& c, double w, double h, uint32_t fill, uint32_t border, double r, double b)
 {
-    const double r = std::max(1.0, std::min(w, h) / 6), b = std::max(1.0, std::min(w, h) / 16);
     c.Polygon(Chamfered(0, 0, w, h, r), border);
     c.Polygon(Chamfered(b, b, w - 2 * b, h - 2 * b, std::max(0.5, r - b / 2)), fill);
+}
+
+void Panel(Canvas& c, double w, double h, uint32_t fill, uint32_t border)
+{
+    Panel(c, w, h, fill, border, std::max(1.0, std::min(w, h) / 6), std::max(1.0, std::min(w, h) / 16));
 }
 
 bool Fill(Canvas& c, const Args& a)
@@ -261,6 +276,16 @@ bool PanelRecipe(Canvas& c, const Args& a)
     uint32_t fill = 0, border = 0;
     if (!a.Need(2) || !a.Colour(0, fill) || !a.Colour(1, border)) return false;
     Panel(c, a.w, a.h, fill, border);
+    return true;
+}
+
+// A popup's frame: a thin border and a small chamfer. A button's proportions would give a
+// popup a border and corners that cut the title at its top left.
+bool PopupRecipe(Canvas& c, const Args& a)
+{
+    uint32_t fill = 0, border = 0;
+    if (!a.Need(2) || !a.Colour(0, fill) || !a.Colour(1, border)) return false;
+    Panel(c, a.w, a.h, fill, border, std::max(1.0, std::min(a.w, a.h) / 30), std::max(1.0, std::min(a.w, a.h) / 60));
     return true;
 }
 
@@ -282,7 +307,8 @@ bool Label(Canvas& c, const Args& a)
     uint32_t fill = 0, ink = 0;
     if (!a.Need(3) || !a.Colour(0, fill) || !a.Colour(1, ink)) return false;
     Panel(c, a.w, a.h, fill, ink);
-    if (!c.Text(a.TextFrom(2), std::min(a.h * 0.5, a.w * 0.45), true, a.w / 2, a.h / 2, ink)) {
+    // A word too long for the picture (the maker's name on its picture) is drawn smaller.
+    if (!c.Text(a.TextFrom(2), std::min(a.h * 0.5, a.w * 0.45), true, a.w / 2, a.h / 2, ink, a.w * 0.9)) {
         a.why = "no face for the text";
         return false;
     }
@@ -514,7 +540,7 @@ using RecipeFunction = bool (*)(Canvas&, const Args&);
 const std::map<std::string, RecipeFunction>& Recipes()
 {
     static const std::map<std::string, RecipeFunction> recipes = {
-        {"fill", Fill},       {"panel", PanelRecipe}, {"frame", Frame},     {"label", Label},
+        {"fill", Fill},       {"panel", PanelRecipe}, {"popup", PopupRecipe}, {"frame", Frame},     {"label", Label},
         {"arrow", Arrow},     {"disc", Disc},         {"badge", Badge},     {"warning", Warning},
         {"battery", Battery}, {"bar", Bar},         {"check", Check},     {"cross", Cross},     {"flag", Flag},
         {"speedsign", SpeedSign}, {"house", House}, {"spinner", Spinner}, {"glyph", Glyph}, {"plate", Plate},

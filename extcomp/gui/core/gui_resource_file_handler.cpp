@@ -7,6 +7,7 @@
 #include "base/disk_file.h"
 #include "base/memory_file.h"
 #include "extcomp/gui/core/gui_trace.h"
+#include "platform/debug.h"
 #include "platform/text.h"
 
 namespace {
@@ -192,8 +193,15 @@ CFileBase* CGUIResourceFileHandler::Open(const CTextString& name)
         if (m_state != kNoPack) file = OpenFromPack(name, memberIndex, buffer);
         if (!file) file = OpenFromDisk(name);
     } else if (searchOrder == kDiskFirst) {
-        file = OpenFromDisk(name);
+        // A loose file only overrides the pack's member: its absence is an error only when the
+        // pack cannot serve the name either, and otherwise goes to the debug output.
+        CTextString diskFailure;
+        file = OpenFromDisk(name, &diskFailure);
         if (!file && m_state != kNoPack) file = OpenFromPack(name, memberIndex, buffer);
+        if (diskFailure.GetByteLength() != 0) {
+            if (file) plat::DebugOutputA(std::string("ERROR: ") + diskFailure.GetData());
+            else Report(diskFailure);
+        }
     }
     if (!file) return nullptr;
     // A member opened again shares the file object of its first opening.
@@ -207,7 +215,7 @@ CFileBase* CGUIResourceFileHandler::Open(const CTextString& name)
     return file;
 }
 
-CFileBase* CGUIResourceFileHandler::OpenFromDisk(const CTextString& name)
+CFileBase* CGUIResourceFileHandler::OpenFromDisk(const CTextString& name, CTextString* failure)
 {
     const CTextString path = prefix + name;
     std::unique_ptr<CDiskFile> file;
@@ -217,8 +225,10 @@ CFileBase* CGUIResourceFileHandler::OpenFromDisk(const CTextString& name)
         if (file->IsOpen()) return file.release();
         error = file->GetLastError();
     }
-    Report("CGUIResourceFileHandler::Open: Could not open file '" + path + "' from disk. Reason: " + Number(error) +
-           ModeText());
+    const CTextString text = "CGUIResourceFileHandler::Open: Could not open file '" + path + "' from disk. Reason: " +
+                             Number(error) + ModeText();
+    if (failure) *failure = text;
+    else Report(text);
     return nullptr;
 }
 

@@ -66,7 +66,8 @@ private:
         bool operator==(const OpenFile& other) const { return file == other.file; }
     };
 
-    CFileBase* OpenFromDisk(const CTextString& name);
+    // A failure is reported, or handed to the caller through failure when given.
+    CFileBase* OpenFromDisk(const CTextString& name, CTextString* failure = nullptr);
     CFileBase* OpenFromPack(const CTextString& name, int32_t& memberIndex, uint8_t*& buffer);
     int32_t FindMember(const CTextString& name) const;
     // False when a field points outside the loaded data, a member outside the pack or the

@@ -46,6 +46,15 @@ TEST_F(ScriptSettingsCategories, AChangedValueIsStoredAndKeptOverTheNextStart)
     EXPECT_EQ(HostText(settings), changed);
 }
 
+class ScriptLayout : public SettingsScriptRun {};
+
+// The shown trees keep the layout rules at the desktop's size and the native one.
+TEST_F(ScriptLayout, TheSettingsPageAndThePinPopupKeepTheirLayoutAtBothSizes)
+{
+    for (const char* size : {"800x480", "480x272"})
+        EXPECT_EQ(Play("layout_settings.script", {"--size", size}), 0) << size << "\n" << ReportText();
+}
+
 class ScriptGpsSettings : public SettingsScriptRun {};
 
 TEST_F(ScriptGpsSettings, ShowsTheParkedFixThenTheAutodetectQuestionAndTheGpsSettings)

@@ -1,5 +1,6 @@
 #include "extcomp/gui/core/gui_resource_file_handler.h"
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -117,9 +118,20 @@ TEST_F(ResourceFileHandlerTest, SearchOrderDecidesBetweenLooseFileAndMember)
     handler.searchOrder = CGUIResourceFileHandler::kDiskFirst;
     EXPECT_EQ(OpenText("abc"), "loose abc");
     EXPECT_TRUE(trace.texts.empty());
-    // Without a loose file the member comes after the failed disk attempt is reported.
-    EXPECT_EQ(OpenText("a"), "member a");
-    EXPECT_EQ(trace.texts, std::vector<std::string>{DiskReport("res\\a", 1, 2)});
+    // Without a loose file the member serves: the disk miss is no error, only the debug
+    // output names it when enabled.
+    for (const char* debug : {"0", "1"}) {
+        setenv("ORVANTA_DEBUG", debug, 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(OpenText("a"), "member a");
+        const std::string written = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(trace.texts.empty()) << trace.texts.front();
+        EXPECT_EQ(written, debug[0] == '1' ? DiskReport("res\\a", 1, 2) : "") << debug;
+    }
+    unsetenv("ORVANTA_DEBUG");
+    // A name neither has is reported once, from the disk attempt.
+    EXPECT_EQ(OpenText("b"), "<none>");
+    EXPECT_EQ(trace.texts, std::vector<std::string>{DiskReport("res\\b", 1, 2)});
 
     handler.searchOrder = 2;
     EXPECT_EQ(OpenText("abc"), "<none>");

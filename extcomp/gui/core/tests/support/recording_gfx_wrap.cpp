@@ -95,6 +95,10 @@ int32_t RecordingGfxWrap::GetImgHeight(int32_t imageId)
 
 void RecordingGfxWrap::GetTextExtent(const CTextString& text, int32_t& width, int32_t& height)
 {
+    if (measure) {
+        measure(GetCurrentFont(), text, width, height);
+        return;
+    }
     width = text.GetLength() * charWidth << 16;
     height = lineHeight << 16;
 }

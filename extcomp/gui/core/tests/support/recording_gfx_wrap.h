@@ -2,6 +2,7 @@
 // A graphics wrapper for tests: it draws nothing, records every drawing call as one line of
 // text, counts refreshes and measures text with fixed metrics.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -41,7 +42,8 @@ public:
     // Images given with SetImageSize; 0 for others.
     int32_t GetImgWidth(int32_t imageId) override;
     int32_t GetImgHeight(int32_t imageId) override;
-    // Every character is charWidth pixels wide, a line lineHeight pixels high (16.16 out).
+    // Every character is charWidth pixels wide, a line lineHeight pixels high (16.16 out), unless
+    // measure is set: it then measures in the current font.
     void GetTextExtent(const CTextString& text, int32_t& width, int32_t& height) override;
     void LoadFont(int32_t fontId) override;
     void UnloadFont(int32_t fontId) override;
@@ -57,6 +59,7 @@ public:
     int32_t screenHeight;
     int32_t charWidth = 8;
     int32_t lineHeight = 12;
+    std::function<void(int32_t font, const CTextString& text, int32_t& width, int32_t& height)> measure;
     int refreshes = 0;
     int invalidations = 0;
     std::vector<std::string> calls;

@@ -1,0 +1,316 @@
+#include "tools/navi-script/layout_check.h"
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "app/controls/animated_popup.h"
+#include "app/controls/enlarge_menu.h"
+#include "app/controls/fade_rectangle.h"
+#include "app/controls/generic_button.h"
+#include "app/controls/key_input_field.h"
+#include "app/controls/keyboard.h"
+#include "app/controls/keyboard_roll_menu.h"
+#include "app/controls/roll_menu.h"
+#include "app/controls/scroll_bar.h"
+#include "extcomp/gui/core/gfx_wrap.h"
+#include "extcomp/gui/core/gui_button.h"
+#include "extcomp/gui/core/gui_composite_object.h"
+#include "extcomp/gui/core/gui_image.h"
+#include "extcomp/gui/core/gui_text.h"
+#include "extcomp/gui/core/gui_text_field.h"
+
+namespace naviscript {
+namespace {
+
+int32_t Whole(int32_t fixed)
+{
+    return fixed >> 16;
+}
+
+struct Box {
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0; // whole pixels, x2 and y2 outside
+    bool Contains(const Box& o, int32_t slack) const
+    {
+        return o.x1 >= x1 - slack && o.y1 >= y1 - slack && o.x2 <= x2 + slack && o.y2 <= y2 + slack;
+    }
+    // Overlap of more than a pixel's rounding each way.
+    bool Crosses(const Box& o) const
+    {
+        return std::min(x2, o.x2) - std::max(x1, o.x1) > 1 && std::min(y2, o.y2) - std::max(y1, o.y1) > 1;
+    }
+    std::string Text() const
+    {
+        return std::to_string(x2 - x1) + "x" + std::to_string(y2 - y1) + " at " + std::to_string(x1) + "," +
+               std::to_string(y1);
+    }
+};
+
+std::string Size(int32_t width, int32_t height)
+{
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// The object's place relative to the root's parent, from the positions (the screen for the
+// interface's root).
+Box Place(CGUIObject* o, CGUIObject* root)
+{
+    int32_t x = 0, y = 0;
+    for (CGUIObject* at = o; at; at = at->GetParent()) {
+        x += at->GetX();
+        y += at->GetY();
+        if (at == root) break;
+    }
+    return {Whole(x), Whole(y), Whole(x + o->GetWidth()), Whole(y + o->GetHeight())};
+}
+
+// What of the object is drawn: composites clip their children to their own rectangle.
+Box Visible(CGUIObject* o, CGUIObject* root)
+{
+    Box box = Place(o, root);
+    for (CGUIObject* at = o->GetParent(); at; at = at->GetParent()) {
+        Box clip = Place(at, root);
+        // A popup clips to the rectangle it opens to, closed as loaded or open as shown.
+        if (auto* popup = dynamic_cast<CNavAnimatedPopup*>(at)) {
+            clip.x2 = clip.x1 + Whole(popup->GetFinalWidth());
+            clip.y2 = clip.y1 + Whole(popup->GetFinalHeight());
+        }
+        box = {std::max(box.x1, clip.x1), std::max(box.y1, clip.y1), std::min(box.x2, clip.x2), std::min(box.y2, clip.y2)};
+        if (at == root) break;
+    }
+    return box;
+}
+
+// Shown: neither the object nor a container up to the root hidden or of no size (a closed
+// list clips its entries away). The root's own flag is the caller's business.
+bool Shown(CGUIObject* o, CGUIObject* root)
+{
+    for (CGUIObject* at = o; at && at != root; at = at->GetParent())
+        if (at->IsInvisible() || at->GetWidth() <= 0 || at->GetHeight() <= 0) return false;
+    return o->GetWidth() > 0 && o->GetHeight() > 0;
+}
+
+std::vector<CGUIText*> TextsOf(CGUIObject* o)
+{
+    std::vector<CGUIText*> texts;
+    if (auto* button = dynamic_cast<CGUIButton*>(o)) texts.push_back(button->GetLabel());
+    if (auto* field = dynamic_cast<CGUITextField*>(o)) texts.push_back(field->GetLabel());
+    if (auto* generic = dynamic_cast<CNavGenericButton*>(o)) texts.push_back(generic->GetSecondLabel());
+    texts.erase(std::remove(texts.begin(), texts.end(), nullptr), texts.end());
+    return texts;
+}
+
+bool HasText(CGUIObject* o)
+{
+    for (CGUIText* t : TextsOf(o))
+        if (t->GetText().GetByteLength() > 0) return true;
+    return false;
+}
+
+// What a person reads or touches: a text, a button that takes clicks, a picture.
+bool IsContent(CGUIObject* o)
+{
+    if (dynamic_cast<CNavFadeRectangle*>(o) || dynamic_cast<CNavAnimatedPopup*>(o)) return false;
+    if (auto* image = dynamic_cast<CGUIImage*>(o)) return image->GetImage() != 0;
+    return HasText(o) || (dynamic_cast<CGUIButton*>(o) && !o->IsPassive());
+}
+
+// A popup, a menu or the keyboard lies over what is below it: only objects of the same layer
+// must keep apart.
+CGUIObject* LayerOf(CGUIObject* o, CGUIObject* root)
+{
+    for (CGUIObject* at = o->GetParent(); at && at != root; at = at->GetParent()) {
+        if (dynamic_cast<CNavAnimatedPopup*>(at) || dynamic_cast<CNavRollMenu*>(at) ||
+            dynamic_cast<CNavEnlargeMenu*>(at) || dynamic_cast<CNavKeyboard*>(at) ||
+            dynamic_cast<CNavKeyboardRollMenu*>(at))
+            return at;
+    }
+    return root;
+}
+
+void Walk(CGUIObject* object, const std::function<void(CGUIObject*)>& visit)
+{
+    visit(object);
+    if (auto* composite = dynamic_cast<CGUICompositeObject*>(object))
+        for (uint32_t i = 0; i < composite->GetNumberOfObjects(); ++i) Walk(composite->GetObjectByIndex(i), visit);
+}
+
+class Checker {
+public:
+    Checker(CGUIObject& root, const LayoutRules& rules) : m_root(&root), m_rules(rules) {}
+
+    std::vector<LayoutFault> Run()
+    {
+        std::vector<CGUIObject*> content;
+        Walk(m_root, [&](CGUIObject* o) {
+            // A closed list's arrows show as soon as it opens.
+            Arrows(o);
+            if (!Shown(o, m_root)) return;
+            Texts(o);
+            Frame(o);
+            Screen(o);
+            Background(o);
+            if (IsContent(o)) content.push_back(o);
+        });
+        Overlaps(content);
+        return m_faults;
+    }
+
+private:
+    void Fail(CGUIObject* o, const std::string& rule) { m_faults.push_back({o->GetID(), rule}); }
+
+    void Texts(CGUIObject* o)
+    {
+        const int32_t objectWidth = Whole(o->GetWidth()), objectHeight = Whole(o->GetHeight());
+        for (CGUIText* text : TextsOf(o)) {
+            const std::string shown = text->GetText().GetData();
+            if (shown.empty()) continue;
+            int32_t w = 0, h = 0;
+            text->GetTextExtent(w, h);
+            const std::string quoted = "'" + shown + "' ";
+            const int32_t areaWidth = Whole(text->GetWidth()), areaHeight = Whole(text->GetHeight());
+            // The text as laid out (at most its area) must lie inside its object.
+            const int32_t left = Whole(text->GetOffsetX()), top = Whole(text->GetOffsetY());
+            const int32_t width = std::min(Whole(w), areaWidth > 0 ? areaWidth : Whole(w));
+            if (left + width > objectWidth + 1 || top + Whole(h) > objectHeight + 1)
+                Fail(o, quoted + "of " + Size(width, Whole(h)) + " at " + std::to_string(left) + "," +
+                            std::to_string(top) + " reaches past its object of " + Size(objectWidth, objectHeight));
+            const int32_t room = std::min(areaHeight > 0 ? areaHeight : objectHeight, objectHeight);
+            if (text->IsSingleLine() && Whole(h) > room + 1)
+                Fail(o, quoted + "needs " + std::to_string(Whole(h)) + " pixels of height, it has " + std::to_string(room));
+            // A button's wrapped label set from the top edge sticks to it, the space below empty.
+            if (auto* button = dynamic_cast<CGUIButton*>(o); button && button->GetLabel() == text &&
+                                                             !text->IsSingleLine() && text->GetVerticalAlignment() == 0) {
+                int32_t linesWidth = 0, linesHeight = 0;
+                text->GetLinesExtent(linesWidth, linesHeight);
+                if (Whole(linesHeight) * 2 < room)
+                    Fail(o, quoted + "sticks to the top edge: its " + std::to_string(Whole(linesHeight)) +
+                                " pixels of lines lie at the top of " + std::to_string(room));
+            }
+            // A text that does not fit its area is cut with "...".
+            if (text->IsTruncated())
+                Fail(o, quoted + "is cut: it needs " + Size(Whole(w), Whole(h)) + ", its text area has " +
+                            Size(areaWidth, areaHeight));
+        }
+    }
+
+    // An object of a popup lies inside the popup's frame: the open rectangle, or the final one
+    // while it is closed.
+    void Frame(CGUIObject* o)
+    {
+        CNavAnimatedPopup* popup = nullptr;
+        for (CGUIObject* at = o->GetParent(); at && !popup; at = at->GetParent()) {
+            popup = dynamic_cast<CNavAnimatedPopup*>(at);
+            if (at == m_root) break;
+        }
+        if (!popup || popup->GetFinalWidth() <= 0) return;
+        // Children authored at a negative place are moved in by code.
+        if (o->GetX() < 0 || o->GetY() < 0) return;
+        Box frame = Place(popup, m_root);
+        frame.x2 = frame.x1 + Whole(popup->GetFinalWidth());
+        frame.y2 = frame.y1 + Whole(popup->GetFinalHeight());
+        const Box place = Place(o, m_root);
+        if (!frame.Contains(place, 1))
+            Fail(o, "lies outside its popup's frame: " + place.Text() + ", the frame " + frame.Text());
+    }
+
+    void Screen(CGUIObject* o)
+    {
+        if (m_rules.screenWidth <= 0 || o == m_root || !IsContent(o)) return;
+        const Box screen{0, 0, m_rules.screenWidth, m_rules.screenHeight};
+        const Box place = Place(o, m_root);
+        if (!screen.Contains(place, 1)) Fail(o, "reaches past the screen's edge: " + place.Text());
+    }
+
+    void Arrows(CGUIObject* o)
+    {
+        auto* bar = dynamic_cast<CNavScrollBar*>(o);
+        if (!bar || m_rules.arrows.empty()) return;
+        const std::pair<CNavGenericButton*, const char*> buttons[] = {{bar->GetUpButton(), "up"},
+                                                                     {bar->GetDownButton(), "down"}};
+        for (const auto& [button, way] : buttons) {
+            if (!button) continue;
+            for (int state = 0; state < 5; ++state) { // normal, pressed, highlighted, grayed out, focused
+                const auto it = m_rules.arrows.find(button->GetIconImages()[state]);
+                if (it != m_rules.arrows.end() && it->second != way) {
+                    Fail(button, std::string("the ") + way + " button of a scroll bar shows an arrow pointing " +
+                                     it->second + " (image " + std::to_string(it->first) + ")");
+                    break;
+                }
+            }
+        }
+    }
+
+    // A key field draws its picture at the picture's own size: a larger one is cut by the
+    // field's edges.
+    void Background(CGUIObject* o)
+    {
+        auto* field = dynamic_cast<CNavKeyInputField*>(o);
+        if (!field || field->GetBackgroundImage() == 0 || !CurrentGfxWrap) return;
+        const int32_t w = CurrentGfxWrap->GetImgWidth(field->GetBackgroundImage());
+        const int32_t h = CurrentGfxWrap->GetImgHeight(field->GetBackgroundImage());
+        if (w > Whole(o->GetWidth()) + 1 || h > Whole(o->GetHeight()) + 1)
+            Fail(o, "its picture of " + Size(w, h) + " is cut by its object of " +
+                        Size(Whole(o->GetWidth()), Whole(o->GetHeight())));
+    }
+
+    // Two objects of one layer lie partly over each other; one inside the other is a label on
+    // its box or a picture under what it frames.
+    void Overlaps(const std::vector<CGUIObject*>& content)
+    {
+        for (size_t i = 0; i < content.size(); ++i) {
+            CGUIObject* a = content[i];
+            const Box boxA = Visible(a, m_root);
+            CGUIObject* layerA = LayerOf(a, m_root);
+            for (size_t j = 0; j < i; ++j) {
+                CGUIObject* b = content[j];
+                if (LayerOf(b, m_root) != layerA || a->IsDescendantOf(b) || b->IsDescendantOf(a)) continue;
+                const Box boxB = Visible(b, m_root);
+                if (!boxA.Crosses(boxB) || boxA.Contains(boxB, 0) || boxB.Contains(boxA, 0)) continue;
+                Fail(a, "lies over object " + std::to_string(b->GetID()) + ": " + boxA.Text() + " and " + boxB.Text());
+            }
+        }
+    }
+
+    CGUIObject* m_root;
+    const LayoutRules& m_rules;
+    std::vector<LayoutFault> m_faults;
+};
+
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    std::string field;
+    while (std::getline(in, field, ',')) fields.push_back(field);
+    return fields;
+}
+
+} // namespace
+
+std::vector<LayoutFault> CheckLayout(CGUIObject& root, const LayoutRules& rules)
+{
+    return Checker(root, rules).Run();
+}
+
+std::map<int32_t, std::string> ArrowPictures(const std::string& uiDataFolder)
+{
+    std::map<std::string, int32_t> ids;
+    std::ifstream images(uiDataFolder + "/symbols/images.csv");
+    for (std::string line; std::getline(images, line);) {
+        const std::vector<std::string> f = Fields(line);
+        if (f.size() >= 2 && !f[0].empty() && f[0][0] != '#') ids[f[0]] = std::atoi(f[1].c_str());
+    }
+    std::map<int32_t, std::string> arrows;
+    std::ifstream pictures(uiDataFolder + "/pictures.csv");
+    for (std::string line; std::getline(pictures, line);) {
+        const std::vector<std::string> f = Fields(line);
+        if (f.size() < 5 || f[3] != "arrow" || !ids.count(f[0])) continue;
+        const std::string way = f[4].substr(0, f[4].find(' '));
+        if (way == "up" || way == "down") arrows[ids[f[0]]] = way;
+    }
+    return arrows;
+}
+
+} // namespace naviscript

@@ -1,0 +1,230 @@
+// The layout of every dialog and popup of the pack at every block, loaded with the program's
+// own factories and measured with the faces the window draws with: no authored text wider or
+// taller than its object or cut by the text's own layout, no object outside the frame of the
+// popup it belongs to, and no two shown objects partly over each other where neither is meant
+// to lie on the other. A fault names the block, the dialog file, the object and the sizes.
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/config_reader.h"
+#include "app/controls/animated_popup.h"
+#include "app/controls/fade_rectangle.h"
+#include "app/controls/generic_button.h"
+#include "app/controls/key_input_field.h"
+#include "app/controls/scroll_bar.h"
+#include "app/controls/text_field.h"
+#include "app/dialog_table.h"
+#include "app/my_factory.h"
+#include "extcomp/gui/core/gfx_wrap.h"
+#include "extcomp/gui/core/gui_button.h"
+#include "extcomp/gui/core/gui_composite_object.h"
+#include "extcomp/gui/core/gui_factory.h"
+#include "extcomp/gui/core/gui_image.h"
+#include "extcomp/gui/core/gui_localisation_handler.h"
+#include "extcomp/gui/core/gui_properties.h"
+#include "extcomp/gui/core/gui_resource_manager.h"
+#include "extcomp/gui/core/gui_text.h"
+#include "extcomp/gui/core/gui_text_field.h"
+#include "extcomp/gui/core/tests/support/gui_test_tree.h"
+#include "platform/text.h"
+#include "platform/text_font.h"
+#include "tools/navi-script/layout_check.h"
+#include "tools/uires/tests/dialog_contract.h"
+#include "tools/uires/tests/ui_resources_fixture.h"
+
+namespace {
+
+class DialogLayout : public UiPackFixture {
+protected:
+    void SetUp() override
+    {
+        UiPackFixture::SetUp();
+        contract::InstallCommandBuilders();
+        // Which way each arrow picture points.
+        arrows = naviscript::ArrowPictures(NAV_UI_DATA_DIR);
+        ASSERT_FALSE(arrows.empty());
+    }
+    void TearDown() override
+    {
+        LeaveBlock();
+        tree.reset();
+        UiPackFixture::TearDown();
+    }
+
+    void EnterBlock(const uires::Block& block)
+    {
+        LeaveBlock();
+        ASSERT_EQ(std::sscanf(block.resolution.c_str(), "%dx%d", &width, &height), 2);
+        if (!tree) tree.emplace(width, height);
+        tree->gfx.screenWidth = width;
+        tree->gfx.screenHeight = height;
+        faces.clear();
+        // Texts lay themselves out with the faces the window's wrapper loads for their fonts.
+        tree->gfx.measure = [this](int32_t font, const CTextString& text, int32_t& w, int32_t& h) {
+            Measure(font, text, w, h);
+        };
+        contract::SetPictureSizes(tree->gfx, tables, block);
+        ASSERT_TRUE(CConfigReader::ReadConfigForResolution(CTextString(block.resolution.c_str())));
+        CGUIProperties::GetInstance()->ReadGlobalPropertiesFromFile(GlobalPropertiesFile);
+        CGUIResourceManager::GetInstance()->RegisterImageResourcesFromFile(ImageListFile);
+        CGUIResourceManager::GetInstance()->RegisterFontResourcesFromFile(FontListFile);
+        CGUILocalisationHandler::GetInstance()->LoadLocalisationFile(CTextString(uires::kLanguageName));
+        CDialogManager::ReadDialogFilenames(DialogTableFile);
+        ASSERT_TRUE(InstallFactories(ScaleX, ScaleY));
+        factories = true;
+        blockName = block.resolution;
+    }
+    void LeaveBlock()
+    {
+        if (factories) DeleteFactories();
+        factories = false;
+    }
+
+    void Measure(int32_t font, const CTextString& text, int32_t& w, int32_t& h)
+    {
+        w = h = 0;
+        CGfxWrap* gfx = CurrentGfxWrap;
+        if (font == 0 || !gfx) return;
+        std::unique_ptr<plat::TextFont>& face = faces[font];
+        if (!face) {
+            plat::LogicalFont logical;
+            logical.height = -gfx->GetFontSize(font);
+            logical.weight = (gfx->GetFontStyle(font) & CGfxWrap::kBold) ? 700 : 400;
+            const std::string family = gfx->GetFontPath(font) ? gfx->GetFontPath(font) : "";
+            logical.SetFace(std::wstring(family.begin(), family.end()));
+            face = plat::TextFont::Create(logical);
+            if (!face) face = plat::TextFont::CreateFallback(logical);
+            if (!face) return;
+        }
+        const std::wstring wide = ToWString(text);
+        int32_t width = 0, lines = 0;
+        size_t start = 0;
+        for (;;) {
+            const size_t end = wide.find(L'\n', start);
+            const plat::TextExtent line = face->Measure(wide.substr(start, end == std::wstring::npos ? end : end - start));
+            width = std::max(width, line.cx);
+            lines += line.cy;
+            if (end == std::wstring::npos) break;
+            start = end + 1;
+        }
+        if (lines == 0) lines = face->Measure(L"I").cy;
+        w = wide.empty() ? 0 : width << 16;
+        h = lines << 16;
+    }
+
+    // Every fault of the dialog file at the current block; none when the pack lacks it.
+    std::vector<std::string> Check(const std::string& file)
+    {
+        std::vector<std::string> faults;
+        std::unique_ptr<CGUIObject> root;
+        try {
+            root.reset(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString(file.c_str())));
+        } catch (const CGUIException&) {
+            return faults; // the contract test reports a dialog that does not load
+        }
+        if (!root) return faults;
+        naviscript::LayoutRules rules;
+        rules.arrows = arrows;
+        for (const naviscript::LayoutFault& f : naviscript::CheckLayout(*root, rules))
+            faults.push_back(blockName + " " + file + ": " + f.Text());
+        return faults;
+    }
+
+    // Replaces the pack with the generated members and these.
+    void AddMembers(const std::vector<guipack::Member>& extra)
+    {
+        std::vector<guipack::Member> all = members;
+        all.insert(all.end(), extra.begin(), extra.end());
+        std::string why;
+        ASSERT_TRUE(uires::WritePack(root->Path() / "ui" / uires::kPackName, all, why)) << why;
+        CGUIResourceFileHandler* files = CGUIResourceFileHandler::GetInstance();
+        files->UnloadResourceFile();
+        files->SetResourceData(CTextString(uires::kPackName));
+    }
+
+    std::optional<GuiTestTree> tree;
+    std::map<int32_t, std::unique_ptr<plat::TextFont>> faces;
+    std::map<int32_t, std::string> arrows; // image id to "up" or "down"
+    bool factories = false;
+    int width = 0, height = 0;
+    std::string blockName;
+};
+
+TEST_F(DialogLayout, EveryDialogAndPopupFitsItsTextsAndObjectsAtEveryBlock)
+{
+    std::string all;
+    for (const uires::Block& block : tables.blocks) {
+        ASSERT_NO_FATAL_FAILURE(EnterBlock(block));
+        for (const uires::Dialog& d : tables.dialogs) {
+            if (d.folder == "start") continue; // pictures only
+            for (const std::string& fault : Check(uires::kDialogFolder + d.file)) all += fault + "\n";
+        }
+    }
+    EXPECT_TRUE(all.empty()) << all;
+}
+
+std::string Button(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height, const char* text)
+{
+    return "<CGUIButton ClassVersion='1' ObjectVersion='1' X='" + std::to_string(x) + "' Y='" + std::to_string(y) +
+           "' Width='" + std::to_string(width) + "' Height='" + std::to_string(height) + "' ID='" + std::to_string(id) +
+           "' Focusable='true' Invisible='false' GrayedOut='false' Passive='false' HasNeighbours='false'>"
+           "<CGUIText TextVersion='1' Template='NO_TEMPLATE' NormalColor='FFFFFF' FocusedColor='FFFFFF' "
+           "GrayedColor='808080' PressedColor='FFFFFF' Font='@FONT_BODY' FontSize='14' FontParameter='0' "
+           "SingleLine='true' VerticalAlignment='1' HorizontalAlignment='1' OffsetX='0' OffsetY='0' TextWidth='" +
+           std::to_string(width) + "' TextHeight='" + std::to_string(height) + "' TextID='-1' Text='" + text +
+           "'/></CGUIButton>";
+}
+
+// Each rule on a popup broken on purpose, at the native block and stretched to the desktop's.
+TEST_F(DialogLayout, AFaultNamesTheObjectTheRuleAndTheSizes)
+{
+    dialogc::Schema schema;
+    std::string why;
+    ASSERT_TRUE(schema.AddFile(dialogc::DefaultSchemaPath(), why)) << why;
+    const std::string source =
+        "<Dialog><CNavAnimatedPopup ClassVersion='1' ImageID='0' CloseDuration='150' OpenDuration='150' "
+        "PinChildren='false' TargetX='40' TargetY='20' StartX='240' StartY='136' FinalWidth='200' FinalHeight='100' "
+        "CompositeVersion='1' ObjectVersion='1' X='240' Y='136' Width='0' Height='0' ID='900001' Focusable='false' "
+        "Invisible='true' GrayedOut='false' Passive='false' HasNeighbours='false'>" +
+        Button(900002, 4, 4, 40, 24, "A label far wider than its button") + Button(900003, 4, 40, 60, 24, "One") +
+        Button(900004, 30, 50, 60, 24, "Two") + Button(900005, 150, 70, 80, 24, "Out") +
+        Button(900006, 100, 4, 60, 10, "Low") + Button(900007, 100, 30, 90, 30, "Fits") +
+        "</CNavAnimatedPopup></Dialog>";
+    const dialogc::Result compiled = dialogc::Compile(source, schema, &tables.symbols);
+    ASSERT_TRUE(compiled.error.empty()) << compiled.error;
+    ASSERT_NO_FATAL_FAILURE(AddMembers({{"dialogs/Broken.dlg", compiled.bytes}}));
+
+    struct Case {
+        int32_t object;
+        const char* rule;
+    };
+    const Case cases[] = {
+        {900002, "is cut: it needs"},
+        {900004, "lies over object 900003"},
+        {900005, "lies outside its popup's frame"},
+        {900006, "pixels of height, it has"},
+    };
+    for (const uires::Block& block : tables.blocks) {
+        if (block.resolution != "480x272" && block.resolution != "800x480") continue;
+        ASSERT_NO_FATAL_FAILURE(EnterBlock(block));
+        const std::vector<std::string> faults = Check("dialogs/Broken.dlg");
+        std::string all;
+        for (const std::string& f : faults) all += f + "\n";
+        for (const Case& c : cases) {
+            const std::string object = "object " + std::to_string(c.object) + ": ";
+            const bool named = std::any_of(faults.begin(), faults.end(), [&](const std::string& f) {
+                return f.find(object) != std::string::npos && f.find(c.rule) != std::string::npos;
+            });
+            EXPECT_TRUE(named) << block.resolution << ": " << object << c.rule << "\n" << all;
+        }
+        EXPECT_EQ(all.find("object 900007"), std::string::npos) << all;
+    }
+}
+
+} // namespace
