@@ -331,6 +331,7 @@ bool GPSManagerImpl::StartSimulation(const std::wstring& path)
     six::RefCntPtr<PositioningSystem> positioning = GetPositioning();
     if (!positioning)
         return false;
+    const std::wstring replaced = simulating_ && !rdsSimulation_ ? simulationFile_ : std::wstring();
     if (!positioning->Control(kPosSysStop) && !Check(positioning))
         return false;
     ReinitTuner();
@@ -361,6 +362,12 @@ bool GPSManagerImpl::StartSimulation(const std::wstring& path)
         setting_ = settingBeforeRds_;
         rdsSimulation_ = false;
     }
+    // A replay after a replay keeps the first one to come back to.
+    if (replaced.empty())
+        replacedSimulation_.clear();
+    else if (replacedSimulation_.empty())
+        replacedSimulation_ = replaced;
+    simulationFile_ = path;
     NotifySimulationState(kSimulationStarted);
     simulating_ = true;
     return true;
@@ -409,6 +416,16 @@ bool GPSManagerImpl::StopSimulation()
     std::lock_guard control(controlLock_);
     if (!simulating_)
         return false;
+    if (!rdsSimulation_ && !replacedSimulation_.empty()) {
+        // The replay this one replaced was the configured position source: it comes back
+        // rather than a receiver that was never started.
+        const std::wstring path = replacedSimulation_;
+        replacedSimulation_.clear();
+        running_ = true;
+        SetActiveLocked(false);
+        running_ = false;
+        return StartSimulation(path);
+    }
     running_ = true;
     SetActiveLocked(false);
     if (rdsSimulation_) {

@@ -154,6 +154,10 @@ private:
     // The setting and running flag before a simulation from a recorded RDS stream replaced them.
     GpsPortSetting settingBeforeRds_;
     bool rdsSimulation_ = false;
+    // The demo file replayed now, and the one a later replay replaced (the configured source,
+    // such as a parked car's loop), which comes back when the later replay stops.
+    std::wstring simulationFile_;
+    std::wstring replacedSimulation_;
     std::atomic<bool> simulating_{false};
     std::atomic<bool> running_{false};
     std::atomic<int32_t> gradient_{0};

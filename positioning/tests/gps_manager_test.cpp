@@ -244,6 +244,33 @@ TEST_F(GpsManagerTest, TheDemoFileDrivesTheChainToTheManagersListeners)
     EXPECT_FALSE(manager->StopSimulation()) << "no simulation runs";
 }
 
+// Mended: a replay started over a running one (a route simulated while the configured parked
+// car's loop runs) gives that loop back when it stops, not a receiver that was never started;
+// a replay over a replay keeps the first one to return to.
+TEST_F(GpsManagerTest, StoppingAReplayOverAReplayBringsTheFirstBack)
+{
+    WriteDemoFile("Program/Parked.txt");
+    WriteDemoFile("Program/Route.txt");
+    GPSManagerPtr manager = MakeManager();
+    GpsEventRecorder recorder(*manager);
+    ASSERT_EQ(manager->StartSimulationAndWait(L"\\Program\\Parked.txt", 20000), plat::kWaitObject0);
+    ASSERT_TRUE(manager->StartSimulation(L"\\Program\\Route.txt"));
+    ASSERT_TRUE(manager->StartSimulation(L"\\Program\\Route.txt"));
+    recorder.Clear();
+    ASSERT_TRUE(manager->StopSimulation());
+    EXPECT_TRUE(manager->IsSimulating()) << "the parked loop runs again";
+    EXPECT_FALSE(manager->IsRunning());
+    EXPECT_EQ(recorder.States(), (std::vector<int32_t>{kSimulationEnded, kSimulationSettingUp, kSimulationStarted}));
+    EXPECT_TRUE(WaitUntil([&] { return recorder.CountOfClass(kGpsValidFix) >= 2; })) << "positions come again";
+
+    // Its own stop ends it as before: nothing was replaced.
+    recorder.Clear();
+    ASSERT_TRUE(manager->StopSimulation());
+    EXPECT_FALSE(manager->IsSimulating());
+    EXPECT_EQ(recorder.States(), std::vector<int32_t>{kSimulationEnded});
+    EXPECT_FALSE(manager->StopSimulation());
+}
+
 TEST_F(GpsManagerTest, StartSuspendResumeAndStopTheReceiver)
 {
     TalkingReceiver receiver;
