@@ -239,7 +239,14 @@ void GPSManagerImpl::ReleasePosition()
 void GPSManagerImpl::Start(const GpsPortSetting& setting)
 {
     std::lock_guard control(controlLock_);
+    configuredReplay_.clear();
     StartLocked(setting);
+}
+
+void GPSManagerImpl::SetConfiguredReplay(const std::wstring& path)
+{
+    std::lock_guard control(controlLock_);
+    configuredReplay_ = path;
 }
 
 void GPSManagerImpl::StartLocked(const GpsPortSetting& setting)
@@ -331,7 +338,6 @@ bool GPSManagerImpl::StartSimulation(const std::wstring& path)
     six::RefCntPtr<PositioningSystem> positioning = GetPositioning();
     if (!positioning)
         return false;
-    const std::wstring replaced = simulating_ && !rdsSimulation_ ? simulationFile_ : std::wstring();
     if (!positioning->Control(kPosSysStop) && !Check(positioning))
         return false;
     ReinitTuner();
@@ -362,11 +368,6 @@ bool GPSManagerImpl::StartSimulation(const std::wstring& path)
         setting_ = settingBeforeRds_;
         rdsSimulation_ = false;
     }
-    // A replay after a replay keeps the first one to come back to.
-    if (replaced.empty())
-        replacedSimulation_.clear();
-    else if (replacedSimulation_.empty())
-        replacedSimulation_ = replaced;
     simulationFile_ = path;
     NotifySimulationState(kSimulationStarted);
     simulating_ = true;
@@ -416,15 +417,13 @@ bool GPSManagerImpl::StopSimulation()
     std::lock_guard control(controlLock_);
     if (!simulating_)
         return false;
-    if (!rdsSimulation_ && !replacedSimulation_.empty()) {
-        // The replay this one replaced was the configured position source: it comes back
-        // rather than a receiver that was never started.
-        const std::wstring path = replacedSimulation_;
-        replacedSimulation_.clear();
+    if (!rdsSimulation_ && !configuredReplay_.empty() && !EqualNoCase(simulationFile_, configuredReplay_)) {
+        // A replay over the configured one (a simulated route): that one comes back rather
+        // than a receiver that was never started.
         running_ = true;
         SetActiveLocked(false);
         running_ = false;
-        return StartSimulation(path);
+        return StartSimulation(configuredReplay_);
     }
     running_ = true;
     SetActiveLocked(false);

@@ -244,31 +244,40 @@ TEST_F(GpsManagerTest, TheDemoFileDrivesTheChainToTheManagersListeners)
     EXPECT_FALSE(manager->StopSimulation()) << "no simulation runs";
 }
 
-// Mended: a replay started over a running one (a route simulated while the configured parked
-// car's loop runs) gives that loop back when it stops, not a receiver that was never started;
-// a replay over a replay keeps the first one to return to.
-TEST_F(GpsManagerTest, StoppingAReplayOverAReplayBringsTheFirstBack)
+// Mended: the replay the settings start in place of a receiver (a parked car's loop) comes
+// back when another replay (a simulated route) stops, whether it ran or was stopped to make
+// room; its own stop, and a receiver started since, restart the receiver as before.
+TEST_F(GpsManagerTest, StoppingAnotherReplayBringsTheConfiguredOneBack)
 {
     WriteDemoFile("Program/Parked.txt");
     WriteDemoFile("Program/Route.txt");
     GPSManagerPtr manager = MakeManager();
     GpsEventRecorder recorder(*manager);
     ASSERT_EQ(manager->StartSimulationAndWait(L"\\Program\\Parked.txt", 20000), plat::kWaitObject0);
-    ASSERT_TRUE(manager->StartSimulation(L"\\Program\\Route.txt"));
-    ASSERT_TRUE(manager->StartSimulation(L"\\Program\\Route.txt"));
-    recorder.Clear();
-    ASSERT_TRUE(manager->StopSimulation());
-    EXPECT_TRUE(manager->IsSimulating()) << "the parked loop runs again";
-    EXPECT_FALSE(manager->IsRunning());
-    EXPECT_EQ(recorder.States(), (std::vector<int32_t>{kSimulationEnded, kSimulationSettingUp, kSimulationStarted}));
-    EXPECT_TRUE(WaitUntil([&] { return recorder.CountOfClass(kGpsValidFix) >= 2; })) << "positions come again";
+    manager->SetConfiguredReplay(L"\\program\\parked.txt");
+    for (bool stoppedFirst : {false, true}) {
+        if (stoppedFirst)
+            ASSERT_TRUE(manager->StopSimulation()); // the simulation job's stop before its start
+        ASSERT_TRUE(manager->StartSimulation(L"\\Program\\Route.txt"));
+        recorder.Clear();
+        ASSERT_TRUE(manager->StopSimulation());
+        EXPECT_TRUE(manager->IsSimulating()) << "the parked loop runs again";
+        EXPECT_FALSE(manager->IsRunning());
+        EXPECT_EQ(recorder.States(), (std::vector<int32_t>{kSimulationEnded, kSimulationSettingUp, kSimulationStarted}));
+        EXPECT_TRUE(WaitUntil([&] { return recorder.CountOfClass(kGpsValidFix) >= 2; })) << "positions come again";
+    }
 
-    // Its own stop ends it as before: nothing was replaced.
+    // Its own stop ends it as before.
     recorder.Clear();
     ASSERT_TRUE(manager->StopSimulation());
     EXPECT_FALSE(manager->IsSimulating());
     EXPECT_EQ(recorder.States(), std::vector<int32_t>{kSimulationEnded});
-    EXPECT_FALSE(manager->StopSimulation());
+
+    // A receiver started since is the source: a later replay's stop does not bring the loop back.
+    manager->Start(kReceiverSetting);
+    ASSERT_TRUE(manager->StartSimulation(L"\\Program\\Route.txt"));
+    ASSERT_TRUE(manager->StopSimulation());
+    EXPECT_FALSE(manager->IsSimulating());
 }
 
 TEST_F(GpsManagerTest, StartSuspendResumeAndStopTheReceiver)
