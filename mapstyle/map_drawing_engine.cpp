@@ -18,6 +18,7 @@
 #include "mapdata/map_layer.h"
 #include "mapdata/map_level_profile.h"
 #include "mapdata/map_object.h"
+#include "mapdata/name_file.h"
 #include "mapstyle/debug_overlays.h"
 #include "mapstyle/map_view_transform.h"
 #include "mapstyle/map_style_painter.h"
@@ -619,6 +620,8 @@ bool MapDrawingEngine::DrawPolyline(const std::vector<GeoPoint>& points, int32_t
     attributes.typeCode = static_cast<uint16_t>(style);
     attributes.attribute = 6;
     attributes.typeLetter = 'p';
+    // A line of the view's own (the route) names no street: name 0 is the map's first street.
+    attributes.link = NameFile::kNoName;
     ShapeRecord record;
     record.attributes = &attributes;
     record.points = mapPoints.data();

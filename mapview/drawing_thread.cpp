@@ -96,10 +96,12 @@ void MapDrawingThread::EnableDrawingThread(bool on)
         stop_ = false;
         stopEvent_->Reset();
         thread_ = plat::Thread::Start([this] { return Run(); });
+        threadRunning_ = thread_ != nullptr;
         if (thread_)
             wake_->Set(); // the first frame
         return;
     }
+    threadRunning_ = false;
     stop_ = true;
     stopEvent_->Set();
     thread_->Join();
@@ -140,6 +142,12 @@ void MapDrawingThread::Redraw(bool now)
     }
     if (DrawFrame())
         HandOver(false);
+}
+
+void MapDrawingThread::WakeThread()
+{
+    if (threadRunning_.load())
+        wake_->Set();
 }
 
 uint32_t MapDrawingThread::Run()

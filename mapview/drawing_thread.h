@@ -56,6 +56,9 @@ public:
     // true draws a frame at once on the caller's thread; false wakes the thread, or without
     // the thread draws at once as well unless drawing is paused.
     void Redraw(bool now);
+    // From any thread: wakes the running thread for a frame (a new position); nothing while no
+    // thread runs, so the caller never draws.
+    void WakeThread();
 
     // Enters the frame lock (held until ReleaseCurrentBitmap, which the same thread calls) and
     // gives a new reference to the finished frame, or empty while none was finished.
@@ -110,4 +113,5 @@ private:
     std::shared_ptr<plat::Event> wake_;   // auto reset: a frame is wanted
     std::shared_ptr<plat::Event> frameFree_; // auto reset: the frame lock was left
     std::shared_ptr<plat::Thread> thread_; // touched only by the owner's thread
+    std::atomic<bool> threadRunning_{false}; // thread_ as other threads may read it
 };

@@ -126,6 +126,9 @@ void MapControlImpl::OnPosition(const PositionInfo* position)
         copy = *position;
     }
     controller_.SetPosition(copy);
+    // Each position is a frame of the running drawing thread: the car moves and the view follows.
+    if (MapDrawingThread* view = View())
+        view->WakeThread();
 }
 
 void MapControlImpl::OnGuidanceState(bool active)

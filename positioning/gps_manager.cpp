@@ -239,7 +239,14 @@ void GPSManagerImpl::ReleasePosition()
 void GPSManagerImpl::Start(const GpsPortSetting& setting)
 {
     std::lock_guard control(controlLock_);
+    configuredReplay_.clear();
     StartLocked(setting);
+}
+
+void GPSManagerImpl::SetConfiguredReplay(const std::wstring& path)
+{
+    std::lock_guard control(controlLock_);
+    configuredReplay_ = path;
 }
 
 void GPSManagerImpl::StartLocked(const GpsPortSetting& setting)
@@ -361,6 +368,7 @@ bool GPSManagerImpl::StartSimulation(const std::wstring& path)
         setting_ = settingBeforeRds_;
         rdsSimulation_ = false;
     }
+    simulationFile_ = path;
     NotifySimulationState(kSimulationStarted);
     simulating_ = true;
     return true;
@@ -409,6 +417,14 @@ bool GPSManagerImpl::StopSimulation()
     std::lock_guard control(controlLock_);
     if (!simulating_)
         return false;
+    if (!rdsSimulation_ && !configuredReplay_.empty() && !EqualNoCase(simulationFile_, configuredReplay_)) {
+        // A replay over the configured one (a simulated route): that one comes back rather
+        // than a receiver that was never started.
+        running_ = true;
+        SetActiveLocked(false);
+        running_ = false;
+        return StartSimulation(configuredReplay_);
+    }
     running_ = true;
     SetActiveLocked(false);
     if (rdsSimulation_) {

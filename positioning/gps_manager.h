@@ -124,6 +124,10 @@ public:
     void ReleasePosition();
     // plat::kWaitObject0 when a valid fix came within the time, else plat::kWaitTimeout.
     uint32_t StartSimulationAndWait(const std::wstring& path, uint32_t milliseconds);
+    // The replay the settings start in place of a receiver (empty: none): StopSimulation of any
+    // other replay starts it again rather than the receiver. A receiver started through Start
+    // ends it.
+    void SetConfiguredReplay(const std::wstring& path);
     void OnPosition(const PositionInfo* position);
 
     static int32_t ClassifyFix(const PositionInfo& position);
@@ -154,6 +158,10 @@ private:
     // The setting and running flag before a simulation from a recorded RDS stream replaced them.
     GpsPortSetting settingBeforeRds_;
     bool rdsSimulation_ = false;
+    // The demo file replayed now, and the replay that stands for the receiver (the start's
+    // own, such as a parked car's loop): it comes back when another replay stops.
+    std::wstring simulationFile_;
+    std::wstring configuredReplay_;
     std::atomic<bool> simulating_{false};
     std::atomic<bool> running_{false};
     std::atomic<int32_t> gradient_{0};

@@ -59,18 +59,23 @@ void PrepareOptionsButton()
     button->SetCommand(new CNavCloseRollMenuCommand(41, 217, 22, 2, options));
 }
 
+// 16.16 to the nearest pixel: a scaled dialog's edges fall a fraction short (480 x 5/3 is
+// 799.99), and a view one pixel short matches no screen size of the settings (no arrow offset,
+// no automatic zoom).
+int32_t Pixels(int32_t value) { return (value + 0x8000) >> 16; }
+
 void PostViewSizes(CNavMap* map)
 {
     const CNavRect r = map->GetScreenRect();
-    Post(new NavigationManagement::CSetMapSizeCmd(r.x1 >> 16, r.y1 >> 16, r.x2 >> 16, r.y2 >> 16));
-    Post(new NavigationManagement::CSetJunctionViewSizeCmd(map->GetWidth() >> 16, map->GetHeight() >> 16));
+    Post(new NavigationManagement::CSetMapSizeCmd(Pixels(r.x1), Pixels(r.y1), Pixels(r.x2), Pixels(r.y2)));
+    Post(new NavigationManagement::CSetJunctionViewSizeCmd(Pixels(map->GetWidth()), Pixels(map->GetHeight())));
     // Looked up with the check: a map dialog without them takes the failure path.
     const CNavRect main = Checked(kMainSchematic)->GetScreenRect();
-    Post(new NavigationManagement::CSetMainSchematicSizeCmd(main.x1 >> 16, main.y1 >> 16, main.x2 >> 16,
-                                                            main.y2 >> 16));
+    Post(new NavigationManagement::CSetMainSchematicSizeCmd(Pixels(main.x1), Pixels(main.y1), Pixels(main.x2),
+                                                            Pixels(main.y2)));
     const CNavRect second = Checked(kSecondarySchematic)->GetScreenRect();
-    Post(new NavigationManagement::CSetSecondarySchematicSizeCmd(second.x1 >> 16, second.y1 >> 16, second.x2 >> 16,
-                                                                 second.y2 >> 16));
+    Post(new NavigationManagement::CSetSecondarySchematicSizeCmd(Pixels(second.x1), Pixels(second.y1),
+                                                                 Pixels(second.x2), Pixels(second.y2)));
 }
 
 } // namespace

@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base/tests/file_test_root.h"
+#include "mapdata/map_draw_listener.h"
 #include "mapdata/name_file.h"
 #include "mapstyle/map_drawer_factory.h"
 #include "mapstyle/tests/painter_fixture.h"
 #include "platform/text.h"
 #include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/street_pois.h"
 
 namespace {
 
@@ -139,6 +143,120 @@ TEST_F(TownLabelsTest, EveryPlacedLabelIsANameOfTheTown)
         EXPECT_TRUE(names.count(text) == 1) << "\"" << plat::WideToCodePage(text) << "\"";
     }
     layer.Reset();
+    engine.Reset();
+}
+
+// Hundredths of a pixel from p to the segment a-b.
+double SegmentDistance(const IntPoint& p, const IntPoint& a, const IntPoint& b)
+{
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    const double length = dx * dx + dy * dy;
+    double t = length > 0.0 ? ((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / length : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+}
+
+// Draws a route line (the map view's route style) over every street segment once the roads
+// are drawn, as the map view's route listener does.
+class RouteOverStreets : public MapDrawListener {
+public:
+    RouteOverStreets(MapDrawingEngine& engine, const mapgen::RoadNetwork& network) : engine_(engine), network_(network)
+    {
+    }
+    uint32_t OnBegin(MapLayer*) override { return kBeginWantClasses; }
+    uint32_t OnClass(MapLayer*, uint32_t classKey, int32_t&) override
+    {
+        return classKey == kClassKeyRoads ? kClassWantEnd : 0;
+    }
+    void OnClassEnd(MapLayer*, uint32_t classKey) override
+    {
+        if (classKey != kClassKeyRoads)
+            return;
+        for (const mapgen::Road& road : network_.roads) {
+            if (road.type != mapgen::kTypeStreet)
+                continue;
+            std::vector<GeoPoint> line;
+            for (const IntPoint& p : road.points)
+                line.push_back(MicroDegreesToDegrees(p));
+            drawn += engine_.DrawPolyline(line, kRouteLineStyle) ? 1 : 0;
+        }
+    }
+
+    static constexpr int32_t kRouteLineStyle = 1900;
+    int drawn = 0;
+
+private:
+    MapDrawingEngine& engine_;
+    const mapgen::RoadNetwork& network_;
+};
+
+// The demo root's town with a route line over its streets, drawn at the map screen's scales:
+// every street label lies on the street it names. A label's centre is in the middle of the
+// segment it was placed along (a line text half its height beside it), far nearer to that
+// segment than to any other road.
+TEST_F(TownLabelsTest, EveryStreetLabelNamesTheStreetUnderIt)
+{
+    mapgen::RoadNetwork network = mapgen::MakeTown(7, 240);
+    mapgen::AddStreetPois(network, 12);
+    mapgen::MapFileOptions options;
+    options.overviewMap = true;
+    options.generalisedLevels = true;
+    mapgen::MapFiles files;
+    ASSERT_TRUE(mapgen::BuildMapFiles(network, options, files));
+    ASSERT_TRUE(mapgen::WriteMapFolder(files, root_ / "Maps" / "Town"));
+    six::RefCntPtr<MapDrawingEngine> engine = CreateMapDataReader(MapFileCache::Create(4096));
+    ASSERT_TRUE(engine->Open(L"\\Maps\\Town\\Town.lvl", 0));
+
+    std::set<std::wstring> streetNames;
+    for (const mapgen::Street& street : network.streets)
+        streetNames.insert(plat::CodePageToWide(street.name));
+    const IntRect b = network.Bounds();
+    const IntPoint middle{(b.left + b.right) / 2, (b.bottom + b.top) / 2};
+    struct View {
+        int32_t width, height;
+        IntPoint centre;
+        float scale; // map units per pixel
+    };
+    const View views[] = {
+        {480, 272, {b.left + 3000, middle.y}, 20.0f}, // the small screen's map, a few blocks
+        {800, 480, middle, 20.0f},
+        {800, 480, middle, static_cast<float>(b.right - b.left) / 760}, // the whole town
+    };
+    size_t checked = 0;
+    RouteOverStreets route(*engine, network);
+    for (const View& v : views) {
+        TestScreen screen(v.width, v.height, v.centre, v.scale);
+        BitmapRenderer renderer(screen.Screen(), &screen.View(), v.scale);
+        six::RefCntPtr<StandInMapLayer> layer(new StandInMapLayer(&renderer, &screen.View(), screen.Screen(), v.scale,
+                                                                  IntRect{0, v.height, v.width, 0}));
+        layer->Options().labels = true;
+        ASSERT_TRUE(engine->Draw(six::IntfPtr<MapLayer>(layer), v.scale, &route));
+        for (const MapLabel& label : layer->Context()->Labels().Labels()) {
+            if (streetNames.count(label.text) == 0)
+                continue; // a place or a point of interest
+            double nearest = std::numeric_limits<double>::max();
+            const mapgen::Road* under = nullptr;
+            for (const mapgen::Road& road : network.roads) {
+                for (size_t i = 1; i < road.points.size(); ++i) {
+                    const double d = SegmentDistance(label.centre, screen.View().WorldToScreen(road.points[i - 1]),
+                                                     screen.View().WorldToScreen(road.points[i]));
+                    if (d < nearest) {
+                        nearest = d;
+                        under = &road;
+                    }
+                }
+            }
+            ASSERT_NE(under, nullptr);
+            const std::string named = plat::WideToCodePage(label.text);
+            const std::string street = under->street >= 0 ? network.streets[size_t(under->street)].name : "(no name)";
+            EXPECT_EQ(named, street) << "label at pixel " << label.centre.x / 100 << "," << label.centre.y / 100
+                                     << " of the " << v.width << "x" << v.height << " view at " << v.scale;
+            ++checked;
+        }
+        layer.Reset();
+    }
+    EXPECT_GT(checked, 10u);
+    EXPECT_GT(route.drawn, 0);
     engine.Reset();
 }
 

@@ -22,6 +22,7 @@
 #include "navilib/navilib_core_impl.h"
 #include "navilib/routing_impl.h"
 #include "navilib/target.h"
+#include "navilib/tests/matched_position.h"
 #include "navilib/tests/town_database.h"
 #include "poi/place_result_items.h"
 
@@ -394,6 +395,30 @@ TEST_F(MapControlThreads, OverlayClientAndViewListsAreToldOncePerFrameOnTheDrawi
     }
     for (std::thread::id id : warner->threads)
         EXPECT_EQ(id, lists.threads.front());
+}
+
+// Each matched position is a frame of the running thread, without a Redraw: the car moves and
+// the view follows. Without the thread a position draws nothing on the caller's thread.
+TEST_F(MapControlThreads, EachMatchedPositionWakesTheDrawingThread)
+{
+    FrameLists lists;
+    ConnectListener(control->viewList, &lists, &FrameLists::OnView);
+    const auto& points = town_->roads[0].points;
+    const std::vector<GeoPoint> shape = {Degrees(points[0]), Degrees(points[1])};
+    PositionInfo position = OnShape(shape, 0, 0.1f, 0);
+    control->OnPosition(&position);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(lists.Views(), 0u) << "no thread, no frame";
+
+    control->EnableDrawingThread(true);
+    ASSERT_TRUE(Eventually([&] { return lists.Views() >= 1; })); // the thread's first frame
+    for (int i = 2; i <= 4; ++i) {
+        const size_t before = lists.Views();
+        position = OnShape(shape, 0, 0.2f * float(i), 0);
+        control->OnPosition(&position);
+        EXPECT_TRUE(Eventually([&] { return lists.Views() > before; })) << "position " << i;
+    }
+    control->EnableDrawingThread(false);
 }
 
 TEST_F(MapControlThreads, TheMapChangeBracketWhileTheThreadDraws)

@@ -23,6 +23,12 @@ protected:
 
     void Execute() override;
 
+public:
+    int32_t GetLeft() const { return m_left; }
+    int32_t GetTop() const { return m_top; }
+    int32_t GetRight() const { return m_right; }
+    int32_t GetBottom() const { return m_bottom; }
+
 private:
     Setter m_setter;
     const char* m_failureTrace;

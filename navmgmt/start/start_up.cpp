@@ -205,8 +205,9 @@ void CStartUpCmd::Do()
         !gpsSimulation.empty()) {
         if (StartsWithDot(gpsSimulation))
             gpsSimulation = base + gpsSimulation.substr(1);
-        if (gps)
-            gps->StartSimulation(gpsSimulation);
+        // The replay stands for the receiver: it comes back after a simulated route.
+        if (gps && gps->StartSimulation(gpsSimulation))
+            gps->SetConfiguredReplay(gpsSimulation);
     }
     std::wstring tmcSimulation;
     if (settings->GetString(kSettingsUser, L"/Settings/TMC/AutoStartSimulation", tmcSimulation)) {

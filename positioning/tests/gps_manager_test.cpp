@@ -244,6 +244,42 @@ TEST_F(GpsManagerTest, TheDemoFileDrivesTheChainToTheManagersListeners)
     EXPECT_FALSE(manager->StopSimulation()) << "no simulation runs";
 }
 
+// Mended: the replay the settings start in place of a receiver (a parked car's loop) comes
+// back when another replay (a simulated route) stops, whether it ran or was stopped to make
+// room; its own stop, and a receiver started since, restart the receiver as before.
+TEST_F(GpsManagerTest, StoppingAnotherReplayBringsTheConfiguredOneBack)
+{
+    WriteDemoFile("Program/Parked.txt");
+    WriteDemoFile("Program/Route.txt");
+    GPSManagerPtr manager = MakeManager();
+    GpsEventRecorder recorder(*manager);
+    ASSERT_EQ(manager->StartSimulationAndWait(L"\\Program\\Parked.txt", 20000), plat::kWaitObject0);
+    manager->SetConfiguredReplay(L"\\program\\parked.txt");
+    for (bool stoppedFirst : {false, true}) {
+        if (stoppedFirst)
+            ASSERT_TRUE(manager->StopSimulation()); // the simulation job's stop before its start
+        ASSERT_TRUE(manager->StartSimulation(L"\\Program\\Route.txt"));
+        recorder.Clear();
+        ASSERT_TRUE(manager->StopSimulation());
+        EXPECT_TRUE(manager->IsSimulating()) << "the parked loop runs again";
+        EXPECT_FALSE(manager->IsRunning());
+        EXPECT_EQ(recorder.States(), (std::vector<int32_t>{kSimulationEnded, kSimulationSettingUp, kSimulationStarted}));
+        EXPECT_TRUE(WaitUntil([&] { return recorder.CountOfClass(kGpsValidFix) >= 2; })) << "positions come again";
+    }
+
+    // Its own stop ends it as before.
+    recorder.Clear();
+    ASSERT_TRUE(manager->StopSimulation());
+    EXPECT_FALSE(manager->IsSimulating());
+    EXPECT_EQ(recorder.States(), std::vector<int32_t>{kSimulationEnded});
+
+    // A receiver started since is the source: a later replay's stop does not bring the loop back.
+    manager->Start(kReceiverSetting);
+    ASSERT_TRUE(manager->StartSimulation(L"\\Program\\Route.txt"));
+    ASSERT_TRUE(manager->StopSimulation());
+    EXPECT_FALSE(manager->IsSimulating());
+}
+
 TEST_F(GpsManagerTest, StartSuspendResumeAndStopTheReceiver)
 {
     TalkingReceiver receiver;

@@ -10,6 +10,7 @@
 #include "platform/file.h"
 #include "platform/text.h"
 #include "tools/demoroot/demo_root.h"
+#include "tools/demoroot/overlay_pictures.h"
 #include "tools/guidancedata/guidance_data.h"
 #include "tools/lmkwriter/lmk_writer.h"
 #include "tools/mapgen/poi_category_files.h"
@@ -191,6 +192,10 @@ bool BuildInto(const BuildOptions& options, const fs::path& root, TownFacts& fac
                !guidancedata::WriteSoundVoice(options.dataFolder / "guidance", sound, error)) {
         return false;
     }
+
+    // The map's position arrow and destination flags, in the picture folders of the settings.
+    if (!WriteOverlayPictures(Under(root, L"\\Settings\\Data"), error))
+        return false;
 
     // The device's documents folder: the route simulation writes its drive there.
     fs::create_directories(Under(root, L"\\My Documents"), made);

@@ -97,6 +97,25 @@ TEST_F(SwitchToMapDialogTest, TriggersSetTheRouteEntryAndPrepareButton219)
     }
 }
 
+// Mended: a scaled map screen's edges fall a fraction short of whole pixels (480 x 5/3 gives
+// 799.99); the map's size goes to the nearest pixel, not one short, or no screen size of the
+// settings matches it.
+TEST_F(SwitchToMapDialogTest, TheMapSizeIsRoundedToWholePixels)
+{
+    map->SetWidth(Px(800) - 1);
+    map->SetHeight(Px(480) - 1);
+    Switch(513);
+    std::vector<CSetMapSizeCmd*> sizes;
+    for (CGUICommand* command : kit.fillers.Waiting())
+        if (auto* size = dynamic_cast<CSetMapSizeCmd*>(command))
+            sizes.push_back(size);
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0]->GetLeft(), 0);
+    EXPECT_EQ(sizes[0]->GetTop(), 0);
+    EXPECT_EQ(sizes[0]->GetRight(), 800);
+    EXPECT_EQ(sizes[0]->GetBottom(), 480);
+}
+
 TEST_F(SwitchToMapDialogTest, MissingPanelsAreSkipped)
 {
     for (int32_t id : {208, 164, 184}) delete kit.Object(id);

@@ -173,6 +173,35 @@ struct Box {
 constexpr Box kMapArea{0, 30, 480, 220};
 // Where the map view keeps the car's arrow while guidance follows it.
 constexpr Box kArrowArea{200, 140, 280, 220};
+// The arrow's point there: the map's centre moved down by the 2D arrow offset of 480x272
+// ("ApplicationSettings.xml", 68 pixels).
+constexpr int32_t kFollowX = 240, kFollowY = 136 + 68;
+// The demo root's arrow fill (tools/demoroot/overlay_pictures.cpp): R 0xE0, G 0x10, B 0x10.
+constexpr uint16_t kArrowPixel = scriptrun::StyleColourPixel(0x1010E0);
+
+// The arrow's pixels in a shot: how many, and their centre.
+struct ArrowSeen {
+    size_t pixels = 0;
+    int32_t x = 0, y = 0;
+};
+
+ArrowSeen FindArrow(const Shot& shot)
+{
+    ArrowSeen seen;
+    int64_t sx = 0, sy = 0;
+    for (int32_t y = 0; y < shot.height; ++y)
+        for (int32_t x = 0; x < shot.width; ++x)
+            if (shot.At(x, y) == kArrowPixel) {
+                ++seen.pixels;
+                sx += x;
+                sy += y;
+            }
+    if (seen.pixels > 0) {
+        seen.x = static_cast<int32_t>(sx / static_cast<int64_t>(seen.pixels));
+        seen.y = static_cast<int32_t>(sy / static_cast<int64_t>(seen.pixels));
+    }
+    return seen;
+}
 
 size_t Colours(const Shot& shot, Box box)
 {
@@ -262,6 +291,17 @@ protected:
             EXPECT_NE(std::find_if(manoeuvre + 1, keys.end(), IsArrival), keys.end()) << "no arrival after a manoeuvre";
     }
 
+    // The first line spoken is an advice of what lies ahead, given where the drive starts ("In
+    // 110 metres ..."), before any advice of a manoeuvre reached ("Now turn ...").
+    void ExpectFirstAdviceAhead()
+    {
+        const std::vector<std::string> lines = Lines(HostText(base_ / "speech.txt"));
+        ASSERT_FALSE(lines.empty());
+        const std::string& first = lines.front();
+        EXPECT_NE(first.find(" In "), std::string::npos) << "the first line spoken: " << first;
+        EXPECT_NE(first.find(" metres "), std::string::npos) << "the first line spoken: " << first;
+    }
+
     // One of the WAV sink's files holds a sample that is not silence.
     void ExpectSound()
     {
@@ -334,11 +374,28 @@ TEST_F(ScriptDrive, DrivesTheRouteToTheAddressWithSpokenGuidance)
     ExpectScriptTypesTheDemoTown("drive.script");
     ExpectCleanRun(Play("drive.script"));
     ExpectGuidanceSpoken();
+    ExpectFirstAdviceAhead();
     ExpectSound();
     const std::vector<Shot> shots = Shots();
-    ASSERT_EQ(shots.size(), 4u) << "the route map and the drive's start, middle and end";
+    ASSERT_EQ(shots.size(), 5u) << "the route map, the drive's start, middle and end, the second route";
     EXPECT_TRUE(HoldsRouteColour(shots[0])) << "the route-mode shot holds no pixel of the route line";
     EXPECT_FALSE(SameArea(shots[1], shots[3], kArrowArea)) << "the position arrow's area did not change";
+    // The car is drawn in every shot: parked on the route map, driving, arrived, parked again.
+    std::vector<ArrowSeen> arrows;
+    for (const Shot& shot : shots) {
+        arrows.push_back(FindArrow(shot));
+        EXPECT_GE(arrows.back().pixels, 20u) << "shot " << arrows.size() << " shows no position arrow";
+    }
+    // While guidance follows the drive the arrow stands at the follow point and the map moves
+    // under it: each drive shot's map differs from the one before.
+    for (size_t i : {2u, 3u}) {
+        EXPECT_NEAR(arrows[i].x, kFollowX, 6) << "shot " << i + 1;
+        EXPECT_NEAR(arrows[i].y, kFollowY, 6) << "shot " << i + 1;
+    }
+    for (size_t i = 1; i + 1 < 4; ++i)
+        EXPECT_FALSE(SameArea(shots[i], shots[i + 1], kMapArea)) << "the map did not change after shot " << i + 1;
+    // The second address after the arrival: its route from the parked car, which came back.
+    EXPECT_TRUE(HoldsRouteColour(shots[4])) << "the second route is not drawn";
 }
 
 // The same address without a GPS simulation: the wait-for-GPS box over the address input, whose
