@@ -26,6 +26,13 @@ TEST_F(ScriptTmcOnTheMap, TheMapTakesInputAndBackReturnsToTheMessages)
     EXPECT_EQ(Play("tmc_on_the_map.script"), 0) << ReportText();
 }
 
+class ScriptNearbyInfo : public DeadEndScript {};
+
+TEST_F(ScriptNearbyInfo, OpensTheInfoPopupOfTheChosenPlace)
+{
+    EXPECT_EQ(Play("nearby_info.script"), 0) << ReportText();
+}
+
 class ScriptEveryButton : public DeadEndScript {};
 
 TEST_F(ScriptEveryButton, EachScreenOfTheDestinationSelectionAndTheMapMenusIsLeftUsable)
