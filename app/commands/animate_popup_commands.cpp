@@ -156,8 +156,11 @@ void CNavOpenAnimatePopupCommand::Do()
         } else if (popup->IsAnimationDone()) {
             SetFinished(true);
             Post(m_followUp);
+            if (m_unblockWhenOpen)
+                PostUnblockOnce();
+            else
+                m_leftBlock = m_inputBlocked;
             m_inputBlocked = false;
-            PostUnblockOnce();
         }
     } catch (...) {
         SetFinished(true);

@@ -58,6 +58,11 @@ public:
     bool IsModal() const { return m_modal; }
     // Negative: the rectangle keeps its own time.
     void SetFadeTime(int32_t milliseconds) { m_fadeTime = milliseconds; }
+    // False: an opening that ends leaves input blocked for whoever started it, who ends the
+    // block once the popup is set up (a failure still ends it here).
+    void SetUnblockWhenOpen(bool unblock) { m_unblockWhenOpen = unblock; }
+    // The opening ended and left its block to be ended by its starter.
+    bool LeftBlock() const { return m_leftBlock; }
     int32_t GetPopupId() const { return m_popup.GetId(); }
     int32_t GetFadeRectangleId() const { return m_fadeRectangleId; }
     CGUICommand* GetFollowUp() const { return m_followUp; }
@@ -71,6 +76,8 @@ private:
     bool m_ownsFollowUp = false;
     int32_t m_fadeTime = 0; // ms
     bool m_inputBlocked = false; // set by this command's first pass, not yet released
+    bool m_unblockWhenOpen = true;
+    bool m_leftBlock = false;
 };
 
 class CNavCloseAnimatePopupCommand : public CGUICommand {

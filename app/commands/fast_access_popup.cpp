@@ -78,7 +78,7 @@ void CNavHandleFastAccessPopupCmd::Do()
             Post(new CSelectSearchResultCmd());
             Post(new NavigationManagement::CStopCurSearchCmd());
             Post(new CRemoveSearchCmd(static_cast<uint32_t>(m_value)));
-            PostOnce(new CNavSwitchDialogCommand(9, 3, 519, nullptr, false));
+            PostOnce(new CNavSwitchDialogCommand(9, 3, 519, nullptr, true));
             break;
         }
         default:

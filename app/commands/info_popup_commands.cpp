@@ -231,7 +231,7 @@ void CNavHandleInfoPopupCmd::ShowOnMap()
         Post(new CSetListEntryAsTargetCmd(resultId - 1));
     }
     const int32_t source = GetDialogTable().GetDialogIDByObjectHandle(m_parentId);
-    const bool check = false;
+    const bool check = true;
     GetGeneralHelper().ExecuteCommand(new CNavSwitchDialogCommand(source, kMapDialog, kMapFocusId, nullptr, check));
 }
 

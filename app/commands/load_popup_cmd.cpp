@@ -117,6 +117,9 @@ void CNavLoadPopupCmd::Do()
             m_openAnimation = new CNavOpenAnimatePopupCommand(popupId, m_fadeRectangleId, nullptr, true);
             m_openAnimation->SetModal(m_setModalDialog);
             m_openAnimation->SetFadeTime(0);
+            // The popup's buttons get their commands from the follow-up: until it has run, a
+            // click on the opened popup would only take the focus. Open ends the block after it.
+            m_openAnimation->SetUnblockWhenOpen(false);
             CGUICommandHandler::GetInstance()->AddCommand(m_openAnimation);
             SetFinished(false);
         }
@@ -195,7 +198,10 @@ void CNavLoadPopupCmd::Open()
     }
 
     if (m_followUp) CGUICommandHandler::GetInstance()->AddCommand(m_followUp);
+    const bool endBlock = m_openAnimation && m_openAnimation->LeftBlock();
     ForgetOpenAnimation();
+    // After the follow-up: commands of one priority run in posting order.
+    if (endBlock) GetGeneralHelper().ExecuteCommand(new CNavUnblockInputCmd());
 }
 
 void CNavLoadPopupCmd::LoadPopup()

@@ -44,7 +44,7 @@ void BlockInput()
 void PostEnterDestinationButtonFiller()
 {
     CGUICommand* roll = new CNavOpenRollMenuCommand(221, 235, 234, 0, true);
-    CGUICommand* toDestination = new CNavSwitchDialogCommand(3, 7, 221, nullptr, false);
+    CGUICommand* toDestination = new CNavSwitchDialogCommand(3, 7, 221, nullptr, true);
     Post(GetMapClickBuilders().enterDestinationButtonFillerCmd(221, roll, toDestination));
 }
 

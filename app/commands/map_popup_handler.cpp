@@ -188,7 +188,7 @@ void CNavCloseMapPopupAdditionalCommand::RunAction()
         Post(new CApplyStoredTargetCmd);
         Post(new CSetNearbySearchModeCmd(1));
         const int32_t sourceDialog = 3, nearbySearch = 4, focusObject = 229;
-        ExecuteOnce(new CNavSwitchDialogCommand(sourceDialog, nearbySearch, focusObject, nullptr, false));
+        ExecuteOnce(new CNavSwitchDialogCommand(sourceDialog, nearbySearch, focusObject, nullptr, true));
         break;
     }
     case 17: {
@@ -213,7 +213,7 @@ void CNavCloseMapPopupAdditionalCommand::RunAction()
         break;
     case 21: {
         const int32_t sourceDialog = 3, routeDialog = 6, noFocus = 0;
-        ExecuteOnce(new CNavSwitchDialogCommand(sourceDialog, routeDialog, noFocus, nullptr, false));
+        ExecuteOnce(new CNavSwitchDialogCommand(sourceDialog, routeDialog, noFocus, nullptr, true));
         break;
     }
     case 22:

@@ -432,6 +432,8 @@ void CNavHandlePinProtectionPopupCmd::Check()
     CGUIObject* popup = Popup();
     if (right) {
         if (CNavKeyboard* keyboard = Keyboard(false)) keyboard->SwitchLayout(kHiddenKeyboardLayout);
+        // The locked screen covers the whole dialog and takes every press: unlocked, it goes.
+        if (CGUIObject* locked = FindRootObject(kLockedScreenObject)) locked->SetInvisible(true);
         CGUICommand* followUp = m_followUp;
         m_followUp = nullptr;
         GetGeneralHelper().ExecuteCommand(new CNavDestroyPopupCmd(m_popup, kFadeRectangle, false, followUp));

@@ -204,7 +204,7 @@ void CNavNavigateToResultCmd::Do()
     handler->AddCommand(new CStopNavigationCmd(nullptr, 0));
     handler->AddCommand(new CAddTargetToRouteCmd(kRoutePositionBeforeNext));
     handler->AddCommand(new CRemoveSearchCmd(static_cast<uint32_t>(m_resultHandle)));
-    auto* toMap = new CNavSwitchDialogCommand(10, 3, 424, nullptr, false);
+    auto* toMap = new CNavSwitchDialogCommand(10, 3, 424, nullptr, true);
     handler->AddCommand(toMap);
     handler->RemoveCommand(toMap);
 }

@@ -112,7 +112,7 @@ void CNavTmcPopupActionCmd::Do()
         break;
     case kShowOnMap:
         Post(new NavigationManagement::CShowTmcMessageOnMapCmd(m_message));
-        GetGeneralHelper().ExecuteCommand(new CNavSwitchDialogCommand(13, 3, kShowOnMapButtonId, nullptr, false));
+        GetGeneralHelper().ExecuteCommand(new CNavSwitchDialogCommand(13, 3, kShowOnMapButtonId, nullptr, true));
         break;
     default:
         break;

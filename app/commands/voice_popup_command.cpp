@@ -226,7 +226,7 @@ void CNavHandleVoicePopupCmd::SetUpRecognisedPopup()
 void CNavHandleVoicePopupCmd::StartNavigation()
 {
     PostOnce(new CFlagCmd(false));
-    const bool check = false;
+    const bool check = true;
     PostOnce(new CNavSwitchDialogCommand(kSourceDialog, kMapDialog, kStartNavigationButton, nullptr, check));
 }
 

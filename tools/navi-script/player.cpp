@@ -444,12 +444,22 @@ std::string CScriptPlayer::WaitReason(const Command& command)
         reason += " passive";
     if (InputBlocked())
         reason += " input-blocked";
+    if (!InsideModal(*object))
+        reason += " outside-the-modal-dialog";
     return reason.empty() ? "" : " (" + reason.substr(1) + ")";
 }
 
 bool CScriptPlayer::IsUsable(CGUIObject& object)
 {
-    return IsShown(object) && !object.IsGrayedOut() && !object.IsPassive() && !InputBlocked();
+    return IsShown(object) && !object.IsGrayedOut() && !object.IsPassive() && !InputBlocked() && InsideModal(object);
+}
+
+// The event handler ignores a press outside the modal dialog.
+bool CScriptPlayer::InsideModal(CGUIObject& object)
+{
+    CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
+    CGUIObject* modal = handler ? handler->GetModalDialog() : nullptr;
+    return !modal || &object == modal || object.IsDescendantOf(modal);
 }
 
 bool CScriptPlayer::InputBlocked()

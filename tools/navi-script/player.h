@@ -60,10 +60,13 @@ public:
     static bool ShowsText(CGUIObject& object, const std::string& text);
     // Shown: the object and every parent up to the root without the invisible flag.
     static bool IsShown(CGUIObject& object);
-    // A click on it now reaches it: shown, neither greyed nor passive, input not blocked.
+    // A click on it now reaches it: shown, neither greyed nor passive, input not blocked, and
+    // inside the modal dialog when there is one.
     static bool IsUsable(CGUIObject& object);
     // A running command blocks input: the event handler drops what comes meanwhile.
     static bool InputBlocked();
+    // No modal dialog, or the object lies in it.
+    static bool InsideModal(CGUIObject& object);
 
 private:
     std::string WaitReason(const Command& command);

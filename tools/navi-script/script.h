@@ -12,8 +12,9 @@
 //   wait-dialog <dialog> [within <ms>]
 //   wait-visible <object> [within <ms>]
 //   wait-hidden <object> [within <ms>]         the object is gone or not shown
-//   wait-usable <object> [within <ms>]         shown, neither greyed nor passive, and input
-//                                not blocked: a click on it now reaches it
+//   wait-usable <object> [within <ms>]         shown, neither greyed nor passive, input not
+//                                blocked and inside the modal dialog if any: a click on it
+//                                now reaches it
 //   wait-result <list> [within <ms>]           the search list holds the last typed text and
 //                                offers a result for it: Enter now chooses one
 //   wait-text <object> "<text>" [within <ms>]   the object's label, or that of a shown object

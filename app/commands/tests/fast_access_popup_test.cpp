@@ -121,7 +121,9 @@ TEST_F(FastAccessPopupTest, ChooseEndsAndRemovesTheSearchBeforeTheSwitchToTheMap
     EXPECT_EQ(toMap->GetSourceDialog(), 9);
     EXPECT_EQ(toMap->GetTargetDialog(), 3);
     EXPECT_EQ(toMap->GetTriggerId(), 519);
-    EXPECT_FALSE(toMap->GetCheck());
+    // Through the dialog history: the map's history entry sets up its map mode, which ends the
+    // input block; straight to the map the block stayed over an empty map.
+    EXPECT_TRUE(toMap->GetCheck());
     kit.Handler().DeleteAllCommands();
 }
 

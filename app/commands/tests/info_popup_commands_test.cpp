@@ -226,7 +226,7 @@ TEST_P(ShowOnMapTest, ChangesTheTargetOnlyFromASearchOrAList)
     EXPECT_TRUE(Texts().empty());
 }
 
-const std::string kToMap = "switch 12>3 by 395";
+const std::string kToMap = "switch 12>3 by 395 checked";
 const ShowCase kShowCases[] = {
     {"RunningSearch", 1, {"stop", "unsubscribe", "selected index", "select result", "result as target", kToMap}},
     {"ApplicationCore", 2, {"stop", kToMap}},

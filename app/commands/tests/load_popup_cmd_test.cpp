@@ -150,6 +150,41 @@ TEST_F(LoadPopupTest, AnInvisiblePopupOpensUnseenAndStillRunsItsFollowUp)
     EXPECT_FALSE(kit.InputLocked());
 }
 
+// Fault: the opening's end took the block off one pass before the follow-up gave the popup's
+// buttons their commands, so a click then only moved the focus. Input stays blocked until the
+// follow-up has run, and no longer.
+TEST_F(LoadPopupTest, InputStaysBlockedUntilTheFollowUpHasSetThePopupUp)
+{
+    struct LockWatcher : public CGUICommand {
+        LockWatcher(const CommandTestKit& kit, bool& ran, bool& locked)
+            : CGUICommand(0), kit_(kit), ran_(ran), locked_(locked)
+        {
+        }
+        void Do() override
+        {
+            ran_ = true;
+            locked_ = kit_.InputLocked();
+        }
+        const CommandTestKit& kit_;
+        bool& ran_;
+        bool& locked_;
+    };
+    bool ran = false;
+    bool lockedAtFollowUp = false;
+    kit.PostOnce(Load(30, false, new LockWatcher(kit, ran, lockedAtFollowUp)));
+    bool openAndUnblockedBefore = false;
+    kit.PumpUntil([&] {
+        CNavAnimatedPopup* popup = Popup(300);
+        if (!ran && popup && popup->IsAnimationDone() && !kit.InputLocked()) openAndUnblockedBefore = true;
+        return ran;
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(lockedAtFollowUp);
+    EXPECT_FALSE(openAndUnblockedBefore);
+    kit.Pump();
+    EXPECT_FALSE(kit.InputLocked());
+}
+
 // Fault: a failed load removed its open animation before the animation's last pass, so the
 // block it (or the opener before it) set stayed, and the popup could stay modal. The follow-up
 // is never posted.

@@ -291,7 +291,8 @@ TEST_F(SearchTriggerTest, NavigateToResultPostsItsSevenCommandsAlsoForARemovedRe
     EXPECT_EQ(toMap->GetSourceDialog(), 10);
     EXPECT_EQ(toMap->GetTargetDialog(), 3);
     EXPECT_EQ(toMap->GetTriggerId(), 424);
-    EXPECT_FALSE(toMap->GetCheck());
+    // Through the dialog history, whose map entry sets up the map mode and ends the input block.
+    EXPECT_TRUE(toMap->GetCheck());
     kit.Pump();
     ASSERT_EQ(kit.built.size(), 1u);
     EXPECT_EQ(kit.built[0].target, 3);

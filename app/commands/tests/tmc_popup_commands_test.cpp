@@ -12,6 +12,7 @@
 #include "app/commands/settings_command_builders.h"
 #include "app/commands/tests/support/command_test_kit.h"
 #include "app/commands/tests/support/requester_kit.h"
+#include "app/commands/switch_dialog_command.h"
 #include "app/commands/tmc_popup_commands.h"
 #include "app/controls/scrollable_list.h"
 #include "app/controls/selection_control.h"
@@ -133,6 +134,21 @@ TEST_F(TmcPopupTest, AMessageNoLongerKnownClosesThePopupWithABoxWhoseButtonFitsT
         EXPECT_EQ(log, top == 150 ? std::vector<std::string>{} : std::vector<std::string>{"run list 452"}) << top;
         EXPECT_TRUE(kit.fillers.WaitingOf<CNavDestroyPopupCmd>().empty());
     }
+}
+
+// Through the dialog history: its map entry sets up the map mode, which ends the input block,
+// and a later back step leaves the map for the traffic messages. Straight to the map the
+// block stayed and the history still named the traffic dialog as the one shown.
+TEST_F(TmcPopupTest, ShowOnMapHandsTheMessageOverAndSwitchesToTheMapThroughTheHistory)
+{
+    RunOnce(new CNavTmcPopupActionCmd(CNavTmcPopupActionCmd::kShowOnMap, 77));
+    EXPECT_EQ(kit.fillers.WaitingOf<NavigationManagement::CShowTmcMessageOnMapCmd>().size(), 1u);
+    std::vector<CNavSwitchDialogCommand*> switches = kit.fillers.WaitingOf<CNavSwitchDialogCommand>();
+    ASSERT_EQ(switches.size(), 1u);
+    EXPECT_EQ(switches[0]->GetSourceDialog(), 13);
+    EXPECT_EQ(switches[0]->GetTargetDialog(), 3);
+    EXPECT_EQ(switches[0]->GetTriggerId(), 472);
+    EXPECT_TRUE(switches[0]->GetCheck());
 }
 
 // Popup 36 built in code: show on map, avoid, ignore and the detail container.

@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                   0},
         StateCase{6, 137, {"message 361"}, {"514: voice 12 137", "363: close 28 fade 2 -> flag"}, 1},
         // Whatever the parent, navigation starts with focus object 514.
-        StateCase{7, 21, {"flag", "switch 9 3 514 -> none"}, {}, 0},
+        StateCase{7, 21, {"flag", "switch 9 3 514 check -> none"}, {}, 0},
         StateCase{8, 137, {"load 27 under 137 fade 2 modal -> training", "subscribe"}, {}, 0},
         StateCase{9, 137, {"close 27 fade 2 -> none", "flag"}, {}, 0},
         StateCase{10, 137, {"close 27 fade 2 -> " + kMessage30 + "voice 11 137"}, {}, 0},

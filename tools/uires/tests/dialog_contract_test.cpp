@@ -33,6 +33,7 @@
 #include "app/config_reader.h"
 #include "app/controls/animated_popup.h"
 #include "app/controls/countdown.h"
+#include "app/controls/db_text_field.h"
 #include "app/controls/generic_button.h"
 #include "app/controls/keyboard.h"
 #include "app/controls/keyboard_roll_menu.h"
@@ -493,6 +494,41 @@ TEST_F(DialogContract, TheMapScreenButtonsStreamTheValuesTheirRolesCallFor)
 
 // A schematic's gauge stacks its icons inside the field, at every block: one that does not
 // fit makes every drawing of the field report an error, as the guidance map's did.
+// A typed entry shows in the lower line of its field's double text field: the field's button
+// lies right of it, or is hidden. The logbook popups' buttons covered the whole field, drawn over
+// the typed mileage and comment, which then never showed.
+TEST_F(DialogContract, TheTwoLineEntryFieldsButtonsLeaveTheirTextsInView)
+{
+    const char* const kFiles[] = {"dialogs/LogbookStartPopup.dlg", "dialogs/LogbookUpdatePopup.dlg",
+                                  "dialogs/SaveTargetPopup.dlg", "dialogs/StoreRoutePopup.dlg"};
+    for (const uires::Block& block : tables.blocks) {
+        ASSERT_NO_FATAL_FAILURE(EnterBlock(block));
+        for (const char* file : kFiles) {
+            std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString(file)));
+            ASSERT_NE(dialog, nullptr) << block.resolution << " " << file;
+            std::vector<CGUIObject*> pending = {dialog.get()};
+            int fields = 0;
+            while (!pending.empty()) {
+                CGUIObject* object = pending.back();
+                pending.pop_back();
+                if (auto* field = dynamic_cast<CNavExtended2LineTextField*>(object)) {
+                    ++fields;
+                    CNavDbTextField* text = field->GetDoubleTextField();
+                    CNavGenericButton* button = field->GetButton();
+                    ASSERT_TRUE(text && button) << block.resolution << " " << file;
+                    if (!button->IsInvisible())
+                        EXPECT_GE(int64_t(button->GetX()), int64_t(text->GetX()) + text->GetWidth())
+                            << block.resolution << " " << file << " field " << field->GetID();
+                }
+                if (auto* composite = dynamic_cast<CGUICompositeObject*>(object))
+                    for (uint32_t i = 0; i < composite->GetNumberOfObjects(); ++i)
+                        pending.push_back(composite->GetObjectByIndex(i));
+            }
+            EXPECT_GT(fields, 0) << block.resolution << " " << file;
+        }
+    }
+}
+
 TEST_F(DialogContract, TheMapScreenSchematicGaugesFitTheirFieldsAtEveryBlock)
 {
     for (const uires::Block& block : tables.blocks) {

@@ -1,0 +1,53 @@
+// Screens that must stay usable after a command that could leave input blocked, driven by
+// navi-script on a copy of the demo root at 480x272 on the headless window: each run waits
+// for the screen a user reaches and then uses it.
+#include <gtest/gtest.h>
+
+#include "tools/navi-script/tests/script_run_fixture.h"
+
+namespace {
+
+class DeadEndScript : public scriptrun::ScriptRunOnDemoRoot {
+protected:
+    DeadEndScript() { sound_ = "none"; }
+};
+
+class ScriptFastAccessChoice : public DeadEndScript {};
+
+TEST_F(ScriptFastAccessChoice, ThePlaceChosenIsRoutedToOnAMapThatTakesInput)
+{
+    EXPECT_EQ(Play("fast_access_choice.script"), 0) << ReportText();
+}
+
+class ScriptTmcOnTheMap : public DeadEndScript {};
+
+TEST_F(ScriptTmcOnTheMap, TheMapTakesInputAndBackReturnsToTheMessages)
+{
+    EXPECT_EQ(Play("tmc_on_the_map.script"), 0) << ReportText();
+}
+
+class ScriptNearbyInfo : public DeadEndScript {};
+
+TEST_F(ScriptNearbyInfo, OpensTheInfoPopupOfTheChosenPlace)
+{
+    EXPECT_EQ(Play("nearby_info.script"), 0) << ReportText();
+}
+
+class ScriptEveryButton : public DeadEndScript {};
+
+TEST_F(ScriptEveryButton, EachScreenOfTheDestinationSelectionAndTheMapMenusIsLeftUsable)
+{
+    EXPECT_EQ(Play("every_button.script"), 0) << ReportText();
+}
+
+class ScriptSafetyNoticeCancel : public DeadEndScript {};
+
+// Status 3 is a program that ended before its script; a time-out or an error report would
+// have left the report.
+TEST_F(ScriptSafetyNoticeCancel, EndsTheProgramThroughItsShutdown)
+{
+    EXPECT_EQ(Play("safety_notice_cancel.script"), 3);
+    EXPECT_FALSE(scriptrun::fs::exists(report() / "report.txt")) << ReportText();
+}
+
+} // namespace
