@@ -149,6 +149,16 @@ TEST_F(TargetTexts, EntriesOfTargetsBuiltInCode)
         {"address point names the street", 0, nullptr, nullptr, nullptr,
          {{kResultAddressPoint, L"Main Street"}, {kResultHouseNumber, L"4"}, {kResultStreet, L"Main St"}}, 0, 3,
          {L"Main Street 4"}},
+        // A house number found in a place: named by the number, the place's name as its text; the
+        // town's text repeats its name. Each part is named once.
+        {"house number found in a place", 0, nullptr, nullptr, nullptr,
+         {{kResultAddressPoint, L"42", L"Rostorford"}, {kResultHouseNumber, L"42"},
+          {kResultStreet, L"Quinashton Street"}, {kResultCity, L"Rostorford", L"Rostorford"}, {kResultCountry, L"Utopia"}},
+         44, 3, {L"Quinashton Street 42", L"Rostorford", L"Utopia"}},
+        {"house number found in a place, number first", 0, nullptr, nullptr, nullptr,
+         {{kResultAddressPoint, L"42", L"Rostorford"}, {kResultHouseNumber, L"42"},
+          {kResultStreet, L"Quinashton Street"}, {kResultCity, L"Rostorford", L"Rostorford"}, {kResultCountry, L"Germany"}},
+         49, 3, {L"42 Quinashton Street", L"Rostorford", L"Germany"}},
         {"street without a name gives no line", 0, nullptr, nullptr, nullptr,
          {{kResultStreet, nullptr}, {kResultCity, L"Berlin"}}, 0, 3, {L"Berlin"}},
         {"POI", 0, nullptr, nullptr, nullptr, {{kResultPoi, L"Museum"}, {kResultCity, L"Berlin", L"10115"}}, 0, 3,
