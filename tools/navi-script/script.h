@@ -8,7 +8,8 @@
 //                                holds the text (a list's entries have no ids)
 //   key <enter|escape|left|up|right|down|f1|backspace|delete>
 //   type "<text>"                the characters, as typed
-//   hwkey <back|zoom-in|zoom-out|screenshot>   through the device's hardware key map
+//   hwkey <back|zoom-in|zoom-out|info|screenshot>   through the device's hardware key map;
+//                                screenshot is whichever key the screenshot service waits for
 //   wait-dialog <dialog> [within <ms>]
 //   wait-visible <object> [within <ms>]
 //   wait-hidden <object> [within <ms>]         the object is gone or not shown
@@ -19,6 +20,8 @@
 //   wait-text <object> "<text>" [within <ms>]   the object's label, or that of a shown object
 //                                below it, holds the text
 //   wait-speech "<text>" [within <ms>]          a transcript line holds the text
+//   expect <a wait line but wait-speech>       the wait, whose time-out is noted and passed:
+//                                the run goes on and at its end fails, naming every one
 //   sleep <ms>
 //   allow "<text>"               an error report holding the text does not fail the run
 //   quit
@@ -42,6 +45,7 @@ struct Command {
     std::string text;    // UTF-8
     uint32_t withinMs = kDefaultWithinMs;
     std::string source;  // the line as written, for the report
+    bool soft = false;   // an expect line: a time-out is noted, not the end of the run
 };
 
 struct Script {
