@@ -98,6 +98,11 @@ TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
         {"quit now", "line 1: quit takes nothing"},
         {"\"click\" 5", "line 1: a line starts with a command, not a text"},
         {"click wa\"it", "line 1: a quote inside a word"},
+        {"expect click 5", "line 1: expect takes a wait-dialog, wait-visible, wait-hidden, wait-usable, wait-result or "
+                           "wait-text line"},
+        {"expect wait-speech \"Turn\"", "line 1: expect takes a wait-dialog, wait-visible, wait-hidden, wait-usable, "
+                                         "wait-result or wait-text line"},
+        {"expect wait-text 5", "line 1: wait-text takes an object and a text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -106,6 +111,22 @@ TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
         EXPECT_FALSE(naviscript::ParseScript(c.text, kSymbols, script, error));
         EXPECT_EQ(error, c.error);
     }
+}
+
+TEST(NaviScript, AnExpectLineIsItsWaitMarkedToBeNotedAndPassed)
+{
+    naviscript::Script script;
+    std::string error;
+    ASSERT_TRUE(naviscript::ParseScript("expect wait-text 434 \"Route\" within 3000\nwait-dialog 9\n", kSymbols, script,
+                                        error))
+        << error;
+    ASSERT_EQ(script.commands.size(), 2u);
+    EXPECT_EQ(script.commands[0].op, Op::WaitText);
+    EXPECT_EQ(script.commands[0].number, 434);
+    EXPECT_EQ(script.commands[0].text, "Route");
+    EXPECT_EQ(script.commands[0].withinMs, 3000u);
+    EXPECT_TRUE(script.commands[0].soft);
+    EXPECT_FALSE(script.commands[1].soft);
 }
 
 } // namespace
