@@ -110,15 +110,21 @@ void CTargetFormatter::GetEntries(CGUIStringList& list, uint32_t maxLines)
     }
     if (target.GetKind() == kKindHome && AddText(kHomeText) && Full())
         return;
+    // The target's own name, when it heads the lines without a second text.
+    const wchar_t* nameAbove = nullptr;
     if (list.IsEmpty() && target.GetName()) {
         std::wstring line = target.GetDescription() ? L"*" : L"";
         Add(line + target.GetName());
+        if (!target.GetDescription())
+            nameAbove = target.GetName();
         if (Full())
             return;
     }
     const int32_t country = CountryNumber();
     if (target.HasElementOfType(kResultPoi)) {
-        if (const wchar_t* name = Name(kResultPoi))
+        // A POI stored under its own name is named once.
+        const wchar_t* name = Name(kResultPoi);
+        if (name && !RepeatsText(name, nameAbove))
             Add(name);
     } else if (target.HasElementOfType(kResultObject) || target.HasElementOfType(kResultStreet)) {
         AddStreetLine(country);
