@@ -62,6 +62,10 @@ const std::vector<Entry>& SelectionAndSettings()
          "GPS receiver",
          "sleep 1000\nclick OBJ_SETTINGS_CHANGED_BUTTON\nwait-dialog DLG_GPS_AUTODETECT_POPUP within 10000\nwait-visible 613\n"
          "sleep 1000\nclick 613\nwait-hidden 613 within 10000\nsleep 800\n"},
+        // Nothing to calibrate on a desktop: a message says so.
+        {"Settings, Calibrate", "", "click OBJ_SETTINGS_CALIBRATE_BUTTON", "DLG_BUTTONS_ONE", "OBJ_MESSAGE_BOX_TEXT",
+         "does not apply on this computer",
+         "sleep 1000\nclick OBJ_BUTTONS_ONE_ROOT \"OK\"\nwait-hidden OBJ_MESSAGE_BOX_TEXT within 10000\nsleep 800\n"},
         {"Settings, Back", "", "click OBJ_SETTINGS_BACK_BUTTON", "DLG_TARGET_SELECTION", nullptr, nullptr,
          "sleep 1000\n"},
     };
