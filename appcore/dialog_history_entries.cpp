@@ -287,9 +287,10 @@ bool CTargetSelectionHistoryEntry::Leave()
         if (favourites && favourites->GetCount() > 0) {
             auto* choose =
                 new CChooseOneOfTwoCmd(CreateHistorySwitchCommand(this, 7, 20), CreateHistorySwitchCommand(this, 0, 20));
-            commands->PostSettingRequester({584, 585}, 3, 31, nullptr, 116, choose, {587, 7, 16});
+            // The button that goes on reads "Select" (31), the one that only closes "Close" (116).
+            commands->PostSettingRequester({584, 585}, 3, 116, nullptr, 31, choose, {587, 7, 16});
         } else {
-            commands->PostMessageBox({584, 315}, 3, 31, nullptr, 116, CreateHistorySwitchCommand(this, 7, 20));
+            commands->PostMessageBox({584, 315}, 3, 116, nullptr, 31, CreateHistorySwitchCommand(this, 7, 20));
         }
         return false;
     }

@@ -7,6 +7,7 @@
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "extcomp/gui/core/gui_trace.h"
 #include "navilib/navilib_core_impl.h"
+#include "poi/result_text.h"
 
 namespace {
 
@@ -109,15 +110,21 @@ void CTargetFormatter::GetEntries(CGUIStringList& list, uint32_t maxLines)
     }
     if (target.GetKind() == kKindHome && AddText(kHomeText) && Full())
         return;
+    // The target's own name, when it heads the lines without a second text.
+    const wchar_t* nameAbove = nullptr;
     if (list.IsEmpty() && target.GetName()) {
         std::wstring line = target.GetDescription() ? L"*" : L"";
         Add(line + target.GetName());
+        if (!target.GetDescription())
+            nameAbove = target.GetName();
         if (Full())
             return;
     }
     const int32_t country = CountryNumber();
     if (target.HasElementOfType(kResultPoi)) {
-        if (const wchar_t* name = Name(kResultPoi))
+        // A POI stored under its own name is named once.
+        const wchar_t* name = Name(kResultPoi);
+        if (name && !RepeatsText(name, nameAbove))
             Add(name);
     } else if (target.HasElementOfType(kResultObject) || target.HasElementOfType(kResultStreet)) {
         AddStreetLine(country);
@@ -167,12 +174,15 @@ int32_t CTargetFormatter::CountryNumber() const
 
 void CTargetFormatter::AddStreetLine(int32_t country)
 {
+    const wchar_t* house = Name(kResultHouseNumber);
     const wchar_t* street = Name(kResultObject);
-    if (!street && Name(kResultStreet))
-        street = Name(kResultAddressPoint) ? Name(kResultAddressPoint) : Name(kResultStreet);
+    if (!street && Name(kResultStreet)) {
+        // An address point named by its house number names no street.
+        const wchar_t* point = Name(kResultAddressPoint);
+        street = point && !RepeatsText(point, house) ? point : Name(kResultStreet);
+    }
     if (!street)
         return;
-    const wchar_t* house = Name(kResultHouseNumber);
     std::wstring line;
     if (!house) {
         line = street;
@@ -202,6 +212,10 @@ void CTargetFormatter::AddPlaceLine(int32_t country)
             second = name;
             break;
         }
+    }
+    if (RepeatsText(first.c_str(), second.c_str())) {
+        Add(second);
+        return;
     }
     std::wstring line;
     if (country == kHouseNumberFirstCountry) {

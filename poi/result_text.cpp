@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "base/escaped_fields.h"
+#include "platform/text.h"
 
 const wchar_t* ExtractDelimitedText(const wchar_t* text, std::wstring& out, wchar_t open, wchar_t close) {
     out.clear();
@@ -46,6 +47,12 @@ void AppendTextField(std::wstring& out, const std::wstring& text, bool escaped) 
 void AppendNumberField(std::wstring& out, int32_t number) {
     out += kFieldSeparator;
     out += std::to_wstring(number);
+}
+
+bool RepeatsText(const wchar_t* part, const wchar_t* other) {
+    if (!part || !other || !*part)
+        return false;
+    return plat::ToUpperWide(part) == plat::ToUpperWide(other);
 }
 
 std::wstring FormatCoordinate(float value) {

@@ -32,6 +32,12 @@ const wchar_t* ReadNumberField(const wchar_t* p, int32_t& number, bool& ok);
 // foreign or out-of-range value) is no position.
 const wchar_t* ReadPositionFields(const wchar_t* p, float& longitude, float& latitude, bool& ok, bool& valid);
 
+// Whether a part of an address text repeats another, letter case ignored; an empty part repeats
+// nothing. A place's text is its name again in a map of one language, and a house number found
+// in a place (type 17) is named by that number and carries the place's name as its text: joined
+// as they come, the address would name its house number and town twice.
+bool RepeatsText(const wchar_t* part, const wchar_t* other);
+
 // The chain a text form holds, with the data source given to every element; empty when the text
 // is not a chain. reserved must be 0.
 ResultItemPtr ParseResultChain(const six::IntfPtr<IComponentContext>& dataSource, const std::wstring& text,

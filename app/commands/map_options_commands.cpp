@@ -30,7 +30,9 @@ constexpr int32_t kAddOnsPopupDialog = 41;
 constexpr int32_t kAddOnsPopupId = 558;
 constexpr int32_t kGpsPopupDialog = 38;
 constexpr int32_t kSettingsPopupDialog = 32;
-constexpr int32_t kSettingsPageObject = 11;
+// The settings entry itself: its label titles the page, as the settings dialog's buttons do
+// (object 11 is the store-route entry).
+constexpr int32_t kSettingsPageObject = 5;
 constexpr int32_t kSettingsPageButton = 3;
 constexpr int32_t kSimulationEntryId = 218;
 

@@ -33,6 +33,9 @@ void Post(CGUICommand* command)
     if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(command);
 }
 
+// "Touch screen calibration does not apply on this computer."
+constexpr int32_t kCalibrationNotHereText = 853;
+
 CTextString Text(int32_t id)
 {
     return navmgmt::Localised(id);
@@ -85,7 +88,9 @@ void CNavHandleSettingsOptionsCmd::Do()
         break;
     }
     case kCalibrate:
+        // The call is recorded and changes nothing on a desktop: say so rather than nothing.
         plat::CalibrateTouchscreen();
+        Post(new CMessageBoxRequester(Text(kCalibrationNotHereText), 2, Text(371), nullptr, true, false, true));
         break;
     case kConfirmReset:
         Post(new CMessageBoxRequester(600, 3, 130, nullptr, 129, new CNavHandleSettingsOptionsCmd(kReset), true,

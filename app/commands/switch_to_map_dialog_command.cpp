@@ -5,6 +5,7 @@
 #include "app/commands/roll_menu_commands.h"
 #include "app/commands/switch_dialog_command.h"
 #include "app/config_reader.h"
+#include "app/controls/roll_menu.h"
 #include "app/dialog_table.h"
 #include "app/fillers/map_field_fillers.h"
 #include "app/general_helper.h"
@@ -43,7 +44,8 @@ bool PreparesOptionsButton(int32_t trigger)
     return SetsRouteEntry(trigger) || trigger == 395 || (trigger >= 521 && trigger <= 526) || trigger == 535;
 }
 
-// Button 219 closes the route mode's menu and opens the map options.
+// Button 219, the route list entry, becomes "Save as favourite" for the destination just
+// chosen: it closes the route mode's menu and opens the save-target popup (map option 5).
 void PrepareOptionsButton()
 {
     auto* button = dynamic_cast<CGUIButton*>(Checked(kOptionsButton));
@@ -55,8 +57,16 @@ void PrepareOptionsButton()
     CMapClickBuilders& builders = GetMapClickBuilders();
     CGUICommand* options =
         builders.navHandleMapOptionsCmd.IsInstalled() ? builders.navHandleMapOptionsCmd(5) : nullptr;
-    // Stream fields in order 22, 217, 41, 2: new button, menu, old button, fade rectangle.
-    button->SetCommand(new CNavCloseRollMenuCommand(41, 217, 22, 2, options));
+    // Stream fields in order 22, 217, 41, 2: new button, menu, old button, fade rectangle. The
+    // navigation mode's menu (215) holds a button 219 too, found first: the menu closed is the
+    // one the button lies in, else a menu the button does not open would stay on the screen.
+    int32_t menu = 217;
+    for (CGUIObject* up = button->GetParent(); up; up = up->GetParent())
+        if (dynamic_cast<CNavRollMenu*>(up)) {
+            menu = up->GetID();
+            break;
+        }
+    button->SetCommand(new CNavCloseRollMenuCommand(41, menu, 22, 2, options));
 }
 
 // 16.16 to the nearest pixel: a scaled dialog's edges fall a fraction short (480 x 5/3 is

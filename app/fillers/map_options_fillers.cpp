@@ -77,10 +77,10 @@ void CMapOptionsFillerCmd::Do()
         switch (menuId) {
         case kNavigationMenu:
             Grey(entry220, record.guidanceIdle != 0);
-            Grey(entry11, record.guidanceWithoutRoute != 0);
+            Grey(entry11, record.guidanceWithRoute != 0);
             break;
         case kScrollingMenu:
-            Grey(entry220, record.guidanceWithoutRoute != 0);
+            Grey(entry220, record.guidanceWithRoute != 0);
             break;
         case kRouteMenu:
             Grey(entry218, record.routeAvailable != 0);

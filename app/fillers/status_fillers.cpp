@@ -355,6 +355,10 @@ void CStatusGPSConnectionFillerCmd::Do()
             fitting->SetLabel(textId);
         else if (auto* field = dynamic_cast<CGUITextField*>(label))
             field->SetLabel(textId);
+        // The indicator beside the label shows what the status bar's GPS indicator shows; the
+        // popup's own picture is only its first face.
+        ShowImage(*GetTarget(), record.state == 2 ? kGpsFixImage : kGpsNoFixImage);
+        GetTarget()->InvalidateArea();
     } catch (...) {
         ReportCaught("CStatusGPSConnectionFillerCmd::Do: Caught an exception.\n");
     }

@@ -92,7 +92,8 @@ public:
 };
 
 // The GPS detection popup's connection label (object 614): text 731 while the GPS state is 0
-// or 3, else 732. Posted once for the popup's indicator (object 609).
+// or 3, else 732; its indicator (object 609, the target) the status bar's fix or no-fix picture.
+// Posted once.
 class CStatusGPSConnectionFillerCmd : public CFillerCmdOf<GpsIndicatorData> {
 public:
     static constexpr int32_t kLabelId = 614;

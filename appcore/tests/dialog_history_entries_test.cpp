@@ -120,16 +120,19 @@ struct FakeCommands : IHistoryCommandFactory {
         return new LoggedCommand("map view " + std::to_string(mode), followUp);
     }
     CGUICommand* MakeStartTmcRecalculationCommand() override { return new LoggedCommand("tmc recalculation"); }
-    void PostMessageBox(const std::vector<int32_t>& textIds, int32_t, int32_t, CGUICommand*, int32_t,
-                        CGUICommand* right) override
+    // The log names the texts of the button that only closes and of the one that goes on.
+    void PostMessageBox(const std::vector<int32_t>& textIds, int32_t, int32_t leftLabel, CGUICommand*,
+                        int32_t rightLabel, CGUICommand* right) override
     {
-        g_log.push_back("message " + std::to_string(textIds.back()));
+        g_log.push_back("message " + std::to_string(textIds.back()) + " close " + std::to_string(leftLabel) +
+                        " go " + std::to_string(rightLabel));
         boxRight = right;
     }
-    void PostSettingRequester(const std::vector<int32_t>& textIds, int32_t, int32_t, CGUICommand*, int32_t,
-                              CGUICommand* choiceCommand, const std::vector<int32_t>&) override
+    void PostSettingRequester(const std::vector<int32_t>& textIds, int32_t, int32_t leftLabel, CGUICommand*,
+                              int32_t rightLabel, CGUICommand* choiceCommand, const std::vector<int32_t>&) override
     {
-        g_log.push_back("requester " + std::to_string(textIds.back()));
+        g_log.push_back("requester " + std::to_string(textIds.back()) + " close " + std::to_string(leftLabel) +
+                        " go " + std::to_string(rightLabel));
         choice = static_cast<CChooseOneOfTwoCmd*>(choiceCommand);
     }
 };
@@ -278,7 +281,7 @@ TEST_F(DialogHistoryEntries, TheMapFromTheHomeButtonWithoutHomeOrFavouritesOffer
 {
     Open(3, 20);
     // The map is not opened; the message's button goes to the destination input by object 20.
-    EXPECT_EQ(g_log, (Lines{"message 315"}));
+    EXPECT_EQ(g_log, (Lines{"message 315 close 116 go 31"}));
     EXPECT_EQ(Stack(), (Lines{"9/0"}));
     ASSERT_NE(commands->boxRight, nullptr);
     g_log.clear();
@@ -635,7 +638,7 @@ TEST_F(DialogHistoryOnTown, TheMapFromTheHomeButtonAsksByFavouritesAndOpensWithA
     ASSERT_TRUE(session->GetFavorites());
     session->GetFavorites()->Insert(Place(L"Fav"), kInsertAtEnd, kDuplicateRefuse);
     Open(3, 20);
-    EXPECT_EQ(g_log, (Lines{"requester 585"}));
+    EXPECT_EQ(g_log, (Lines{"requester 585 close 116 go 31"}));
     EXPECT_EQ(Stack(), (Lines{"9/0"}));
     ASSERT_NE(commands->choice, nullptr);
     g_log.clear();

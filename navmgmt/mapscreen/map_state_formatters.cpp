@@ -50,7 +50,8 @@ bool CMapStatusFormatter::GetData(MapStatusData& out)
     const bool guidance = routing && routing->IsGuidanceActive();
     out.routeAvailable = plan && plan->GetTotalLength() > 0 && !calculating;
     out.guidanceActive = guidance;
-    out.guidanceWithoutRoute = guidance && !(plan && HasCalculatedRoute(*plan));
+    // Store the route is offered by this flag: without a calculated route there is none to store.
+    out.guidanceWithRoute = guidance && plan && HasCalculatedRoute(*plan);
     out.guidanceIdle = guidance && !calculating;
     const six::RefCntPtr<GPSManagerImpl> gps = core ? core->GetGPSManager(true) : six::RefCntPtr<GPSManagerImpl>();
     out.liveGps = gps && !gps->IsSimulating();

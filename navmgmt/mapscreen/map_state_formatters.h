@@ -20,7 +20,7 @@ bool HasCalculatedRoute(IRouteManager& plan);
 struct MapStatusData {
     uint8_t routeAvailable = 0;    // a plan of some length and no calculation running
     uint8_t guidanceActive = 0;
-    uint8_t guidanceWithoutRoute = 0; // guidance active and no calculated route in the plan
+    uint8_t guidanceWithRoute = 0; // guidance active on a calculated route: one to store
     uint8_t guidanceIdle = 0;      // guidance active and no calculation running
     uint8_t liveGps = 0;           // no replay running
     uint8_t tmcReceiver = 0;

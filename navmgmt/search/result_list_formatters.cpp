@@ -10,6 +10,7 @@
 #include "navmgmt/frame/localised_text.h"
 #include "poi/geo_result_proxy.h"
 #include "poi/result_item.h"
+#include "poi/result_text.h"
 
 namespace {
 
@@ -36,6 +37,12 @@ CTextString Wide(const std::wstring& text)
 }
 
 using navmgmt::Localised;
+
+// A text, a space and a name; the name alone when the text repeats it.
+std::wstring TextAndName(const std::wstring& text, const std::wstring& name)
+{
+    return RepeatsText(text.c_str(), name.c_str()) ? name : text + L" " + name;
+}
 
 // Empty when the table no longer holds the handle (a newer search released its group) or the
 // result has no type.
@@ -71,6 +78,8 @@ std::wstring AddressLine(const ResultItemPtr& chain, const ResultItemPtr& main)
     for (ResultItemPtr walk = main; walk && address.empty(); walk = walk->GetNext())
         address = TextOf(walk);
     const ResultItemPtr country = FindResultItemOfType(chain, kResultCountry);
+    if (RepeatsText(address.c_str(), lower.c_str()))
+        address.clear();
     if (!address.empty()) {
         int32_t code = -1;
         six::IntfPtr<IResultValues> values = country ? country->GetPayload() : six::IntfPtr<IResultValues>();
@@ -137,7 +146,7 @@ bool CCrossingListFormatter::GetData(CListEntryData* entry)
         return false;
     entry->upperText = Wide(NameOf(crossing));
     if (const ResultItemPtr place = FirstOf(chain, {kResultArea1, kResultCity}))
-        entry->lowerText = Wide(TextOf(place) + L" " + NameOf(place));
+        entry->lowerText = Wide(TextAndName(TextOf(place), NameOf(place)));
     return true;
 }
 
@@ -157,10 +166,12 @@ bool CHouseNumberListFormatter::GetData(CListEntryData* entry)
     if (!numberName.empty()) {
         upper = numberName + L" ";
         if (point && !TextOf(point).empty())
-            lower = TextOf(point) + L" " + NameOf(FindResultItemOfType(point, kResultCity));
+            lower = TextAndName(TextOf(point), NameOf(FindResultItemOfType(point, kResultCity)));
     }
     if (point && navmgmt::MapNamesAddressPoints()) {
-        upper += NameOf(point);
+        // A house number found in a place is named by that number.
+        if (!RepeatsText(point->GetName(), numberName.c_str()))
+            upper += NameOf(point);
         // The area above the point's place, then the place itself: one number in several
         // places of a town tells them apart by both. A part without a name is left out with
         // its separator.

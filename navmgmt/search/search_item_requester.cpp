@@ -5,6 +5,7 @@
 #include "navmgmt/search/search_model_access.h"
 #include "navmgmt/search/search_session_manager.h"
 #include "platform/text.h"
+#include "poi/result_text.h"
 
 namespace {
 
@@ -50,8 +51,10 @@ CTextString& CNavSearchItemRequester::GetElementText(CTextString& out, int32_t e
             out = CTextString(text);
         return out;
     } else if (elementType == kResultAddressPoint) {
-        out = NameOf(FindResultItemOfType(chain, kResultHouseNumber));
-        if (navmgmt::MapHasGeoStreets()) {
+        const ResultItemPtr number = FindResultItemOfType(chain, kResultHouseNumber);
+        out = NameOf(number);
+        // A house number found in a place is named by that number: it adds nothing to it.
+        if (navmgmt::MapHasGeoStreets() && !RepeatsText(chain->GetName(), number ? number->GetName() : nullptr)) {
             out += " ";
             out += NameOf(chain);
         }

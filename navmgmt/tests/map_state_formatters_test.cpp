@@ -47,7 +47,7 @@ TEST_F(MapStateFormatters, MapStatusWithoutAPlan)
     ASSERT_TRUE(CMapStatusFormatter().GetData(data));
     EXPECT_EQ(data.routeAvailable, 0);
     EXPECT_EQ(data.guidanceActive, 0);
-    EXPECT_EQ(data.guidanceWithoutRoute, data.guidanceActive);
+    EXPECT_EQ(data.guidanceWithRoute, 0);
     EXPECT_EQ(data.guidanceIdle, 0);
     EXPECT_EQ(data.liveGps, 1);
     ASSERT_TRUE(tmc);

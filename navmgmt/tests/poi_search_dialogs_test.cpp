@@ -44,6 +44,10 @@ TEST_F(PoiDialogTest, ElementTextOfEachTypeAndSource)
     const ResultItemPtr noState = Named(kResultCity, L"Ort", c.de);
     const ResultItemPtr address =
         Named(kResultAddressPoint, L"Rear", Named(kResultHouseNumber, L"12", Named(kResultObject, L"Main Street", c.town)));
+    // A house number found in a place is named by its number and carries the place's name.
+    const ResultItemPtr foundInPlace = Named(kResultAddressPoint, L"42",
+                                             Named(kResultHouseNumber, L"42", Named(kResultStreet, L"Main Street", c.town)),
+                                             L"Town");
     const ResultItemPtr cityOnly = Named(kResultCity, L"Town", c.de, L"Town text");
     const ResultItemPtr place = Named(kResultPlace, L"Oldtown", c.de, L"Oldtown centre");
     struct Case {
@@ -66,6 +70,8 @@ TEST_F(PoiDialogTest, ElementTextOfEachTypeAndSource)
         {"missing state", noState, {}, kResultFederalState, false, false, L""},
         {"house number, flag 2 clear", address, {}, kResultAddressPoint, false, false, L"12"},
         {"house number, flag 2 set", address, {}, kResultAddressPoint, true, true, L"12 Rear"},
+        {"house number found in a place, flag 2 set: the number once", foundInPlace, {}, kResultAddressPoint, true,
+         true, L"42"},
         {"type 5 absent, type 6 present", cityOnly, {}, kResultPlace, false, false, L""},
         {"type 5 gives its text", place, {}, kResultPlace, false, false, L"Oldtown centre"},
         {"other types give the name", c.poi, {}, kResultPoiSubcategory, false, false, L"Inns"},

@@ -300,4 +300,46 @@ TEST_F(ListFormatters, FlagFiveNamesTheAddressPointAndItsAreaAndPlace)
     }
 }
 
+// The chains of a town whose place texts repeat their names (a map of one language) and whose
+// house numbers are found in a place: every text names the number, the street and the town once,
+// whether or not the map names its address points.
+TEST_F(ListFormatters, AddressTextsNameEachPartOnce)
+{
+    const auto town = [] { return Named(kResultCity, L"Rostorford", Country(L"Utopia", 33), L"Rostorford"); };
+    const auto found = [&] {
+        return Named(kResultAddressPoint, L"42", Named(kResultHouseNumber, L"42", Named(kResultStreet, L"Quinashton Street", town())),
+                     L"Rostorford");
+    };
+    struct OnceCase {
+        const char* what;
+        bool namedPoints;
+        std::function<std::unique_ptr<BaseComplexListFormatter>()> make;
+        std::function<ResultItemPtr()> chain;
+        const char* upper;
+        const char* lower;
+    } cases[] = {
+        {"house number", false, Make<CHouseNumberListFormatter>, found, "42 ", "Rostorford"},
+        {"house number, named points", true, Make<CHouseNumberListFormatter>, found, "42 ", "Rostorford"},
+        {"crossing", false, Make<CCrossingListFormatter>,
+         [&] { return Named(kResultCrossing, L"Elm Street", Named(kResultStreet, L"Quinashton Street", town())); },
+         "Elm Street", "Rostorford"},
+        {"street", false, Make<CStreetListFormatter>, [&] { return Named(kResultStreet, L"Quinashton Street", town()); },
+         "Quinashton Street", "Rostorford"},
+    };
+    for (const OnceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.namedPoints)
+            ServiceSlot<ISearchModelAddressSearch>::InstallObject(std::make_shared<NamedPointsSource>());
+        struct Uninstall {
+            ~Uninstall() { ServiceSlot<ISearchModelAddressSearch>::Clear(); }
+        } uninstall;
+        ASSERT_EQ(navmgmt::MapNamesAddressPoints(), c.namedPoints);
+        std::unique_ptr<BaseComplexListFormatter> formatter = c.make();
+        CListEntryData entry;
+        ASSERT_TRUE(Show(*formatter, c.chain(), entry));
+        EXPECT_EQ(Narrow(entry.upperText), c.upper);
+        EXPECT_EQ(Narrow(entry.lowerText), c.lower);
+    }
+}
+
 } // namespace

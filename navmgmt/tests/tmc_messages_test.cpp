@@ -128,6 +128,10 @@ TEST_F(TmcMessagesTest, DetailsOfAMessage)
     EXPECT_EQ(Narrow(d.mainText), "Stuttgart - Ulm");
     EXPECT_EQ(Narrow(d.locationTexts[3]), "L4");
     EXPECT_TRUE(d.hasLocation);
+    // With its event the text says what happened, then where.
+    message->eventText = L"stationary traffic";
+    ASSERT_TRUE(formatter.GetData(d));
+    EXPECT_EQ(Narrow(d.mainText), "stationary traffic\nStuttgart - Ulm");
 
     // Free text only: the location texts go; no location rectangle, no location.
     message->textKind = 2;

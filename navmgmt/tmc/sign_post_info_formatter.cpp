@@ -55,7 +55,8 @@ bool CSignPostInfoFormatter::GetData(SignPostInfoData& d)
         for (CTextString& text : d.locationTexts)
             text.Clear();
     } else {
-        d.mainText = Text(message->locationText);
+        // What happened, then where: the location alone does not tell the message.
+        d.mainText = Text(message->eventText.empty() ? message->locationText : message->GetText());
         for (int i = 0; i < 4; ++i)
             d.locationTexts[i] = Text(message->locationTexts[i]);
     }

@@ -27,6 +27,7 @@
 #include "app/controls/generic_button_toggle.h"
 #include "app/controls/info.h"
 #include "app/controls/image.h"
+#include "app/controls/scrollable_list.h"
 #include "platform/clock.h"
 #include "platform/device_listeners.h"
 #include "platform/process.h"
@@ -271,8 +272,15 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
     case Op::WaitSpeech:
         if (Condition(command))
             return true;
-        if (now - m_commandStart >= command.withinMs)
-            Fail("timed out after " + std::to_string(command.withinMs) + " ms" + WaitReason(command));
+        if (now - m_commandStart < command.withinMs)
+            return false;
+        if (command.soft) {
+            m_unmet.push_back("line " + std::to_string(command.line) + " (" + command.source + "): timed out after " +
+                              std::to_string(command.withinMs) + " ms" + WaitReason(command) + ShownSummary());
+            std::fprintf(stderr, "navi-script: not met: %s\n", m_unmet.back().c_str());
+            return true;
+        }
+        Fail("timed out after " + std::to_string(command.withinMs) + " ms" + WaitReason(command));
         return false;
     }
     return false;
@@ -413,6 +421,15 @@ std::vector<int32_t> CScriptPlayer::ShownDialogs()
     return shown;
 }
 
+// The dialogs shown when an expectation failed: which page a click reached instead.
+std::string CScriptPlayer::ShownSummary()
+{
+    std::string text = "; dialogs shown:";
+    for (int32_t number : ShownDialogs())
+        text += " " + std::to_string(number);
+    return text;
+}
+
 bool CScriptPlayer::IsShown(CGUIObject& object)
 {
     for (CGUIObject* o = &object; o; o = o->GetParent())
@@ -486,6 +503,9 @@ std::string CScriptPlayer::LabelOf(CGUIObject& object)
         return TextOf(toggle->GetLabel());
     if (auto* image = dynamic_cast<CNavImage*>(&object))
         return TextOf(image->GetLabel());
+    // A page list's title, which names the page shown.
+    if (auto* list = dynamic_cast<CNavScrollableList*>(&object))
+        return TextOf(list->GetHeaderText());
     // The lines of the search lists' headers and entries.
     if (auto* input = dynamic_cast<CGUIInputField*>(&object))
         return TextOf(input->GetContent());
@@ -509,6 +529,16 @@ void CScriptPlayer::Fail(const std::string& reason)
 
 void CScriptPlayer::Finish(int status)
 {
+    if (!m_ended && !m_failed && !m_unmet.empty()) {
+        std::string all = std::to_string(m_unmet.size()) + " expectation(s) not met:";
+        for (const std::string& unmet : m_unmet)
+            all += "\n  " + unmet;
+        m_failure = all;
+        m_failed = true;
+        std::fprintf(stderr, "navi-script: %s\n", m_failure.c_str());
+        WriteReport(m_failure);
+        status = kExitStatusScriptFailed;
+    }
     m_ended = true;
     // The navigation shutdown ends the process with it; without a core the entry returns it.
     plat::SetShutdownExitStatus(status);
@@ -522,6 +552,11 @@ void CScriptPlayer::WriteReport(const std::string& reason)
     std::filesystem::create_directories(m_reportFolder, ec);
     std::ofstream out(m_reportFolder / "report.txt", std::ios::binary);
     out << "failure: " << reason << "\n";
+    if (!m_unmet.empty() && reason.find("not met:") == std::string::npos) {
+        out << "expectations not met before it:\n";
+        for (const std::string& unmet : m_unmet)
+            out << "  " << unmet << '\n';
+    }
     out << "dialogs shown:";
     for (int32_t number : ShownDialogs())
         out << ' ' << number;

@@ -70,6 +70,7 @@ public:
 
 private:
     std::string WaitReason(const Command& command);
+    std::string ShownSummary();
     void Step();
     // True when the command is done; false while it waits. A failure ends the run.
     bool Run(const Command& command, uint64_t now);
@@ -94,6 +95,7 @@ private:
     bool m_ended = false;
     bool m_failed = false;
     std::string m_failure;
+    std::vector<std::string> m_unmet; // the expect lines that timed out, with their reasons
 
     std::mutex m_reportLock;            // guards the two below: reports come from any thread
     std::deque<std::string> m_reports;  // the last trace reports

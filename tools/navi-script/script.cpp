@@ -103,7 +103,7 @@ const std::set<std::string>& KeyNames()
 
 const std::set<std::string>& HardwareKeyNames()
 {
-    static const std::set<std::string> names = {"back", "zoom-in", "zoom-out", "screenshot"};
+    static const std::set<std::string> names = {"back", "zoom-in", "zoom-out", "info", "screenshot"};
     return names;
 }
 
@@ -140,6 +140,19 @@ bool ParseLine(const std::vector<Token>& t, const Symbols& symbols, Command& com
     if (t[0].quoted) {
         error = "a line starts with a command, not a text";
         return false;
+    }
+    if (verb == "expect") {
+        // A wait whose time-out is noted and passed: the run goes on and fails at its end,
+        // naming every expectation that was not met.
+        if (t.size() < 2 || t[1].quoted || t[1].text.rfind("wait-", 0) != 0 || t[1].text == "wait-speech") {
+            error = "expect takes a wait-dialog, wait-visible, wait-hidden, wait-usable, wait-result or wait-text line";
+            return false;
+        }
+        const std::vector<Token> rest(t.begin() + 1, t.end());
+        if (!ParseLine(rest, symbols, command, script, isCommand, error))
+            return false;
+        command.soft = true;
+        return true;
     }
     if (verb == "click") {
         command.op = Op::Click;

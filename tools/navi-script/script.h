@@ -8,7 +8,8 @@
 //                                holds the text (a list's entries have no ids)
 //   key <enter|escape|left|up|right|down|f1|backspace|delete>
 //   type "<text>"                the characters, as typed
-//   hwkey <back|zoom-in|zoom-out|screenshot>   through the device's hardware key map
+//   hwkey <back|zoom-in|zoom-out|info|screenshot>   through the device's hardware key map;
+//                                screenshot is whichever key the screenshot service waits for
 //   wait-dialog <dialog> [within <ms>]
 //   wait-visible <object> [within <ms>]
 //   wait-hidden <object> [within <ms>]         the object is gone or not shown
@@ -27,6 +28,8 @@
 //                                no object draws counts as differing. A name
 //                                (letters, digits, '-' and '_') keeps the frame as <name>.bmp
 //                                in the report folder; a failure keeps both frames there
+//   expect <a wait line but wait-speech>       the wait, whose time-out is noted and passed:
+//                                the run goes on and at its end fails, naming every one
 //   sleep <ms>
 //   check-layout                 the shown objects keep the layout rules (layout_check.h): a
 //                                fault fails the run, naming each object, rule and sizes
@@ -56,6 +59,7 @@ struct Command {
     std::string text;    // UTF-8; the frame name of compare-redraw
     uint32_t withinMs = kDefaultWithinMs;
     std::string source;  // the line as written, for the report
+    bool soft = false;   // an expect line: a time-out is noted, not the end of the run
 };
 
 struct Script {

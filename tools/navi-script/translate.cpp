@@ -71,6 +71,8 @@ std::vector<plat::WindowEvent> HardwareKeyEvents(const std::string& name,
         wanted = plat::HK_ZOOMIN;
     else if (name == "zoom-out")
         wanted = plat::HK_ZOOMOUT;
+    else if (name == "info")
+        wanted = plat::HK_INFO;
     else if (name == "screenshot")
         wanted = screenshotKey;
     else

@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(MapOptions, EachMenuEntry,
                                          EntryCase{4, {"load 31 150 2 keyboard then store route 0 0 2 keyboard"}},
                                          EntryCase{5, {"load 26 150 2 keyboard then save target 0 2 keyboard 0"}},
                                          EntryCase{6, {"start plan"}}, EntryCase{8, {"switch 3 19 624 check"}},
-                                         EntryCase{9, {"load 32 150 2 then settings popup 11 3 2"}},
+                                         EntryCase{9, {"load 32 150 2 then settings popup 5 3 2"}},
                                          EntryCase{-1, {}}, EntryCase{10, {}}));
 
 TEST_F(MapOptionsTest, AnEntryWhoseBuilderIsMissingIsReportedWithItsValue)

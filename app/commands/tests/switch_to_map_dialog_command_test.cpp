@@ -10,6 +10,7 @@
 #include "app/commands/switch_dialog_command.h"
 #include "app/commands/switch_to_map_dialog_command.h"
 #include "app/commands/tests/map_dialog_fixture.h"
+#include "app/controls/roll_menu.h"
 #include "extcomp/gui/core/gui_properties.h"
 #include "extcomp/gui/core/gui_text.h"
 #include "navmgmt/map/view_size_cmds.h"
@@ -95,6 +96,22 @@ TEST_F(SwitchToMapDialogTest, TriggersSetTheRouteEntryAndPrepareButton219)
         Build();
         AddMapParts();
     }
+}
+
+// The navigation mode's menu holds a button 219 as well, found first: its command closes that
+// menu, not the route mode's.
+TEST_F(SwitchToMapDialogTest, TheButtonInAnotherMenuClosesThatMenu)
+{
+    delete options;
+    auto* menu = new CNavRollMenu(0, 0, Px(150), Px(200), dialog, 215, 1, 150, 0, 0);
+    options = new CGUIButton(0, 0, Px(30), Px(30), 0, menu->GetEntries(), 219, nullptr);
+    Switch(524);
+    for (const std::string& t : kit.fillers.trace.texts) ADD_FAILURE() << t;
+    auto* close = dynamic_cast<CNavCloseRollMenuCommand*>(options->GetCommand());
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->GetMenuId(), 215);
+    EXPECT_EQ(close->GetNewButtonId(), 22);
+    EXPECT_EQ(close->GetOldButtonId(), 41);
 }
 
 // Mended: a scaled map screen's edges fall a fraction short of whole pixels (480 x 5/3 gives

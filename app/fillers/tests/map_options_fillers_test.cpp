@@ -62,7 +62,7 @@ TEST_F(MapOptionsFillers, EachFlagGreysTheEntriesItStandsForPerMenu)
     const Case cases[] = {
         {"[0] no route", &MapStatusData::routeAvailable, {{215, {}}, {216, {}}, {217, {218}}}},
         {"[1] unused", &MapStatusData::guidanceActive, {{215, {}}, {216, {}}, {217, {}}}},
-        {"[2]", &MapStatusData::guidanceWithoutRoute, {{215, {11}}, {216, {220}}, {217, {}}}},
+        {"[2]", &MapStatusData::guidanceWithRoute, {{215, {11}}, {216, {220}}, {217, {}}}},
         {"[3]", &MapStatusData::guidanceIdle, {{215, {220}}, {216, {}}, {217, {}}}},
         {"[4]", &MapStatusData::liveGps, {{215, {7}}, {216, {7}}, {217, {7}}}},
         {"[5]", &MapStatusData::tmcReceiver, {{215, {6}}, {216, {6}}, {217, {6}}}},

@@ -403,15 +403,17 @@ TEST_F(StatusFillers, ASoundIndicatorWithoutParentIsReportedAndLeftAlone)
     kit.Root()->SetID(0);
 }
 
+// The indicator beside the label shows the status bar's GPS picture for the same state.
 TEST_F(StatusFillers, TheConnectionLabelTellsWhetherTheReceiverAnswers)
 {
-    kit.AddObject(609, row);
+    CGUIImage* indicator = Image(609);
     auto* label = new CGUITextField(0, 0, Px(40), Px(10), row, 0, nullptr, CStatusGPSConnectionFillerCmd::kLabelId, 0);
     struct Case {
         int32_t state;
         int32_t textId;
+        int32_t imageId;
     };
-    for (const Case& c : {Case{0, 731}, Case{2, 732}, Case{3, 731}, Case{1, 732}}) {
+    for (const Case& c : {Case{0, 731, 194}, Case{2, 732, 195}, Case{3, 731, 194}, Case{1, 732, 194}}) {
         SCOPED_TRACE(c.state);
         label->SetLabel(0);
         auto* formatter = new ScriptedFormatter<GpsIndicatorData>();
@@ -421,6 +423,7 @@ TEST_F(StatusFillers, TheConnectionLabelTellsWhetherTheReceiverAnswers)
             609, std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter)));
         kit.Pass();
         EXPECT_EQ(label->GetLabel()->GetTextID(), c.textId);
+        EXPECT_EQ(indicator->GetImage(), c.imageId);
         EXPECT_TRUE(probe->destroyed); // posted once
     }
     EXPECT_TRUE(Texts().empty());

@@ -146,6 +146,13 @@ TEST_F(ScriptDestinationListDialogs, NearbyInACityAndInACountryOpenedAndLeftTheS
     EXPECT_EQ(Play("destination_list_dialogs.script"), 0) << ReportText();
 }
 
+class ScriptHomeFavourite : public DestinationScript {};
+
+TEST_F(ScriptHomeFavourite, AFavouriteSavedAsHomeIsWhereHomeLeads)
+{
+    EXPECT_EQ(Play("home_favourite.script"), 0) << ReportText();
+}
+
 class ScriptFastAccess : public DestinationScript {};
 
 TEST_F(ScriptFastAccess, ListsPlacesOfACategoryNearTheParkedPosition)

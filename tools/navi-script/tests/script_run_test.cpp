@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -185,10 +186,11 @@ TEST_F(ScriptUnitList, LeftWithoutAChoiceTheProgramQuitsAndTheUnfinishedRunFails
     EXPECT_EQ(HostText(root() / "Settings" / "UserSettingsLanguage.xml").find("<DistanceUnit>"), std::string::npos);
 }
 
-// The hardware keys are connected once the notice is accepted.
+// The hardware keys are connected once the notice is accepted. The info key is pressed twice and
+// zoom out once between: two files, the info key's.
 class ScriptScreenshotKey : public ScriptRun {};
 
-TEST_F(ScriptScreenshotKey, WritesABitmapOfTheWindowsSize)
+TEST_F(ScriptScreenshotKey, TheInfoKeyWritesABitmapOfTheWindowsSize)
 {
     ASSERT_EQ(Play("screenshot_key.script"), 0) << HostText(report() / "report.txt");
     std::vector<fs::path> shots;
@@ -196,12 +198,17 @@ TEST_F(ScriptScreenshotKey, WritesABitmapOfTheWindowsSize)
     for (const auto& entry : fs::recursive_directory_iterator(root()))
         if (entry.path().extension() == ".bmp" && entry.path().parent_path().filename() == "NaviShots")
             shots.push_back(entry.path());
-    ASSERT_EQ(shots.size(), 1u);
-    SDL_Surface* shot = SDL_LoadBMP(shots[0].c_str());
-    ASSERT_NE(shot, nullptr) << SDL_GetError();
-    EXPECT_EQ(shot->w, 480);
-    EXPECT_EQ(shot->h, 272);
-    SDL_FreeSurface(shot);
+    ASSERT_EQ(shots.size(), 2u);
+    std::sort(shots.begin(), shots.end());
+    EXPECT_EQ(shots[0].filename(), "NaviShot001.bmp");
+    EXPECT_EQ(shots[1].filename(), "NaviShot002.bmp");
+    for (const fs::path& path : shots) {
+        SDL_Surface* shot = SDL_LoadBMP(path.c_str());
+        ASSERT_NE(shot, nullptr) << SDL_GetError();
+        EXPECT_EQ(shot->w, 480);
+        EXPECT_EQ(shot->h, 272);
+        SDL_FreeSurface(shot);
+    }
 }
 
 } // namespace

@@ -128,6 +128,11 @@ TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
         {"compare-redraw shot", "line 1: compare-redraw takes an optional name in double quotes"},
         {"compare-redraw \"a\" \"b\"", "line 1: compare-redraw takes an optional name in double quotes"},
         {"compare-redraw within -5", "line 1: within takes a number of milliseconds above 0"},
+        {"expect click 5", "line 1: expect takes a wait-dialog, wait-visible, wait-hidden, wait-usable, wait-result or "
+                           "wait-text line"},
+        {"expect wait-speech \"Turn\"", "line 1: expect takes a wait-dialog, wait-visible, wait-hidden, wait-usable, "
+                                         "wait-result or wait-text line"},
+        {"expect wait-text 5", "line 1: wait-text takes an object and a text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -136,6 +141,22 @@ TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
         EXPECT_FALSE(naviscript::ParseScript(c.text, kSymbols, script, error));
         EXPECT_EQ(error, c.error);
     }
+}
+
+TEST(NaviScript, AnExpectLineIsItsWaitMarkedToBeNotedAndPassed)
+{
+    naviscript::Script script;
+    std::string error;
+    ASSERT_TRUE(naviscript::ParseScript("expect wait-text 434 \"Route\" within 3000\nwait-dialog 9\n", kSymbols, script,
+                                        error))
+        << error;
+    ASSERT_EQ(script.commands.size(), 2u);
+    EXPECT_EQ(script.commands[0].op, Op::WaitText);
+    EXPECT_EQ(script.commands[0].number, 434);
+    EXPECT_EQ(script.commands[0].text, "Route");
+    EXPECT_EQ(script.commands[0].withinMs, 3000u);
+    EXPECT_TRUE(script.commands[0].soft);
+    EXPECT_FALSE(script.commands[1].soft);
 }
 
 } // namespace

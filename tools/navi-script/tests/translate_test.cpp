@@ -69,7 +69,7 @@ TEST(NaviScriptInput, HardwareKeysAreTheHostKeysTheKeyMapGivesThem)
         uint32_t code; // 0: no key
     };
     const Case cases[] = {{"back", 1073741883u}, {"zoom-out", 1073741885u}, {"screenshot", 1073741893u},
-                          {"zoom-in", 0}, {"enter", 0}};
+                          {"info", 1073741893u}, {"zoom-in", 0}, {"enter", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<WindowEvent> events = naviscript::HardwareKeyEvents(c.name, map, plat::HK_INFO);
