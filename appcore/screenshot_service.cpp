@@ -1,5 +1,6 @@
 #include "appcore/screenshot_service.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cwchar>
 #include <memory>
@@ -58,6 +59,32 @@ bool WriteReplacing(const std::wstring& path, const std::vector<uint8_t>& bytes)
         return true;
     plat::DeleteFile(temporary);
     return false;
+}
+
+// The number after the highest screenshot in the folder (0 without one): a counter file that
+// is cut, emptied or damaged must not restart the numbering over the user's pictures.
+int32_t AfterHighestShot(const std::wstring& folder)
+{
+    const std::wstring prefix = kPrefix;
+    const std::wstring suffix = L".bmp";
+    int64_t highest = 0;
+    for (const plat::FindEntry& entry : plat::FindFiles(folder + L"\\" + prefix + L"*" + suffix)) {
+        if (entry.name.size() <= prefix.size() + suffix.size())
+            continue;
+        const std::wstring digits = entry.name.substr(prefix.size(), entry.name.size() - prefix.size() - suffix.size());
+        int64_t value = 0;
+        bool number = digits.size() <= 10;
+        for (wchar_t c : digits) {
+            if (c < L'0' || c > L'9') {
+                number = false;
+                break;
+            }
+            value = value * 10 + (c - L'0');
+        }
+        if (number && value > highest)
+            highest = value;
+    }
+    return static_cast<int32_t>(std::min<int64_t>(highest + 1, INT32_MAX));
 }
 
 } // namespace
@@ -149,6 +176,9 @@ bool ScreenshotService::TakeScreenshot()
     } else {
         plat::CreateFolder(folder);
     }
+    const int32_t free = AfterHighestShot(folder);
+    if (free > counter_)
+        counter_ = free;
 
     wchar_t number[16];
     std::swprintf(number, sizeof number / sizeof number[0], L"%03d", counter_);

@@ -141,6 +141,25 @@ TEST_F(ScreenshotTest, StoredCounterDecidesTheNumberWhenLargerAndIsBoundedAndRea
     EXPECT_EQ(StoredCounter(), 59u);
 }
 
+// A counter file that is cut, emptied or damaged never numbers below the pictures there.
+TEST_F(ScreenshotTest, TheNumberGoesOnAfterTheHighestPictureWhateverTheCounterSays)
+{
+    const std::vector<uint8_t> counters[] = {{}, {9}, Le32(0), Le32(0xFFFFFFFF), Le32(2)};
+    for (const std::vector<uint8_t>& counter : counters) {
+        ScreenshotService service;
+        service.SetWindow(&window_);
+        StoreCounter(counter);
+        WriteHost(Folder() / "NaviShot001.bmp", {1});
+        WriteHost(Folder() / "NaviShot041.bmp", {41});
+        WriteHost(Folder() / "NaviShotX12.bmp", {0}); // not one of ours
+        ASSERT_TRUE(service.TakeScreenshot()) << counter.size();
+        EXPECT_EQ(ReadHost(Folder() / "NaviShot041.bmp"), (std::vector<uint8_t>{41}));
+        EXPECT_TRUE(fs::exists(Folder() / "NaviShot042.bmp")) << counter.size();
+        EXPECT_EQ(StoredCounter(), 43u);
+        fs::remove_all(Folder());
+    }
+}
+
 TEST_F(ScreenshotTest, FullSizeScreenMakesThePictureAndItsSizes)
 {
     plat::HeadlessWindow screen(480, 272);
@@ -160,15 +179,16 @@ TEST_F(ScreenshotTest, FullSizeScreenMakesThePictureAndItsSizes)
 
 TEST_F(ScreenshotTest, FailedWriteRemovesThePartialFileKeepsThePreviousAndReportsFalse)
 {
-    // An earlier picture of the same number stays as it was.
+    // The earlier picture stays as it was.
     fs::create_directories(Folder());
     WriteHost(Folder() / "NaviShot001.bmp", {1, 2, 3});
     // The new picture cannot be written: a folder holds its name.
-    fs::create_directories(Folder() / "NaviShot001.bmp.new" / "in the way");
+    fs::create_directories(Folder() / "NaviShot002.bmp.new" / "in the way");
     EXPECT_FALSE(service_.TakeScreenshot());
     EXPECT_EQ(ReadHost(Folder() / "NaviShot001.bmp"), (std::vector<uint8_t>{1, 2, 3}));
-    EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 3); // no partial file
-    EXPECT_EQ(StoredCounter(), 2u); // the number is used up all the same
+    EXPECT_FALSE(fs::exists(Folder() / "NaviShot002.bmp")); // no partial file
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 3);
+    EXPECT_EQ(StoredCounter(), 3u); // the number is used up all the same
 }
 
 TEST_F(ScreenshotTest, NoWindowCapturesNothing)
