@@ -131,6 +131,54 @@ TEST_F(SettingsStoreTest, BrokenApplicationSettingsLoadsNothingElse)
     EXPECT_FALSE(dir.Exists("App/User/UserData.xml"));
 }
 
+// The two application documents fall back to ".old", then ".default", as the user ones do.
+TEST_F(SettingsStoreTest, DamagedApplicationDocumentsFallBackInOrder)
+{
+    const std::string application = Doc("<Sound><OutputMode>2</OutputMode></Sound>");
+    // Each file as good, damaged, of another version or missing (empty).
+    const struct {
+        const char* what;
+        const char* kinds; // main, backup, factory
+        int32_t paths, settings;
+    } cases[] = {
+        {"backup", "dg-", 1, 1},
+        {"factory", "-vg", 1, 1},
+        {"none whole", "d-d", -5, -4},
+    };
+    auto content = [](char kind, const std::string& good) {
+        return kind == 'g' ? good : kind == 'd' ? kDamaged : kind == 'v' ? Doc("", "5.0") : std::string();
+    };
+    const char* suffixes[] = {".xml", ".old", ".default"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteUserFiles();
+        std::filesystem::remove_all(dir.root / "App" / "Settings");
+        for (int i = 0; i < 3; ++i) {
+            dir.Write(std::string("App/Settings/ApplicationSettingsPathes") + suffixes[i], content(c.kinds[i], kPaths));
+            dir.Write(std::string("App/Settings/ApplicationSettings") + suffixes[i], content(c.kinds[i], application));
+        }
+        CSettingsManager store;
+        store.SetBasePath(L"/App");
+        ASSERT_EQ(store.LoadPaths(), c.paths);
+        if (c.paths != 1)
+            continue;
+        EXPECT_EQ(store.GetUserSettingsPath(), L"/App/User");
+        EXPECT_EQ(store.LoadSettings(), c.settings);
+        int32_t mode = 0;
+        EXPECT_TRUE(store.GetInt(kSettingsApplication, L"/Settings/Sound/OutputMode", mode));
+        EXPECT_EQ(mode, 2);
+    }
+    // Paths whole, the application document damaged in every copy.
+    std::filesystem::remove_all(dir.root / "App" / "Settings");
+    dir.Write("App/Settings/ApplicationSettingsPathes.xml", kPaths);
+    dir.Write("App/Settings/ApplicationSettings.xml", kDamaged);
+    dir.Write("App/Settings/ApplicationSettings.default", Doc("", "5.0"));
+    CSettingsManager store;
+    store.SetBasePath(L"/App");
+    ASSERT_EQ(store.LoadPaths(), 1);
+    EXPECT_EQ(store.LoadSettings(), -4);
+}
+
 TEST_F(SettingsStoreTest, UserDataBuiltWhenMissingAndDamagedFileKept)
 {
     WriteUserFiles();
