@@ -8,6 +8,7 @@
 
 #include "appcore/app_services.h"
 #include "base/service_slot.h"
+#include "base/services/command_factory.h"
 #include "base/settings_manager.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_lock.h"
 #include "mapstyle/bitmap_context.h"
@@ -20,6 +21,8 @@ constexpr wchar_t kFolderName[] = L"NaviShots";
 constexpr wchar_t kCounterName[] = L"ShotIndex.bin";
 constexpr wchar_t kPrefix[] = L"NaviShot";
 constexpr uint32_t kFileHeaderSize = 14;
+// "The screenshot could not be stored."
+constexpr int32_t kTextScreenshotNotSaved = 660;
 
 std::wstring ShotFolder()
 {
@@ -188,8 +191,12 @@ bool ScreenshotService::TakeScreenshot()
         ++counter_;
     std::vector<uint8_t> next;
     PutU32(next, static_cast<uint32_t>(counter_));
-    WriteReplacing(counterPath, next);
-    return WriteReplacing(path, bytes);
+    const bool counted = WriteReplacing(counterPath, next);
+    const bool written = WriteReplacing(path, bytes);
+    // A full card: the key press must not pass for a picture taken.
+    if (!counted || !written)
+        PostUserMessage(kTextScreenshotNotSaved);
+    return written;
 }
 
 void StorageCardListener::OnCardEvent()

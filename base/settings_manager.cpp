@@ -15,6 +15,9 @@
 
 namespace {
 
+// "The settings could not be stored."
+constexpr int32_t kTextSettingsNotSaved = 659;
+
 constexpr const char* kProduct = "QX";
 constexpr const char* kVersion = "6.0";
 constexpr const wchar_t* kUserDataFile = L"/UserData.xml";
@@ -354,6 +357,15 @@ void CSettingsManager::BackUpIfValid(const wchar_t* stem)
 int32_t CSettingsManager::SaveUserSettings()
 {
     std::lock_guard<plat::CriticalSection> lock(m_lock);
+    const int32_t result = WriteUserSettings();
+    // The previous files stay; the user must know that the changes are not kept.
+    if (result != kSettingsSaved)
+        PostUserMessage(kTextSettingsNotSaved);
+    return result;
+}
+
+int32_t CSettingsManager::WriteUserSettings()
+{
     BackUpIfValid(L"UserSettingsLanguage");
     BackUpIfValid(L"UserSettings");
     BackUpIfValid(L"UserSettingsOrientation");

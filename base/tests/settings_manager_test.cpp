@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "base/tests/settings_fakes.h"
+#include "platform/tests/file_faults.h"
 
 using namespace settings_test;
 
@@ -322,6 +323,48 @@ TEST_F(SettingsStoreTest, InterruptedSaveKeepsPreviousSettings)
     auto after = Start();
     ASSERT_EQ(after->LoadSettings(), 1);
     EXPECT_EQ(Tag(*after, kSettingsUser), L"changed");
+}
+
+// A full card at any step of a save: each document reads as before or as changed after a
+// restart, and a save that did not land whole is reported.
+TEST_F(SettingsStoreTest, ASaveOnAFullCardIsReportedAndEachDocumentOldOrNew)
+{
+    Services services;
+    auto change = [&] {
+        WriteUserFiles();
+        for (const char* stem : {"UserSettings", "UserSettingsLanguage", "UserSettingsOrientation"})
+            std::filesystem::remove(dir.root / "App" / "User" / (std::string(stem) + ".old"));
+        auto store = Start();
+        EXPECT_EQ(store->LoadOrientationSettings(), 1);
+        EXPECT_EQ(store->LoadSettings(), 1);
+        store->SetString(kSettingsUser, L"/Settings/Tag", L"changed");
+        store->SetString(kSettingsLanguage, L"/Settings/Tag", L"changed");
+        services.handler->posted.clear();
+        return store;
+    };
+    const size_t steps = FileFaults::StepsOf([&] { EXPECT_EQ(change()->SaveUserSettings(), kSettingsSaved); });
+    EXPECT_TRUE(services.handler->posted.empty());
+    ASSERT_GT(steps, 6u);
+    for (size_t at = 0; at < steps; ++at) {
+        SCOPED_TRACE(at);
+        auto store = change();
+        int32_t result = 0;
+        {
+            FileFaults faults(at, FileFaults::Kind::FullDisk);
+            result = store->SaveUserSettings();
+        }
+        auto next = Start();
+        ASSERT_EQ(next->LoadSettings(), 1);
+        const std::wstring user = Tag(*next, kSettingsUser), language = Tag(*next, kSettingsLanguage);
+        EXPECT_TRUE(user == L"user.xml" || user == L"changed") << user;
+        EXPECT_TRUE(language == L"language.xml" || language == L"changed") << language;
+        const bool whole = result == kSettingsSaved;
+        if (whole) {
+            EXPECT_EQ(user, L"changed");
+            EXPECT_EQ(language, L"changed");
+        }
+        EXPECT_EQ(services.handler->posted, whole ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"message 659"});
+    }
 }
 
 TEST_F(SettingsStoreTest, UnwritableUserFolder)
