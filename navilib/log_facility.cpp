@@ -9,6 +9,7 @@
 #include "base/sha1.h"
 #include "base/path_functions.h"
 #include "base/services/app_functionality.h"
+#include "base/services/command_factory.h"
 #include "navilib/spreadsheet_export.h"
 #include "platform/clock.h"
 #include "platform/debug.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr int32_t kValidFix = 2;
+// "The logbook entry could not be stored."
+constexpr int32_t kTextEntryNotSaved = 664;
 constexpr uint8_t kRecordKinds[] = {0, 1, 255};
 constexpr double kMetresToKilometres = 0.001;
 // The 32-bit float 0.6214 times 0.001, as a double.
@@ -429,8 +432,11 @@ bool LogFacilityImpl::EndTrip(const std::wstring* comment, const std::wstring* p
     const std::wstring textMarker = BackupPath(textPath);
     const bool settled = !plat::FileExists(textMarker) || RestoreFromBackup(textPath, textMarker);
     bool exported = ended && settled && spreadsheet::ExportSpreadsheet(textPath, newPath) && plat::ReplaceFile(newPath, exportPath_);
-    if (!exported)
+    if (!exported) {
         plat::DeleteFile(newPath);
+        if (ended)
+            PostUserMessage(kTextEntryNotSaved);
+    }
     NotifyListeners(tripEnded_, true);
     return exported;
 }
@@ -654,12 +660,17 @@ bool LogFacilityImpl::WriteEntry(const std::wstring& comment, int32_t mileage, c
     record.Write(zeros, 7);
     if (record.Size() % 8 != 0)
         record.Write(zeros, 8 - record.Size() % 8);
+    bool logged = true;
     if (logActive_ && record.Size() <= 0xFFFF)
-        SignFile(logPath_, record.Data(), static_cast<uint16_t>(record.Size()));
+        logged = SignFile(logPath_, record.Data(), static_cast<uint16_t>(record.Size()));
 
     if (kind == kEndEntry)
         line += L'\n';
-    return AppendText(exportPath_ + L".tmp", line);
+    const bool written = AppendText(exportPath_ + L".tmp", line);
+    // A full card: the files keep what they held, and the driver must know the entry is not kept.
+    if (!logged || !written)
+        PostUserMessage(kTextEntryNotSaved);
+    return written;
 }
 
 bool LogFacilityImpl::SignFile(const std::wstring& logPath, uint8_t* record, uint16_t n)

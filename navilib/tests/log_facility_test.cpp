@@ -543,17 +543,26 @@ TEST_F(LogFacilityTest, AnEndStoppedAtAnyStepLeavesEachFileOldOrNew)
     ASSERT_NE(before[2], whole[2]);
     ASSERT_GT(steps, 6u);
 
+    auto handler = std::make_shared<settings_test::FakeHandler>();
+    ServiceSlot<IGuiCommandHandler>::InstallObject(handler);
+    ServiceSlot<ICommandFactory>::InstallObject(std::make_shared<settings_test::FakeCommands>());
     for (FileFaults::Kind kind : {FileFaults::Kind::Stop, FileFaults::Kind::FullDisk}) {
         for (size_t at = 0; at < steps; ++at) {
             SCOPED_TRACE(testing::Message() << (kind == FileFaults::Kind::Stop ? "stopped" : "full disk")
                                             << " at step " << at);
             prepare();
+            handler->posted.clear();
             {
                 FileFaults faults(at, kind);
                 End();
                 EXPECT_TRUE(faults.Hit());
             }
+            const std::vector<std::wstring> posted = handler->posted;
             const Files after = restartAndStart();
+            // On a full card, an end that did not reach every file is reported.
+            if (kind == FileFaults::Kind::FullDisk)
+                EXPECT_EQ(posted, after == newThen ? std::vector<std::wstring>{}
+                                                   : std::vector<std::wstring>{L"message 664"});
             for (size_t file = 0; file < after.size(); ++file)
                 EXPECT_TRUE(after[file] == oldThen[file] || after[file] == newThen[file]) << "file " << file;
             if (kind == FileFaults::Kind::Stop && at == markerRemovals[0])
@@ -564,6 +573,8 @@ TEST_F(LogFacilityTest, AnEndStoppedAtAnyStepLeavesEachFileOldOrNew)
             EXPECT_TRUE(ReadLog(logFile, items));
         }
     }
+    ServiceSlot<IGuiCommandHandler>::Clear();
+    ServiceSlot<ICommandFactory>::Clear();
 }
 
 // A failed workbook export leaves the previous workbook in place.
