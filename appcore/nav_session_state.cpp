@@ -8,6 +8,7 @@
 
 #include "appcore/nav_event_hub.h"
 #include "base/service_slot.h"
+#include "base/services/command_factory.h"
 #include "base/settings_manager.h"
 #include "navilib/navilib_core_impl.h"
 #include "navilib/route_manager.h"
@@ -15,6 +16,9 @@
 #include "navilib/target_storage.h"
 
 namespace {
+
+// "The destination could not be stored."
+constexpr int32_t kTextRecentNotSaved = 680;
 
 struct SessionAccessor {
     std::mutex lock;
@@ -671,5 +675,7 @@ void CNavSessionState::AddToRecentTargets(const TargetPtr& target)
     for (int32_t count = recentTargets_->GetCount(); count > maximum; --count)
         if (!recentTargets_->RemoveAt(count - 1))
             break;
-    recentTargets_->Save(false);
+    // The previous file stays; the list shows what a restart would not.
+    if (!recentTargets_->Save(false))
+        PostUserMessage(kTextRecentNotSaved);
 }

@@ -1,5 +1,6 @@
 #include "appcore/screenshot_service.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cwchar>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "appcore/app_services.h"
 #include "base/service_slot.h"
+#include "base/services/command_factory.h"
 #include "base/settings_manager.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_lock.h"
 #include "mapstyle/bitmap_context.h"
@@ -19,6 +21,8 @@ constexpr wchar_t kFolderName[] = L"NaviShots";
 constexpr wchar_t kCounterName[] = L"ShotIndex.bin";
 constexpr wchar_t kPrefix[] = L"NaviShot";
 constexpr uint32_t kFileHeaderSize = 14;
+// "The screenshot could not be stored."
+constexpr int32_t kTextScreenshotNotSaved = 660;
 
 std::wstring ShotFolder()
 {
@@ -58,6 +62,32 @@ bool WriteReplacing(const std::wstring& path, const std::vector<uint8_t>& bytes)
         return true;
     plat::DeleteFile(temporary);
     return false;
+}
+
+// The number after the highest screenshot in the folder (0 without one): a counter file that
+// is cut, emptied or damaged must not restart the numbering over the user's pictures.
+int32_t AfterHighestShot(const std::wstring& folder)
+{
+    const std::wstring prefix = kPrefix;
+    const std::wstring suffix = L".bmp";
+    int64_t highest = 0;
+    for (const plat::FindEntry& entry : plat::FindFiles(folder + L"\\" + prefix + L"*" + suffix)) {
+        if (entry.name.size() <= prefix.size() + suffix.size())
+            continue;
+        const std::wstring digits = entry.name.substr(prefix.size(), entry.name.size() - prefix.size() - suffix.size());
+        int64_t value = 0;
+        bool number = digits.size() <= 10;
+        for (wchar_t c : digits) {
+            if (c < L'0' || c > L'9') {
+                number = false;
+                break;
+            }
+            value = value * 10 + (c - L'0');
+        }
+        if (number && value > highest)
+            highest = value;
+    }
+    return static_cast<int32_t>(std::min<int64_t>(highest + 1, INT32_MAX));
 }
 
 } // namespace
@@ -149,6 +179,9 @@ bool ScreenshotService::TakeScreenshot()
     } else {
         plat::CreateFolder(folder);
     }
+    const int32_t free = AfterHighestShot(folder);
+    if (free > counter_)
+        counter_ = free;
 
     wchar_t number[16];
     std::swprintf(number, sizeof number / sizeof number[0], L"%03d", counter_);
@@ -158,8 +191,12 @@ bool ScreenshotService::TakeScreenshot()
         ++counter_;
     std::vector<uint8_t> next;
     PutU32(next, static_cast<uint32_t>(counter_));
-    WriteReplacing(counterPath, next);
-    return WriteReplacing(path, bytes);
+    const bool counted = WriteReplacing(counterPath, next);
+    const bool written = WriteReplacing(path, bytes);
+    // A full card: the key press must not pass for a picture taken.
+    if (!counted || !written)
+        PostUserMessage(kTextScreenshotNotSaved);
+    return written;
 }
 
 void StorageCardListener::OnCardEvent()

@@ -15,6 +15,9 @@
 
 namespace {
 
+// "The settings could not be stored."
+constexpr int32_t kTextSettingsNotSaved = 659;
+
 constexpr const char* kProduct = "QX";
 constexpr const char* kVersion = "6.0";
 constexpr const wchar_t* kUserDataFile = L"/UserData.xml";
@@ -250,8 +253,13 @@ bool CSettingsManager::LoadChecked(int32_t index, const std::wstring& path)
 
 bool CSettingsManager::LoadWithFallbacks(int32_t index, const wchar_t* stem)
 {
+    return LoadWithFallbacks(index, m_userSettingsPath, stem);
+}
+
+bool CSettingsManager::LoadWithFallbacks(int32_t index, const std::wstring& folder, const wchar_t* stem)
+{
     for (const wchar_t* extension : {L".xml", L".old", L".default"}) {
-        if (LoadChecked(index, m_userSettingsPath + L"/" + stem + extension))
+        if (LoadChecked(index, folder + L"/" + stem + extension))
             return true;
     }
     ClearDocument(index);
@@ -279,7 +287,9 @@ int32_t CSettingsManager::LoadPaths()
     std::lock_guard<plat::CriticalSection> lock(m_lock);
     m_loadStatus = kSettingsLoadRunning;
     m_settingsPath = ResolvePath(L"./Settings");
-    if (!LoadChecked(kSettingsApplicationPaths, m_settingsPath + L"/ApplicationSettingsPathes.xml")) {
+    // A damaged application document falls back as the user ones do: without it the start
+    // would go on with no safety notice and empty choice lists.
+    if (!LoadWithFallbacks(kSettingsApplicationPaths, m_settingsPath, L"ApplicationSettingsPathes")) {
         m_loadStatus = -5;
         return -5;
     }
@@ -297,7 +307,7 @@ int32_t CSettingsManager::LoadSettings()
 {
     std::lock_guard<plat::CriticalSection> lock(m_lock);
     m_loadStatus = kSettingsLoadRunning;
-    if (!LoadChecked(kSettingsApplication, m_settingsPath + L"/ApplicationSettings.xml")) {
+    if (!LoadWithFallbacks(kSettingsApplication, m_settingsPath, L"ApplicationSettings")) {
         m_loadStatus = -4;
         return -4;
     }
@@ -347,6 +357,15 @@ void CSettingsManager::BackUpIfValid(const wchar_t* stem)
 int32_t CSettingsManager::SaveUserSettings()
 {
     std::lock_guard<plat::CriticalSection> lock(m_lock);
+    const int32_t result = WriteUserSettings();
+    // The previous files stay; the user must know that the changes are not kept.
+    if (result != kSettingsSaved)
+        PostUserMessage(kTextSettingsNotSaved);
+    return result;
+}
+
+int32_t CSettingsManager::WriteUserSettings()
+{
     BackUpIfValid(L"UserSettingsLanguage");
     BackUpIfValid(L"UserSettings");
     BackUpIfValid(L"UserSettingsOrientation");

@@ -168,7 +168,10 @@ private:
     bool WithRoot(TiXmlDocument* document, Fn fn);
     // Loads the file into the document and checks it; the document is empty after a failure.
     bool LoadChecked(int32_t index, const std::wstring& path);
+    int32_t WriteUserSettings(); // m_lock held
+    // "<stem>.xml", then ".old", then ".default"; the user folder unless one is given.
     bool LoadWithFallbacks(int32_t index, const wchar_t* stem);
+    bool LoadWithFallbacks(int32_t index, const std::wstring& folder, const wchar_t* stem);
     void LoadUserData();
     void ClearDocument(int32_t index);
     bool WriteDocument(int32_t index, const wchar_t* fileName);

@@ -1,6 +1,6 @@
 // Target storage files (favourites, recent destinations, stored routes) as the storages read
 // them: every line as a target, then saved and read once more; the second reading must give
-// the same target lines, whatever was read.
+// the same target lines, whatever was read, and count as whole.
 // Input: the file's bytes.
 #include <cstddef>
 #include <cstdint>
@@ -36,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<std::wstring> lines = Lines(storage);
     if (!storage.Save(true))
         return 0;
+    // What the storage writes it reads whole: a stored route of it is never refused.
     TargetStorage again({}, path, L"");
-    if (!again.LoadEntries() || Lines(again) != lines)
+    if (!again.LoadEntries() || Lines(again) != lines || !again.IsWhole())
         std::abort();
     return 0;
 }

@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "base/geo.h"
+#include "base/sha1.h"
 #include "base/path_functions.h"
 #include "base/services/app_functionality.h"
+#include "base/services/command_factory.h"
 #include "navilib/spreadsheet_export.h"
 #include "platform/clock.h"
 #include "platform/debug.h"
@@ -17,6 +19,8 @@
 namespace {
 
 constexpr int32_t kValidFix = 2;
+// "The logbook entry could not be stored."
+constexpr int32_t kTextEntryNotSaved = 664;
 constexpr uint8_t kRecordKinds[] = {0, 1, 255};
 constexpr double kMetresToKilometres = 0.001;
 // The 32-bit float 0.6214 times 0.001, as a double.
@@ -27,6 +31,11 @@ constexpr size_t kFixedRecordCapacity = 329;
 // of a log made by older versions is never 16 bytes long (a log item takes at least 76).
 constexpr char kMarkerMagic[8] = {'O', 'R', 'V', 'L', 'G', 'B', 'A', 'K'};
 constexpr size_t kMarkerSize = 16;
+// The marker of this version: its magic, the length before the append, the length after it
+// and the SHA-1 of the appended bytes, so that an append that reached the file whole is kept
+// (a kill after the data and before the marker's removal) and any other is undone.
+constexpr char kAppendMagic[8] = {'O', 'R', 'V', 'L', 'G', 'A', 'P', '2'};
+constexpr size_t kAppendMarkerSize = 8 + 8 + 8 + Sha1::kDigestSize;
 
 uint64_t LocalFileTime(plat::SystemTime& local)
 {
@@ -109,36 +118,133 @@ void PutFloat(RecordBuffer& buffer, float value)
     Put32(buffer, bits);
 }
 
-bool AppendText(const std::wstring& path, const std::wstring& text)
+uint64_t Get64(const uint8_t* bytes)
 {
-    std::unique_ptr<plat::File> file = plat::File::Open(path, plat::Access::Write, plat::Disposition::OpenAlways);
-    if (!file || file->Seek(0, plat::SeekOrigin::End) < 0)
-        return false;
-    const std::string bytes = plat::WideToUtf8(text);
-    return file->Write(bytes.data(), bytes.size()) == static_cast<int64_t>(bytes.size());
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = value << 8 | bytes[i];
+    return value;
 }
 
+void Put64(uint8_t* bytes, uint64_t value)
+{
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void Digest(const uint8_t* data, size_t size, uint8_t out[Sha1::kDigestSize])
+{
+    Sha1 sha;
+    sha.Update(data, static_cast<int64_t>(size));
+    sha.Final(out);
+}
+
+// Made whole or not at all: written beside, flushed, then put in place.
+bool WriteMarkerFile(const std::wstring& markerPath, const uint8_t* marker, size_t size)
+{
+    const std::wstring temporary = markerPath + L".new";
+    {
+        std::unique_ptr<plat::File> file =
+            plat::File::Open(temporary, plat::Access::Write, plat::Disposition::CreateAlways);
+        if (!file || file->Write(marker, size) != static_cast<int64_t>(size) || !file->Flush()) {
+            file.reset();
+            plat::DeleteFile(temporary);
+            return false;
+        }
+    }
+    return plat::ReplaceFile(temporary, markerPath);
+}
+
+bool CutTo(plat::File& file, uint64_t length)
+{
+    return file.Seek(static_cast<int64_t>(length), plat::SeekOrigin::Begin) >= 0 && file.Truncate() && file.Flush();
+}
+
+// Undoes an append whose marker was left behind, unless it reached the file whole; then the
+// marker goes.
 bool RestoreFromBackup(const std::wstring& logPath, const std::wstring& backupPath)
 {
     std::unique_ptr<plat::File> backup = plat::File::Open(backupPath, plat::Access::Read, plat::Disposition::OpenExisting);
     if (!backup)
         return false;
-    uint8_t marker[kMarkerSize];
-    const bool isMarker = backup->Size() == static_cast<int64_t>(kMarkerSize) &&
-                          backup->Read(marker, kMarkerSize) == static_cast<int64_t>(kMarkerSize) &&
-                          std::memcmp(marker, kMarkerMagic, sizeof kMarkerMagic) == 0;
+    uint8_t marker[kAppendMarkerSize];
+    const int64_t size = backup->Size();
+    const bool isOld = size == static_cast<int64_t>(kMarkerSize) &&
+                       backup->Read(marker, kMarkerSize) == static_cast<int64_t>(kMarkerSize) &&
+                       std::memcmp(marker, kMarkerMagic, sizeof kMarkerMagic) == 0;
+    const bool isNew = !isOld && size == static_cast<int64_t>(kAppendMarkerSize) &&
+                       backup->Read(marker, kAppendMarkerSize) == static_cast<int64_t>(kAppendMarkerSize) &&
+                       std::memcmp(marker, kAppendMagic, sizeof kAppendMagic) == 0;
     backup.reset();
-    if (!isMarker) // a whole copy of the log
-        return plat::CopyFile(backupPath, logPath, false);
-    uint64_t length = 0;
-    for (int i = 7; i >= 0; --i)
-        length = length << 8 | marker[8 + i];
+    if (!isOld && !isNew) // a whole copy of the log
+        return plat::CopyFile(backupPath, logPath, false) && plat::DeleteFile(backupPath);
+    const uint64_t before = Get64(marker + 8);
     std::unique_ptr<plat::File> log = plat::File::Open(logPath, plat::Access::ReadWrite, plat::Disposition::OpenAlways);
     if (!log)
         return false;
-    if (log->Size() <= static_cast<int64_t>(length))
-        return true;
-    return log->Seek(static_cast<int64_t>(length), plat::SeekOrigin::Begin) >= 0 && log->Truncate() && log->Flush();
+    const int64_t length = log->Size();
+    if (length < 0)
+        return false;
+    uint64_t keep = before;
+    if (isNew) {
+        const uint64_t after = Get64(marker + 16);
+        if (after > before && after - before <= (uint64_t{1} << 24) && static_cast<uint64_t>(length) >= after) {
+            std::vector<uint8_t> appended(static_cast<size_t>(after - before));
+            uint8_t digest[Sha1::kDigestSize];
+            if (log->ReadAt(appended.data(), appended.size(), static_cast<int64_t>(before)) ==
+                static_cast<int64_t>(appended.size())) {
+                Digest(appended.data(), appended.size(), digest);
+                if (std::memcmp(digest, marker + 24, Sha1::kDigestSize) == 0)
+                    keep = after;
+            }
+        }
+    }
+    if (static_cast<uint64_t>(length) > keep && !CutTo(*log, keep))
+        return false;
+    log.reset();
+    return plat::DeleteFile(backupPath);
+}
+
+// Appends so that a kill or a power cut at any byte leaves the file as it was before or
+// with the whole append: the marker names both lengths and the data's digest, the data go in
+// one write and are flushed before the marker is removed. A failed write is undone at once.
+bool AppendDurably(const std::wstring& path, const std::wstring& markerPath, const uint8_t* data, size_t size)
+{
+    if (plat::FileExists(markerPath) && !RestoreFromBackup(path, markerPath))
+        return false;
+    std::unique_ptr<plat::File> file = plat::File::Open(path, plat::Access::ReadWrite, plat::Disposition::OpenAlways);
+    if (!file)
+        return false;
+    const int64_t length = file->Size();
+    if (length < 0)
+        return false;
+    uint8_t marker[kAppendMarkerSize];
+    std::memcpy(marker, kAppendMagic, sizeof kAppendMagic);
+    Put64(marker + 8, static_cast<uint64_t>(length));
+    Put64(marker + 16, static_cast<uint64_t>(length) + size);
+    Digest(data, size, marker + 24);
+    if (!WriteMarkerFile(markerPath, marker, sizeof marker))
+        return false;
+    const bool written = file->Seek(0, plat::SeekOrigin::End) == length &&
+                         file->Write(data, size) == static_cast<int64_t>(size) && file->Flush();
+    if (!written) {
+        // A full disk: nothing of the append stays, and neither does its marker.
+        if (CutTo(*file, static_cast<uint64_t>(length))) {
+            file.reset();
+            plat::DeleteFile(markerPath);
+        }
+        return false;
+    }
+    file.reset();
+    plat::DeleteFile(markerPath);
+    return true;
+}
+
+bool AppendText(const std::wstring& path, const std::wstring& text)
+{
+    const std::string bytes = plat::WideToUtf8(text);
+    return AppendDurably(path, LogFacilityImpl::BackupPath(path), reinterpret_cast<const uint8_t*>(bytes.data()),
+                         bytes.size());
 }
 
 } // namespace
@@ -316,14 +422,21 @@ bool LogFacilityImpl::EndTrip(const std::wstring* comment, const std::wstring* p
         return false;
     tripActive_ = false;
     startMode_ = kNone;
-    WriteEntry(Bounded(comment), mileage_, Bounded(purpose), kEndEntry, -1);
+    // Without its end line the trip text would export an unfinished trip over the workbook.
+    const bool ended = WriteEntry(Bounded(comment), mileage_, Bounded(purpose), kEndEntry, -1);
     // The new workbook is written beside the old one and replaces it only when whole.
     const std::wstring textPath = exportPath_ + L".tmp";
     const std::wstring newPath = exportPath_ + L".new";
     plat::DeleteFile(newPath);
-    bool exported = spreadsheet::ExportSpreadsheet(textPath, newPath) && plat::ReplaceFile(newPath, exportPath_);
-    if (!exported)
+    // A line whose append could not be undone is never exported.
+    const std::wstring textMarker = BackupPath(textPath);
+    const bool settled = !plat::FileExists(textMarker) || RestoreFromBackup(textPath, textMarker);
+    bool exported = ended && settled && spreadsheet::ExportSpreadsheet(textPath, newPath) && plat::ReplaceFile(newPath, exportPath_);
+    if (!exported) {
         plat::DeleteFile(newPath);
+        if (ended)
+            PostUserMessage(kTextEntryNotSaved);
+    }
     NotifyListeners(tripEnded_, true);
     return exported;
 }
@@ -358,6 +471,11 @@ void LogFacilityImpl::SetLogFile(bool active, const std::wstring* path)
     }
     logPath_ = *path;
     CreateDirectoryPath(DirectoryOfPath(logPath_).c_str());
+    // An append a stopped program left half done is settled now, not at the next entry, so
+    // that the log reads whole in between.
+    const std::wstring backup = BackupPath(logPath_);
+    if (plat::FileExists(backup))
+        RestoreFromBackup(logPath_, backup);
     logActive_ = active;
 }
 
@@ -542,12 +660,17 @@ bool LogFacilityImpl::WriteEntry(const std::wstring& comment, int32_t mileage, c
     record.Write(zeros, 7);
     if (record.Size() % 8 != 0)
         record.Write(zeros, 8 - record.Size() % 8);
+    bool logged = true;
     if (logActive_ && record.Size() <= 0xFFFF)
-        SignFile(logPath_, record.Data(), static_cast<uint16_t>(record.Size()));
+        logged = SignFile(logPath_, record.Data(), static_cast<uint16_t>(record.Size()));
 
     if (kind == kEndEntry)
         line += L'\n';
-    return AppendText(exportPath_ + L".tmp", line);
+    const bool written = AppendText(exportPath_ + L".tmp", line);
+    // A full card: the files keep what they held, and the driver must know the entry is not kept.
+    if (!logged || !written)
+        PostUserMessage(kTextEntryNotSaved);
+    return written;
 }
 
 bool LogFacilityImpl::SignFile(const std::wstring& logPath, uint8_t* record, uint16_t n)
@@ -574,37 +697,16 @@ bool LogFacilityImpl::WriteBackupMarker(const std::wstring& backupPath, uint64_t
 {
     uint8_t marker[kMarkerSize];
     std::memcpy(marker, kMarkerMagic, sizeof kMarkerMagic);
-    for (int i = 0; i < 8; ++i)
-        marker[8 + i] = static_cast<uint8_t>(logLength >> (8 * i));
-    const std::wstring temporary = backupPath + L".new";
-    {
-        std::unique_ptr<plat::File> file =
-            plat::File::Open(temporary, plat::Access::Write, plat::Disposition::CreateAlways);
-        if (!file || file->Write(marker, kMarkerSize) != static_cast<int64_t>(kMarkerSize) || !file->Flush())
-            return false;
-    }
-    return plat::ReplaceFile(temporary, backupPath);
+    Put64(marker + 8, logLength);
+    return WriteMarkerFile(backupPath, marker, sizeof marker);
 }
 
 bool LogFacilityImpl::AppendToLogFile(const std::wstring& logPath, const uint8_t* block, size_t blockSize,
                                       const uint8_t* record, size_t n)
 {
-    const std::wstring backupPath = BackupPath(logPath);
-    // A backup left behind marks an append that was cut short: undo it first.
-    if (plat::FileExists(backupPath) && !RestoreFromBackup(logPath, backupPath))
-        return false;
-    std::unique_ptr<plat::File> log = plat::File::Open(logPath, plat::Access::Write, plat::Disposition::OpenAlways);
-    if (!log)
-        return false;
-    const int64_t length = log->Size();
-    if (length < 0 || !WriteBackupMarker(backupPath, static_cast<uint64_t>(length)))
-        return false;
-    const bool written = log->Seek(0, plat::SeekOrigin::End) == length &&
-                         log->Write(block, blockSize) == static_cast<int64_t>(blockSize) &&
-                         log->Write(record, n) == static_cast<int64_t>(n) && log->Flush();
-    log.reset();
-    if (!written)
-        return false;
-    plat::DeleteFile(backupPath);
-    return true;
+    // Block and record in one write: the block names the record's length, so a reader knows a
+    // cut record, and there is no moment with a block and no record after a kill.
+    std::vector<uint8_t> item(block, block + blockSize);
+    item.insert(item.end(), record, record + n);
+    return AppendDurably(logPath, BackupPath(logPath), item.data(), item.size());
 }

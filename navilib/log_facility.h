@@ -146,8 +146,9 @@ public:
     // Signs and enciphers the record in place, then appends block and record to the log.
     bool SignFile(const std::wstring& logPath, uint8_t* record, uint16_t n);
     // Appends under the backup protocol: "<log without extension>.bak" marks an append in
-    // progress and holds the log's length before it (or, from older versions, a whole copy of
-    // the log); an append cut short is undone from it at the next append.
+    // progress and holds the log's lengths before and after it and the digest of the appended
+    // bytes (older versions: the length before, or a whole copy of the log); at the next start
+    // or append an append that reached the log whole is kept and any other undone.
     static bool AppendToLogFile(const std::wstring& logPath, const uint8_t* block, size_t blockSize,
                                 const uint8_t* record, size_t n);
     static std::wstring BackupPath(const std::wstring& logPath);

@@ -342,7 +342,9 @@ int32_t RouteManagerImpl::Load(const wchar_t* folder, const wchar_t* name, Targe
     }
     std::shared_ptr<ITargetStorage> storage = CreateTargetStorage(GetContext(), path, archive ? given : L"");
     std::wstring routeName;
-    if (storage && storage->Load(routeName)) {
+    // A route with a cut or damaged line is refused whole: loaded without it, a destination
+    // or the start would be missing with no word to the driver.
+    if (storage && storage->Load(routeName) && storage->IsWhole()) {
         name_ = routeName;
         const int32_t count = storage->GetCount();
         for (int32_t i = 0; i < count; ++i) {

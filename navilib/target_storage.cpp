@@ -42,6 +42,19 @@ bool SameChain(const TargetPtr& a, const TargetPtr& b) {
     return ca.Get() == cb.Get() || ca->IsSameAs(cb);
 }
 
+// What the writer can have made of a line: one "[" per chain item after the name and kind
+// groups (a "[" inside a field is escaped). A line with more or fewer lost part of its chain
+// to damage (an item dropped with what follows, or two joined), which would otherwise read as a
+// moved or lost target.
+bool WrittenAsRead(const std::wstring& line, const TargetPtr& target) {
+    const size_t groups = static_cast<size_t>(std::count(line.begin(), line.end(), L'['));
+    size_t items = 0;
+    if (target->GetKind() != kTargetCurrentPosition)
+        for (ResultItemPtr item = target->GetResultChain(false); item; item = item->GetNext())
+            ++items;
+    return groups == 2 + items;
+}
+
 } // namespace
 
 // --- StoredTargetList ---
@@ -243,6 +256,8 @@ bool TargetStorage::Read(std::wstring* sideText) {
     {
         std::lock_guard lock(lock_);
         entries_.clear();
+        // The writer ends every line: text after the last line end is a cut one.
+        whole_ = text.empty() || text.back() == L'\n';
         size_t start = 0;
         while (start < text.size()) {
             size_t end = text.find(L'\n', start);
@@ -255,8 +270,14 @@ bool TargetStorage::Read(std::wstring* sideText) {
             if (line.empty())
                 continue;
             six::RefCntPtr<Target> target(new (std::nothrow) Target(GetContext()));
-            if (target && target->FromText(line))
+            // Kept as before for the storages that list what reads; a stored route asks
+            // IsWhole and is refused.
+            if (target && target->FromText(line)) {
+                whole_ = whole_ && WrittenAsRead(line, TargetPtr(target));
                 entries_.push_back(TargetPtr(target));
+            } else {
+                whole_ = false;
+            }
         }
         unchanged_ = true;
     }
@@ -303,6 +324,11 @@ bool TargetStorage::Save(bool force) {
     }
     unchanged_ = true;
     return complete;
+}
+
+bool TargetStorage::IsWhole() {
+    std::lock_guard lock(lock_);
+    return whole_;
 }
 
 bool TargetStorage::IsUnchanged() {

@@ -89,6 +89,8 @@ public:
     virtual bool Load(std::wstring& sideText) = 0;
     virtual bool LoadEntries() = 0;
     virtual bool Save(bool force) = 0;
+    // False when the last load met a line that is cut, damaged or not as the writer makes it.
+    virtual bool IsWhole() { return true; }
 };
 
 class TargetStorage : public ITargetStorage, public BasicComp {
@@ -108,6 +110,7 @@ public:
     bool Load(std::wstring& sideText) override;
     bool LoadEntries() override;
     bool Save(bool force) override;
+    bool IsWhole() override;
 
     bool IsUnchanged();
     // For the extended storage: its order replaces the entries; flags the storage changed.
@@ -121,6 +124,7 @@ private:
     std::recursive_mutex lock_;
     std::vector<TargetPtr> entries_;
     bool unchanged_ = true;
+    bool whole_ = true;
     std::wstring filePath_;
     std::wstring archivePath_;
     bool fromArchive_;

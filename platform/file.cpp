@@ -280,6 +280,25 @@ std::optional<std::wstring> ToDevicePath(const fs::path& hostPath)
 
 // --- File ---
 
+namespace {
+FileFaultHook g_faultHook; // tests only; see SetFileFaultHook
+
+FileFault Fault(FileOp op, size_t size = 0)
+{
+    return g_faultHook ? g_faultHook(op, size) : FileFault{};
+}
+
+bool Fails(FileOp op)
+{
+    return Fault(op).fail;
+}
+} // namespace
+
+void SetFileFaultHook(FileFaultHook hook)
+{
+    g_faultHook = std::move(hook);
+}
+
 File::File(int fd) : fd_(fd) {}
 
 File::~File() { ::close(fd_); }
@@ -293,6 +312,8 @@ std::unique_ptr<File> File::Open(const std::wstring& devicePath, Access access, 
     const bool truncate = disposition == Disposition::CreateAlways || disposition == Disposition::TruncateExisting;
     if (disposition == Disposition::TruncateExisting && !write)
         return nullptr; // as on the device: truncating needs write access
+    if (write && Fails(FileOp::OpenForWrite))
+        return nullptr;
     int flags = O_CLOEXEC;
     flags |= access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
     switch (disposition) {
@@ -353,6 +374,16 @@ int64_t File::Write(const void* buffer, size_t size)
 {
     const auto* in = static_cast<const uint8_t*>(buffer);
     size_t total = 0;
+    if (const FileFault fault = Fault(FileOp::Write, size); fault.fail) {
+        const size_t partial = std::min(fault.partial, size);
+        while (total < partial) {
+            const ssize_t put = RetryOnInterrupt([&] { return ::write(fd_, in + total, partial - total); });
+            if (put <= 0)
+                break;
+            total += static_cast<size_t>(put);
+        }
+        return total > 0 ? static_cast<int64_t>(total) : -1;
+    }
     while (total < size) {
         const ssize_t put = RetryOnInterrupt([&] { return ::write(fd_, in + total, size - total); });
         if (put <= 0)
@@ -394,11 +425,13 @@ int64_t File::Size() const
 
 bool File::Truncate()
 {
+    if (Fails(FileOp::Truncate))
+        return false;
     const int64_t position = Tell();
     return position >= 0 && ::ftruncate(fd_, static_cast<off_t>(position)) == 0;
 }
 
-bool File::Flush() { return ::fsync(fd_) == 0; }
+bool File::Flush() { return !Fails(FileOp::Flush) && ::fsync(fd_) == 0; }
 
 // --- FileMapping ---
 
@@ -536,6 +569,8 @@ bool RemoveFolder(const std::wstring& devicePath)
 
 bool DeleteFile(const std::wstring& devicePath)
 {
+    if (Fails(FileOp::Delete))
+        return false;
     const auto host = ResolveDevicePath(devicePath);
     struct stat st {};
     if (!host || !LstatPath(*host, st) || S_ISDIR(st.st_mode))
@@ -547,6 +582,8 @@ bool DeleteFile(const std::wstring& devicePath)
 
 bool CopyFile(const std::wstring& from, const std::wstring& to, bool failIfExists)
 {
+    if (Fails(FileOp::Copy))
+        return false;
     const auto source = ResolveDevicePath(from);
     const auto target = ResolveDevicePath(to);
     if (!source || !target || !target->has_filename())
@@ -605,6 +642,8 @@ bool CopyFile(const std::wstring& from, const std::wstring& to, bool failIfExist
 
 bool MoveFile(const std::wstring& from, const std::wstring& to)
 {
+    if (Fails(FileOp::Move))
+        return false;
     const auto source = ResolveDevicePath(from);
     const auto target = ResolveDevicePath(to);
     const auto targetParts = SplitDevicePath(to);
@@ -630,6 +669,8 @@ bool MoveFile(const std::wstring& from, const std::wstring& to)
 
 bool ReplaceFile(const std::wstring& source, const std::wstring& target)
 {
+    if (Fails(FileOp::Replace))
+        return false;
     const auto from = ResolveDevicePath(source);
     const auto to = ResolveDevicePath(target);
     if (!from || !to)

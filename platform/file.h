@@ -5,6 +5,7 @@
 // folder of the host. "." components are skipped; ".." is refused, so no path leaves the root.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -120,5 +121,18 @@ uint32_t GetFileAttributes(const std::wstring& devicePath); // kAttrInvalid when
 bool SetFileAttributes(const std::wstring& devicePath, uint32_t attributes); // read-only only
 bool FileExists(const std::wstring& devicePath);   // a file, not a folder
 bool FolderExists(const std::wstring& devicePath);
+
+// Tests: a hook asked before every change to a file (an open that may write, a write, a
+// flush, a truncation, a copy, a move, a replace, a delete) so that a save can be run into
+// a full disk or a stopped process at each of its steps. A failed operation does nothing and
+// reports failure, except a write, which first puts down `partial` bytes (fewer than asked)
+// as an interrupted one does. Set or cleared only while no other thread touches files.
+enum class FileOp : uint8_t { OpenForWrite, Write, Flush, Truncate, Copy, Move, Replace, Delete };
+struct FileFault {
+    bool fail = false;
+    size_t partial = 0;
+};
+using FileFaultHook = std::function<FileFault(FileOp op, size_t size)>;
+void SetFileFaultHook(FileFaultHook hook);
 
 } // namespace plat

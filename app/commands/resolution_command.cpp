@@ -172,6 +172,16 @@ public:
         return std::make_unique<CPostOnInterfaceThread>(
             [](int32_t value) -> CGUICommand* { return new CNavSetDemoInactivitySpanCmd(value); }, milliseconds);
     }
+    std::unique_ptr<IGuiCommand> MakeMessageCommand(int32_t textId) override
+    {
+        return std::make_unique<CPostOnInterfaceThread>(
+            [](int32_t text) -> CGUICommand* {
+                constexpr int32_t kOneButton = 2;
+                constexpr int32_t kTextOk = 371;
+                return GetAppBuilders().messageBoxRequester(text, kOneButton, kTextOk, nullptr, false, false, true);
+            },
+            textId);
+    }
 };
 
 } // namespace

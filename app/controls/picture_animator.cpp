@@ -11,6 +11,7 @@
 #include "extcomp/gui/core/gui_command.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_factory.h"
+#include "extcomp/gui/core/gui_image_ids.h"
 #include "extcomp/gui/core/gui_resource_manager.h"
 #include "extcomp/gui/core/gui_scroll_bar.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
@@ -54,9 +55,11 @@ void Request(int32_t imageId)
     if (CGUIResourceManager* resources = Resources()) resources->RequestImageResource(imageId);
 }
 
-void Free(int32_t imageId)
+// Only ids the table holds are ever kept (they are registered and requested before they
+// are stored), and destructors call it: it never throws.
+void Free(int32_t imageId) noexcept
 {
-    if (CGUIResourceManager* resources = Resources()) resources->FreeImageResource(imageId);
+    FreeImageIds(&imageId, 1);
 }
 
 // An empty file keeps the id's registered one.
@@ -72,9 +75,14 @@ void RemoveCommand(CGUICommand* command)
     if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(command);
 }
 
-int32_t Scaled(float value, int32_t scale)
+// A 16.16 offset times a 16.16 scale; one the screen cannot hold is a damaged record.
+int32_t Scaled(int32_t value, int32_t scale, const char* tag)
 {
-    return static_cast<int32_t>(static_cast<int64_t>(value * 65536.0f) * scale >> 16);
+    const int64_t scaled = static_cast<int64_t>(value) * scale >> 16;
+    if (scaled <= -(int64_t{1} << 30) || scaled >= (int64_t{1} << 30))
+        throw CGUITrace::ReportError("ERROR: ", CTextString("CNavPictureAnimator::ReadFromStream: Value of '") + tag +
+                                                    "' out of range.\n");
+    return static_cast<int32_t>(scaled);
 }
 
 eRGL_Screen* LibraryScreen()
@@ -146,18 +154,19 @@ void CNavPictureAnimator::ReadFromStream()
     m_threadFrameTime = m_frameTime > 0 ? static_cast<uint32_t>(m_frameTime) : 1u;
     m_running = false;
     m_finished = true;
-    m_frameOffsetX = Scaled(in.ReadFloat("FrameOffsetX"), ScaleX);
-    m_frameOffsetY = Scaled(in.ReadFloat("FrameOffsetY"), ScaleY);
+    m_frameOffsetX = Scaled(in.ReadFixed("FrameOffsetX"), ScaleX, "FrameOffsetX");
+    m_frameOffsetY = Scaled(in.ReadFixed("FrameOffsetY"), ScaleY, "FrameOffsetY");
     const int32_t count = in.ReadInt("FrameCount");
     if (count < 0)
         ThrowControlStreamingError("CNavPictureAnimator::ReadFromStream: A negative frame count.\n");
-    Free(m_backgroundImage);
-    m_backgroundImage = in.ReadInt("BackgroundImageID");
+    const int32_t backgroundImage = in.ReadInt("BackgroundImageID");
     const CTextString background = in.ReadString("BackgroundImageFile");
-    if (m_backgroundImage != 0) {
-        Register(m_backgroundImage, background);
-        Request(m_backgroundImage);
-    }
+    // Kept only once the table took it: an id outside it throws here, not later from the
+    // destructor's free.
+    Register(backgroundImage, background);
+    Request(backgroundImage);
+    Free(m_backgroundImage);
+    m_backgroundImage = backgroundImage;
     for (int32_t frame : m_frames) Free(frame);
     m_frames.clear();
     // Grown one by one: a count the stream does not hold ends at the end of the data, not in
@@ -435,20 +444,20 @@ void CNavPictureAnimator::SetFrameOffset(int32_t x, int32_t y)
 void CNavPictureAnimator::SetBackgroundImage(int32_t imageId, const CTextString& file)
 {
     StopAnimation(true);
-    Free(m_backgroundImage);
-    m_backgroundImage = imageId;
     Register(imageId, file);
     Request(imageId);
+    Free(m_backgroundImage);
+    m_backgroundImage = imageId;
 }
 
 bool CNavPictureAnimator::SetFrame(uint32_t index, int32_t imageId, const CTextString& file)
 {
     StopAnimation(true);
     if (index >= m_frames.size()) return false;
-    Free(m_frames[index]);
-    m_frames[index] = imageId;
     Register(imageId, file);
     Request(imageId);
+    Free(m_frames[index]);
+    m_frames[index] = imageId;
     return true;
 }
 

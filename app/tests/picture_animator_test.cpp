@@ -210,12 +210,13 @@ TEST_F(PictureAnimatorTest, TheFirstStartAnimationStartsTheSecondUnlessItWasDele
     EXPECT_FALSE(first.HasThread());
 }
 
-std::string Animator(int version, int count, const std::string& frames)
+std::string Animator(int version, int count, const std::string& frames, const std::string& offsetX = "2",
+                     const std::string& background = "0")
 {
     return "<CNavPictureAnimator ClassVersion='" + std::to_string(version) + "' " + Obj(At(10, 10, 40, 40), 8) +
-           " Mode='2' ShowFirstFrame='false' FrameTime='100' FrameOffsetX='2' FrameOffsetY='3' FrameCount='" +
-           std::to_string(count) + "' BackgroundImageID='0' BackgroundImageFile=''>" + frames +
-           "</CNavPictureAnimator>";
+           " Mode='2' ShowFirstFrame='false' FrameTime='100' FrameOffsetX='" + offsetX +
+           "' FrameOffsetY='3' FrameCount='" + std::to_string(count) + "' BackgroundImageID='" + background +
+           "' BackgroundImageFile=''>" + frames + "</CNavPictureAnimator>";
 }
 
 TEST_F(PictureAnimatorTest, TheStreamGivesFramesAndRefusesBadVersionsAndCounts)
@@ -240,6 +241,30 @@ TEST_F(PictureAnimatorTest, TheStreamGivesFramesAndRefusesBadVersionsAndCounts)
     }
     EXPECT_NE(LoadFails(Compile(InDialog(Animator(1, -1, "")))), "");
     EXPECT_NE(LoadFails(Compile(InDialog(Animator(1, 1000000000, frames)))), "");
+}
+
+// A damaged start dialog is refused as a whole: no offset that overflows the scaling, and no
+// image id outside the table kept for the destructor to free (which would end the program).
+TEST_F(PictureAnimatorTest, DamagedOffsetsAndImageIdsAreRefused)
+{
+    const std::string good = "<PictureFrame FrameID='31' FrameFile=''/>";
+    const struct {
+        const char* what;
+        std::string offsetX, background, frames;
+    } cases[] = {
+        {"offset not a number", "nan", "0", good},
+        {"offset beyond any screen", "1e9", "0", good},
+        {"offset that overflows once scaled", "16000", "0", good},
+        {"background id outside the table", "2", "5000", good},
+        {"frame id outside the table", "2", "0", "<PictureFrame FrameID='-5000' FrameFile=''/>"},
+    };
+    ScaleX = 0x40000; // the portrait sizes scale up
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NE(LoadFails(Compile(InDialog(Animator(1, 1, c.frames, c.offsetX, c.background)))), "");
+        EXPECT_EQ(Uses(31), 0u);
+    }
+    ScaleX = 0x10000;
 }
 
 // The demo route's calculation animates object 379 through the dialog history's map views: an

@@ -11,6 +11,8 @@
 #include "appcore/app_services.h"
 #include "base/service_slot.h"
 #include "base/settings_manager.h"
+#include "base/tests/settings_fakes.h"
+#include "platform/tests/file_faults.h"
 #include "platform/tests/temporary_device_root.h"
 #include "platform/window.h"
 
@@ -141,6 +143,25 @@ TEST_F(ScreenshotTest, StoredCounterDecidesTheNumberWhenLargerAndIsBoundedAndRea
     EXPECT_EQ(StoredCounter(), 59u);
 }
 
+// A counter file that is cut, emptied or damaged never numbers below the pictures there.
+TEST_F(ScreenshotTest, TheNumberGoesOnAfterTheHighestPictureWhateverTheCounterSays)
+{
+    const std::vector<uint8_t> counters[] = {{}, {9}, Le32(0), Le32(0xFFFFFFFF), Le32(2)};
+    for (const std::vector<uint8_t>& counter : counters) {
+        ScreenshotService service;
+        service.SetWindow(&window_);
+        StoreCounter(counter);
+        WriteHost(Folder() / "NaviShot001.bmp", {1});
+        WriteHost(Folder() / "NaviShot041.bmp", {41});
+        WriteHost(Folder() / "NaviShotX12.bmp", {0}); // not one of ours
+        ASSERT_TRUE(service.TakeScreenshot()) << counter.size();
+        EXPECT_EQ(ReadHost(Folder() / "NaviShot041.bmp"), (std::vector<uint8_t>{41}));
+        EXPECT_TRUE(fs::exists(Folder() / "NaviShot042.bmp")) << counter.size();
+        EXPECT_EQ(StoredCounter(), 43u);
+        fs::remove_all(Folder());
+    }
+}
+
 TEST_F(ScreenshotTest, FullSizeScreenMakesThePictureAndItsSizes)
 {
     plat::HeadlessWindow screen(480, 272);
@@ -160,15 +181,61 @@ TEST_F(ScreenshotTest, FullSizeScreenMakesThePictureAndItsSizes)
 
 TEST_F(ScreenshotTest, FailedWriteRemovesThePartialFileKeepsThePreviousAndReportsFalse)
 {
-    // An earlier picture of the same number stays as it was.
+    // The earlier picture stays as it was.
     fs::create_directories(Folder());
     WriteHost(Folder() / "NaviShot001.bmp", {1, 2, 3});
     // The new picture cannot be written: a folder holds its name.
-    fs::create_directories(Folder() / "NaviShot001.bmp.new" / "in the way");
+    fs::create_directories(Folder() / "NaviShot002.bmp.new" / "in the way");
     EXPECT_FALSE(service_.TakeScreenshot());
     EXPECT_EQ(ReadHost(Folder() / "NaviShot001.bmp"), (std::vector<uint8_t>{1, 2, 3}));
-    EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 3); // no partial file
-    EXPECT_EQ(StoredCounter(), 2u); // the number is used up all the same
+    EXPECT_FALSE(fs::exists(Folder() / "NaviShot002.bmp")); // no partial file
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 3);
+    EXPECT_EQ(StoredCounter(), 3u); // the number is used up all the same
+}
+
+// A full card at any step of a capture: the earlier picture stays as it was, the counter file
+// holds the old number or the new one, and a capture that did not land whole is reported.
+TEST_F(ScreenshotTest, ACaptureOnAFullCardIsReportedAndLosesNothing)
+{
+    auto handler = std::make_shared<settings_test::FakeHandler>();
+    ServiceSlot<IGuiCommandHandler>::InstallObject(handler);
+    ServiceSlot<ICommandFactory>::InstallObject(std::make_shared<settings_test::FakeCommands>());
+    auto prepare = [&] {
+        fs::remove_all(Folder());
+        fs::create_directories(Folder());
+        WriteHost(Folder() / "NaviShot001.bmp", {1, 2, 3});
+        StoreCounter(Le32(2));
+        handler->posted.clear();
+    };
+    prepare();
+    const size_t steps = FileFaults::StepsOf([&] {
+        ScreenshotService service;
+        service.SetWindow(&window_);
+        EXPECT_TRUE(service.TakeScreenshot());
+    });
+    EXPECT_TRUE(handler->posted.empty());
+    ASSERT_GE(steps, 6u);
+    for (size_t at = 0; at < steps; ++at) {
+        SCOPED_TRACE(at);
+        prepare();
+        ScreenshotService service;
+        service.SetWindow(&window_);
+        bool written = false;
+        {
+            FileFaults faults(at, FileFaults::Kind::FullDisk);
+            written = service.TakeScreenshot();
+        }
+        EXPECT_EQ(ReadHost(Folder() / "NaviShot001.bmp"), (std::vector<uint8_t>{1, 2, 3}));
+        const uint32_t counter = StoredCounter();
+        EXPECT_TRUE(counter == 2 || counter == 3) << counter;
+        EXPECT_EQ(fs::exists(Folder() / "NaviShot002.bmp"), written);
+        if (written)
+            ExpectPicture(Folder() / "NaviShot002.bmp");
+        const bool whole = written && counter == 3;
+        EXPECT_EQ(handler->posted, whole ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"message 660"});
+    }
+    ServiceSlot<IGuiCommandHandler>::Clear();
+    ServiceSlot<ICommandFactory>::Clear();
 }
 
 TEST_F(ScreenshotTest, NoWindowCapturesNothing)

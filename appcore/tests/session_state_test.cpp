@@ -12,6 +12,8 @@
 #include "appcore/tests/hub_fakes.h"
 #include "appcore/tests/shared_town.h"
 #include "base/settings_manager.h"
+#include "base/tests/settings_fakes.h"
+#include "platform/tests/file_faults.h"
 #include "extcomp/gui/core/tests/support/gui_test_tree.h"
 #include "navilib/navilib_core_impl.h"
 #include "navilib/route_manager.h"
@@ -335,6 +337,29 @@ TEST_F(SessionOnTown, RecentTargetsMoveToTheFrontAndKeepTheirMaximum)
     std::wstring side;
     ASSERT_TRUE(stored->Load(side));
     EXPECT_EQ(Names(*stored), L"T4,T1,T3");
+}
+
+// A recent destination that a full card keeps from the file is reported; the file stays whole.
+TEST_F(SessionOnTown, ARecentTargetThatCannotBeSavedIsReported)
+{
+    auto handler = std::make_shared<settings_test::FakeHandler>();
+    ServiceSlot<IGuiCommandHandler>::InstallObject(handler);
+    ServiceSlot<ICommandFactory>::InstallObject(std::make_shared<settings_test::FakeCommands>());
+    const GeoPoint c = Centre();
+    CNavSessionState& s = *Connected();
+    s.AddToRecentTargets(Place(L"Home", c));
+    ASSERT_TRUE(handler->posted.empty());
+    {
+        FileFaults faults(0, FileFaults::Kind::Stop);
+        s.AddToRecentTargets(Place(L"Work", GeoPoint{c.x + 0.001f, c.y}));
+    }
+    EXPECT_EQ(handler->posted, std::vector<std::wstring>{L"message 680"});
+    std::shared_ptr<ITargetStorage> stored = core->CreateTargetStorage(L"\\App\\User\\Recent.storage", L"");
+    std::wstring side;
+    ASSERT_TRUE(stored->Load(side));
+    EXPECT_EQ(Names(*stored), L"Home");
+    ServiceSlot<IGuiCommandHandler>::Clear();
+    ServiceSlot<ICommandFactory>::Clear();
 }
 
 TEST_F(SessionOnTown, SetTargetFromResultSkipsCountriesStatesAndPoiCategories)

@@ -156,6 +156,10 @@ struct FakeCommands : ICommandFactory {
     {
         return std::make_unique<FakeCommand>(L"inactivity " + std::to_wstring(ms));
     }
+    std::unique_ptr<IGuiCommand> MakeMessageCommand(int32_t textId) override
+    {
+        return std::make_unique<FakeCommand>(L"message " + std::to_wstring(textId));
+    }
 };
 
 struct FakeGfx : IGfxWrap {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "base/tests/settings_fakes.h"
+#include "platform/tests/file_faults.h"
 
 using namespace settings_test;
 
@@ -129,6 +130,54 @@ TEST_F(SettingsStoreTest, BrokenApplicationSettingsLoadsNothingElse)
         EXPECT_EQ(product, L"untouched");
     }
     EXPECT_FALSE(dir.Exists("App/User/UserData.xml"));
+}
+
+// The two application documents fall back to ".old", then ".default", as the user ones do.
+TEST_F(SettingsStoreTest, DamagedApplicationDocumentsFallBackInOrder)
+{
+    const std::string application = Doc("<Sound><OutputMode>2</OutputMode></Sound>");
+    // Each file as good, damaged, of another version or missing (empty).
+    const struct {
+        const char* what;
+        const char* kinds; // main, backup, factory
+        int32_t paths, settings;
+    } cases[] = {
+        {"backup", "dg-", 1, 1},
+        {"factory", "-vg", 1, 1},
+        {"none whole", "d-d", -5, -4},
+    };
+    auto content = [](char kind, const std::string& good) {
+        return kind == 'g' ? good : kind == 'd' ? kDamaged : kind == 'v' ? Doc("", "5.0") : std::string();
+    };
+    const char* suffixes[] = {".xml", ".old", ".default"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteUserFiles();
+        std::filesystem::remove_all(dir.root / "App" / "Settings");
+        for (int i = 0; i < 3; ++i) {
+            dir.Write(std::string("App/Settings/ApplicationSettingsPathes") + suffixes[i], content(c.kinds[i], kPaths));
+            dir.Write(std::string("App/Settings/ApplicationSettings") + suffixes[i], content(c.kinds[i], application));
+        }
+        CSettingsManager store;
+        store.SetBasePath(L"/App");
+        ASSERT_EQ(store.LoadPaths(), c.paths);
+        if (c.paths != 1)
+            continue;
+        EXPECT_EQ(store.GetUserSettingsPath(), L"/App/User");
+        EXPECT_EQ(store.LoadSettings(), c.settings);
+        int32_t mode = 0;
+        EXPECT_TRUE(store.GetInt(kSettingsApplication, L"/Settings/Sound/OutputMode", mode));
+        EXPECT_EQ(mode, 2);
+    }
+    // Paths whole, the application document damaged in every copy.
+    std::filesystem::remove_all(dir.root / "App" / "Settings");
+    dir.Write("App/Settings/ApplicationSettingsPathes.xml", kPaths);
+    dir.Write("App/Settings/ApplicationSettings.xml", kDamaged);
+    dir.Write("App/Settings/ApplicationSettings.default", Doc("", "5.0"));
+    CSettingsManager store;
+    store.SetBasePath(L"/App");
+    ASSERT_EQ(store.LoadPaths(), 1);
+    EXPECT_EQ(store.LoadSettings(), -4);
 }
 
 TEST_F(SettingsStoreTest, UserDataBuiltWhenMissingAndDamagedFileKept)
@@ -274,6 +323,48 @@ TEST_F(SettingsStoreTest, InterruptedSaveKeepsPreviousSettings)
     auto after = Start();
     ASSERT_EQ(after->LoadSettings(), 1);
     EXPECT_EQ(Tag(*after, kSettingsUser), L"changed");
+}
+
+// A full card at any step of a save: each document reads as before or as changed after a
+// restart, and a save that did not land whole is reported.
+TEST_F(SettingsStoreTest, ASaveOnAFullCardIsReportedAndEachDocumentOldOrNew)
+{
+    Services services;
+    auto change = [&] {
+        WriteUserFiles();
+        for (const char* stem : {"UserSettings", "UserSettingsLanguage", "UserSettingsOrientation"})
+            std::filesystem::remove(dir.root / "App" / "User" / (std::string(stem) + ".old"));
+        auto store = Start();
+        EXPECT_EQ(store->LoadOrientationSettings(), 1);
+        EXPECT_EQ(store->LoadSettings(), 1);
+        store->SetString(kSettingsUser, L"/Settings/Tag", L"changed");
+        store->SetString(kSettingsLanguage, L"/Settings/Tag", L"changed");
+        services.handler->posted.clear();
+        return store;
+    };
+    const size_t steps = FileFaults::StepsOf([&] { EXPECT_EQ(change()->SaveUserSettings(), kSettingsSaved); });
+    EXPECT_TRUE(services.handler->posted.empty());
+    ASSERT_GT(steps, 6u);
+    for (size_t at = 0; at < steps; ++at) {
+        SCOPED_TRACE(at);
+        auto store = change();
+        int32_t result = 0;
+        {
+            FileFaults faults(at, FileFaults::Kind::FullDisk);
+            result = store->SaveUserSettings();
+        }
+        auto next = Start();
+        ASSERT_EQ(next->LoadSettings(), 1);
+        const std::wstring user = Tag(*next, kSettingsUser), language = Tag(*next, kSettingsLanguage);
+        EXPECT_TRUE(user == L"user.xml" || user == L"changed") << user;
+        EXPECT_TRUE(language == L"language.xml" || language == L"changed") << language;
+        const bool whole = result == kSettingsSaved;
+        if (whole) {
+            EXPECT_EQ(user, L"changed");
+            EXPECT_EQ(language, L"changed");
+        }
+        EXPECT_EQ(services.handler->posted, whole ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"message 659"});
+    }
 }
 
 TEST_F(SettingsStoreTest, UnwritableUserFolder)

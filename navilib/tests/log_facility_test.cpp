@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "navilib/tests/workbook_reader.h"
 #include "platform/clock.h"
 #include "platform/file.h"
+#include "platform/tests/file_faults.h"
 #include "platform/tests/temporary_device_root.h"
 #include "platform/text.h"
 #include "tools/logkey/log_key.h"
@@ -484,6 +486,95 @@ TEST_F(LogFacilityTest, CrashDuringAnAppendLosesNoEarlierTrip)
 
     EXPECT_EQ(LogFacilityImpl::BackupPath(L"\\a.b\\log"), L"\\a.b\\log.bak");
     EXPECT_EQ(LogFacilityImpl::BackupPath(L"\\x\\log.bin"), L"\\x\\log.bak");
+}
+
+// The end of a trip stopped, or met by a full disk, at each of its file steps: after a restart
+// and the next start, the log, the trip text and the workbook each hold what they held before
+// or what a whole end gives, and the log reads to its end.
+TEST_F(LogFacilityTest, AnEndStoppedAtAnyStepLeavesEachFileOldOrNew)
+{
+    const auto logFile = root_.Path() / "Logs" / "QX6DriversLog.bin";
+    auto bytes = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    using Files = std::array<std::string, 3>;
+    auto files = [&] {
+        return Files{bytes(logFile), bytes(root_.Path() / "LogBook.xls.tmp"), bytes(root_.Path() / "LogBook.xls")};
+    };
+    auto restart = [&] {
+        log_ = std::make_unique<LogFacilityImpl>(context_, routing_, kSigningKey);
+        log_->SetLogFile(true, &logPath_);
+    };
+    // One whole trip, and a second begun.
+    auto prepare = [&] {
+        log_.reset();
+        for (const char* name : {"Logs", "LogBook.xls", "LogBook.xls.tmp", "LogBook.xls.bak"})
+            std::filesystem::remove_all(root_.Path() / name);
+        restart();
+        Position(2, 7.0, 46.0, 50);
+        ASSERT_TRUE(Start(0));
+        ASSERT_TRUE(End());
+        ASSERT_TRUE(Start(0));
+    };
+    auto restartAndStart = [&] {
+        restart();
+        Position(2, 7.1, 46.1, 40);
+        EXPECT_TRUE(Start(0));
+        return files();
+    };
+    prepare();
+    const Files before = files();
+    const Files oldThen = restartAndStart();
+    prepare();
+    const std::vector<plat::FileOp> ops = FileFaults::OpsOf([&] { EXPECT_TRUE(End()); });
+    const size_t steps = ops.size();
+    // The first two deletions remove the markers of the log's and the text's appends, whose
+    // data are on the disk by then: a stop there keeps them.
+    std::vector<size_t> markerRemovals;
+    for (size_t at = 0; at < steps; ++at)
+        if (ops[at] == plat::FileOp::Delete)
+            markerRemovals.push_back(at);
+    ASSERT_GE(markerRemovals.size(), 2u);
+    const Files whole = files();
+    const Files newThen = restartAndStart();
+    ASSERT_NE(before[0], whole[0]);
+    ASSERT_NE(before[1], whole[1]);
+    ASSERT_NE(before[2], whole[2]);
+    ASSERT_GT(steps, 6u);
+
+    auto handler = std::make_shared<settings_test::FakeHandler>();
+    ServiceSlot<IGuiCommandHandler>::InstallObject(handler);
+    ServiceSlot<ICommandFactory>::InstallObject(std::make_shared<settings_test::FakeCommands>());
+    for (FileFaults::Kind kind : {FileFaults::Kind::Stop, FileFaults::Kind::FullDisk}) {
+        for (size_t at = 0; at < steps; ++at) {
+            SCOPED_TRACE(testing::Message() << (kind == FileFaults::Kind::Stop ? "stopped" : "full disk")
+                                            << " at step " << at);
+            prepare();
+            handler->posted.clear();
+            {
+                FileFaults faults(at, kind);
+                End();
+                EXPECT_TRUE(faults.Hit());
+            }
+            const std::vector<std::wstring> posted = handler->posted;
+            const Files after = restartAndStart();
+            // On a full card, an end that did not reach every file is reported.
+            if (kind == FileFaults::Kind::FullDisk)
+                EXPECT_EQ(posted, after == newThen ? std::vector<std::wstring>{}
+                                                   : std::vector<std::wstring>{L"message 664"});
+            for (size_t file = 0; file < after.size(); ++file)
+                EXPECT_TRUE(after[file] == oldThen[file] || after[file] == newThen[file]) << "file " << file;
+            if (kind == FileFaults::Kind::Stop && at == markerRemovals[0])
+                EXPECT_EQ(after[0], newThen[0]) << "the end's record was lost";
+            if (kind == FileFaults::Kind::Stop && at == markerRemovals[1])
+                EXPECT_EQ(after[1], newThen[1]) << "the end's text line was lost";
+            std::vector<LogItem> items;
+            EXPECT_TRUE(ReadLog(logFile, items));
+        }
+    }
+    ServiceSlot<IGuiCommandHandler>::Clear();
+    ServiceSlot<ICommandFactory>::Clear();
 }
 
 // A failed workbook export leaves the previous workbook in place.

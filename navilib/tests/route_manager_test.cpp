@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "navilib/navilib_factories.h"
@@ -353,4 +354,64 @@ TEST_F(RouteStorageTest, TargetsBecomeRoutePoints) {
     EXPECT_NE(herePoints->Begin()->link, -1);
     here->SetKind(kTargetCurrentPosition, nullptr);
     EXPECT_FALSE(AsTarget(here)->GetRoutePoint(planner.get())) << "no fix and no fallback";
+}
+
+namespace {
+
+// The stored file as text (after its byte order mark) and back.
+std::wstring FileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::wstring text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text += static_cast<wchar_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+    return text;
+}
+
+void PutText(const std::filesystem::path& path, const std::wstring& text) {
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8 & 0xFF);
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+} // namespace
+
+// Mended: a line that did not read was left out, so a damaged file loaded as a route without
+// its start or one of its destinations, with no error.
+TEST_F(RouteStorageTest, ADamagedRouteFileIsRefusedWhole) {
+    auto storage = CreateRouteStorage(context_, L"\\Routes");
+    ASSERT_TRUE(storage->SaveRoute(Trip(), L"Trip", false));
+    const std::filesystem::path file = Host(L"\\Routes\\Trip.rte");
+    const std::wstring good = FileText(file);
+    const size_t second = good.find(L'\n') + 1;
+    const size_t last = good.rfind(L'\n', good.size() - 2) + 1;
+    ASSERT_GT(last, second);
+    const struct {
+        const char* what;
+        std::function<std::wstring(std::wstring)> damage;
+    } cases[] = {
+        {"cut in its last line", [&](std::wstring t) { return t.substr(0, t.size() - 7); }},
+        {"the start's kind damaged", [](std::wstring t) { t[t.find(L"][") + 2] = L'x'; return t; }},
+        {"a destination's chain item joined to the kind",
+         [&](std::wstring t) { t[t.find(L'[', t.find(L"][", second) + 2)] = L'('; return t; }},
+        {"a bracket in the last chain's fields",
+         [&](std::wstring t) { t[t.find(L'|', t.find(L']', t.find(L"][", last) + 2) + 1) + 1] = L'['; return t; }},
+    };
+    std::shared_ptr<IRouteManager> loaded;
+    TargetPtr failed;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutText(file, c.damage(good));
+        storage = CreateRouteStorage(context_, L"\\Routes");
+        storage->LoadRoute(loaded, 0, failed);
+        EXPECT_FALSE(loaded);
+    }
+    PutText(file, good);
+    storage = CreateRouteStorage(context_, L"\\Routes");
+    storage->LoadRoute(loaded, 0, failed);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->GetCount(), 4);
 }

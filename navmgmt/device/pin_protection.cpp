@@ -8,11 +8,16 @@
 #include "base/system.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navilib/blowfish.h"
+#include "navmgmt/frame/interface_services.h"
+#include "navmgmt/frame/localised_text.h"
 #include "platform/flash.h"
 
 namespace {
 
 constexpr uint32_t kRecordOffset = 0;
+constexpr int32_t kTextPinNotStored = 681;
+constexpr int32_t kTextOk = 371;
+constexpr int32_t kOneButton = 2;
 constexpr size_t kBlockSize = 8;
 constexpr size_t kRecordSize = 2 * kBlockSize;
 static_assert(kRecordSize == plat::kFlashSize);
@@ -41,6 +46,15 @@ void RandomDigits(uint8_t* out)
     std::uniform_int_distribution<int> digit(0, 9);
     for (int i = 0; i < 4; ++i)
         out[i] = static_cast<uint8_t>(digit(source));
+}
+
+// The deciphered block: the PIN's four digit characters, then four digits 0 to 9.
+bool PlausibleBlock(const uint8_t block[kBlockSize])
+{
+    for (size_t i = 0; i < 4; ++i)
+        if (block[i] < '0' || block[i] > '9' || block[4 + i] > 9)
+            return false;
+    return true;
 }
 
 void Trace(const char* text)
@@ -95,10 +109,13 @@ bool CPinProtection::ReadPin(uint8_t block[8], bool* isSet)
     }
     uint8_t check[kBlockSize];
     MakeCheckBlock(record, check);
-    const bool stored = std::memcmp(check, record + kBlockSize, kBlockSize) == 0;
+    bool stored = std::memcmp(check, record + kBlockSize, kBlockSize) == 0;
     if (stored) {
         Decipher(record);
-        if (block)
+        // The check block repeats only half of the PIN block: damage in the other half
+        // deciphers to garbage, which no PIN field (digits only) and no stored digit can be.
+        stored = PlausibleBlock(record);
+        if (stored && block)
             std::memcpy(block, record, kBlockSize);
     }
     SecureWipe(record, sizeof record);
@@ -190,6 +207,9 @@ void CSetPinCmd::Execute()
     }
     if (!written) {
         Trace("CSetPinCmd: the flash record cannot be written; the previous one stays.\n");
+        // The dialog stays where it is; the driver must know the PIN did not change.
+        navmgmt::ShowMessage(navmgmt::Localised(kTextPinNotStored), kOneButton, navmgmt::Localised(kTextOk), nullptr,
+                             INavRequesters::Flags{{1, 0, 1}});
         return;
     }
     Trace(m_mode == 1 ? "CSetPinCmd: PIN stored.\n" : "CSetPinCmd: PIN removed.\n");

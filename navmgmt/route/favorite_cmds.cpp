@@ -16,6 +16,8 @@ constexpr int32_t kFavouritesMode = 1;
 constexpr int32_t kTextFavouritesFull = 570;
 constexpr int32_t kTextOk = 371;
 constexpr int32_t kFullMessageKind = 3;
+constexpr int32_t kTextFavouriteNotStored = 680;
+constexpr int32_t kOneButton = 2;
 const INavRequesters::Flags kPopupFlags{{1, 0, 1}};
 
 using navmgmt::Localised;
@@ -35,6 +37,14 @@ bool RoomForOneMore(ITargetStorage& favourites)
 }
 
 } // namespace
+
+bool navmgmt::SaveFavourites(ITargetStorage& favourites)
+{
+    if (favourites.Save(false))
+        return true;
+    navmgmt::ShowMessage(Localised(kTextFavouriteNotStored), kOneButton, Localised(kTextOk), nullptr, kPopupFlags);
+    return false;
+}
 
 bool navmgmt::RoomForOneMoreFavourite(ITargetStorage& favourites)
 {
@@ -69,7 +79,7 @@ void CSaveTargetAsFavoriteCmd::Execute()
     if (!favourites || !RoomForOneMore(*favourites))
         return;
     favourites->Insert(target->Clone(), kInsertAtEnd, kDuplicateRefuse);
-    favourites->Save(false);
+    navmgmt::SaveFavourites(*favourites);
 }
 
 void CSaveListEntryAsFavoriteCmd::Execute()
@@ -94,7 +104,7 @@ void CSaveListEntryAsFavoriteCmd::Execute()
         if (!RoomForOneMore(*favourites))
             return;
         favourites->Insert(copy, kInsertAtEnd, kDuplicateRefuse);
-        favourites->Save(false);
+        navmgmt::SaveFavourites(*favourites);
     } else if (mode == kFavouritesMode) {
         const TargetPtr entry = favourites->GetAt(index - 1);
         if (!entry)
@@ -107,7 +117,7 @@ void CSaveListEntryAsFavoriteCmd::Execute()
             manager->SetSelectedIndex(0);
         else
             favourites->Insert(entry, kInsertAtEnd, kDuplicateKeepBoth); // back whatever else is there
-        favourites->Save(false);
+        navmgmt::SaveFavourites(*favourites);
     }
 }
 

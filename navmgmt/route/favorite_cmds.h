@@ -23,6 +23,9 @@ namespace navmgmt {
 // True when the limit allows one more favourite; otherwise the user is told (message 570) and
 // nothing may be added.
 bool RoomForOneMoreFavourite(ITargetStorage& favourites);
+// Saves the favourites; when the file cannot be written (the previous one stays) the user is
+// told (message 680), since the list shows what a restart would not.
+bool SaveFavourites(ITargetStorage& favourites);
 } // namespace navmgmt
 
 // The current target as the home entry of the favourites; no limit applies.

@@ -27,7 +27,7 @@ void CSaveResultAsFavoriteCmd::Execute()
     if (!favourites || !navmgmt::RoomForOneMoreFavourite(*favourites))
         return;
     favourites->Insert(target->Clone(), kInsertAtEnd, kDuplicateRefuse);
-    favourites->Save(false);
+    navmgmt::SaveFavourites(*favourites);
 }
 
 void CSetListEntryAsTargetCmd::Execute()

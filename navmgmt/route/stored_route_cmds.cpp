@@ -1,5 +1,6 @@
 #include "navmgmt/route/stored_route_cmds.h"
 
+#include <cwctype>
 #include <memory>
 
 #include "extcomp/gui/core/gui_localisation_handler.h"
@@ -39,6 +40,23 @@ void ReportRefusal(bool overwrite, int32_t failedText, CGUICommand* retry)
                           nullptr, kPopupFlags);
 }
 
+// Whether a stored route has this name (the extension and case aside), as the storage lists it.
+bool NameTaken(IRouteStorage& storage, std::wstring name)
+{
+    auto lower = [](std::wstring text) {
+        for (wchar_t& c : text)
+            c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+        return text;
+    };
+    name = lower(name);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, L".rte") == 0)
+        name.resize(name.size() - 4);
+    for (int32_t i = 0; i < storage.GetCount(); ++i)
+        if (const wchar_t* stored = storage.GetRouteName(i); stored && lower(stored) == name)
+            return true;
+    return false;
+}
+
 } // namespace
 
 CStoreRouteCmd::CStoreRouteCmd(const CTextString& name, bool overwrite)
@@ -59,8 +77,10 @@ void CStoreRouteCmd::Execute()
         return;
     if (storage->SaveRoute(plan, m_name.c_str(), m_overwrite))
         return;
-    ReportRefusal(m_overwrite, kTextStoreFailed,
-                  m_overwrite ? nullptr : new CStoreRouteCmd(CTextString(m_name.c_str()), true));
+    // Only a name in use is worth the question; a save that failed otherwise (a full card) says
+    // so at once instead of offering to replace a route that is not there.
+    const bool ask = !m_overwrite && NameTaken(*storage, m_name);
+    ReportRefusal(!ask, kTextStoreFailed, ask ? new CStoreRouteCmd(CTextString(m_name.c_str()), true) : nullptr);
 }
 
 CRenameStoredRouteCmd::CRenameStoredRouteCmd(const CTextString& name, bool overwrite)

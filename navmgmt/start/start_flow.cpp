@@ -1,6 +1,8 @@
 #include "navmgmt/start/start_flow.h"
 
+#include <cwchar>
 #include <functional>
+#include <random>
 #include <memory>
 #include <string>
 #include <utility>
@@ -224,8 +226,17 @@ bool SettingsWritable()
     if (!settings)
         return false;
     const std::wstring folder = settings->GetSettingsPath();
-    const std::wstring probe = folder + L"/check.tmp";
-    // Created new only: a probe left behind fails the test as an unwritable folder would.
+    // A start killed between its probe's create and remove left it behind: only one program
+    // runs at a time, so every probe there is a stale one of ours and would otherwise fail
+    // each later start.
+    for (const plat::FindEntry& stale : plat::FindFiles(folder + L"/check*.tmp"))
+        if ((stale.attributes & plat::kAttrDirectory) == 0)
+            plat::DeleteFile(folder + L"/" + stale.name);
+    // A name of its own, created new only: a probe that could not be removed (read-only)
+    // is never taken for this one.
+    wchar_t unique[16];
+    std::swprintf(unique, sizeof unique / sizeof unique[0], L"%08x", static_cast<unsigned>(std::random_device{}()));
+    const std::wstring probe = folder + L"/check." + unique + L".tmp";
     std::unique_ptr<plat::File> file = plat::File::Open(probe, plat::Access::Write, plat::Disposition::CreateNew);
     if (!file)
         return false;

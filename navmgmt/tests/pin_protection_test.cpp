@@ -15,6 +15,7 @@
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navmgmt/tests/support/nav_test_kit.h"
 #include "platform/flash.h"
+#include "platform/tests/file_faults.h"
 #include "tools/pinkey/pin_key.h"
 
 namespace {
@@ -110,7 +111,18 @@ TEST_F(PinLockTest, RecordsThatHoldNoPin)
         {"another key's", [this] { SetPin(1, nullptr, kOtherKey); }, true},
         {"cut short", [this] { PutRecord(std::string(12, '\0')); }, false},
     };
-    for (const Case& c : cases) {
+    // Bytes 0, 3, 4 and 6 of the PIN block are not repeated in the check block: damage there
+    // deciphers to a block of garbage that must not lock the device.
+    std::vector<Case> damaged(std::begin(cases), std::end(cases));
+    for (size_t at : {0u, 3u, 4u, 6u})
+        damaged.push_back({"damaged at an unchecked byte", [this, at] {
+                               SetPin(1, nullptr);
+                               std::string record = RecordBytes();
+                               record[at] = static_cast<char>(record[at] ^ 0x10);
+                               PutRecord(record);
+                           },
+                           true});
+    for (const Case& c : damaged) {
         std::filesystem::remove(RecordFile());
         c.make();
         CPinFormatter formatter(kTestKey);
@@ -179,11 +191,48 @@ TEST_F(PinLockTest, AWriteThatFailsPostsNoFollowUpAndKeepsThePreviousRecord)
         ASSERT_EQ(previous.size(), 16u);
         BlockFlashWrites();
         CountingCommand* followUp = FollowUp();
+        kit.requesters->calls.clear();
         SetPin(mode, followUp);
         EXPECT_EQ(followUp->runs, 0) << mode;
+        EXPECT_EQ(kit.requesters->calls, std::vector<std::string>{"message T681|T371"}) << mode;
         EXPECT_EQ(RecordBytes(), previous) << mode;
         EXPECT_TRUE(IsSet()) << mode;
         std::filesystem::remove(kit.root.Path() / "UserFlash.bin.new");
+    }
+}
+
+// A new PIN stopped or met by a full card at each step of its write: the record is the
+// previous one or the new one, and a PIN that did not land is reported.
+TEST_F(PinLockTest, ANewPinAtAnyFailedStepLeavesTheOldRecordOrTheNewOne)
+{
+    const uint8_t other[4] = {'1', '2', '3', '4'};
+    auto previous = [&] {
+        ASSERT_TRUE(CPinProtection(kTestKey).StorePin(other));
+        kit.requesters->calls.clear();
+    };
+    previous();
+    const size_t steps = FileFaults::StepsOf([&] { SetPin(1, nullptr); });
+    ASSERT_GE(steps, 3u);
+    for (FileFaults::Kind kind : {FileFaults::Kind::Stop, FileFaults::Kind::FullDisk}) {
+        for (size_t at = 0; at < steps; ++at) {
+            SCOPED_TRACE(at);
+            previous();
+            const std::string before = RecordBytes();
+            {
+                FileFaults faults(at, kind);
+                SetPin(1, nullptr);
+            }
+            CPinFormatter formatter(kTestKey);
+            PinData d;
+            ASSERT_TRUE(formatter.GetData(d));
+            ASSERT_TRUE(d.pinStored);
+            if (RecordBytes() == before) {
+                EXPECT_EQ(std::memcmp(d.pinBlock, other, 4), 0);
+                EXPECT_EQ(kit.requesters->calls, std::vector<std::string>{"message T681|T371"});
+            } else {
+                EXPECT_EQ(std::memcmp(d.pinBlock, kPin, 4), 0);
+            }
+        }
     }
 }
 

@@ -193,7 +193,9 @@ TEST_F(StartFlowTest, DistanceUnitLineStoresItsUnitAndTheChainGoesOnToTheMapChec
     EXPECT_TRUE(Logged("quit"));
 }
 
-TEST_F(StartFlowTest, WriteTestFailsOnALeftoverProbeOrAReadOnlyUserSettingsFile)
+// A probe left by a start killed between its create and remove is removed and the test
+// passes: it does not end every later start.
+TEST_F(StartFlowTest, WriteTestRemovesALeftoverProbeAndFailsOnAReadOnlyUserSettingsFile)
 {
     struct Case {
         const char* name;
@@ -203,23 +205,26 @@ TEST_F(StartFlowTest, WriteTestFailsOnALeftoverProbeOrAReadOnlyUserSettingsFile)
     };
     const Case cases[] = {
         {"writable", false, false, "message T611|T371"},
-        {"leftover probe", true, false, "message T792|T371"},
+        {"leftover probe", true, false, "message T611|T371"},
         {"read-only user settings", false, true, "message T792|T371"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Start(Options());
         StoreChoices();
-        if (c.leftoverProbe)
+        if (c.leftoverProbe) {
             std::ofstream(SettingsFolder() / "check.tmp") << "x";
+            std::ofstream(SettingsFolder() / "check.1a2b3c4d.tmp") << "x";
+        }
         if (c.readOnlySettings) {
             std::ofstream(SettingsFolder() / "UserSettings.xml") << "<Settings/>";
             fs::permissions(SettingsFolder() / "UserSettings.xml", fs::perms::owner_read);
         }
         Activate();
         ASSERT_EQ(kit->requesters->calls, std::vector<std::string>{c.expected});
-        // The probe of a passed test is gone again; a leftover one stays.
-        EXPECT_EQ(fs::exists(SettingsFolder() / "check.tmp"), c.leftoverProbe);
+        // No probe stays, neither this start's nor a leftover one.
+        for (const auto& entry : fs::directory_iterator(SettingsFolder()))
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
         Press(kit->requesters->commands.back());
         EXPECT_TRUE(Logged("quit"));
     }

@@ -15,6 +15,7 @@
 #include "navmgmt/search/search_session_manager.h"
 #include "navmgmt/tests/poi_search_fixture.h"
 #include "platform/file.h"
+#include "platform/tests/file_faults.h"
 
 namespace {
 
@@ -181,16 +182,45 @@ TEST_F(StoredRouteCmds, StoreAsksBeforeReplacingAndReportsARefusalWithOverwrite)
     EXPECT_TRUE(Calls().empty());
     EXPECT_NE(FirstLine(RouteFolder() / "Work.rte").find("Harbour"), std::string::npos);
 
-    // Names the storage refuses take the failure road; nothing is written outside the folder.
+    // Names the storage refuses take the failure road at once (no stored route has them, so
+    // there is nothing to replace); nothing is written outside the folder.
     for (const char* name : {"../Escape", "a/b", "..", ""}) {
         SCOPED_TRACE(name);
         Run(new CStoreRouteCmd(CTextString(name), false));
-        EXPECT_EQ(Calls(), *name ? std::vector<std::string>{"question T574|T129|T130"} : std::vector<std::string>{});
+        EXPECT_EQ(Calls(), *name ? std::vector<std::string>{"message T575|T371"} : std::vector<std::string>{});
         Run(new CStoreRouteCmd(CTextString(name), true));
         EXPECT_EQ(Calls(), *name ? std::vector<std::string>{"message T575|T371"} : std::vector<std::string>{});
     }
     EXPECT_EQ(Files(), (std::vector<std::string>{"Trip", "Work"}));
     EXPECT_FALSE(std::filesystem::exists(RouteFolder().parent_path() / "Escape.rte"));
+}
+
+// A full card at any step: the route file is the old one or the whole new one, and a store
+// that did not land says so (never the question about a name that is free).
+TEST_F(StoredRouteCmds, AStoreThatFailsIsReportedAndKeepsThePreviousFile)
+{
+    PlanOf(L"Harbour");
+    const std::filesystem::path file = RouteFolder() / "Trip.rte";
+    const size_t steps = FileFaults::StepsOf([&] { Run(new CStoreRouteCmd(CTextString("Trip"), false)); });
+    const std::string whole = FirstLine(file);
+    ASSERT_NE(whole.find("Harbour"), std::string::npos);
+    ASSERT_GT(steps, 2u);
+    for (size_t at = 0; at < steps; ++at) {
+        SCOPED_TRACE(at);
+        std::filesystem::remove(file);
+        Calls();
+        {
+            FileFaults faults(at, FileFaults::Kind::FullDisk);
+            Run(new CStoreRouteCmd(CTextString("Trip"), false));
+        }
+        const std::vector<std::string> calls = Calls();
+        if (std::filesystem::exists(file)) {
+            EXPECT_EQ(FirstLine(file), whole);
+            EXPECT_TRUE(calls.empty());
+        } else {
+            EXPECT_EQ(calls, std::vector<std::string>{"message T575|T371"});
+        }
+    }
 }
 
 TEST_F(StoredRouteCmds, RenameBySelection)
@@ -320,6 +350,38 @@ TEST_P(FavoriteCmds, RenameMovesToTheEndWithoutLimit)
 
 INSTANTIATE_TEST_SUITE_P(Limits, FavoriteCmds, ::testing::Values(nullptr, "0", "10"),
                          [](const auto& info) { return info.param ? std::string("Max") + info.param : std::string("Absent"); });
+
+// A full card at any step of the save: the file holds the favourites before or after it, and
+// a save that did not land is reported.
+TEST_F(StoredRouteCmds, AFavouriteThatCannotBeStoredIsReportedAndTheFileKept)
+{
+    auto save = [&] {
+        Fill(session->GetFavorites(), {L"F0", L"F1"});
+        session->SetTarget(Place(L"Old name"));
+        Calls();
+    };
+    save();
+    const size_t steps = FileFaults::StepsOf([&] { Run(new CSaveTargetAsFavoriteCmd(CTextString("Harbour"))); });
+    ASSERT_EQ(Names(session->GetFavorites()), (std::vector<std::string>{"F0", "F1", "Harbour"}));
+    ASSERT_GT(steps, 2u);
+    for (size_t at = 0; at < steps; ++at) {
+        SCOPED_TRACE(at);
+        save();
+        {
+            FileFaults faults(at, FileFaults::Kind::FullDisk);
+            Run(new CSaveTargetAsFavoriteCmd(CTextString("Harbour")));
+        }
+        const std::vector<std::string> calls = Calls();
+        const std::vector<std::string> names = Names(session->GetFavorites());
+        if (names.size() == 2) {
+            EXPECT_EQ(names, (std::vector<std::string>{"F0", "F1"}));
+            EXPECT_EQ(calls, std::vector<std::string>{"message T680|T371"});
+        } else {
+            EXPECT_EQ(names, (std::vector<std::string>{"F0", "F1", "Harbour"}));
+            EXPECT_TRUE(calls.empty());
+        }
+    }
+}
 
 TEST_F(StoredRouteCmds, RenameRefusedPutsTheOldFavouriteBackAtTheEnd)
 {

@@ -111,6 +111,52 @@ std::string CheckIni(const std::wstring& path)
     return ini.SectionCount() == 0 ? "holds no section" : "";
 }
 
+// The positioning configuration: every section its chain of names reaches (the positioner,
+// map matcher, simulation, each sensor with its connection and parser, each parser format)
+// is there, and the parser takes each format. A cut file loses the later sections, and
+// without this check the recording it configures would be blamed.
+std::string CheckPositioningIni(const std::wstring& path)
+{
+    IniDocument ini;
+    if (!ini.Load(path, false))
+        return "cannot be read";
+    std::vector<std::wstring> needed;
+    auto named = [&](const std::wstring& section, const std::wstring& key) {
+        std::wstring value;
+        if (ini.GetString(value, section, key, L"") && !value.empty())
+            needed.push_back(value);
+        return value;
+    };
+    if (!ini.HasSection(L"PosSys"))
+        return "has no section [PosSys]";
+    for (const wchar_t* key : {L"Positioner", L"MapMatcher", L"Simulation"})
+        if (named(L"PosSys", key).empty())
+            return "[PosSys] names no " + plat::WideToUtf8(key);
+    std::vector<std::wstring> formats;
+    for (int n = 1;; ++n) {
+        const std::wstring sensor = named(L"PosSys", L"Sensor" + std::to_wstring(n));
+        if (sensor.empty())
+            break;
+        named(sensor, L"Connection");
+        const std::wstring parser = named(sensor, L"Parser");
+        for (int f = 1; !parser.empty(); ++f) {
+            const std::wstring format = named(parser, L"ParserFormat" + std::to_wstring(f));
+            if (format.empty())
+                break;
+            formats.push_back(format);
+        }
+    }
+    for (const std::wstring& section : needed)
+        if (!ini.HasSection(section))
+            return "has no section [" + plat::WideToUtf8(section) + "]";
+    for (const std::wstring& format : formats) {
+        NmeaParser parser;
+        if (!parser.ConfigureFromIni(path, format))
+            return "the parser format [" + plat::WideToUtf8(format) + "] does not load";
+    }
+    return "";
+}
+
 std::string CheckDatabase(const std::wstring& path)
 {
     return HasMapFolders(path) ? "" : "lacks one of its folders \"kwa\", \"db\" and \"maps\"";
@@ -188,6 +234,9 @@ std::string CheckRds(const std::wstring& path)
 // Through the parser as the positioning configuration sets it up for receivers that send RMC.
 std::string CheckNmea(const std::wstring& path)
 {
+    // A damaged configuration is named by the check of "\spgps.ini" itself.
+    if (!CheckPositioningIni(L"\\spgps.ini").empty())
+        return "";
     NmeaParser parser;
     if (!parser.ConfigureFromIni(L"\\spgps.ini", L"NMEA"))
         return "the parser's configuration in \\spgps.ini does not load";
@@ -217,17 +266,19 @@ std::string CheckFolder(const std::wstring& path)
 
 std::string CheckText(const std::wstring& path) { return ReadDeviceFile(path).empty() ? "is empty" : ""; }
 
-const wchar_t* const kUserDocuments[] = {L"UserSettings", L"UserSettingsLanguage", L"UserSettingsOrientation"};
+// The documents shipped with a default copy.
+const wchar_t* const kUserDocuments[] = {L"ApplicationSettingsPathes", L"ApplicationSettings", L"UserSettings",
+                                         L"UserSettingsLanguage", L"UserSettingsOrientation"};
 
 // The document a failed load stands for.
 std::wstring FailedDocument(int32_t paths, int32_t orientation, int32_t settings, const wchar_t* suffix)
 {
     if (paths != kSettingsLoaded)
-        return L"\\Settings\\ApplicationSettingsPathes.xml";
+        return std::wstring(L"\\Settings\\ApplicationSettingsPathes") + suffix;
     if (orientation != kSettingsLoaded)
         return std::wstring(L"\\Settings\\UserSettingsOrientation") + suffix;
     if (settings == -4)
-        return L"\\Settings\\ApplicationSettings.xml";
+        return std::wstring(L"\\Settings\\ApplicationSettings") + suffix;
     if (settings == -1)
         return std::wstring(L"\\Settings\\UserSettings") + suffix;
     if (settings == -2)
@@ -307,7 +358,11 @@ bool CheckDemoRoot(const fs::path& root, std::vector<std::string>& problems)
         switch (file.kind) {
         case StartFileKind::Pack: problem = CheckPack(file.path); break;
         case StartFileKind::Settings: break; // all together below
-        case StartFileKind::Ini: problem = CheckIni(file.path); break;
+        case StartFileKind::Ini:
+            problem = CheckIni(file.path);
+            if (problem.empty() && std::wstring(file.path) == L"\\spgps.ini")
+                problem = CheckPositioningIni(file.path);
+            break;
         case StartFileKind::Database: problem = CheckDatabase(file.path); break;
         case StartFileKind::Map: problem = CheckMap(file.path); break;
         case StartFileKind::Archive: problem = CheckArchive(file.path); break;

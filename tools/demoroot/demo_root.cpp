@@ -16,7 +16,9 @@ struct InstalledFile {
 
 constexpr InstalledFile kFiles[] = {
     {"settings/ApplicationSettingsPathes.xml", L"./Settings/ApplicationSettingsPathes.xml"},
+    {"settings/ApplicationSettingsPathes.xml", L"./Settings/ApplicationSettingsPathes.default"},
     {"settings/ApplicationSettings.xml", L"./Settings/ApplicationSettings.xml"},
+    {"settings/ApplicationSettings.xml", L"./Settings/ApplicationSettings.default"},
     {"settings/UserSettings.xml", L"./Settings/UserSettings.xml"},
     {"settings/UserSettings.default", L"./Settings/UserSettings.default"},
     {"settings/UserSettingsLanguage.xml", L"./Settings/UserSettingsLanguage.xml"},

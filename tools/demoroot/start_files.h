@@ -26,7 +26,9 @@ struct StartFile {
 inline constexpr StartFile kStartFiles[] = {
     {StartFileKind::Pack, L"\\QX6ResourcesBinary.res"},
     {StartFileKind::Settings, L"\\Settings\\ApplicationSettingsPathes.xml"},
+    {StartFileKind::Settings, L"\\Settings\\ApplicationSettingsPathes.default"},
     {StartFileKind::Settings, L"\\Settings\\ApplicationSettings.xml"},
+    {StartFileKind::Settings, L"\\Settings\\ApplicationSettings.default"},
     {StartFileKind::Settings, L"\\Settings\\UserSettings.xml"},
     {StartFileKind::Settings, L"\\Settings\\UserSettings.default"},
     {StartFileKind::Settings, L"\\Settings\\UserSettingsLanguage.xml"},

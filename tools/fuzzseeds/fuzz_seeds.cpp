@@ -15,6 +15,7 @@
 #include "base/geo.h"
 #include "base/settings_manager.h"
 #include "base/xml_path.h"
+#include "navilib/log_facility.h"
 #include "platform/file.h"
 #include "platform/instance.h"
 #include "platform/text.h"
@@ -771,6 +772,69 @@ std::vector<Seed> TripTextSeeds()
     return {{"one-trip", bytes(trip)}, {"two-trips", bytes(trip + trip)}, {"one-letter", bytes("a")}};
 }
 
+// Logbook appends as the logbook leaves them: a whole log, a log whose last append a stopped
+// program left with its marker (after its data and before the marker's removal, and in the
+// middle of its data), and a marker of the older kind over a cut item.
+std::vector<Seed> LogAppendSeeds()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "fuzzseeds.XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        return {};
+    const std::filesystem::path root = pattern;
+    const std::filesystem::path previous = plat::GetDeviceRoot();
+    plat::SetDeviceRoot(root);
+    const std::wstring logPath = L"\\QX6DriversLog.bin";
+    const std::wstring markerPath = LogFacilityImpl::BackupPath(logPath);
+    auto file = [&](const std::wstring& path) {
+        std::ifstream in(*plat::ResolveDevicePath(path), std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    Bytes block(12, 0x11), record(64, 0x22);
+    const Bytes next = [&] {
+        Bytes item(12, 0x33);
+        item.insert(item.end(), 40, 0x44);
+        return item;
+    }();
+    auto seed = [&] {
+        Bytes out;
+        AppendPart(out, file(logPath));
+        AppendPart(out, plat::FileExists(markerPath) ? file(markerPath) : Bytes());
+        out.insert(out.end(), next.begin(), next.end());
+        return out;
+    };
+    std::vector<Seed> seeds;
+    LogFacilityImpl::AppendToLogFile(logPath, block.data(), block.size(), record.data(), record.size());
+    seeds.push_back({"whole", seed()});
+    // Stopped at the marker's removal (the last step), then in the middle of the data.
+    for (const char* name : {"before-marker-removal", "inside-the-data"}) {
+        const bool inside = std::string(name) == "inside-the-data";
+        size_t step = 0;
+        bool stopped = false;
+        plat::SetFileFaultHook([&](plat::FileOp op, size_t size) {
+            plat::FileFault fault;
+            ++step;
+            const bool here = inside ? (op == plat::FileOp::Write && size == block.size() + record.size())
+                                     : op == plat::FileOp::Delete;
+            stopped = stopped || here;
+            fault.fail = stopped;
+            fault.partial = here ? size / 2 : 0;
+            return fault;
+        });
+        LogFacilityImpl::AppendToLogFile(logPath, block.data(), block.size(), record.data(), record.size());
+        plat::SetFileFaultHook(nullptr);
+        seeds.push_back({name, seed()});
+        plat::DeleteFile(markerPath);
+    }
+    // The last item was cut in half: the older marker names where it began.
+    const Bytes whole = file(logPath);
+    LogFacilityImpl::WriteBackupMarker(markerPath, whole.size() - (block.size() + record.size()) / 2);
+    seeds.push_back({"older-marker", seed()});
+    plat::SetDeviceRoot(previous);
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    return seeds;
+}
+
 // Target storage files as the storages write them (UTF-16 LE with a mark, texts escaped where
 // needed) and as older devices wrote them (the code page, no mark).
 std::vector<Seed> TargetStorageSeeds()
@@ -855,6 +919,7 @@ const std::map<std::string, SeedMaker>& Makers()
         {"fuzz_rds", RdsSeeds},
         {"fuzz_tmc_tables", TmcTableSeeds},
         {"fuzz_trip_text", TripTextSeeds},
+        {"fuzz_log_append", LogAppendSeeds},
         {"fuzz_sentences", SentenceSeeds},
         {"fuzz_target_storage", TargetStorageSeeds},
         {"fuzz_poi_documents", PoiDocumentSeeds},

@@ -216,7 +216,7 @@ void CGUIWindow::ReadFromStream()
     const int32_t version = CurrentStreamReader->ReadInt("ClassVersion");
     if (version > 1) RefuseVersion("CGUIWindow", "             Incompatible class version! ", version);
     m_minimized = CurrentStreamReader->ReadBool("Minimized") != 0;
-    m_restoreHeight = static_cast<int32_t>(CurrentStreamReader->ReadFloat("RestoreHeight") * 65536.0f);
+    m_restoreHeight = CurrentStreamReader->ReadFixed("RestoreHeight");
     CGUICompositeObject::ReadFromStream();
     auto* titleBar = dynamic_cast<CGUITitleBar*>(GetObjectByIndex(0));
     CGUIButton* buttons[4] = {};

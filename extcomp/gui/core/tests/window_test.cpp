@@ -71,9 +71,10 @@ std::string TitleBar(int version = 1)
            Obj("X='0' Y='0' Width='200' Height='25'", 0) + "/>";
 }
 
-std::string Window(const std::string& children, const std::string& minimized = "false")
+std::string Window(const std::string& children, const std::string& minimized = "false",
+                   const std::string& restoreHeight = "150")
 {
-    return "<Dialog><CGUIWindow ClassVersion='1' Minimized='" + minimized + "' RestoreHeight='150' "
+    return "<Dialog><CGUIWindow ClassVersion='1' Minimized='" + minimized + "' RestoreHeight='" + restoreHeight + "' "
            "CompositeVersion='1' " + Obj("X='10' Y='10' Width='200' Height='25'", 7) + ">" + children +
            "</CGUIWindow></Dialog>";
 }
@@ -143,6 +144,12 @@ TEST_F(WindowTest, StreamedWindowsAndBoxesWithoutTheirChildrenAreRefused)
                   .find("CGUITitleBar::ReadFromStream: Incompatible class version! Current version is 1, read "
                         "version is 0."),
               std::string::npos);
+
+    // A damaged height is refused before it is turned into a number of pixels.
+    for (const char* height : {"nan", "inf", "-1e30", "40000"})
+        EXPECT_NE(Refusal(Compile(Window(five, "false", height))).find("'RestoreHeight' out of range"),
+                  std::string::npos)
+            << height;
 
     const std::string box = "<Dialog><CGUIMessageBox ClassVersion='%' Message='Hi' CompositeVersion='1' " +
                             Obj("X='10' Y='10' Width='200' Height='100'", 4) + ">";
