@@ -320,6 +320,7 @@ int32_t RouteSearchEngine::Calculate(const RoutePoint& start, const RoutePoint& 
     // A route of an earlier calculation is not this one's: type 0 would hand it out again.
     route_.items.clear();
     startCandidates_.clear();
+    settledCount_ = 0;
     if (listener_)
         listener_->OnProgress(1);
 
@@ -941,6 +942,7 @@ float RouteSearchEngine::StartPartialCost(const LinkRef& ref, uint32_t slot)
 int32_t RouteSearchEngine::SettleNext(int a, uint32_t level)
 {
     SearchLabel* label = levels_->heaps[level].PopTop();
+    ++settledCount_;
     // Cost and link are taken before the label goes back to the pool.
     currentCost_ = label->cost;
     const LinkRef ref = label->link;
