@@ -1484,6 +1484,7 @@ int32_t RouteSearchEngine::RunSingleLevelSearch(int a, uint32_t level)
         if (heap.IsEmpty())
             return destinationSeedReached_ ? kSearchFound : result;
         SearchLabel* label = heap.PopTop();
+        ++settledCount_;
         currentCost_ = label->cost;
         const LinkRef ref = label->link;
         const uint32_t index = label->linkIndex;
