@@ -1260,16 +1260,22 @@ bool NameIndex::NextHit(NameIndexHitPtr& hit)
         if (!active_ || !HitStep() || pendingHits_ == 0)
             return false;
     }
-    NameIndexHitPtr copy(new (std::nothrow) NameIndexHit);
-    if (!copy) {
-        active_ = false;
-        failed_ = true;
-        return Fail(kAddressErrorAllocation);
+    // A hit nobody else holds takes the next one in place: a search of many hits then makes
+    // no hit and no name per hit. One held elsewhere stays as it was.
+    if (hit && hit.UseCount() == 1) {
+        hit->CopyFrom(ring_[readPos_]);
+    } else {
+        NameIndexHitPtr copy(new (std::nothrow) NameIndexHit);
+        if (!copy) {
+            active_ = false;
+            failed_ = true;
+            return Fail(kAddressErrorAllocation);
+        }
+        copy->CopyFrom(ring_[readPos_]);
+        hit = copy;
     }
-    copy->CopyFrom(ring_[readPos_]);
     readPos_ = readPos_ + 1 == kRingSize ? kRingKept : readPos_ + 1;
     --pendingHits_;
-    hit = copy;
     return true;
 }
 

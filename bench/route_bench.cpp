@@ -1,12 +1,16 @@
-// Route calculation time on generated towns of 10,000 and 100,000 road segments with their
-// upper levels, for random start and destination junctions, beside Boost.Graph's Dijkstra
-// over the same level-0 graph with the same link costs (shortest: the link lengths). The
-// counter "ratio" is the mean route length over the optimum.
+// Route calculation time on generated towns of 10,000 and 100,000 road segments and a region
+// of a million (10 x 10 towns joined by top-class roads) with their upper levels, for random
+// start and destination junctions, beside Boost.Graph's Dijkstra over the same level-0 graph
+// with the same link costs (shortest: the link lengths), once to all junctions and once
+// stopped at the destination. The counter "ratio" is the mean route
+// length over the optimum, "median_ratio" and "worst_ratio" those of the queries, "over_1.01"
+// the routes beyond 1.01 times the optimum and "settled" the links settled per query.
 #include <benchmark/benchmark.h>
 
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -55,7 +59,8 @@ struct Town {
 
     explicit Town(uint32_t segments)
     {
-        network = mapgen::MakeTown(9, segments);
+        // A million segments: a region of 10 x 10 towns joined by roads of the top class.
+        network = segments >= 1000000 ? mapgen::MakeRegion(9, 10, segments / 100) : mapgen::MakeTown(9, segments);
         std::string error;
         root = std::filesystem::temp_directory_path() / ("routebench." + std::to_string(segments));
         if (!mapgen::WriteTownFolder(network, mapgen::WithRouting(), root / "Town", files, &error)) {
@@ -66,12 +71,16 @@ struct Town {
         for (size_t r = 0; r < network.roads.size(); ++r)
             shapes->roads[uint32_t(files.roadIds[r])] = &network.roads[r];
         auto data = OpenKwaDataset(L"\\Town\\kwa\\Town.rd", shapes);
-        if (!data)
+        if (!data) {
+            std::fprintf(stderr, "town: the routing data set of %u segments does not open\n", segments);
             return;
+        }
         net = std::make_shared<RoutingNetwork>(data);
         BuildGraph(*data);
         MakePairs();
         ok = !pairs.empty();
+        if (!ok)
+            std::fprintf(stderr, "town: no query of %u segments found its junctions\n", segments);
     }
     ~Town()
     {
@@ -152,6 +161,29 @@ struct Town {
         boost::dijkstra_shortest_paths(graph, p.from, boost::distance_map(distance.data()));
         return distance[p.to];
     }
+
+    // The same Dijkstra ended when the destination is settled.
+    double OptimumStopping(const Pair& p)
+    {
+        std::vector<double> distance(boost::num_vertices(graph));
+        try {
+            boost::dijkstra_shortest_paths(graph, p.from,
+                                           boost::distance_map(distance.data()).visitor(StopAt{p.to}));
+        } catch (const Reached&) {
+        }
+        return distance[p.to];
+    }
+
+    struct Reached {};
+    struct StopAt : boost::default_dijkstra_visitor {
+        uint32_t target;
+        explicit StopAt(uint32_t t) : target(t) {}
+        template <class G> void examine_vertex(uint32_t v, const G&)
+        {
+            if (v == target)
+                throw Reached{};
+        }
+    };
 };
 
 Town& Shared(uint32_t segments)
@@ -174,21 +206,32 @@ void BM_RouteSearchEngine(benchmark::State& state)
     engine->SetNetwork(town.net);
     engine->GetCostModel().weightMode = 0;
     RouteSearchRequest request;
-    size_t i = 0, found = 0, climbed = 0;
+    size_t i = 0, found = 0, climbed = 0, settled = 0;
     double ratio = 0;
+    std::vector<double> ratios(town.pairs.size(), 0.0); // by query, once met
     for (auto _ : state) {
-        const Pair& p = town.pairs[i++ % town.pairs.size()];
+        const size_t query = i++ % town.pairs.size();
+        const Pair& p = town.pairs[query];
         if (engine->Calculate(p.start, p.destination, request) != kSearchFound)
             continue;
         benchmark::DoNotOptimize(engine->GetRoute(0, 1, 1).items.size());
         const double length = engine->GetLength();
+        settled += engine->GetSettledCount();
         if (p.optimum > 0) {
-            ratio += length / p.optimum;
+            const double r = length / p.optimum;
+            ratio += r;
+            ratios[query] = r;
             ++found;
             climbed += engine->GetLevelCount() > 0 ? 1 : 0;
         }
     }
+    ratios.erase(std::remove(ratios.begin(), ratios.end(), 0.0), ratios.end());
+    std::sort(ratios.begin(), ratios.end());
     state.counters["ratio"] = found ? ratio / double(found) : 0.0;
+    state.counters["median_ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    state.counters["worst_ratio"] = ratios.empty() ? 0.0 : ratios.back();
+    state.counters["over_1.01"] = double(ratios.end() - std::upper_bound(ratios.begin(), ratios.end(), 1.01));
+    state.counters["settled"] = state.iterations() ? double(settled) / double(state.iterations()) : 0.0;
     state.counters["found"] = double(found);
     state.counters["climbed"] = double(climbed);
 }
@@ -207,8 +250,23 @@ void BM_BoostDijkstra(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_RouteSearchEngine)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BoostDijkstra)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+void BM_BoostDijkstraStopping(benchmark::State& state)
+{
+    Town& town = Shared(uint32_t(state.range(0)));
+    if (!town.ok) {
+        state.SkipWithError("town not built");
+        return;
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        const Pair& p = town.pairs[i++ % town.pairs.size()];
+        benchmark::DoNotOptimize(town.OptimumStopping(p));
+    }
+}
+
+BENCHMARK(BM_RouteSearchEngine)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoostDijkstra)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoostDijkstraStopping)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

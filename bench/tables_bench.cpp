@@ -1,5 +1,6 @@
 // Key lookups in a 100,000-record table file (Find and FindFloor, memory-mapped and through
-// the archive layer's page reads) beside std::lower_bound over the same keys in memory.
+// the archive layer's page reads with a 1 MB cache, Find also with a cache that holds the
+// table) beside std::lower_bound over the same keys in memory.
 #include "mapdata/table_file.h"
 #include "platform/file.h"
 #include "tools/tables/table_writer.h"
@@ -45,7 +46,11 @@ struct Fixture {
         cache = MapFileCache::Create(1024);
         mapped = std::make_unique<TableFile>(cache);
         archived = std::make_unique<TableFile>(MapFileCache::Create(1024));
-        if (!mapped->OpenDirect(L"\\Cookie2AreaId.fsr") || !archived->Open(L"\\Cookie2AreaId.fsr"))
+        // Twice the file's size: every page stays once read.
+        const auto wholeKB = static_cast<uint32_t>(2 * bytes.size() / 1024 + 64);
+        whole = std::make_unique<TableFile>(MapFileCache::Create(wholeKB));
+        if (!mapped->OpenDirect(L"\\Cookie2AreaId.fsr") || !archived->Open(L"\\Cookie2AreaId.fsr") ||
+            !whole->Open(L"\\Cookie2AreaId.fsr"))
             std::abort();
         std::mt19937 random(11);
         std::uniform_int_distribution<int32_t> pick(0, 2 * kRecords - 1);
@@ -56,6 +61,7 @@ struct Fixture {
     {
         mapped.reset();
         archived.reset();
+        whole.reset();
         cache.Reset();
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
@@ -66,7 +72,8 @@ struct Fixture {
     std::vector<int32_t> probes;
     MapFileCachePtr cache;
     std::unique_ptr<TableFile> mapped;
-    std::unique_ptr<TableFile> archived;
+    std::unique_ptr<TableFile> archived; // through a 1 MB cache, smaller than the table
+    std::unique_ptr<TableFile> whole;    // through a cache that holds the table
 };
 
 Fixture& Get()
@@ -122,6 +129,18 @@ void BM_FindFloorArchived(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FindFloorArchived);
+
+void BM_FindArchivedCached(benchmark::State& state)
+{
+    Fixture& f = Get();
+    size_t i = 0;
+    for (auto _ : state) {
+        const int32_t key = f.probes[i++ % kProbes] & ~1;
+        FilteredTableIterator it = f.whole->Find(reinterpret_cast<const uint8_t*>(&key), sizeof key, false);
+        benchmark::DoNotOptimize(it.GetRecord());
+    }
+}
+BENCHMARK(BM_FindArchivedCached);
 
 // The peer: the same keys sorted in one vector in memory.
 void BM_LowerBoundInMemory(benchmark::State& state)

@@ -323,6 +323,7 @@ int32_t RouteSearchEngine::Calculate(const RoutePoint& start, const RoutePoint& 
     // A route of an earlier calculation is not this one's: type 0 would hand it out again.
     route_.items.clear();
     startCandidates_.clear();
+    settledCount_ = 0;
     if (listener_)
         listener_->OnProgress(1);
 
@@ -945,6 +946,7 @@ float RouteSearchEngine::StartPartialCost(const LinkRef& ref, uint32_t slot)
 int32_t RouteSearchEngine::SettleNext(int a, uint32_t level)
 {
     SearchLabel* label = levels_->heaps[level].PopTop();
+    ++settledCount_;
     // Cost and link are taken before the label goes back to the pool.
     currentCost_ = label->cost;
     const LinkRef ref = label->link;
@@ -1486,6 +1488,7 @@ int32_t RouteSearchEngine::RunSingleLevelSearch(int a, uint32_t level)
         if (heap.IsEmpty())
             return destinationSeedReached_ ? kSearchFound : result;
         SearchLabel* label = heap.PopTop();
+        ++settledCount_;
         currentCost_ = label->cost;
         const LinkRef ref = label->link;
         const uint32_t index = label->linkIndex;

@@ -111,6 +111,8 @@ public:
     float GetStoppingFactor() const { return stoppingFactor_; }
     bool IsTreeValid() const { return tree_.valid; }
     uint32_t GetLevelCount() const { return levelCount_; }
+    // Links settled on every level by the last calculation, both directions together.
+    uint32_t GetSettledCount() const { return settledCount_; }
 
 private:
     struct StartCandidate {
@@ -286,6 +288,7 @@ private:
     LinkRef connectingRef_;
     RouteLinkItem connectingItem_;
     int32_t pops_ = 0;
+    uint32_t settledCount_ = 0;
     std::recursive_mutex lock_;
     uint8_t perLinkSpeed_ = 1;
     float stoppingFactor_ = 1.2f;

@@ -452,6 +452,44 @@ TEST_F(NameIndexTest, ManyHitsPassThroughTheRing)
     ExpectSameAsBruteForce(index, groups[0], L"RING", 0x001, false, Filters());
 }
 
+// The cursor reuses a hit nobody else holds for the next one; a hit a caller keeps is never
+// changed, and both ways give the same hits.
+TEST_F(NameIndexTest, HitsKeptByTheCallerStayAndEqualTheReusedOnes)
+{
+    std::vector<std::string> names = SampleNames();
+    for (int i = 0; i < 120; ++i)
+        names.push_back("Ring " + std::to_string(1000 + i)); // past the ring's size
+    const std::vector<NameIndexGroupInput> groups = OneGroup(names);
+    NameIndex index;
+    ASSERT_TRUE(index.Load(Write(groups, {})));
+    for (const wchar_t* text : {L"M", L"RING", L"S\xFC"}) {
+        SCOPED_TRACE(std::string(text, text + std::wcslen(text)));
+        ASSERT_TRUE(index.StartSearch(text, nullptr));
+        const std::vector<NameIndexHit> reused = Drain(index);
+        ASSERT_TRUE(index.StartSearch(text, nullptr));
+        std::vector<NameIndexHitPtr> kept;
+        std::vector<NameIndexHit> copies;
+        for (NameIndexCursorPtr cursor = index.TakeCursor(); cursor && cursor->IsValid(); cursor->Next()) {
+            kept.push_back(cursor->Current());
+            copies.push_back(*kept.back());
+        }
+        ASSERT_FALSE(reused.empty());
+        ASSERT_EQ(kept.size(), reused.size());
+        for (size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i]->name, copies[i].name) << i;
+            EXPECT_EQ(kept[i]->groupRecord, copies[i].groupRecord) << i;
+            EXPECT_EQ(kept[i]->name, reused[i].name) << i;
+            EXPECT_EQ(kept[i]->highlight, reused[i].highlight) << i;
+            EXPECT_EQ(kept[i]->reference, reused[i].reference) << i;
+            EXPECT_EQ(kept[i]->groupRecord, reused[i].groupRecord) << i;
+            EXPECT_EQ(kept[i]->classIndex, reused[i].classIndex) << i;
+            EXPECT_EQ(kept[i]->kind, reused[i].kind) << i;
+            EXPECT_EQ(kept[i]->region, reused[i].region) << i;
+            EXPECT_EQ(kept[i]->flag, reused[i].flag) << i;
+        }
+    }
+}
+
 TEST_F(NameIndexTest, LoadErrors)
 {
     const std::vector<NameIndexGroupInput> groups = OneGroup(SampleNames());

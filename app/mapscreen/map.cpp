@@ -65,7 +65,9 @@ private:
 };
 
 // The whole frame, filtered, scaled to the destination (whole pixels) of the library screen,
-// clipped to the wrapper's clip rectangle.
+// clipped to the wrapper's clip rectangle. A frame of the destination's size is copied: the
+// filtered stretch spaces its samples one unit short of a pixel, which at 1:1 blends each
+// pixel with its left neighbour and costs several times a copy on every pass.
 void StretchOntoScreen(eRGL_Bitmap& frame, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     eRGL_Screen* screen = CurrentLibraryScreen();
@@ -74,6 +76,10 @@ void StretchOntoScreen(eRGL_Bitmap& frame, int32_t x, int32_t y, int32_t width, 
     if (!ClipHoldsAPixel(*CurrentGfxWrap))
         return;
     eRGL_DrawGuard draw(eRGL_DrawLock());
+    if (static_cast<int64_t>(frame.width) == width && static_cast<int64_t>(frame.height) == height) {
+        screen->Blit(&frame, width, height, 0, 0, x, y, 0, 255);
+        return;
+    }
     screen->Stretchblit(&frame, static_cast<int32_t>(frame.width), static_cast<int32_t>(frame.height), 0, 0, width,
                         height, x, y, eRGL_BLIT_BILINEAR, 255);
 }

@@ -377,6 +377,50 @@ TEST_F(MapFrameTest, TheFrameIsStretchedOntoTheMapAndReleasedAtOnce)
     EXPECT_TRUE(trace.texts.empty());
 }
 
+// At 1:1 the map shows the frame's own pixels, each in its place, also when a pan shifts it
+// partly out of the control's rectangle; a filtered stretch would blend neighbours.
+TEST_F(MapFrameTest, AFrameOfTheMapsSizeIsCopiedPixelForPixel)
+{
+    MakeFrame(kW, kH);
+    frame->Lock();
+    auto pattern = [](int32_t x, int32_t y) { return static_cast<uint16_t>((x * 2654435761u) ^ (y * 40503u)); };
+    for (int32_t y = 0; y < kH; ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(frame->pixels) +
+                                                static_cast<ptrdiff_t>(y) * frame->pitch);
+        for (int32_t x = 0; x < kW; ++x)
+            row[x] = pattern(x, y);
+    }
+    frame->Unlock(0, 0, 0, 0);
+    CNavMap& m = Make(1);
+    m.SetGuideLinesShown(false);
+    for (int32_t shift : {0, 37, -53}) {
+        if (shift != 0) {
+            Press(true);
+            m.DoDrag(Px(shift), Px(shift / 2), Px(160), Px(110));
+        }
+        screen.ClearPixels(0);
+        EXPECT_TRUE(m.DoDraw());
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < kW; ++x) {
+                const int32_t fx = x - shift, fy = y - shift / 2;
+                const bool inFrame = fx >= 0 && fx < kW && fy >= 0 && fy < kH;
+                wrong += Pixel(kX + x, kY + y) != (inFrame ? pattern(fx, fy) : Device(0xFFFFFF));
+            }
+        EXPECT_EQ(wrong, 0) << shift;
+        EXPECT_EQ(Pixel(kX - 1, kY), 0) << shift;
+        EXPECT_EQ(Pixel(kX + kW, kY + kH - 1), 0) << shift;
+        EXPECT_EQ(Pixel(kX, kY + kH), 0) << shift;
+        if (shift != 0) {
+            Press(false);
+            m.DoButtonUp(Px(160), Px(110));
+            m.SetNewFrame(true);
+            m.DoDraw();
+        }
+    }
+    EXPECT_TRUE(trace.texts.empty());
+}
+
 TEST_F(MapFrameTest, APanShowsTheOldPictureShiftedUntilTheNewFrameArrives)
 {
     MakeFrame(kW, kH);

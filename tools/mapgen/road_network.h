@@ -159,6 +159,10 @@ std::vector<ElementType> StandardElementTypes();
 // towns) and a few points of interest with entry points. segments: the number of road
 // segments wanted, from a few (at least a 3 x 3 grid) to 100,000 and more.
 RoadNetwork MakeTown(uint32_t seed, uint32_t segments);
+// A region of townsPerAxis x townsPerAxis such towns of about segmentsPerTown segments each
+// (seeds seed, seed + 1, ...) side by side, each ring road joined to the rings of its east
+// and north neighbours by a road of the ring's class.
+RoadNetwork MakeRegion(uint32_t seed, uint32_t townsPerAxis, uint32_t segmentsPerTown);
 // Signposts on every exit of the ring road towards the city it leads into.
 void AddExitSignposts(RoadNetwork& network);
 

@@ -43,7 +43,8 @@ int32_t Round10(double v)
 
 class TownBuilder {
 public:
-    TownBuilder(uint32_t seed, uint32_t segments) : seed_(seed), random_(seed)
+    TownBuilder(uint32_t seed, uint32_t segments, IntPoint origin = {kOriginX, kOriginY})
+        : seed_(seed), random_(seed), origin_(origin)
     {
         n_ = std::max(3, static_cast<int>(std::lround(std::sqrt(segments / 2.0))));
         center_ = n_ / 2;
@@ -61,8 +62,22 @@ public:
         return std::move(net_);
     }
 
+    // Grid steps across the town, ring road included.
+    int Extent() const { return n_ - 1 + 2 * kRingOffset; }
+    // The middle node of the ring's east (side 0) or north (side 1) edge, and of its west (2)
+    // or south (3) edge.
+    IntPoint RingMiddle(int side) const
+    {
+        const int lo = -kRingOffset, hi = n_ - 1 + kRingOffset;
+        switch (side) {
+        case 0: return Node(hi, center_);
+        case 1: return Node(center_, hi);
+        case 2: return Node(lo, center_);
+        default: return Node(center_, lo);
+        }
+    }
 private:
-    IntPoint Node(int i, int j) const { return {kOriginX + i * kStepX, kOriginY + j * kStepY}; }
+    IntPoint Node(int i, int j) const { return {origin_.x + i * kStepX, origin_.y + j * kStepY}; }
     bool IsArterial(int line) const { return (line - center_) % 5 == 0; }
     int CityOf(int i, int j) const
     {
@@ -241,6 +256,7 @@ private:
 
     uint32_t seed_;
     std::mt19937 random_;
+    IntPoint origin_;
     int n_ = 3;
     int center_ = 1;
     int citiesPerAxis_ = 2;
@@ -317,6 +333,69 @@ IntRect RoadNetwork::Bounds() const
 RoadNetwork MakeTown(uint32_t seed, uint32_t segments)
 {
     return TownBuilder(seed, segments).Build(segments);
+}
+
+RoadNetwork MakeRegion(uint32_t seed, uint32_t townsPerAxis, uint32_t segmentsPerTown)
+{
+    constexpr int kGap = 8; // grid steps between neighbouring rings
+    RoadNetwork region;
+    region.types = StandardElementTypes();
+    const int towns = static_cast<int>(std::max<uint32_t>(1, townsPerAxis));
+    const int pitch = TownBuilder(seed, segmentsPerTown).Extent() + kGap;
+    const int32_t ringStreet = static_cast<int32_t>(region.streets.size());
+    region.streets.push_back({BaseName(seed + 9000) + " Highway", 0, {}});
+    std::vector<std::vector<IntPoint>> exits(static_cast<size_t>(towns * towns)); // ring middles by side
+    for (int ty = 0; ty < towns; ++ty) {
+        for (int tx = 0; tx < towns; ++tx) {
+            const IntPoint origin{kOriginX + tx * pitch * kStepX, kOriginY + ty * pitch * kStepY};
+            TownBuilder builder(seed + static_cast<uint32_t>(ty * towns + tx), segmentsPerTown, origin);
+            RoadNetwork town = builder.Build(segmentsPerTown);
+            for (int side = 0; side < 4; ++side)
+                exits[static_cast<size_t>(ty * towns + tx)].push_back(builder.RingMiddle(side));
+            const auto cities = static_cast<int32_t>(region.cities.size());
+            const auto streets = static_cast<int32_t>(region.streets.size());
+            const auto roads = static_cast<int32_t>(region.roads.size());
+            region.cities.insert(region.cities.end(), town.cities.begin(), town.cities.end());
+            for (Street& street : town.streets) {
+                street.city += cities;
+                region.streets.push_back(std::move(street));
+            }
+            for (Road& road : town.roads) {
+                road.city += cities;
+                if (road.street >= 0)
+                    road.street += streets;
+                region.roads.push_back(std::move(road));
+            }
+            for (Poi& poi : town.pois) {
+                poi.city += cities;
+                region.pois.push_back(std::move(poi));
+            }
+            for (LaneLink& link : town.laneLinks) {
+                link.fromRoad += roads;
+                link.toRoad += roads;
+                region.laneLinks.push_back(std::move(link));
+            }
+        }
+    }
+    // Each ring joined to its east and north neighbours' by a road of the ring's class.
+    for (int ty = 0; ty < towns; ++ty) {
+        for (int tx = 0; tx < towns; ++tx) {
+            const auto& here = exits[static_cast<size_t>(ty * towns + tx)];
+            const auto join = [&](const IntPoint& from, const IntPoint& to) {
+                Road road;
+                road.points = {from, to};
+                road.type = kTypeRing;
+                road.street = ringStreet;
+                road.lanes = 2;
+                region.roads.push_back(road);
+            };
+            if (tx + 1 < towns)
+                join(here[0], exits[static_cast<size_t>(ty * towns + tx + 1)][2]);
+            if (ty + 1 < towns)
+                join(here[1], exits[static_cast<size_t>((ty + 1) * towns + tx)][3]);
+        }
+    }
+    return region;
 }
 
 void AddExitSignposts(RoadNetwork& network)

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <map>
+#include <numeric>
 #include <set>
 
 #include "tools/mapgen/map_writer.h"
@@ -63,6 +65,66 @@ TEST(TownTest, NetworkIsConsistent)
     std::set<int32_t> ids(files.roadIds.begin(), files.roadIds.end());
     ids.insert(files.poiIds.begin(), files.poiIds.end());
     EXPECT_EQ(ids.size(), town.roads.size() + town.pois.size());
+}
+
+// The towns side by side, their indexes moved with them, and one network: every road reaches
+// every other through shared end points, the towns only through the joining roads.
+TEST(RegionTest, TownsJoinedRingToRingIntoOneNetwork)
+{
+    const mapgen::RoadNetwork region = mapgen::MakeRegion(2, 3, 300);
+    size_t townRoads = 0, townCities = 0;
+    for (uint32_t t = 0; t < 9; ++t) {
+        const mapgen::RoadNetwork town = mapgen::MakeTown(2 + t, 300);
+        townRoads += town.roads.size();
+        townCities += town.cities.size();
+    }
+    const size_t joins = 2 * 3 * 2;
+    ASSERT_EQ(region.roads.size(), townRoads + joins);
+    EXPECT_EQ(region.cities.size(), townCities);
+    for (const mapgen::Road& road : region.roads) {
+        EXPECT_GE(road.city, 0);
+        EXPECT_LT(road.city, static_cast<int32_t>(region.cities.size()));
+        EXPECT_LT(road.street, static_cast<int32_t>(region.streets.size()));
+    }
+    for (const mapgen::LaneLink& link : region.laneLinks) {
+        ASSERT_LT(link.toRoad, static_cast<int32_t>(region.roads.size()));
+        EXPECT_EQ(region.roads[size_t(link.toRoad)].type, mapgen::kTypeRamp);
+    }
+
+    // Union of the roads over their end points.
+    std::vector<size_t> parent(region.roads.size());
+    std::iota(parent.begin(), parent.end(), size_t{0});
+    const auto root = [&](size_t r) {
+        while (parent[r] != r)
+            r = parent[r] = parent[parent[r]];
+        return r;
+    };
+    std::map<std::pair<int32_t, int32_t>, size_t> at;
+    for (size_t r = 0; r < region.roads.size(); ++r)
+        for (const IntPoint& p : {region.roads[r].points.front(), region.roads[r].points.back()}) {
+            const auto [it, added] = at.emplace(std::make_pair(p.x, p.y), r);
+            if (!added)
+                parent[root(r)] = root(it->second);
+        }
+    std::set<size_t> parts;
+    for (size_t r = 0; r < region.roads.size(); ++r)
+        parts.insert(root(r));
+    EXPECT_EQ(parts.size(), 1u);
+    // Each joining road ends on a ring road at both ends.
+    for (size_t r = townRoads; r < region.roads.size(); ++r) {
+        const mapgen::Road& join = region.roads[r];
+        EXPECT_EQ(join.type, mapgen::kTypeRing);
+        for (const IntPoint& p : {join.points.front(), join.points.back()}) {
+            int rings = 0;
+            for (size_t o = 0; o < townRoads; ++o) {
+                const mapgen::Road& road = region.roads[o];
+                rings += road.type == mapgen::kTypeRing &&
+                         ((road.points.front().x == p.x && road.points.front().y == p.y) ||
+                          (road.points.back().x == p.x && road.points.back().y == p.y));
+            }
+            EXPECT_EQ(rings, 2) << r; // the two ring segments meeting there
+        }
+    }
 }
 
 } // namespace
