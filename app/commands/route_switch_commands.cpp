@@ -6,6 +6,7 @@
 #include "app/dialog_table.h"
 #include "app/fillers/status_fillers.h"
 #include "app/commands/kept_object.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
@@ -16,9 +17,6 @@
 
 namespace {
 
-constexpr int32_t kStatusBarDialog = 66;
-constexpr int32_t kAddressInputDialog = 7;
-constexpr int32_t kRoutePlanningDialog = 6;
 
 void Post(CGUICommand* command)
 {
@@ -38,7 +36,8 @@ void AddStatusBar(CGUIObject* container)
     if (!composite) return;
     CGUIFactory* factory = CGUIFactory::GetInstance();
     if (!factory) return;
-    CGUIObject* bar = factory->LoadDialogFromFile(DialogFolder + GetDialogTable().GetDialogFilename(kStatusBarDialog));
+    CGUIObject* bar =
+        factory->LoadDialogFromFile(DialogFolder + GetDialogTable().GetDialogFilename(ui::DLG_STATUS_BAR));
     if (bar) composite->AddObject(bar);
 }
 
@@ -47,7 +46,8 @@ void AddStatusBar(CGUIObject* container)
 void PostEnterDestinationButton(int32_t buttonId, int32_t menuId, int32_t newButtonId)
 {
     auto* menu = new CNavOpenRollMenuCommand(buttonId, newButtonId, menuId, 0, true);
-    auto* toInput = new CNavSwitchDialogCommand(kRoutePlanningDialog, kAddressInputDialog, buttonId, nullptr, true);
+    auto* toInput =
+        new CNavSwitchDialogCommand(ui::DLG_ROUTE_PLANNING, ui::DLG_ADDRESS_INPUT_CITY, buttonId, nullptr, true);
     // Both stay the handler's when the filler cannot be built.
     Post(GetRouteSwitchBuilders().enterDestinationButtonFiller(buttonId, menu, toInput));
 }

@@ -6,6 +6,7 @@
 #include "appcore/nav_command_factory.h"
 #include "appcore/plugin_module.h"
 #include "appcore/session_cmds.h"
+#include "appcore/ui_names.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
@@ -35,7 +36,6 @@ constexpr int32_t kGuidanceParameter = 526;
 constexpr int32_t kTmcMessageParameter = 472;
 // The map from this button needs no fix: it shows the map itself, never a route.
 constexpr int32_t kNoFixNeededParameter = 108;
-constexpr int32_t kPlanningDialog = 6;
 
 constexpr int32_t kTextLeaveWhileGuiding = 361;
 constexpr int32_t kTextLeaveWhileCalculating = 589;
@@ -106,7 +106,7 @@ CGUICommand* ClearRouteBlocking(CGUICommand* followUp)
     return command ? command : followUp;
 }
 
-bool HasPlanningEntry() { return FindDialogHistoryIndexOfType(kPlanningDialog) >= 0; }
+bool HasPlanningEntry() { return FindDialogHistoryIndexOfType(ui::DLG_ROUTE_PLANNING) >= 0; }
 
 DialogHistoryEntryPtr Shared(const CDialogHistoryEntryBase* entry)
 {
