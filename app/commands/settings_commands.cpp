@@ -8,7 +8,6 @@
 #include "app/controls/settings_control.h"
 #include "app/general_helper.h"
 #include "appcore/nav_session_state.h"
-#include "appcore/ui_names.h"
 #include "base/settings_manager.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -49,7 +48,7 @@ CTextString ComposeSettingsInformation()
         product = settings->GetInfoText(kProductNameKind);
         disclaimer = settings->GetInfoText(kDisclaimerKind);
     }
-    if (product.GetLength() == 0) product = Text(ui::TXT_PRODUCT);
+    if (product.GetLength() == 0) product = Text(758);
 
     const CTextString buildName(L"build-471");
     const std::string stamp = CTextString(L"20071113164503").GetData();
@@ -60,12 +59,11 @@ CTextString ComposeSettingsInformation()
     plat::GetDeviceInfo(0, info, kDeviceInfoLength + 1);
     const CTextString device(info);
 
-    CTextString message = product + "\n" + Text(ui::TXT_INFO_VERSION) + " " + Text(ui::TXT_INFO_VERSION_NUMBER) +
-                          " - " + buildName + "\n" + Text(ui::TXT_INFO_DEVICE) + " " + device + "\n" +
-                          Text(ui::TXT_INFO_BUILT) + " " + datePart + "-" + timePart + "\n" +
-                          Text(ui::TXT_INFO_COPYRIGHT) + "\n" + Text(ui::TXT_INFO_LICENCE) + "\n";
+    CTextString message = product + "\n" + Text(595) + " " + Text(607) + " - " + buildName + "\n" + Text(829) + " " +
+                          device + "\n" + Text(596) + " " + datePart + "-" + timePart + "\n" + Text(597) + "\n" +
+                          Text(598) + "\n";
     if (disclaimer.GetLength() > 0) message += disclaimer + "\n";
-    message += Text(ui::TXT_INFO_THANKS);
+    message += Text(599);
     return message;
 }
 
@@ -79,7 +77,7 @@ void CNavHandleSettingsOptionsCmd::Do()
 {
     switch (m_option) {
     case kInformation:
-        Post(new CMessageBoxRequester(ComposeSettingsInformation(), 2, Text(ui::TXT_OK), nullptr, true, false, true));
+        Post(new CMessageBoxRequester(ComposeSettingsInformation(), 2, Text(371), nullptr, true, false, true));
         break;
     case kPinProtection: {
         CSettingsFillerBuilders& builders = GetSettingsFillerBuilders();
@@ -90,8 +88,8 @@ void CNavHandleSettingsOptionsCmd::Do()
         plat::CalibrateTouchscreen();
         break;
     case kConfirmReset:
-        Post(new CMessageBoxRequester(ui::TXT_CONFIRM_RESET, 3, ui::TXT_NO, nullptr, ui::TXT_YES,
-                                      new CNavHandleSettingsOptionsCmd(kReset), true, false, true));
+        Post(new CMessageBoxRequester(600, 3, 130, nullptr, 129, new CNavHandleSettingsOptionsCmd(kReset), true,
+                                      false, true));
         break;
     case kReset:
         if (auto settings = CSettingsManager::GetInstance()) settings->RestoreDefaults();
@@ -201,6 +199,6 @@ void CNavHandleSettingsControlCommands::Do()
 
 void CNavSettingsOptionNoteCmd::Do()
 {
-    Post(new CMessageBoxRequester(m_note, 5, ui::TXT_OK, nullptr, true, false, true));
+    Post(new CMessageBoxRequester(m_note, 5, 371, nullptr, true, false, true));
     Post(new CSettingsCategoryNotifyCmd(m_note));
 }

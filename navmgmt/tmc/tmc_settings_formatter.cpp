@@ -4,7 +4,6 @@
 #include <string>
 
 #include "appcore/tmc_settings_category.h"
-#include "appcore/ui_names.h"
 #include "base/settings_manager.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navmgmt/frame/nav_access.h"
@@ -13,7 +12,7 @@
 namespace {
 
 constexpr const wchar_t* kScanKey = L"/Settings/TMC/RadioStationScan";
-constexpr int32_t kNoTunerTextId = ui::TXT_TMC_NO_TUNER;
+constexpr int32_t kNoTunerTextId = 691;
 
 // Receiver status words.
 constexpr int32_t kNoTuner = 0;

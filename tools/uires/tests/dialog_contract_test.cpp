@@ -3,7 +3,6 @@
 // dialogs; sources broken on purpose fail with the file, the object and the rule.
 #include <algorithm>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -45,7 +44,6 @@
 #include "app/dialog_table.h"
 #include "app/general_helper.h"
 #include "app/my_factory.h"
-#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_factory.h"
@@ -133,27 +131,6 @@ TEST_F(DialogContract, EveryDialogOfThePackKeepsTheContractAtEveryBlock)
         const std::vector<contract::Violation> violations = Check();
         EXPECT_TRUE(violations.empty()) << Texts(violations);
     }
-}
-
-// The code names the interface's numbers through the generated header: it holds every symbol
-// of the tables with the table's number, and no name the tables lack.
-TEST_F(DialogContract, TheGeneratedNamesAgreeWithTheSymbolTables)
-{
-    using Ids = std::map<std::string, int32_t>;
-    auto named = [](const auto& list) {
-        Ids ids;
-        for (const auto& n : list) EXPECT_TRUE(ids.emplace(n.name, n.id).second) << n.name;
-        return ids;
-    };
-    Ids dialogs, fonts, texts;
-    for (const uires::Dialog& d : tables.dialogs) dialogs.emplace(d.symbol, d.number);
-    for (const uires::Font& f : tables.fonts) fonts.emplace(f.symbol, f.id);
-    for (const uires::Text& t : tables.texts) texts.emplace(t.symbol, t.id);
-    EXPECT_EQ(named(ui::kDialogNames), dialogs);
-    EXPECT_EQ(named(ui::kObjectNames), Ids(tables.objects.begin(), tables.objects.end()));
-    EXPECT_EQ(named(ui::kImageNames), Ids(tables.images.begin(), tables.images.end()));
-    EXPECT_EQ(named(ui::kFontNames), fonts);
-    EXPECT_EQ(named(ui::kTextNames), texts);
 }
 
 // Every number of the dialog table has its source, and every source without a number is a
