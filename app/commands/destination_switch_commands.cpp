@@ -25,6 +25,7 @@
 #include "app/general_helper.h"
 #include "appcore/dialog_history_entries.h"
 #include "appcore/nav_unblock_input_cmd.h"
+#include "appcore/post_command.h"
 #include "appcore/session_cmds.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gfx_wrap.h"
@@ -74,11 +75,7 @@ CGUIException Report(const std::string& text)
     return CGUITrace::ReportError("ERROR: ", CTextString(text.c_str()));
 }
 
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && command)
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 void Remove(CGUICommand* command)
 {

@@ -6,6 +6,7 @@
 #include "app/commands/route_switch_commands.h"
 #include "app/commands/toggle_commands.h"
 #include "app/commands/switch_dialog_command.h"
+#include "appcore/post_command.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_exception.h"
@@ -20,10 +21,7 @@ constexpr int32_t kHomeSource = 1;
 constexpr int32_t kStoredRoutesBackButton = 481;
 
 // Navigation management's commands remove themselves after their run.
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(command);
-}
+using appcore::Post;
 
 } // namespace
 

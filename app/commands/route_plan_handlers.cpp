@@ -17,6 +17,7 @@
 #include "app/fillers/route_planning_dialog_filler_cmd.h"
 #include "app/fillers/route_planning_list_filler_cmd.h"
 #include "app/general_helper.h"
+#include "appcore/post_command.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
@@ -44,11 +45,7 @@ constexpr int32_t kListSearchMode = 4;
 constexpr const char* kRefreshCaught = "CRefreshRouteListFillerCmd::Do: Caught an exception.\n";
 
 // Navigation management's commands, the fillers and a one-shot requester remove themselves.
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && command)
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 CGUIException Report(const CTextString& text)
 {

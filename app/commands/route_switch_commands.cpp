@@ -6,6 +6,7 @@
 #include "app/dialog_table.h"
 #include "app/fillers/status_fillers.h"
 #include "app/commands/kept_object.h"
+#include "appcore/post_command.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -18,11 +19,7 @@
 namespace {
 
 
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && command)
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 void Subscribe(int32_t kind, CGUICommand* filler, int32_t objectId)
 {

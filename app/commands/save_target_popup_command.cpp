@@ -14,6 +14,7 @@
 #include "app/dialogs/search_dialogs.h"
 #include "app/fillers/target_selection_fillers.h"
 #include "app/general_helper.h"
+#include "appcore/post_command.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -44,11 +45,7 @@ CGUIException Report(const CTextString& text)
 }
 
 // Navigation management's commands and the fillers remove themselves.
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && command)
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 void ExecuteOnce(CGUICommand* command)
 {

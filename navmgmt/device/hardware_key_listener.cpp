@@ -8,6 +8,7 @@
 #include "appcore/app_core_services.h"
 #include "appcore/dialog_history.h"
 #include "appcore/dialog_history_back_cmd.h"
+#include "appcore/post_command.h"
 #include "appcore/ui_names.h"
 #include "base/service_slot.h"
 #include "base/xml_path.h"
@@ -45,20 +46,11 @@ void PostNew(Args... args)
         handler->AddCommand(new Command(args...));
 }
 
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 using navmgmt::Localised;
 
-bool IsGuidanceActive()
-{
-    const six::RefCntPtr<NaviLibCoreImpl> core = navmgmt::Core();
-    const std::shared_ptr<IRouting> routing = core ? core->GetWholeRouting(true) : nullptr;
-    return routing && routing->IsGuidanceActive();
-}
+using navmgmt::IsGuidanceActive;
 
 class HardwareKeyListenerFactory : public IHardwareKeyListenerFactory {
 public:

@@ -29,11 +29,7 @@ constexpr int32_t kLastCountryWithPicture = 82;
 
 CTextString Text(int32_t id) { return navmgmt::Localised(id); }
 
-std::wstring NameOf(const ResultItemPtr& element)
-{
-    const wchar_t* name = element ? element->GetName() : nullptr;
-    return name ? name : L"";
-}
+using navmgmt::NameOf;
 
 int32_t PictureOfPoi(const ResultItemPtr& chain)
 {

@@ -35,11 +35,7 @@ CTextString g_phone; // guarded by g_phoneLock
 
 CTextString Text(int32_t id) { return navmgmt::Localised(id); }
 
-std::wstring NameOf(const ResultItemPtr& element)
-{
-    const wchar_t* name = element ? element->GetName() : nullptr;
-    return name ? name : L"";
-}
+using navmgmt::NameOf;
 
 bool PayloadText(const ResultItemPtr& element, int32_t key, std::wstring& out)
 {

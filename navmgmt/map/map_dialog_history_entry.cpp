@@ -5,6 +5,7 @@
 #include "appcore/dialog_history_cmds.h"
 #include "appcore/nav_command_factory.h"
 #include "appcore/plugin_module.h"
+#include "appcore/post_command.h"
 #include "appcore/session_cmds.h"
 #include "appcore/ui_names.h"
 #include "base/service_slot.h"
@@ -56,18 +57,9 @@ int32_t g_rememberedViewKind = kNoRememberedMapViewKind; // interface thread onl
 
 using navmgmt::Localised;
 
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && command)
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
-bool IsGuidanceActive()
-{
-    const six::RefCntPtr<NaviLibCoreImpl> core = navmgmt::Core();
-    const std::shared_ptr<IRouting> routing = core ? core->GetWholeRouting(true) : nullptr;
-    return routing && routing->IsGuidanceActive();
-}
+using navmgmt::IsGuidanceActive;
 
 bool HasValidFix()
 {
