@@ -5,6 +5,7 @@
 #include "app/controls/complex_list.h"
 #include "app/controls/keyboard.h"
 #include "app/dialog_table.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_factory.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr int32_t kSaveTargetPopupDialog = 26;
-constexpr int32_t kStoreRoutePopupDialog = 31;
 
 [[noreturn]] void Fail(const CTextString& text)
 {
@@ -102,7 +101,7 @@ CGUICommand* CGeneralHelper::LoadPopup(int32_t parentObjectId, int32_t fadeRecta
     const int32_t sourceDialog = GetDialogTable().GetDialogIDByObjectHandle(parentObjectId);
     CGUICommand* followUp = builders.navHandleSaveTargetPopupCmd(0, sourceDialog, fadeRectangleId, true, origin);
     return WrapFollowUp(followUp, [&](CGUICommand* next) {
-        return builders.navLoadPopupCmd(kSaveTargetPopupDialog, parentObjectId, fadeRectangleId, true, next, false,
+        return builders.navLoadPopupCmd(ui::DLG_SAVE_TARGET_POPUP, parentObjectId, fadeRectangleId, true, next, false,
                                         false, false);
     });
 }
@@ -112,7 +111,7 @@ CGUICommand* CGeneralHelper::LoadStoreRoutePopup(int32_t parentObjectId, int32_t
     CAppBuilders& builders = GetAppBuilders();
     CGUICommand* followUp = builders.navHandleStoreRoutePopupCmd(0, 0, 2, true);
     return WrapFollowUp(followUp, [&](CGUICommand* next) {
-        return builders.navLoadPopupCmd(kStoreRoutePopupDialog, parentObjectId, fadeRectangleId, true, next, false,
+        return builders.navLoadPopupCmd(ui::DLG_STORE_ROUTE_POPUP, parentObjectId, fadeRectangleId, true, next, false,
                                         false, false);
     });
 }
@@ -177,7 +176,7 @@ void CGeneralHelper::SetListSource(CNavComplexList* list, CNavKeyboard* keyboard
 
 CGUIObject* CGeneralHelper::LoadKeyboardPopup(CGUICompositeObject* target)
 {
-    constexpr int32_t kKeyboardPopupDialog = 52;
+    constexpr int32_t kKeyboardPopupDialog = ui::DLG_KEYBOARD;
     constexpr int32_t kLayoutDialogs[3] = {63, 64, 65};
     const CTextString name = DialogFolder + GetDialogTable().GetDialogFilename(kKeyboardPopupDialog);
     CGUIObject* popup = CGUIFactory::GetInstance()->LoadDialogFromFile(name);

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include "appcore/ui_names.h"
+
 // What the history asks of an entry. The entry classes live above it and reach it through
 // the factory; the history compares entries by identity, never by number and parameter.
 class CDialogHistoryEntryBase {
@@ -40,7 +42,7 @@ public:
     // (dialog number, parameter) -> entry; empty when it makes none.
     using EntryFactory = std::function<DialogHistoryEntryPtr(int32_t dialog, int32_t parameter)>;
 
-    static constexpr int32_t kRootDialog = 9;
+    static constexpr int32_t kRootDialog = ui::DLG_TARGET_SELECTION;
     static constexpr int32_t kLastDialog = 23;
 
     // The entry classes register before the first Instance. The factory of a single number

@@ -4,6 +4,7 @@
 #include "appcore/history_services.h"
 #include "appcore/nav_event_hub.h"
 #include "appcore/nav_session_state.h"
+#include "appcore/post_command.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navilib/map_control_impl.h"
@@ -16,11 +17,7 @@ namespace {
 
 CGUICommandHandler& Handler() { return *CGUICommandHandler::GetInstance(); }
 
-void Post(CGUICommand* command)
-{
-    if (command)
-        Handler().AddCommand(command);
-}
+using appcore::Post;
 
 void Drop(CGUICommand* command)
 {

@@ -9,6 +9,7 @@
 #include "appcore/dialog_history.h"
 #include "appcore/map_setting_change_cmd.h"
 #include "appcore/nav_session_state.h"
+#include "appcore/ui_names.h"
 #include "base/service_slot.h"
 #include "base/services/map_view_manager.h"
 #include "base/settings_manager.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kMapDialog = 3; // the dialog history's number of the map dialog
 
 // The entry the option's value object names in an int item; false when it names none.
 bool ChosenValue(const SettingsOptionItemBase& item, const CSettingsOption& option, int32_t& value)
@@ -303,7 +303,7 @@ bool RouteSettingsCategory::Save()
     const bool result = GetItemCount() > 0;
     if (m_routeOptionsChanged || m_profileChanged) {
         std::shared_ptr<CDialogHistory> history = CDialogHistory::Instance();
-        if (history && history->GetCurrentIndex() == kMapDialog) {
+        if (history && history->GetCurrentIndex() == ui::DLG_MAP) {
             if (std::shared_ptr<ISettingsAppCore> app = ServiceSlot<ISettingsAppCore>::Get())
                 app->RecalculateRoute();
         } else if (std::shared_ptr<CNavSessionState> session = CNavSessionState::Instance()) {

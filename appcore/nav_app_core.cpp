@@ -14,6 +14,7 @@
 #include "appcore/nav_session_state.h"
 #include "appcore/plugin_host.h"
 #include "appcore/screenshot_service.h"
+#include "appcore/ui_names.h"
 #include "base/file_finder.h"
 #include "base/service_slot.h"
 #include "base/settings_manager.h"
@@ -69,7 +70,6 @@ constexpr int32_t kUsableFixClass = 2;
 // The clock is set from GPS at most once per this many seconds of GPS time.
 constexpr int64_t kClockSyncSeconds = 300;
 // The map dialog's number in the dialog history.
-constexpr int32_t kMapDialog = 3;
 // Hub kind of the TMC question.
 constexpr int32_t kTmcQuestionEvent = 5;
 constexpr int32_t kTmcModeAutomatic = 1;
@@ -82,7 +82,7 @@ constexpr int32_t kTmcNotAvoided = 1;
 constexpr int32_t kFastAccessObject = 23;
 constexpr int32_t kFavoritePoisFormatterKind = 3;
 // Language texts of the fatal stop message.
-constexpr int32_t kFatalTextId = 610;
+constexpr int32_t kFatalTextId = ui::TXT_FATAL_STOP;
 constexpr int32_t kFatalCaptionId = 758;
 constexpr const wchar_t* kEnglishFile = L"language_files/English.lng";
 
@@ -355,7 +355,7 @@ void CNavAppCore::OnPosition(six::IntfPtr<IGPSPosition> position)
     std::shared_ptr<CNavSessionState> session = CNavSessionState::Instance();
     std::shared_ptr<CDialogHistory> history = CDialogHistory::Instance();
     GpsPositionPtr previous = session ? session->GetLastValidPosition() : GpsPositionPtr();
-    if (!previous || !history || history->GetCurrentIndex() != kMapDialog)
+    if (!previous || !history || history->GetCurrentIndex() != ui::DLG_MAP)
         return;
     const uint16_t before = CountryOf(*previous);
     const uint16_t now = CountryOf(*position);

@@ -14,6 +14,7 @@
 #include "appcore/nav_event_hub.h"
 #include "appcore/nav_session_state.h"
 #include "appcore/target_formatter.h"
+#include "appcore/ui_names.h"
 #include "base/service_slot.h"
 #include "base/settings_manager.h"
 #include "base/worker_thread.h"
@@ -53,11 +54,11 @@ constexpr int32_t kPlainMap = 1;
 constexpr int32_t kRouteErrorTitle = 371;
 constexpr int32_t kRouteErrorButtons = 2;
 constexpr int32_t kQuestionButtons = 3;
-constexpr int32_t kTargetFailedText = 546;
-constexpr int32_t kUnknownCodeText = 564;
-constexpr int32_t kSimulationFailedText = 567;
-constexpr int32_t kNextTargetText = 615;
-constexpr int32_t kFinishTripText = 689;
+constexpr int32_t kTargetFailedText = ui::TXT_ROUTE_ERROR_TARGET;
+constexpr int32_t kUnknownCodeText = ui::TXT_ROUTE_ERROR_OTHER;
+constexpr int32_t kSimulationFailedText = ui::TXT_SIMULATION_ONE_POINT;
+constexpr int32_t kNextTargetText = ui::TXT_INTERMEDIATE_REACHED;
+constexpr int32_t kFinishTripText = ui::TXT_LOGBOOK_END_QUESTION;
 constexpr int32_t kYesText = 130;
 constexpr int32_t kNoText = 129;
 // Routing's road priority indexes: ferries, toll roads and the two highway classes.

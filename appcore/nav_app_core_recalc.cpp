@@ -6,6 +6,7 @@
 #include "appcore/dialog_history.h"
 #include "appcore/nav_event_hub.h"
 #include "appcore/nav_session_state.h"
+#include "appcore/ui_names.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navilib/navilib_core_impl.h"
@@ -14,7 +15,6 @@
 namespace {
 
 // The map dialog's number in the dialog history.
-constexpr int32_t kMapDialog = 3;
 // The route map's route request state.
 constexpr int32_t kRouteMap = 2;
 constexpr int32_t kGuidanceMap = 0;
@@ -37,7 +37,7 @@ void CNavAppCore::StartRecalculation()
     auto* routing = dynamic_cast<IRouting*>(holder.Get());
     const bool guidance = routing && routing->IsGuidanceActive();
     std::shared_ptr<CDialogHistory> history = CDialogHistory::Instance();
-    const bool onMap = history && history->GetCurrentIndex() == kMapDialog;
+    const bool onMap = history && history->GetCurrentIndex() == ui::DLG_MAP;
     if (!onMap && !guidance)
         return;
     const int32_t state = GetRouteRequestState();

@@ -7,6 +7,7 @@
 #include "appcore/plugin_map_objects.h"
 #include "appcore/plugin_module.h"
 #include "appcore/plugin_records.h"
+#include "appcore/post_command.h"
 #include "base/service_slot.h"
 #include "base/settings_manager.h"
 #include "base/worker_thread.h"
@@ -39,13 +40,7 @@ six::RefCntPtr<NaviLibCoreImpl> ExistingCore()
     return IsNaviLibCoreCreated() ? GetNaviLibCoreImpl() : six::RefCntPtr<NaviLibCoreImpl>();
 }
 
-void Post(CGUICommand* command)
-{
-    if (!command)
-        return;
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 // The first result of the address search over the command's texts, empty when unresolved.
 ResultItemPtr ResolveAddress(NaviLibCoreImpl& core, const PluginCommand& command)

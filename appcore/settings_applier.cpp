@@ -11,6 +11,7 @@
 #include "appcore/language_order.h"
 #include "appcore/map_setting_change_cmd.h"
 #include "appcore/nav_session_state.h"
+#include "appcore/ui_names.h"
 #include "base/service_slot.h"
 #include "base/services/command_factory.h"
 #include "base/services/gui_command_handler.h"
@@ -26,8 +27,8 @@
 
 namespace {
 
-constexpr int32_t kOnText = 129;
-constexpr int32_t kOffText = 130;
+constexpr int32_t kOnText = ui::TXT_YES;
+constexpr int32_t kOffText = ui::TXT_NO;
 
 struct LanguageEntry {
     int32_t id;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/text_string.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_text.h"
 #include "navilib/target.h"
 
@@ -17,9 +18,9 @@ void FormatCoordinateText(float longitude, float latitude, CTextString& longitud
 class CTargetFormatter {
 public:
     // Language text ids of the headings.
-    static constexpr int32_t kMapPositionText = 354;
-    static constexpr int32_t kNoPositionText = 355;
-    static constexpr int32_t kHomeText = 356;
+    static constexpr int32_t kMapPositionText = ui::TXT_MAP_POSITION;
+    static constexpr int32_t kNoPositionText = ui::TXT_POSITION_UNKNOWN;
+    static constexpr int32_t kHomeText = ui::TXT_HOME_ADDRESS;
 
     // Takes over the holder.
     explicit CTargetFormatter(TargetPtr target);
@@ -67,6 +68,6 @@ public:
 // The target's name, the home text (50) for the home target, empty without a name.
 class CTargetNameProvider : public ITargetTextProvider {
 public:
-    static constexpr int32_t kHomeNameText = 50;
+    static constexpr int32_t kHomeNameText = ui::TXT_HOME;
     void GetText(std::wstring& out, const TargetPtr& target) override;
 };

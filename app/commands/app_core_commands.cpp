@@ -9,6 +9,7 @@
 #include "app/commands/requester.h"
 #include "app/commands/setting_requesters.h"
 #include "appcore/app_core_services.h"
+#include "appcore/ui_names.h"
 #include "base/service_slot.h"
 #include "navmgmt/device/logbook_cmds.h"
 #include "navmgmt/frame/localised_text.h"
@@ -20,7 +21,7 @@
 namespace {
 
 // The border popup: dialog 25 over the map dialog, faded, filled by the info popup handler.
-constexpr int32_t kBorderPopupDialog = 25;
+constexpr int32_t kBorderPopupDialog = ui::DLG_INFO_POPUP;
 constexpr int32_t kMapDialogObject = 150;
 constexpr int32_t kFadeRectangle = 2;
 constexpr int32_t kBorderSearchMode = 2;

@@ -25,7 +25,9 @@
 #include "app/general_helper.h"
 #include "appcore/dialog_history_entries.h"
 #include "appcore/nav_unblock_input_cmd.h"
+#include "appcore/post_command.h"
 #include "appcore/session_cmds.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
@@ -45,14 +47,7 @@
 
 namespace {
 
-constexpr int32_t kStatusBarDialog = 66;
-constexpr int32_t kKeyboardPopupDialog = 52;
 constexpr int32_t kKeyboardLayouts[3] = {63, 64, 65};
-constexpr int32_t kTargetSelectionDialog = 9;
-constexpr int32_t kAddressInputDialog = 7;
-constexpr int32_t kStreetFirstDialog = 8;
-constexpr int32_t kMapDialog = 3;
-constexpr int32_t kRoutePlanningDialog = 6;
 // Every trigger asks for ten results at a time.
 constexpr int32_t kResultLimit = 10;
 // The hub kinds of the GPS, TMC and logbook states.
@@ -80,11 +75,7 @@ CGUIException Report(const std::string& text)
     return CGUITrace::ReportError("ERROR: ", CTextString(text.c_str()));
 }
 
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && command)
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 void Remove(CGUICommand* command)
 {
@@ -111,7 +102,7 @@ CGUIObject* LoadDialog(int32_t number, const CTextString& folder)
 // only for a popup that has a size.
 CGUIObject* LoadOwnKeyboardPopup(CGUICompositeObject& container)
 {
-    CGUIObject* popup = LoadDialog(kKeyboardPopupDialog, DialogFolder);
+    CGUIObject* popup = LoadDialog(ui::DLG_KEYBOARD, DialogFolder);
     if (auto* keyboard = dynamic_cast<CNavKeyboard*>(popup);
         keyboard && keyboard->GetWidth() != 0 && keyboard->GetHeight() != 0) {
         try {
@@ -177,7 +168,7 @@ void ActivateRootHistoryEntry()
 {
     DialogHistoryEntryPtr root;
     GetDialogHistoryEntry(root, 0);
-    if (root && root->GetType() == kTargetSelectionDialog) Post(new CActivateHistoryEntryCmd(root));
+    if (root && root->GetType() == ui::DLG_TARGET_SELECTION) Post(new CActivateHistoryEntryCmd(root));
 }
 
 } // namespace
@@ -225,7 +216,7 @@ void CNavSwitchToTargetSelectionDialogCommand::Do()
         // 3.
         CGUICompositeObject* container = FindComposite(kContainerId);
         if (!container) throw Report("CNavSwitchToTargetSelectionDialogCommand::Do: Cannot get object handle.\n");
-        if (CGUIObject* bar = LoadDialog(kStatusBarDialog, DialogFolder)) container->AddObject(bar);
+        if (CGUIObject* bar = LoadDialog(ui::DLG_STATUS_BAR, DialogFolder)) container->AddObject(bar);
 
         // 4. The first showing stays greyed until its filler finds a map.
         const bool firstShowing = g_firstRun;
@@ -260,7 +251,7 @@ void CNavSwitchToTargetSelectionDialogCommand::Do()
         // fade); of the open command 383, 18, 17, 0 (menu, new button, old button, fade).
         auto* open = new CNavOpenRollMenuCommand(17, 18, 383, 0, true);
         auto* close = new CNavCloseRollMenuCommand(16, 23, 17, 0, open);
-        auto* toInput = new CNavSwitchDialogCommand(kTargetSelectionDialog, kAddressInputDialog,
+        auto* toInput = new CNavSwitchDialogCommand(ui::DLG_TARGET_SELECTION, ui::DLG_ADDRESS_INPUT_CITY,
                                                     kEnterDestinationButtonId, nullptr, true);
         // Both stay the handler's when the filler cannot be built.
         Post(app.enterDestinationButtonFillerCmd(kEnterDestinationButtonId, close, toInput));
@@ -352,7 +343,7 @@ void CNavSwitchToTargetInputDialogCommand::SetUp()
     CGUIObject* countryButton = dialog->GetObjectByID(kCountryButton);
 
     // 5. The dialog's own filler for its input order, and the triggers' pending one.
-    const bool streetFirst = GetTargetDialog() == kStreetFirstDialog;
+    const bool streetFirst = GetTargetDialog() == ui::DLG_ADDRESS_INPUT_STREET;
     CNavSearchDialogFiller* own = nullptr;
     if (auto* input = dynamic_cast<CNavTargetInputDialog*>(root)) {
         input->CreateFiller(streetFirst);
@@ -403,19 +394,21 @@ void CNavSwitchToTargetInputDialogCommand::SetUp()
         int32_t label;
         int32_t target;
     };
-    static constexpr Row kRows[] = {{{20, 20, 20, 20}, 144, kMapDialog},
-                                    {{76, 101, 115, 116}, 110, kRoutePlanningDialog},
-                                    {{77, 97, 111, 112}, 111, kRoutePlanningDialog},
-                                    {{221, 226, 232, 233}, 238, kMapDialog}};
+    static constexpr Row kRows[] = {{{20, 20, 20, 20}, 144, ui::DLG_MAP},
+                                    {{76, 101, 115, 116}, 110, ui::DLG_ROUTE_PLANNING},
+                                    {{77, 97, 111, 112}, 111, ui::DLG_ROUTE_PLANNING},
+                                    {{221, 226, 232, 233}, 238, ui::DLG_MAP}};
     for (const Row& row : kRows)
         for (int32_t trigger : row.triggers)
             if (trigger == m_triggerId) {
                 start->GetLabel()->SetTextID(row.label);
                 // The switch names dialog 7 as its source in both forms: they share their root.
-                auto* valid = new CNavSwitchDialogCommand(kAddressInputDialog, row.target, kStartButton, nullptr, true);
+                auto* valid =
+                    new CNavSwitchDialogCommand(ui::DLG_ADDRESS_INPUT_CITY, row.target, kStartButton, nullptr, true);
                 // Kept by its owner and shown on every invalid confirmation, so not one-shot.
                 auto* refill = new CNavExecSearchDiaFillerCmd(kAddressInputRoot, false);
-                auto* invalid = new CMessageBoxRequester(169, 2, 371, refill, true, false, false);
+                auto* invalid =
+                    new CMessageBoxRequester(ui::TXT_ADDRESS_INVALID, 2, ui::TXT_OK, refill, true, false, false);
                 start->SetCommand(new CNavValidateIntermediateSearchResultStreamableCmd(valid, invalid));
                 return;
             }
@@ -458,7 +451,10 @@ struct ListDialogSpec {
 
 constexpr ListDialogSpec kSpecs[] = {
     {0, 137, true, DialogFormatter::kNone, nullptr, 0, {{143, TriggerKind::kStoredTarget, 1}}, 1, 512,
-     {{20, 144, kMapDialog}, {96, 111, kRoutePlanningDialog}, {100, 110, kRoutePlanningDialog}, {225, 238, kMapDialog}},
+     {{20, 144, ui::DLG_MAP},
+      {96, 111, ui::DLG_ROUTE_PLANNING},
+      {100, 110, ui::DLG_ROUTE_PLANNING},
+      {225, 238, ui::DLG_MAP}},
      4},
     {1, 132, false, DialogFormatter::kInACity, &kInACityIds, 2,
      {{127, TriggerKind::kPoi, 4},
@@ -466,18 +462,18 @@ constexpr ListDialogSpec kSpecs[] = {
       {125, TriggerKind::kPoiCategory, 2},
       {134, TriggerKind::kCity, 1},
       {54, TriggerKind::kCountry, 0}},
-     5, 515, {{88, 111, kRoutePlanningDialog}, {94, 110, kRoutePlanningDialog}, {223, 238, kMapDialog}}, 3},
+     5, 515, {{88, 111, ui::DLG_ROUTE_PLANNING}, {94, 110, ui::DLG_ROUTE_PLANNING}, {223, 238, ui::DLG_MAP}}, 3},
     {2, 135, false, DialogFormatter::kInACountry, &kInACountryIds, 0,
      {{127, TriggerKind::kPoi, 2}, {125, TriggerKind::kPoiCategory, 1}, {54, TriggerKind::kCountry, 0}}, 3, 516,
-     {{89, 111, kRoutePlanningDialog}, {95, 110, kRoutePlanningDialog}, {224, 238, kMapDialog}}, 3},
+     {{89, 111, ui::DLG_ROUTE_PLANNING}, {95, 110, ui::DLG_ROUTE_PLANNING}, {224, 238, ui::DLG_MAP}}, 3},
     {4, 118, false, DialogFormatter::kNearby, &kNearbyIds, 1,
      {{127, TriggerKind::kPoi, 3},
       {126, TriggerKind::kPoiSubcategory, 2},
       {125, TriggerKind::kPoiCategory, 1},
       {54, TriggerKind::kCountry, 0}},
-     4, 511, {{87, 111, kRoutePlanningDialog}, {93, 110, kRoutePlanningDialog}, {222, 238, kMapDialog}}, 3},
+     4, 511, {{87, 111, ui::DLG_ROUTE_PLANNING}, {93, 110, ui::DLG_ROUTE_PLANNING}, {222, 238, ui::DLG_MAP}}, 3},
     {5, 336, false, DialogFormatter::kNone, nullptr, 0, {{143, TriggerKind::kStoredTarget, 1}}, 1, 517,
-     {{98, 111, kRoutePlanningDialog}, {102, 110, kRoutePlanningDialog}, {227, 238, kMapDialog}}, 3},
+     {{98, 111, ui::DLG_ROUTE_PLANNING}, {102, 110, ui::DLG_ROUTE_PLANNING}, {227, 238, ui::DLG_MAP}}, 3},
 };
 
 const ListDialogSpec& SpecOf(int32_t dialog)

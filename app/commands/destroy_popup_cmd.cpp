@@ -6,6 +6,7 @@
 #include "app/dialog_table.h"
 #include "app/general_helper.h"
 #include "appcore/nav_unblock_input_cmd.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_factory.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kKeyboardDialog = 52;
 
 CGUIObject* FindDialog(int32_t dialogNumber)
 {
@@ -113,5 +113,5 @@ void CNavDestroyPopupCmd::StartClosing()
 void CNavDestroyPopupCmd::DeletePopup()
 {
     delete FindDialog(m_dialogNumber);
-    if (m_destroyKeyboard) delete FindDialog(kKeyboardDialog);
+    if (m_destroyKeyboard) delete FindDialog(ui::DLG_KEYBOARD);
 }

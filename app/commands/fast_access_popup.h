@@ -7,10 +7,11 @@
 #include <cstdint>
 
 #include "extcomp/gui/core/gui_command.h"
+#include "appcore/ui_names.h"
 
 class CNavHandleFastAccessPopupCmd : public CGUICommand {
 public:
-    static constexpr int32_t kPopupDialog = 39;
+    static constexpr int32_t kPopupDialog = ui::DLG_FAST_ACCESS_POPUP;
     static constexpr int32_t kPopupId = 507;
     static constexpr int32_t kTitleId = 509;
     enum Button : int32_t { kClose = 0, kRemovePopup = 1, kStart = 2, kChoose = 3 };

@@ -12,6 +12,7 @@
 #include "app/fillers/gps_dialog_filler_cmd.h"
 #include "app/fillers/status_fillers.h"
 #include "app/general_helper.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -36,10 +37,7 @@ constexpr int32_t kPortraitLabelSecond = 161;
     throw CGUITrace::ReportError("ERROR: ", CTextString(text));
 }
 
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(command);
-}
+using appcore::Post;
 
 // The object id of the root's last child, the topmost dialog; 0 without one.
 int32_t TopmostDialogId()

@@ -8,10 +8,11 @@
 #include <cstdint>
 
 #include "extcomp/gui/core/gui_command.h"
+#include "appcore/ui_names.h"
 
 class CNavHandleGPSPopupCmd : public CGUICommand {
 public:
-    static constexpr int32_t kPopupDialog = 38;
+    static constexpr int32_t kPopupDialog = ui::DLG_GPS_POPUP;
     static constexpr int32_t kCloseButtonId = 364;
     static constexpr int32_t kStorePositionButtonId = 104;
     static constexpr int32_t kDataListId = 365;
@@ -40,7 +41,7 @@ private:
 
 class CNavHandleGPSDetectionPopupCmd : public CGUICommand {
 public:
-    static constexpr int32_t kPopupDialog = 47;
+    static constexpr int32_t kPopupDialog = ui::DLG_GPS_AUTODETECT_POPUP;
     static constexpr int32_t kGpsPopupButtonId = 611;
     static constexpr int32_t kSettingsButtonId = 612;
     static constexpr int32_t kThirdButtonId = 613;
@@ -72,7 +73,7 @@ private:
 
 class CNavHandleGPSSettingsPopupCmd : public CGUICommand {
 public:
-    static constexpr int32_t kPopupDialog = 32;
+    static constexpr int32_t kPopupDialog = ui::DLG_SETTINGS_CATEGORY_POPUP;
     static constexpr int32_t kChangedButtonId = 437;
     static constexpr int32_t kApplyButtonId = 438;
     static constexpr int32_t kListId = 439;

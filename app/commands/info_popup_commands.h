@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "app/commands/roll_menu_commands.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command.h"
 
 class CGUIObject;
@@ -25,7 +26,7 @@ public:
     static constexpr int32_t kCloseButtonId = 392;
     static constexpr int32_t kCancelButtonId = 3;
     static constexpr int32_t kSelectButtonId = 391;
-    static constexpr int32_t kMapDialog = 3;
+    static constexpr int32_t kMapDialog = ui::DLG_MAP;
     static constexpr int32_t kMapFocusId = 395;
 
     // The stream form: search mode 0 and entry index -1 until read; the index stays -1.

@@ -6,6 +6,7 @@
 #include "app/controls/picture_animator.h"
 #include "app/dialog_table.h"
 
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_exception.h"
@@ -42,7 +43,7 @@ void BringObjectToFront(CGUIObject* object)
 }
 
 // The dialog after the start animation.
-constexpr int32_t kStartDialog = 74;
+constexpr int32_t kStartDialog = ui::DLG_BUSY_ANIMATION;
 
 // The start animation's two animators end at the end of their sequence and go; an animator
 // that never got its thread is not running, so the wait ends.

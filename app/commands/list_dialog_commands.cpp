@@ -7,6 +7,7 @@
 #include "app/dialogs/search_dialogs.h"
 #include "app/general_helper.h"
 #include "app/commands/kept_object.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_factory.h"
@@ -30,13 +31,7 @@ void ReadVersion(const char* className)
                                                     CTextString(version) + ".\n");
 }
 
-void Post(CGUICommand* command)
-{
-    if (!command)
-        return;
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 // The dialog's own filler, when the object is a list dialog that has built one.
 void PostFillerOf(CGUIObject* dialog)

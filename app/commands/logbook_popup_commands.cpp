@@ -8,6 +8,7 @@
 #include "app/controls/settings_control.h"
 #include "app/controls/two_line_text_field_store.h"
 #include "app/general_helper.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
 #include "extcomp/gui/core/gui_text.h"
@@ -16,10 +17,7 @@
 
 namespace {
 
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(command);
-}
+using appcore::Post;
 
 // The typed text: the label of the lower line of the field's double text field, as shown.
 std::wstring TypedText(CNavExtended2LineTextField& field)

@@ -8,6 +8,7 @@
 #include "app/mapscreen/lib_map_interface.h"
 #include "app/mapscreen/map.h"
 #include "appcore/nav_unblock_input_cmd.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -51,7 +52,7 @@ CGUIButton* CheckedButton(int32_t id)
 }
 
 // Navigation management's commands remove themselves after their Do.
-void Post(CGUICommand* command) { CGUICommandHandler::GetInstance()->AddCommand(command); }
+using appcore::Post;
 
 void PostUnblock() { GetGeneralHelper().ExecuteCommand(new CNavUnblockInputCmd); }
 

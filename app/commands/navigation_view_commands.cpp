@@ -3,6 +3,7 @@
 #include "app/commands/calc_ctrl_free_command.h"
 #include "app/general_helper.h"
 #include "app/mapscreen/map.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_exception.h"
@@ -30,7 +31,7 @@ CNavMap* CheckedMap()
 }
 
 // Navigation management's commands remove themselves after their Do.
-void Post(CGUICommand* command) { CGUICommandHandler::GetInstance()->AddCommand(command); }
+using appcore::Post;
 
 void PostSchematicSize(CGUIObject* area)
 {

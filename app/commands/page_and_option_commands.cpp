@@ -4,6 +4,7 @@
 #include "app/controls/horizontal_cyclic_control.h"
 #include "app/general_helper.h"
 #include "app/commands/kept_object.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_exception.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr int32_t kPinInfoValue = 2;
 constexpr int32_t kPinSettingsSourceDialog = 20;
-constexpr int32_t kPinSettingsTargetDialog = 9;
+constexpr int32_t kPinSettingsTargetDialog = ui::DLG_TARGET_SELECTION;
 constexpr int32_t kPinSettingsFocusId = 647;
 
 // The common refusal of a newer stream; the text before the versions is the class's own.

@@ -7,11 +7,12 @@
 #include <cstdint>
 
 #include "base/text_string.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command.h"
 
 class CNavHandlePowerWarningPopupCmd : public CGUICommand {
 public:
-    static constexpr int32_t kPopupDialog = 49;
+    static constexpr int32_t kPopupDialog = ui::DLG_POWER_WARNING_POPUP;
     // Present exactly while the popup is open.
     static constexpr int32_t kPopupMarkId = 642;
     static constexpr int32_t kPictureButtonId = 643;

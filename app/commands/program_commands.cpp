@@ -6,6 +6,7 @@
 #include "app/controls/demo_player.h"
 #include "app/general_helper.h"
 #include "app/my_gui.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_factory.h"
@@ -27,11 +28,7 @@ CGUIException Report(const CTextString& text)
 }
 
 // Navigation management's commands remove themselves.
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && command)
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 plat::Window* MainWindow()
 {

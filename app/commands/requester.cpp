@@ -14,6 +14,7 @@
 #include "app/general_helper.h"
 #include "appcore/list_choice_command.h"
 #include "appcore/nav_unblock_input_cmd.h"
+#include "appcore/post_command.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
@@ -35,11 +36,7 @@ CGUIException Fail(const CTextString& text)
     return CGUITrace::ReportError("ERROR: ", text);
 }
 
-void Post(CGUICommand* command)
-{
-    CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
-    if (handler && command) handler->AddCommand(command);
-}
+using appcore::Post;
 
 void Remove(CGUICommand* command)
 {

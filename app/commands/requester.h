@@ -12,6 +12,7 @@
 
 #include "app/builders.h"
 #include "app/fillers/user_action_reporting_command.h"
+#include "appcore/ui_names.h"
 #include "base/text_string.h"
 #include "extcomp/gui/core/gui_command.h"
 #include "extcomp/gui/core/gui_event_handler.h"
@@ -133,7 +134,7 @@ using CRequesterTextPtr = std::unique_ptr<CRequesterText>;
 class CMessageBoxRequester : public CRequester {
 public:
     static constexpr int32_t kCommandId = 35;
-    static constexpr int32_t kMessageBoxDialog = 56;
+    static constexpr int32_t kMessageBoxDialog = ui::DLG_MESSAGE_BOX;
     static constexpr int32_t kOneButton = 58;
     static constexpr int32_t kTwoButtons = 59;
     static constexpr int32_t kThreeButtons = 60;
@@ -191,7 +192,7 @@ protected:
 // removed after its Do; the popup and its commands live on until the destructor command.
 class CListBoxRequester : public CRequester {
 public:
-    static constexpr int32_t kListBoxDialog = 62;
+    static constexpr int32_t kListBoxDialog = ui::DLG_LIST_BOX;
 
     // The requester takes over the formatter and the model; the receiver and the initial
     // command stay the handler's.

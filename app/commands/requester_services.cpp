@@ -3,6 +3,7 @@
 #include "app/commands/requester.h"
 #include "app/commands/setting_requesters.h"
 #include "appcore/list_choice_command.h"
+#include "appcore/post_command.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_trace.h"
@@ -11,11 +12,7 @@
 
 namespace {
 
-void Post(CGUICommand* command)
-{
-    CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
-    if (handler && command) handler->AddCommand(command);
-}
+using appcore::Post;
 
 } // namespace
 

@@ -6,6 +6,8 @@
 #include "app/commands/route_switch_commands.h"
 #include "app/commands/toggle_commands.h"
 #include "app/commands/switch_dialog_command.h"
+#include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_exception.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
@@ -16,15 +18,10 @@ namespace {
 
 constexpr int32_t kPositionSource = 0;
 constexpr int32_t kHomeSource = 1;
-constexpr int32_t kStoredRoutesDialog = 11;
-constexpr int32_t kRoutePlanningDialog = 6;
 constexpr int32_t kStoredRoutesBackButton = 481;
 
 // Navigation management's commands remove themselves after their run.
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(command);
-}
+using appcore::Post;
 
 } // namespace
 
@@ -62,8 +59,8 @@ void CNavHandleRouteManagerCmd::Do()
             break;
         case 4: {
             auto* toPlanning =
-                new CNavSwitchDialogCommand(kStoredRoutesDialog, kRoutePlanningDialog, kStoredRoutesBackButton, nullptr,
-                                            false);
+                new CNavSwitchDialogCommand(ui::DLG_LOAD_ROUTE, ui::DLG_ROUTE_PLANNING, kStoredRoutesBackButton,
+                                            nullptr, false);
             Post(new CDeleteRouteCmd(0, new CLoadStoredRouteCmd(toPlanning)));
             break;
         }

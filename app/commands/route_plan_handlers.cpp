@@ -17,6 +17,8 @@
 #include "app/fillers/route_planning_dialog_filler_cmd.h"
 #include "app/fillers/route_planning_list_filler_cmd.h"
 #include "app/general_helper.h"
+#include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -32,24 +34,18 @@
 
 namespace {
 
-constexpr int32_t kRouteListDialog = 19;
-constexpr int32_t kMapDialog = 3;
 constexpr int32_t kBlockButtonId = 630;
 constexpr int32_t kRouteListId = 626;
-constexpr int32_t kLeaveQuestionText = 781;
-constexpr int32_t kYesText = 129;
-constexpr int32_t kNoText = 130;
+constexpr int32_t kLeaveQuestionText = ui::TXT_ROUTE_LIST_BACK;
+constexpr int32_t kYesText = ui::TXT_YES;
+constexpr int32_t kNoText = ui::TXT_NO;
 constexpr int32_t kQuestionIcon = 3;
 constexpr int32_t kListSearchMode = 4;
 // The program's text for the refresh and back commands' failures names a filler.
 constexpr const char* kRefreshCaught = "CRefreshRouteListFillerCmd::Do: Caught an exception.\n";
 
 // Navigation management's commands, the fillers and a one-shot requester remove themselves.
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && command)
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 CGUIException Report(const CTextString& text)
 {
@@ -67,8 +63,8 @@ void PostRouteListFillers()
 // Back to the map, a step back in the dialog history through the back button.
 CGUICommand* NewSwitchBack()
 {
-    return new CNavSwitchDialogCommand(kRouteListDialog, kMapDialog, CNavShowRouteListBackCmd::kBackButtonId, nullptr,
-                                       true);
+    return new CNavSwitchDialogCommand(ui::DLG_ROUTE_LIST, ui::DLG_MAP, CNavShowRouteListBackCmd::kBackButtonId,
+                                       nullptr, true);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/commands/roll_menu_commands.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command.h"
 #include "navmgmt/route/route_list_formatters.h"
 
@@ -82,7 +83,7 @@ public:
     static constexpr int32_t kRollMenuOldButtonId = 41;
     static constexpr int32_t kRollMenuNewButtonId = 22;
     static constexpr int32_t kFadeRectangleId = 2;
-    static constexpr int32_t kInfoPopupDialog = 25;
+    static constexpr int32_t kInfoPopupDialog = ui::DLG_INFO_POPUP;
     static constexpr int32_t kInfoPopupParentId = 55;
 
     // The stream form: no list, no button, no follow-up.

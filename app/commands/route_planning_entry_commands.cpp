@@ -6,6 +6,7 @@
 #include "app/controls/scrollable_list.h"
 #include "app/general_helper.h"
 #include "app/commands/kept_object.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -42,10 +43,7 @@ void GiveCommand(CGUIObject* object, CGUICommand* command)
 }
 
 // Navigation management's commands remove themselves.
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(command);
-}
+using appcore::Post;
 
 } // namespace
 

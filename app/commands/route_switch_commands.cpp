@@ -6,6 +6,8 @@
 #include "app/dialog_table.h"
 #include "app/fillers/status_fillers.h"
 #include "app/commands/kept_object.h"
+#include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
@@ -16,15 +18,8 @@
 
 namespace {
 
-constexpr int32_t kStatusBarDialog = 66;
-constexpr int32_t kAddressInputDialog = 7;
-constexpr int32_t kRoutePlanningDialog = 6;
 
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && command)
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 void Subscribe(int32_t kind, CGUICommand* filler, int32_t objectId)
 {
@@ -38,7 +33,8 @@ void AddStatusBar(CGUIObject* container)
     if (!composite) return;
     CGUIFactory* factory = CGUIFactory::GetInstance();
     if (!factory) return;
-    CGUIObject* bar = factory->LoadDialogFromFile(DialogFolder + GetDialogTable().GetDialogFilename(kStatusBarDialog));
+    CGUIObject* bar =
+        factory->LoadDialogFromFile(DialogFolder + GetDialogTable().GetDialogFilename(ui::DLG_STATUS_BAR));
     if (bar) composite->AddObject(bar);
 }
 
@@ -47,7 +43,8 @@ void AddStatusBar(CGUIObject* container)
 void PostEnterDestinationButton(int32_t buttonId, int32_t menuId, int32_t newButtonId)
 {
     auto* menu = new CNavOpenRollMenuCommand(buttonId, newButtonId, menuId, 0, true);
-    auto* toInput = new CNavSwitchDialogCommand(kRoutePlanningDialog, kAddressInputDialog, buttonId, nullptr, true);
+    auto* toInput =
+        new CNavSwitchDialogCommand(ui::DLG_ROUTE_PLANNING, ui::DLG_ADDRESS_INPUT_CITY, buttonId, nullptr, true);
     // Both stay the handler's when the filler cannot be built.
     Post(GetRouteSwitchBuilders().enterDestinationButtonFiller(buttonId, menu, toInput));
 }

@@ -8,6 +8,7 @@
 
 #include "app/builders.h"
 #include "app/commands/base_switch_dialog_command.h"
+#include "appcore/ui_names.h"
 
 struct CRouteSwitchBuilders {
     // (button id, its roll menu command, its switch command; both the filler's): the
@@ -32,7 +33,7 @@ class CNavSwitchToRoutePlanningDialogCommand : public CNavBaseSwitchDialogComman
 public:
     static constexpr int32_t kContainerId = 55;
     static constexpr int32_t kListId = 69;
-    static constexpr int32_t kStoredRoutesDialog = 11;
+    static constexpr int32_t kStoredRoutesDialog = ui::DLG_LOAD_ROUTE;
 
     CNavSwitchToRoutePlanningDialogCommand(int32_t sourceDialog, int32_t targetDialog, int32_t parentId,
                                            int32_t triggerId);

@@ -14,6 +14,8 @@
 #include "app/dialogs/search_dialogs.h"
 #include "app/fillers/target_selection_fillers.h"
 #include "app/general_helper.h"
+#include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_exception.h"
@@ -28,7 +30,6 @@
 
 namespace {
 
-constexpr int32_t kGpsPopupDialog = 38;
 constexpr int32_t kGpsFadeRectangleId = 2;
 constexpr int32_t kVoiceTrainingState = 8;
 constexpr int32_t kStoredListId = 143;
@@ -44,11 +45,7 @@ CGUIException Report(const CTextString& text)
 }
 
 // Navigation management's commands and the fillers remove themselves.
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && command)
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 void ExecuteOnce(CGUICommand* command)
 {
@@ -156,7 +153,7 @@ CGUICommand* CNavHandleSaveTargetPopupCmd::NewGpsPopupLoad(int32_t parentId, boo
 {
     CGUICommand* handler = GetMapOptionsBuilders().navHandleGPSPopupCmd(0, kGpsFadeRectangleId);
     const bool keyboard = false, invisible = false, stopWait = false, popupIsParent = false;
-    auto* load = new CNavLoadPopupCmd(kGpsPopupDialog, parentId, kGpsFadeRectangleId, keyboard, handler, invisible,
+    auto* load = new CNavLoadPopupCmd(ui::DLG_GPS_POPUP, parentId, kGpsFadeRectangleId, keyboard, handler, invisible,
                                       stopWait, popupIsParent);
     load->SetModalDialog(modal);
     return load;

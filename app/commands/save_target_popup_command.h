@@ -8,13 +8,14 @@
 #include <cstdint>
 
 #include "extcomp/gui/core/gui_command.h"
+#include "appcore/ui_names.h"
 
 class CGUICommand;
 
 class CNavHandleSaveTargetPopupCmd : public CGUICommand {
 public:
     enum Button : int32_t { kPrepare = 0, kSave = 1, kRefreshAddressBook = 2, kBackToGps = 3 };
-    static constexpr int32_t kPopupDialog = 26;
+    static constexpr int32_t kPopupDialog = ui::DLG_SAVE_TARGET_POPUP;
     static constexpr int32_t kGpsOrigin = 365;
     static constexpr int32_t kTargetObjectId = 319;
     static constexpr int32_t kNameFieldId = 331;

@@ -2,6 +2,7 @@
 
 #include "app/controls/complex_list.h"
 #include "app/general_helper.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_factory.h"
@@ -29,13 +30,7 @@ void Remove(CGUICommand* command)
         handler->RemoveCommand(command);
 }
 
-void Post(CGUICommand* command)
-{
-    if (!command)
-        return;
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 } // namespace
 

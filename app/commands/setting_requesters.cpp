@@ -4,6 +4,7 @@
 
 #include "app/controls/settings_control.h"
 #include "appcore/nav_event_hub.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
@@ -14,11 +15,7 @@
 
 namespace {
 
-void Post(CGUICommand* command)
-{
-    CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
-    if (handler && command) handler->AddCommand(command);
-}
+using appcore::Post;
 
 void Remove(CGUICommand* command)
 {

@@ -10,6 +10,7 @@
 #include "app/commands/requester.h"
 #include "app/fillers/wait_for_gps_cancel.h"
 #include "appcore/setting_answer.h"
+#include "appcore/ui_names.h"
 #include "base/text_string.h"
 
 class CNavSettingsControl;
@@ -26,8 +27,8 @@ private:
 
 class CMessageBoxSettingRequester : public CMessageBoxRequester {
 public:
-    static constexpr int32_t kSettingMessageBoxDialog = 57;
-    static constexpr int32_t kSettingControlDialog = 61;
+    static constexpr int32_t kSettingMessageBoxDialog = ui::DLG_MESSAGE_BOX_LARGE;
+    static constexpr int32_t kSettingControlDialog = ui::DLG_SETTING_CONTROL;
 
     // One-shot, not scrollable; the current entry is the index shown first.
     CMessageBoxSettingRequester(const CTextString& message, const int32_t& icon, const CTextString& left,

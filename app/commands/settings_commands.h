@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "extcomp/gui/core/gui_command.h"
+#include "appcore/ui_names.h"
 #include "navmgmt/frame/nav_formatter.h"
 
 class CNavSettingsControl;
@@ -33,7 +34,7 @@ public:
     };
     static constexpr int32_t kContainerId = 485;
     static constexpr int32_t kMakerPictureId = 646;
-    static constexpr int32_t kMakerPopupDialog = 48;
+    static constexpr int32_t kMakerPopupDialog = ui::DLG_MAKER_INFO_POPUP;
 
     CNavHandleSettingsOptionsCmd() : CGUICommand(0) {}
     explicit CNavHandleSettingsOptionsCmd(int32_t option) : CGUICommand(0), m_option(option) {}
@@ -71,7 +72,7 @@ private:
 
 class CNavHandleSettingsControlCommands : public CGUICommand {
 public:
-    static constexpr int32_t kChoicePopupDialog = 34;
+    static constexpr int32_t kChoicePopupDialog = ui::DLG_SETTINGS_CHOICE_POPUP;
     static constexpr int32_t kChoiceControlId = 506;
 
     CNavHandleSettingsControlCommands() : CGUICommand(0) {}

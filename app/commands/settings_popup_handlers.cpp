@@ -12,6 +12,7 @@
 #include "app/dialog_table.h"
 #include "app/general_helper.h"
 #include "app/commands/kept_object.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -35,10 +36,7 @@ CGUIException Report(const char* text)
     return CGUITrace::ReportError("ERROR: ", CTextString(text));
 }
 
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(command);
-}
+using appcore::Post;
 
 } // namespace
 

@@ -6,13 +6,14 @@
 #include <cstdint>
 
 #include "extcomp/gui/core/gui_command.h"
+#include "appcore/ui_names.h"
 
 class CNavScrollableList;
 class CNavSettingsControl;
 
 class CNavHandleSettingsPopupCmd : public CGUICommand {
 public:
-    static constexpr int32_t kPopupDialog = 32;
+    static constexpr int32_t kPopupDialog = ui::DLG_SETTINGS_CATEGORY_POPUP;
     static constexpr int32_t kChangedButtonId = 437;
     static constexpr int32_t kApplyButtonId = 438;
     static constexpr int32_t kListId = 439;
@@ -39,14 +40,14 @@ private:
 
 class CNavHandleSettings2PopupCmd : public CGUICommand {
 public:
-    static constexpr int32_t kPopupDialog = 34;
+    static constexpr int32_t kPopupDialog = ui::DLG_SETTINGS_CHOICE_POPUP;
     static constexpr int32_t kCancelId = 432;
     static constexpr int32_t kOkId = 433;
     static constexpr int32_t kTitleId = 434;
     static constexpr int32_t kListId = 435;
     static constexpr int32_t kWaitAnimationId = 379;
     static constexpr int32_t kDefaultControlId = 506;
-    static constexpr int32_t kSelectionDialog = 50;
+    static constexpr int32_t kSelectionDialog = ui::DLG_SELECTION_CONTROL;
     enum Button : int32_t { kFill = 0, kOk = 1, kClose = 2 };
 
     // The stream form reads only the button; it works on object 506 without fade rectangle.

@@ -10,6 +10,7 @@
 #include "app/general_helper.h"
 #include "app/commands/kept_object.h"
 #include "appcore/nav_unblock_input_cmd.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int32_t kSettingsBodyDialog = 66;
+constexpr int32_t kSettingsBodyDialog = ui::DLG_STATUS_BAR;
 constexpr int32_t kGpsStateKind = 2;
 
 CGUIException Report(const char* text)

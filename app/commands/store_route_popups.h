@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "extcomp/gui/core/gui_command.h"
+#include "appcore/ui_names.h"
 
 class CNavHandleStoreRoutePopupCmd : public CGUICommand {
 public:
@@ -40,7 +41,7 @@ private:
 class CNavHandleWaitForSearchPopupCmd : public CGUICommand {
 public:
     static constexpr int32_t kPopup = 46;
-    static constexpr int32_t kTextId = 604;
+    static constexpr int32_t kTextId = ui::TXT_CALCULATING;
     static constexpr int32_t kAnimationId = 619;
     enum Action : int32_t { kOpen = 0, kClose = 1, kFill = 2 };
 

@@ -6,6 +6,7 @@
 #include "app/commands/setting_requesters.h"
 #include "app/commands/switch_dialog_command.h"
 #include "appcore/nav_command_factory.h"
+#include "appcore/post_command.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navmgmt/frame/localised_text.h"
@@ -61,11 +62,7 @@ int32_t TextAt(const std::vector<int32_t>& ids, size_t index)
     return index < ids.size() ? ids[index] : 0;
 }
 
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && command)
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 } // namespace
 

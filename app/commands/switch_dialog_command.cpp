@@ -7,6 +7,7 @@
 #include "app/general_helper.h"
 #include "appcore/dialog_history.h"
 #include "appcore/nav_unblock_input_cmd.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_event_handler.h"
 #include "extcomp/gui/core/gui_exception.h"
@@ -61,11 +62,7 @@ void PostOnce(CGUICommand* command)
     GetGeneralHelper().ExecuteCommand(command);
 }
 
-void Post(CGUICommand* command)
-{
-    CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
-    if (command && handler) handler->AddCommand(command);
-}
+using appcore::Post;
 
 bool IsBackButton(int32_t id)
 {

@@ -7,10 +7,11 @@
 #include <cstdint>
 
 #include "app/commands/base_switch_dialog_command.h"
+#include "appcore/ui_names.h"
 
 class CNavSwitchToMapDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
-    static constexpr int32_t kMapDialog = 3;
+    static constexpr int32_t kMapDialog = ui::DLG_MAP;
 
     CNavSwitchToMapDialogCommand(const int32_t& sourceDialog, const int32_t& parentId, const int32_t& triggerId);
     void Do() override;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "app/builders.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command.h"
 
 // The TMC popups' fillers, which live with the TMC list fillers: each builder hands the filler
@@ -27,7 +28,7 @@ CTmcPopupFillerBuilders& GetTmcPopupFillerBuilders();
 
 class CNavTmcPopupActionCmd : public CGUICommand {
 public:
-    static constexpr int32_t kPopupDialog = 36;
+    static constexpr int32_t kPopupDialog = ui::DLG_TMC_MESSAGE_POPUP;
     static constexpr int32_t kShowOnMapButtonId = 472;
     static constexpr int32_t kAvoidButtonId = 468;
     static constexpr int32_t kIgnoreButtonId = 469;
@@ -65,7 +66,7 @@ private:
 
 class CNavHandleTMCInformationSelectionPopupCmd : public CGUICommand {
 public:
-    static constexpr int32_t kPopupDialog = 37;
+    static constexpr int32_t kPopupDialog = ui::DLG_TMC_SELECTION_POPUP;
     static constexpr int32_t kCloseButtonId = 445;
     static constexpr int32_t kApplyButtonId = 446;
     static constexpr int32_t kFilterListId = 444;
@@ -90,7 +91,7 @@ private:
 
 class CNavHandleTMCStatusPopupCmd : public CGUICommand {
 public:
-    static constexpr int32_t kPopupDialog = 35;
+    static constexpr int32_t kPopupDialog = ui::DLG_TMC_STATUS_POPUP;
     static constexpr int32_t kSearchDownButtonId = 493;
     static constexpr int32_t kSearchUpButtonId = 494;
     static constexpr int32_t kChangedButtonId = 497;

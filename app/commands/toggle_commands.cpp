@@ -3,6 +3,7 @@
 #include "app/commands/roll_menu_commands.h"
 #include "app/controls/roll_menu.h"
 #include "app/general_helper.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_exception.h"
@@ -18,11 +19,7 @@ void Report(const char* text)
 }
 
 // Navigation management's commands and the fillers remove themselves.
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && command)
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 } // namespace
 

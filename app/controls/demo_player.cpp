@@ -4,6 +4,7 @@
 
 #include "app/builders.h"
 #include "app/device_key_source.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -19,10 +20,7 @@ CNavDemoPlayer::FirstFrameSource& FrameSource()
     return source;
 }
 
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(command);
-}
+using appcore::Post;
 
 } // namespace
 

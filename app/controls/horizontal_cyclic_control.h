@@ -10,6 +10,7 @@
 #include <list>
 
 #include "base/text_string.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 
 class CGUIImage;
@@ -19,7 +20,7 @@ class CNavGenericButton;
 class CNavHorizontalCyclicControl : public CGUICompositeObject {
 public:
     // The localised text between the group number and the group count.
-    static constexpr int32_t kGroupOfTextId = 135;
+    static constexpr int32_t kGroupOfTextId = ui::TXT_OF;
     // The object ids of the left and right arrows built in code.
     static constexpr int32_t kLeftArrowId = 389;
     static constexpr int32_t kRightArrowId = 390;

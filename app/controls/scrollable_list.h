@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "extcomp/gui/core/gui_composite_object.h"
+#include "appcore/ui_names.h"
 
 class CGUIBehaviour;
 class CGUIEvent;
@@ -25,7 +26,7 @@ class CNavScrollableList : public CGUICompositeObject {
 public:
     enum State : int32_t { kIdle = 0, kOpening = 1, kClosing = 2, kRepeatDown = 3, kRepeatUp = 4 };
     // Text id of the word between the current page and the page count.
-    static constexpr int32_t kPageOfTextId = 135;
+    static constexpr int32_t kPageOfTextId = ui::TXT_OF;
 
     // The factory's form, for the stream.
     CNavScrollableList();

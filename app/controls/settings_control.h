@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "appcore/settings_option.h"
+#include "appcore/ui_names.h"
 #include "base/text_string.h"
 #include "extcomp/gui/core/gui_image_button.h"
 
@@ -19,8 +20,8 @@ class CGUIText;
 class CNavSettingsControl : public CGUIImageButton {
 public:
     // The localised texts of the summary: "<388> <flagged> <135> <entries>".
-    static constexpr int32_t kSummaryChosenTextId = 388;
-    static constexpr int32_t kSummaryOfTextId = 135;
+    static constexpr int32_t kSummaryChosenTextId = ui::TXT_CHOICE_388;
+    static constexpr int32_t kSummaryOfTextId = ui::TXT_OF;
 
     struct Entry {
         CGUIText* text = nullptr; // owned

@@ -4,6 +4,7 @@
 
 #include "app/builders.h"
 #include "app/controls/search_commands.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui_behaviour.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
@@ -69,11 +70,7 @@ CNavSearchDialogFiller* BuildFiller(int32_t target, std::unique_ptr<CNavSearchIt
     return filler;
 }
 
-void Post(CGUICommand* command)
-{
-    if (!command) return;
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(command);
-}
+using appcore::Post;
 
 void Remove(CNavSearchDialogFiller*& filler)
 {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/fillers/filler_cmd.h"
+#include "appcore/ui_names.h"
 #include "navmgmt/search/complex_list_formatter.h"
 
 class CAddOnListFormatter;
@@ -18,7 +19,7 @@ class CAddOnListFormatter;
 class CAddOnsPopupFillerCmd : public CFillerCmdOf<CListEntryData> {
 public:
     static constexpr int32_t kPopupId = 558;
-    static constexpr int32_t kPopupDialog = 41;
+    static constexpr int32_t kPopupDialog = ui::DLG_ADD_ONS_POPUP;
     static constexpr int32_t kListId = 559;
     static constexpr int32_t kTemplateId = 557;
     static constexpr int32_t kFadeRectangleId = 2;

@@ -5,6 +5,7 @@
 #include "app/controls/scrollable_list.h"
 #include "app/controls/search_input_field.h"
 #include "app/fillers/list_formatter_source.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_image.h"
@@ -14,10 +15,7 @@
 
 namespace {
 
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(command);
-}
+using appcore::Post;
 
 // The search the header's shown result came from is removed by that result's handle.
 void RemoveShownSearch(CNavExtended3LineTextField& header)

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/fillers/filler_cmd.h"
+#include "appcore/ui_names.h"
 #include "navmgmt/search/complex_list_formatter.h"
 #include "navmgmt/search/favorite_poi_categories.h"
 
@@ -19,7 +20,7 @@ class CFastAccessFillerCmd : public CFillerCmdOf<FavoritePOIButtonsData> {
 public:
     static constexpr int32_t kContainerId = 23;
     static constexpr int32_t kButtonIds[3] = {29, 30, 31};
-    static constexpr int32_t kPopupDialog = 39;
+    static constexpr int32_t kPopupDialog = ui::DLG_FAST_ACCESS_POPUP;
     // The destination selection dialog, the popup's parent.
     static constexpr int32_t kPopupParentId = 14;
     static constexpr int32_t kFadeRectangleId = 2;

@@ -13,6 +13,7 @@
 #include "app/controls/scroll_bar.h"
 #include "app/dialog_table.h"
 #include "app/gui_scaled_factory.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
@@ -53,8 +54,8 @@ constexpr int32_t kSpeedTextId = 412;
 constexpr int32_t kRequirementsTitleId = 413;
 constexpr int32_t kRequirementSignsId = 414;
 constexpr int32_t kRequirementsTextId = 415;
-constexpr int32_t kSpeedTitleText = 236;
-constexpr int32_t kRequirementsTitleText = 237;
+constexpr int32_t kSpeedTitleText = ui::TXT_COUNTRY_SPEED_LIMITS;
+constexpr int32_t kRequirementsTitleText = ui::TXT_COUNTRY_REQUIREMENTS;
 constexpr int32_t kAlcoholSign = 244;
 // Dialog 55.
 constexpr int32_t kShowOnMapButtonId = 554;
@@ -62,7 +63,6 @@ constexpr int32_t kStopSpeechButtonId = 553;
 constexpr int32_t kReadAloudButtonId = 551;
 // What the show-on-map button opens: the info popup, over no parent, faded by object 2, with
 // the show-on-map button's value.
-constexpr int32_t kInfoPopupDialog = 25;
 constexpr int32_t kFadeRectangleId = 2;
 constexpr int32_t kShowOnMapButton = 2;
 
@@ -484,7 +484,8 @@ void CInfoPopupBodyFillerCmd::CreateBlockPage(const PoiPage& document, bool with
         if (auto* showOnMap = dynamic_cast<CGUIButton*>(buttons->GetObjectByID(kShowOnMapButtonId))) {
             if (withShowOnMap)
                 showOnMap->SetCommand(GetAppBuilders().navHandleInfoPopupCmd(
-                    kInfoPopupDialog, 0, kFadeRectangleId, kShowOnMapButton, SearchModeOfHeaderKind(m_headerKind), -1));
+                    ui::DLG_INFO_POPUP, 0, kFadeRectangleId, kShowOnMapButton, SearchModeOfHeaderKind(m_headerKind),
+                    -1));
             else
                 showOnMap->SetInvisible(true);
         }

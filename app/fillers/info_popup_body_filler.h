@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/fillers/filler_cmd.h"
+#include "appcore/ui_names.h"
 #include "base/text_string.h"
 #include "navmgmt/info/info_popup_formatter.h"
 
@@ -29,9 +30,9 @@ public:
     static constexpr int32_t kPopupId = 320;
     static constexpr int32_t kPageViewId = 347;
     static constexpr int32_t kCyclicControlId = 346;
-    static constexpr int32_t kPoiBodyDialog = 53;
-    static constexpr int32_t kCountryDetailDialog = 54;
-    static constexpr int32_t kButtonBarDialog = 55;
+    static constexpr int32_t kPoiBodyDialog = ui::DLG_POI_BODY;
+    static constexpr int32_t kCountryDetailDialog = ui::DLG_COUNTRY_DETAIL;
+    static constexpr int32_t kButtonBarDialog = ui::DLG_INFO_BUTTON_BAR;
     static constexpr int32_t kLongTextBodyId = 546;
 
     // The entry key is the header entry's (result handle, sub id); the header kind is the body

@@ -6,11 +6,12 @@
 #include <memory>
 
 #include "app/fillers/filler_cmd.h"
+#include "appcore/ui_names.h"
 #include "navmgmt/device/pin_protection.h"
 
 class CShowPinInfoFillerCmd : public CFillerCmdOf<PinResetCodeData> {
 public:
-    static constexpr int32_t kInfoPopupDialog = 77;
+    static constexpr int32_t kInfoPopupDialog = ui::DLG_PIN_INFO_POPUP;
     static constexpr int32_t kInfoPopupObject = 659;
     static constexpr int32_t kOkButton = 4;
 

@@ -10,6 +10,7 @@
 
 #include "app/builders.h"
 #include "app/fillers/filler_cmd.h"
+#include "appcore/ui_names.h"
 #include "navmgmt/device/settings_dlg_formatter.h"
 
 class CGUICompositeObject;
@@ -25,7 +26,7 @@ public:
     static constexpr int32_t kPanelId = 438;
     static constexpr int32_t kListId = 439;
     // Child 0 the settings control template, child 1 the note button template.
-    static constexpr int32_t kTemplateDialog = 51;
+    static constexpr int32_t kTemplateDialog = ui::DLG_SETTINGS_TEMPLATES;
     static constexpr int32_t kAutoScrollStep = 100;
 
     CSettingsDialogFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<SettingsDialogData>> formatter);

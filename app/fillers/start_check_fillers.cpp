@@ -3,6 +3,7 @@
 #include "app/builders.h"
 #include "app/general_helper.h"
 #include "app/mapscreen/map.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_trace.h"
@@ -42,10 +43,7 @@ private:
 
 constexpr int32_t kWarningIcon = 2;
 
-void Post(CGUICommand* command)
-{
-    CGUICommandHandler::GetInstance()->AddCommand(command);
-}
+using appcore::Post;
 
 CNavMap& CheckedMap(const char* className)
 {

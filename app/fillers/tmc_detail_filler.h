@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "app/fillers/filler_cmd.h"
+#include "appcore/ui_names.h"
 #include "navmgmt/tmc/sign_post_info_formatter.h"
 
 class CTMCDetailFillerCmd : public CFillerCmdOf<SignPostInfoData> {
@@ -42,9 +43,9 @@ public:
     // The map dialog's root object: on top, the gone message's box applies the choices.
     static constexpr int32_t kMapDialogId = 150;
     // The gone message's box: text, icon kind and button label.
-    static constexpr int32_t kGoneText = 256;
+    static constexpr int32_t kGoneText = ui::TXT_TMC_NO_MESSAGE;
     static constexpr int32_t kGoneIcon = 2;
-    static constexpr int32_t kGoneButtonText = 116;
+    static constexpr int32_t kGoneButtonText = ui::TXT_CLOSE;
 
     CTMCDetailFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<SignPostInfoData>> formatter);
     CTMCDetailFillerCmd(int32_t targetId, std::unique_ptr<CSignPostInfoFormatter> formatter);

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/fillers/filler_cmd.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_exception.h"
 #include "navmgmt/tmc/tmc_message_cmds.h"
 #include "navmgmt/tmc/tmc_message_formatter.h"
@@ -28,8 +29,8 @@ public:
     static constexpr int32_t kInfoButtonId = 454;
     static constexpr int32_t kOptionsButtonId = 7;
     static constexpr int32_t kListId = 459;
-    static constexpr int32_t kToggleEntryDialog = 71;
-    static constexpr int32_t kMessageEntryDialog = 72;
+    static constexpr int32_t kToggleEntryDialog = ui::DLG_TMC_ENTRY;
+    static constexpr int32_t kMessageEntryDialog = ui::DLG_TMC_ENTRY_MESSAGE;
     static constexpr int32_t kMessagePopup = 36;
     // The background while every toggle entry shows its toggle, and otherwise.
     static constexpr int32_t kAllTogglesBackground = 668;

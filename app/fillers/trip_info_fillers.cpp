@@ -8,6 +8,7 @@
 #include "app/dialog_table.h"
 #include "app/general_helper.h"
 #include "app/mapscreen/map.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_composite_object.h"
@@ -19,8 +20,8 @@
 namespace {
 
 constexpr int32_t kMapNormalMode = CNavMap::kNormalMode;
-constexpr int32_t kRouteSectionDialog = 68;
-constexpr int32_t kTargetIndexDialog = 67;
+constexpr int32_t kRouteSectionDialog = ui::DLG_TARGET_INDEX_WRAP;
+constexpr int32_t kTargetIndexDialog = ui::DLG_TARGET_INDEX_ENTRY;
 constexpr int32_t kRouteSectionDistanceInfo = 574;
 constexpr int32_t kRouteSectionTimeInfo = 575;
 // Backgrounds of a route point's flag: the first point, the others.

@@ -1,17 +1,14 @@
 #include "app/fillers/user_action_reporting_command.h"
 
 #include "appcore/list_choice_command.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_trace.h"
 #include "navmgmt/search/search_control_cmds.h"
 
 namespace {
 
-void Post(CGUICommand* command)
-{
-    CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
-    if (handler && command) handler->AddCommand(command);
-}
+using appcore::Post;
 
 } // namespace
 

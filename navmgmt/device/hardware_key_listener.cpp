@@ -8,6 +8,8 @@
 #include "appcore/app_core_services.h"
 #include "appcore/dialog_history.h"
 #include "appcore/dialog_history_back_cmd.h"
+#include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "base/service_slot.h"
 #include "base/xml_path.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -30,9 +32,6 @@ const wchar_t* const kKeyNames[] = {
     L"HK_SUSPEND", L"HK_ROUTE",      L"HK_SCREENLOCK_ON", L"HK_SCREENLOCK_OFF",
 };
 
-constexpr int32_t kMapDialog = 3;
-constexpr int32_t kDestinationDialog = 9;
-constexpr int32_t kSettingsDialog = 12;
 constexpr int32_t kDestinationFocus = 14;
 constexpr int32_t kVolumeStep = 10;
 constexpr int32_t kTextStopGuidance = 361;
@@ -47,20 +46,11 @@ void PostNew(Args... args)
         handler->AddCommand(new Command(args...));
 }
 
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 using navmgmt::Localised;
 
-bool IsGuidanceActive()
-{
-    const six::RefCntPtr<NaviLibCoreImpl> core = navmgmt::Core();
-    const std::shared_ptr<IRouting> routing = core ? core->GetWholeRouting(true) : nullptr;
-    return routing && routing->IsGuidanceActive();
-}
+using navmgmt::IsGuidanceActive;
 
 class HardwareKeyListenerFactory : public IHardwareKeyListenerFactory {
 public:
@@ -173,21 +163,21 @@ void CHardwareKeyCmd::Execute()
     switch (m_key) {
     case plat::HK_ZOOMIN:
     case plat::HK_ZOOMOUT:
-        if (dialog != kMapDialog)
+        if (dialog != ui::DLG_MAP)
             return;
         if (const auto zoom = ServiceSlot<IMapZoomCommands>::Get())
             Post(m_key == plat::HK_ZOOMIN ? zoom->MakeZoomInMapCommand() : zoom->MakeZoomOutMapCommand());
         return;
     case plat::HK_SETTINGS:
-        if (dialog != kSettingsDialog)
-            Post(navmgmt::MakeSwitchDialogCommand(dialog, kSettingsDialog, 0, nullptr, true));
+        if (dialog != ui::DLG_SETTINGS)
+            Post(navmgmt::MakeSwitchDialogCommand(dialog, ui::DLG_SETTINGS, 0, nullptr, true));
         return;
     case plat::HK_DESTINATION: {
-        if (dialog == kDestinationDialog)
+        if (dialog == ui::DLG_TARGET_SELECTION)
             return;
         CGUICommand* toDestination =
-            navmgmt::MakeSwitchDialogCommand(dialog, kDestinationDialog, kDestinationFocus, nullptr, true);
-        if (dialog != kMapDialog || !IsGuidanceActive()) {
+            navmgmt::MakeSwitchDialogCommand(dialog, ui::DLG_TARGET_SELECTION, kDestinationFocus, nullptr, true);
+        if (dialog != ui::DLG_MAP || !IsGuidanceActive()) {
             Post(toDestination);
             return;
         }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "appcore/ui_names.h"
 #include "base/xml_path.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navilib/log_facility.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kFirstColumnText = 734;
+constexpr int32_t kFirstColumnText = ui::TXT_LOGBOOK_COLUMN_0;
 constexpr int32_t kTextNoFix = 690;
 constexpr int32_t kTextOk = 371;
 constexpr int32_t kValidFix = 2;

@@ -47,4 +47,7 @@ inline six::RefCntPtr<CSettingsManager> Settings()
     return CSettingsManager::GetInstance();
 }
 
+// False without a core or its routing.
+bool IsGuidanceActive();
+
 } // namespace navmgmt

@@ -72,3 +72,13 @@ int32_t ReadExtPoiId(const ResultItemPtr& element)
     BuildResultTextList(value, element, L"ExtPoi", L"ID", L"0");
     return ReadSaturatedDecimal(value);
 }
+
+namespace navmgmt {
+
+std::wstring NameOf(const ResultItemPtr& element)
+{
+    const wchar_t* name = element ? element->GetName() : nullptr;
+    return name ? name : L"";
+}
+
+} // namespace navmgmt

@@ -18,6 +18,11 @@ struct PoiContactData {
 
 // Empty for a null element or one without the text.
 std::wstring GetPoiInfoText(const ResultItemPtr& element);
+
+namespace navmgmt {
+// The element's name; empty for a null element or one without a name.
+std::wstring NameOf(const ResultItemPtr& element);
+} // namespace navmgmt
 // The contact form's values; of several tokens with one prefix the first counts.
 PoiContactData ReadPoiContactData(const std::wstring& infoText);
 // The section form's value of key in section: the first closed record of that name after the

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "appcore/poi_picture.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navilib/gps_target_maker.h"
 #include "navmgmt/frame/nav_access.h"
@@ -20,19 +21,15 @@ namespace {
 
 constexpr int32_t kFixedPageCount = 5;
 constexpr int32_t kFixedPagePicture = 801;
-constexpr int32_t kFixedPageTitleText = 288;
-constexpr int32_t kFixedPageFirstText = 289;
+constexpr int32_t kFixedPageTitleText = ui::TXT_INFO_PAGES;
+constexpr int32_t kFixedPageFirstText = ui::TXT_INFO_PAGE_1;
 // Country pictures 249 to 330 stand for the country numbers 1 to 82.
 constexpr int32_t kCountryPictureBase = 248;
 constexpr int32_t kLastCountryWithPicture = 82;
 
 CTextString Text(int32_t id) { return navmgmt::Localised(id); }
 
-std::wstring NameOf(const ResultItemPtr& element)
-{
-    const wchar_t* name = element ? element->GetName() : nullptr;
-    return name ? name : L"";
-}
+using navmgmt::NameOf;
 
 int32_t PictureOfPoi(const ResultItemPtr& chain)
 {

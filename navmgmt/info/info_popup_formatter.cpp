@@ -6,6 +6,7 @@
 
 #include "appcore/dialog_history.h"
 #include "appcore/target_formatter.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navilib/gps_target_maker.h"
 #include "navmgmt/frame/nav_access.h"
@@ -19,8 +20,7 @@ using namespace navmgmt;
 
 namespace {
 
-constexpr int32_t kMapDialog = 3;
-constexpr int32_t kFixedPageFirstText = 294;
+constexpr int32_t kFixedPageFirstText = ui::TXT_HELP_PAGE_1;
 constexpr int32_t kFixedPageCount = 5;
 constexpr int32_t kContactText = 7;
 constexpr int32_t kAddressText = 10;
@@ -35,11 +35,7 @@ CTextString g_phone; // guarded by g_phoneLock
 
 CTextString Text(int32_t id) { return navmgmt::Localised(id); }
 
-std::wstring NameOf(const ResultItemPtr& element)
-{
-    const wchar_t* name = element ? element->GetName() : nullptr;
-    return name ? name : L"";
-}
+using navmgmt::NameOf;
 
 bool PayloadText(const ResultItemPtr& element, int32_t key, std::wstring& out)
 {
@@ -111,7 +107,7 @@ bool CInfoPopupFormatter::GetData(InfoPopupData& out)
     const auto lock = LockQueue();
     out.Reset();
     if (const std::shared_ptr<CDialogHistory> history = CDialogHistory::Instance())
-        if (history->GetCurrentIndex() == kMapDialog)
+        if (history->GetCurrentIndex() == ui::DLG_MAP)
             out.mapContext = 0;
 
     if (m_mode == 7) {

@@ -5,7 +5,9 @@
 #include "appcore/dialog_history_cmds.h"
 #include "appcore/nav_command_factory.h"
 #include "appcore/plugin_module.h"
+#include "appcore/post_command.h"
 #include "appcore/session_cmds.h"
+#include "appcore/ui_names.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
@@ -35,7 +37,6 @@ constexpr int32_t kGuidanceParameter = 526;
 constexpr int32_t kTmcMessageParameter = 472;
 // The map from this button needs no fix: it shows the map itself, never a route.
 constexpr int32_t kNoFixNeededParameter = 108;
-constexpr int32_t kPlanningDialog = 6;
 
 constexpr int32_t kTextLeaveWhileGuiding = 361;
 constexpr int32_t kTextLeaveWhileCalculating = 589;
@@ -56,18 +57,9 @@ int32_t g_rememberedViewKind = kNoRememberedMapViewKind; // interface thread onl
 
 using navmgmt::Localised;
 
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && command)
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
-bool IsGuidanceActive()
-{
-    const six::RefCntPtr<NaviLibCoreImpl> core = navmgmt::Core();
-    const std::shared_ptr<IRouting> routing = core ? core->GetWholeRouting(true) : nullptr;
-    return routing && routing->IsGuidanceActive();
-}
+using navmgmt::IsGuidanceActive;
 
 bool HasValidFix()
 {
@@ -106,7 +98,7 @@ CGUICommand* ClearRouteBlocking(CGUICommand* followUp)
     return command ? command : followUp;
 }
 
-bool HasPlanningEntry() { return FindDialogHistoryIndexOfType(kPlanningDialog) >= 0; }
+bool HasPlanningEntry() { return FindDialogHistoryIndexOfType(ui::DLG_ROUTE_PLANNING) >= 0; }
 
 DialogHistoryEntryPtr Shared(const CDialogHistoryEntryBase* entry)
 {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "appcore/dialog_history_entries.h"
+#include "appcore/ui_names.h"
 #include "poi/result_item.h"
 
 class CGUICommand;
@@ -37,7 +38,7 @@ int32_t GetMapDialogClass(int32_t parameter);
 
 class CMapDialogHistoryEntry : public CDialogHistoryEntry {
 public:
-    static constexpr int32_t kDialog = 3;
+    static constexpr int32_t kDialog = ui::DLG_MAP;
 
     explicit CMapDialogHistoryEntry(int32_t parameter) : CDialogHistoryEntry(kDialog, parameter) {}
 

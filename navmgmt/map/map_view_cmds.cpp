@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navilib/route_manager.h"
@@ -29,11 +30,7 @@ std::shared_ptr<IRouting> Routing()
     return core ? core->GetWholeRouting(true) : nullptr;
 }
 
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "appcore/application_cmds.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navilib/map_control_impl.h"
@@ -45,11 +46,7 @@ void Ask(const CTextString& message, CGUICommand* yes, CGUICommand* no)
     navmgmt::ShowQuestion(message, kTwoButtons, Localised(kTextYes), yes, Localised(kTextNo), no, kMessageFlags);
 }
 
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && command)
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 std::shared_ptr<IRouteManager> Plan()
 {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "appcore/application_cmds.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navilib/route_storage.h"
@@ -20,10 +21,10 @@ constexpr int32_t kRecentMode = 0;
 constexpr int32_t kFavouritesMode = 1;
 constexpr int32_t kRouteListChangedEvent = 27;
 constexpr int32_t kDeleteRouteQuestion = 359;
-constexpr int32_t kYesText = 129;
-constexpr int32_t kNoText = 130;
-constexpr int32_t kUnresolvedTargetText = 569;
-constexpr int32_t kOkText = 371;
+constexpr int32_t kYesText = ui::TXT_YES;
+constexpr int32_t kNoText = ui::TXT_NO;
+constexpr int32_t kUnresolvedTargetText = ui::TXT_UNUSABLE_DESTINATION;
+constexpr int32_t kOkText = ui::TXT_OK;
 constexpr int32_t kMessageButtons = 2;
 constexpr int32_t kQuestionButtons = 3;
 // The storage of routes the user stored for a tour: the only one whose entries may be edited.

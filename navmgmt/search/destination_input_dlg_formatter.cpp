@@ -1,5 +1,6 @@
 #include "navmgmt/search/destination_input_dlg_formatter.h"
 
+#include "appcore/ui_names.h"
 #include "navmgmt/search/destination_input_steps.h"
 #include "navmgmt/search/poi_search_sources.h"
 
@@ -12,9 +13,9 @@ namespace {
 constexpr int32_t kPlaceNoticeAttribute = 13;
 constexpr int32_t kStreetCompleteAttribute = 11;
 
-constexpr int32_t kPlaceNoticeText = 761;
+constexpr int32_t kPlaceNoticeText = ui::TXT_PLACE_NOTICE;
 constexpr int32_t kPlaceNoticeButton = 116;
-constexpr int32_t kRegionNoticeText = 682;
+constexpr int32_t kRegionNoticeText = ui::TXT_NO_RESULTS;
 constexpr int32_t kRegionNoticeButton = 371;
 
 // Process-wide values of the interface thread (no lock).

@@ -5,10 +5,11 @@
 // entry whose handle the table no longer holds, or whose chain lacks the formatter's element,
 // is consumed and answers false.
 #include "navmgmt/search/complex_list_formatter.h"
+#include "appcore/ui_names.h"
 
 // Language texts of the nearby search's more-results entry.
-constexpr int32_t kMoreResultsUpperText = 602;
-constexpr int32_t kMoreResultsLowerText = 603;
+constexpr int32_t kMoreResultsUpperText = ui::TXT_MORE_RESULTS;
+constexpr int32_t kMoreResultsLowerText = ui::TXT_MORE_RESULTS_NOTE;
 
 // Countries and federal states: the state above its country, else the country alone.
 class CSearchListFormatter : public BaseComplexListFormatter {

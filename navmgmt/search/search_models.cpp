@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "appcore/nav_session_state.h"
+#include "appcore/ui_names.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navmgmt/frame/interface_services.h"
@@ -36,8 +37,8 @@ ResultItemPtr CloneOf(const ResultItemPtr& item)
 }
 
 // Text ids of the message after the last ring without a POI.
-constexpr int32_t kNothingFoundText = 683;
-constexpr int32_t kOkText = 116;
+constexpr int32_t kNothingFoundText = ui::TXT_NOTHING_NEARBY;
+constexpr int32_t kOkText = ui::TXT_CLOSE;
 
 CTextString Text(int32_t id) { return navmgmt::Localised(id); }
 

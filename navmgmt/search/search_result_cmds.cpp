@@ -7,6 +7,7 @@
 #include "navilib/routing_impl.h"
 #include "navmgmt/frame/interface_services.h"
 #include "navmgmt/frame/nav_access.h"
+#include "navmgmt/frame/poi_info_text.h"
 #include "navmgmt/search/city_search_models.h"
 #include "navmgmt/search/result_list_formatters.h"
 #include "navmgmt/search/search_models.h"
@@ -30,11 +31,7 @@ constexpr int32_t kRoutePlanChangedEvent = 26;
 
 using navmgmt::Localised;
 
-std::wstring NameOf(const ResultItemPtr& element)
-{
-    const wchar_t* name = element ? element->GetName() : nullptr;
-    return name ? name : L"";
-}
+using navmgmt::NameOf;
 
 six::RefCntPtr<CSearchSessionManager> Manager()
 {

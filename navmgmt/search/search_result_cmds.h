@@ -8,6 +8,7 @@
 #include <string>
 
 #include "navmgmt/frame/nav_command.h"
+#include "appcore/ui_names.h"
 #include "poi/result_item.h"
 
 class CNavFormatter;
@@ -16,9 +17,9 @@ class CSearchResultModel;
 // Language texts of the selection's list boxes and message.
 constexpr int32_t kHouseNumberListTitle = 311;
 constexpr int32_t kCrossingListTitle = 312;
-constexpr int32_t kSelectListText = 31;
-constexpr int32_t kAddressNotFoundText = 313;
-constexpr int32_t kAddressNotFoundButtonText = 371;
+constexpr int32_t kSelectListText = ui::TXT_SELECT;
+constexpr int32_t kAddressNotFoundText = ui::TXT_ADDRESS_NOT_FOUND;
+constexpr int32_t kAddressNotFoundButtonText = ui::TXT_OK;
 
 // The command a result list box runs on the user's choice or cancellation; the cancel path
 // gives the previous selected result back. Installed by whoever builds it (ServiceSlot); none:

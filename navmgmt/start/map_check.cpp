@@ -6,6 +6,7 @@
 
 #include "appcore/app_core_services.h"
 #include "appcore/nav_app_core.h"
+#include "appcore/post_command.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -31,11 +32,7 @@ const INavRequesters::Flags kMessageFlags{{1, 0, 1}};
 
 using navmgmt::Localised;
 
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && command)
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 std::shared_ptr<MapFunctionality> Maps()
 {

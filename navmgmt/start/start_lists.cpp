@@ -7,6 +7,7 @@
 
 #include "appcore/language_order.h"
 #include "appcore/nav_app_core.h"
+#include "appcore/post_command.h"
 #include "appcore/settings_category.h"
 #include "base/service_slot.h"
 #include "base/services/speed_volume_table.h"
@@ -42,11 +43,7 @@ constexpr int32_t kDistanceUnitTexts[] = {185, 186};
 
 using navmgmt::Localised;
 
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && command)
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 // Pops one entry into the line; false when none is queued.
 bool PopLine(BaseComplexListFormatter& formatter, CListEntryData& entry, uint32_t& handle)

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "appcore/nav_app_core.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navmgmt/frame/nav_access.h"
 #include "navmgmt/frame/localised_text.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t kMessagesTextId = 250;
+constexpr int32_t kMessagesTextId = ui::TXT_TMC_MESSAGES;
 
 CTextString Text(const std::wstring& text) { return CTextString(text.c_str()); }
 
