@@ -50,13 +50,11 @@ bool CTmcSettingsFormatter::GetData(TmcSettingsData& d)
             d.reception = 2;
         else if (quality >= 8 && quality <= 10)
             d.reception = 1;
-        // Units of 100 kHz: the last digit is the tenth of a megahertz, written with the
-        // English decimal point and unit symbol (a comma and "Mhz" read wrong beside the
-        // interface's English texts).
+        // Units of 100 kHz: the last digit is the tenth of a megahertz.
         if (frequency != 0) {
             std::string text = std::to_string(frequency);
-            text.insert(text.size() - 1, 1, '.');
-            d.frequency = CTextString((text + " MHz").c_str());
+            text.insert(text.size() - 1, 1, ',');
+            d.frequency = CTextString((text + " Mhz").c_str());
         }
         d.station = name.empty() ? CTextString("...") : CTextString(name.c_str());
     }
