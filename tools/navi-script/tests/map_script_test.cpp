@@ -128,6 +128,14 @@ TEST_F(ScriptMapVolume, TheVolumeBarOpensCountsDownAndClosesItself)
     PlayShowingTheTown("map_volume.script", 1);
 }
 
+class ScriptLayoutMap : public MapScript {};
+
+// At the desktop's size, where the status bar, the right column and the street box met.
+TEST_F(ScriptLayoutMap, TheRouteModeTheGuidanceAndTheMapPopupKeepTheirLayout)
+{
+    EXPECT_EQ(Play("layout_map.script", {"--size", "800x480"}), 0) << ReportText();
+}
+
 class ScriptMapOptions : public MapScript {};
 
 TEST_F(ScriptMapOptions, TheOptionsMenuOpensWithTheSimulationGreyedWithoutARoute)

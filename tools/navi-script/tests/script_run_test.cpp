@@ -93,11 +93,12 @@ TEST_F(ScriptTimeOut, AWaitThatTimesOutFailsWithItsReportAfterTheShutdown)
     EXPECT_EQ(Play("wait_visible_times_out.script"), naviscript::kExitStatusScriptFailed);
     const std::string text = HostText(report() / "report.txt");
     EXPECT_NE(text.find("line 5 (wait-visible 9999 within 1500): timed out after 1500 ms"), std::string::npos) << text;
-    // What is shown by then depends on how far the start came; the sections are there, and the
-    // reports of the start's misses of loose files before the pack.
+    // What is shown by then depends on how far the start came; the sections are there. The
+    // start's misses of loose files that the pack serves are no errors, so none is reported.
     EXPECT_NE(text.find("\ndialogs shown:"), std::string::npos) << text;
     EXPECT_NE(text.find("\nvisible objects:\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nlast trace reports:\n  ERROR: "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nlast trace reports:\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("from disk"), std::string::npos) << text;
     SDL_Surface* shot = SDL_LoadBMP((report() / "screenshot.bmp").c_str());
     ASSERT_NE(shot, nullptr) << SDL_GetError();
     EXPECT_EQ(shot->w, 480);
