@@ -6,6 +6,7 @@
 #include "app/commands/popup_handler_catch.h"
 #include "app/controls/generic_button.h"
 #include "app/general_helper.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_event_handler.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
@@ -14,10 +15,10 @@
 namespace {
 
 // The battery pictures (normal and pressed) of the warning states 0 to 2 and of state 3.
-constexpr int32_t kLowImage = 857;
-constexpr int32_t kLowPressedImage = 858;
-constexpr int32_t kEmptyImage = 859;
-constexpr int32_t kEmptyPressedImage = 860;
+constexpr int32_t kLowImage = ui::IMG_POWER_1;
+constexpr int32_t kLowPressedImage = ui::IMG_POWER_2;
+constexpr int32_t kEmptyImage = ui::IMG_POWER_3;
+constexpr int32_t kEmptyPressedImage = ui::IMG_POWER_4;
 constexpr int32_t kEmptyState = 3;
 
 void ReadVersion(const char* text)

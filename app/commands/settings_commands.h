@@ -13,7 +13,7 @@ class CNavSettingsControl;
 // The picture of the maker's information popup.
 class COemImageIdFormatter : public CNavFormatter {
 public:
-    static constexpr int32_t kImageId = 206;
+    static constexpr int32_t kImageId = ui::IMG_MAKER;
     bool GetData(int32_t& imageId)
     {
         imageId = kImageId;

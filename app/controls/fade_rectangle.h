@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "extcomp/gui/core/gui_object.h"
+#include "appcore/ui_names.h"
 
 class CNavFadeRectangle : public CGUIObject {
 public:
-    static constexpr int32_t kDimmingImageId = 72;
+    static constexpr int32_t kDimmingImageId = ui::IMG_FADE;
 
     // The factory's form; not focusable.
     CNavFadeRectangle();

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "base/text_string.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_image_button.h"
 
 class CGUIText;
@@ -16,7 +17,7 @@ class CNavSelectionControl : public CGUIImageButton {
 public:
     // The check-box style's box and tick, and the radio style's two marks.
     static constexpr int32_t kCheckBoxImage = 79;
-    static constexpr int32_t kTickImage = 533;
+    static constexpr int32_t kTickImage = ui::IMG_CHECK_MARK;
     static constexpr int32_t kRadioOffImage = 595;
     static constexpr int32_t kRadioOnImage = 594;
 

@@ -39,7 +39,7 @@ public:
     static constexpr int32_t kEntryControlId = 473;
     static constexpr int32_t kRoadSignId = 474;
     // Image 590 + 1 for direction 0.
-    static constexpr int32_t kDirectionImage = 590;
+    static constexpr int32_t kDirectionImage = ui::IMG_TMC_DIRECTION_ONE;
     // The map dialog's root object: on top, the gone message's box applies the choices.
     static constexpr int32_t kMapDialogId = 150;
     // The gone message's box: text, icon kind and button label.

@@ -20,7 +20,7 @@ using namespace navmgmt;
 namespace {
 
 constexpr int32_t kFixedPageCount = 5;
-constexpr int32_t kFixedPagePicture = 801;
+constexpr int32_t kFixedPagePicture = ui::IMG_INFO_PICTURE;
 constexpr int32_t kFixedPageTitleText = ui::TXT_INFO_PAGES;
 constexpr int32_t kFixedPageFirstText = ui::TXT_INFO_PAGE_1;
 // Country pictures 249 to 330 stand for the country numbers 1 to 82.

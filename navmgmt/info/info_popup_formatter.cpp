@@ -28,7 +28,7 @@ constexpr int32_t kAddressText = 10;
 constexpr uint32_t kAddressLines = 3;
 constexpr int32_t kCountryTextA = 398;
 constexpr int32_t kCountryTextB = 470;
-constexpr int32_t kAlcoholIcon = 244;
+constexpr int32_t kAlcoholIcon = ui::IMG_REQUIREMENT_3;
 
 std::mutex g_phoneLock;
 CTextString g_phone; // guarded by g_phoneLock

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/text_string.h"
+#include "appcore/ui_names.h"
 #include "navilib/target.h"
 #include "navmgmt/frame/nav_command.h"
 #include "navmgmt/search/complex_list_formatter.h"
@@ -15,7 +16,7 @@
 // picture of its point of interest.
 class CStoredTargetListFormatter : public BaseComplexListFormatter {
 public:
-    static constexpr int32_t kHomeIcon = 248;
+    static constexpr int32_t kHomeIcon = ui::IMG_HOME;
     bool GetData(CListEntryData* entry) override;
 };
 
