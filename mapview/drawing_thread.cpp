@@ -150,6 +150,16 @@ void MapDrawingThread::WakeThread()
         wake_->Set();
 }
 
+void MapDrawingThread::RedrawFromAnyThread()
+{
+    if (threadRunning_.load() || !resume_->IsSet()) {
+        wake_->Set();
+        return;
+    }
+    if (DrawFrame())
+        HandOver(false);
+}
+
 uint32_t MapDrawingThread::Run()
 {
     plat::WaitObject* const paused[] = {stopEvent_.get(), resume_.get()};

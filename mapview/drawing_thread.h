@@ -59,6 +59,9 @@ public:
     // From any thread: wakes the running thread for a frame (a new position); nothing while no
     // thread runs, so the caller never draws.
     void WakeThread();
+    // From any thread: wakes the running thread, or without it draws a frame at once on the
+    // caller's thread unless drawing is paused.
+    void RedrawFromAnyThread();
 
     // Enters the frame lock (held until ReleaseCurrentBitmap, which the same thread calls) and
     // gives a new reference to the finished frame, or empty while none was finished.

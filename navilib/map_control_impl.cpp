@@ -125,10 +125,18 @@ void MapControlImpl::OnPosition(const PositionInfo* position)
         std::lock_guard<std::mutex> guard(lock_);
         copy = *position;
     }
+    PositionInfo previous;
+    const bool first = !controller_.GetPosition(previous);
     controller_.SetPosition(copy);
     // Each position is a frame of the running drawing thread: the car moves and the view follows.
-    if (MapDrawingThread* view = View())
-        view->WakeThread();
+    // Without the thread (the route map) the first position draws once, so that the car shows
+    // on a map drawn before it came.
+    if (MapDrawingThread* view = View()) {
+        if (first)
+            view->RedrawFromAnyThread();
+        else
+            view->WakeThread();
+    }
 }
 
 void MapControlImpl::OnGuidanceState(bool active)

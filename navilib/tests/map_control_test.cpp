@@ -398,17 +398,21 @@ TEST_F(MapControlThreads, OverlayClientAndViewListsAreToldOncePerFrameOnTheDrawi
 }
 
 // Each matched position is a frame of the running thread, without a Redraw: the car moves and
-// the view follows. Without the thread a position draws nothing on the caller's thread.
+// the view follows.
 TEST_F(MapControlThreads, EachMatchedPositionWakesTheDrawingThread)
 {
     FrameLists lists;
     ConnectListener(control->viewList, &lists, &FrameLists::OnView);
     const auto& points = town_->roads[0].points;
     const std::vector<GeoPoint> shape = {Degrees(points[0]), Degrees(points[1])};
+    // Without the thread the first position draws once (the car on the route map), later ones not.
     PositionInfo position = OnShape(shape, 0, 0.1f, 0);
     control->OnPosition(&position);
+    EXPECT_EQ(lists.Views(), 1u) << "the first position's frame";
+    position = OnShape(shape, 0, 0.15f, 0);
+    control->OnPosition(&position);
     std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(lists.Views(), 0u) << "no thread, no frame";
+    EXPECT_EQ(lists.Views(), 1u) << "no thread, no further frame";
 
     control->EnableDrawingThread(true);
     ASSERT_TRUE(Eventually([&] { return lists.Views() >= 1; })); // the thread's first frame
