@@ -4,6 +4,7 @@
 #include "app/controls/picture_animator.h"
 #include "app/dialog_table.h"
 #include "app/general_helper.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_trace.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kFadeRectangle = 2;
+constexpr int32_t kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kHandlerUnlock = 0;
 
 CGUIObject* RootObject(int32_t id)

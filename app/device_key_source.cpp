@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/controls/demo_player.h"
+#include "appcore/ui_names.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_event.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kStartAnimationId = 378;
+constexpr int32_t kStartAnimationId = ui::OBJ_START_ANIMATION_ROOT;
 constexpr int32_t kWaitAnimationId = 379;
 
 CDeviceKeySource* g_instance = nullptr;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "appcore/dialog_history.h"
+#include "appcore/ui_names.h"
 #include "base/demo_player.h"
 #include "extcomp/gui/core/gui_command.h"
 #include "poi/result_item.h"
@@ -48,7 +49,7 @@ private:
 // result. The route is calculated on the interface thread while object 379 animates.
 class CSimulateRouteToResultCmd : public CGUICommand {
 public:
-    static constexpr int32_t kAnimationObject = 379;
+    static constexpr int32_t kAnimationObject = ui::OBJ_BUSY_ANIMATION_ROOT;
     explicit CSimulateRouteToResultCmd(const ResultItemPtr& start);
     void Do() override;
 

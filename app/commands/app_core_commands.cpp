@@ -23,7 +23,7 @@ namespace {
 // The border popup: dialog 25 over the map dialog, faded, filled by the info popup handler.
 constexpr int32_t kBorderPopupDialog = ui::DLG_INFO_POPUP;
 constexpr int32_t kMapDialogObject = 150;
-constexpr int32_t kFadeRectangle = 2;
+constexpr int32_t kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kBorderSearchMode = 2;
 constexpr int32_t kNoEntry = -1;
 

@@ -13,11 +13,12 @@
 #include <functional>
 
 #include "extcomp/gui/core/gui_command.h"
+#include "appcore/ui_names.h"
 
 class CNavBaseSwitchDialogCommand : public CGUICommand {
 public:
-    static constexpr int32_t kDemoPlayerId = 588;
-    static constexpr int32_t kBusyAnimationId = 379;
+    static constexpr int32_t kDemoPlayerId = ui::OBJ_DEMO_PLAYER;
+    static constexpr int32_t kBusyAnimationId = ui::OBJ_BUSY_ANIMATION_ROOT;
 
     // The stream form: source -1, target -1, parent 0.
     CNavBaseSwitchDialogCommand();

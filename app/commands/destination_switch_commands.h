@@ -11,6 +11,7 @@
 
 #include "app/builders.h"
 #include "app/commands/base_switch_dialog_command.h"
+#include "appcore/ui_names.h"
 
 // The destination selection dialog's fillers, which the program installs with the commands
 // (tests install recording fakes); each hands back a new, unposted filler on the object.
@@ -26,9 +27,9 @@ CDestinationSwitchBuilders& GetDestinationSwitchBuilders();
 class CNavSwitchToTargetSelectionDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
     static constexpr int32_t kContainerId = 14;
-    static constexpr int32_t kExitButtonId = 25;
-    static constexpr int32_t kEnterDestinationButtonId = 26;
-    static constexpr int32_t kFastAccessId = 23;
+    static constexpr int32_t kExitButtonId = ui::OBJ_EXIT_BUTTON;
+    static constexpr int32_t kEnterDestinationButtonId = ui::OBJ_ENTER_DESTINATION_BUTTON;
+    static constexpr int32_t kFastAccessId = ui::OBJ_FAST_ACCESS_MENU;
 
     CNavSwitchToTargetSelectionDialogCommand(int32_t sourceDialog, int32_t targetDialog, int32_t parentId);
     // The first switch (source -1) ends the start animation and shows no busy animation; later
@@ -42,16 +43,16 @@ public:
 
 class CNavSwitchToTargetInputDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
-    static constexpr int32_t kCountryList = 54;
-    static constexpr int32_t kCityList = 134;
-    static constexpr int32_t kStreetList = 51;
-    static constexpr int32_t kHouseNumberList = 52;
-    static constexpr int32_t kCrossingList = 53;
-    static constexpr int32_t kCountryButton = 129;
+    static constexpr int32_t kCountryList = ui::OBJ_COUNTRY_LIST;
+    static constexpr int32_t kCityList = ui::OBJ_CITY_LIST;
+    static constexpr int32_t kStreetList = ui::OBJ_STREET_LIST;
+    static constexpr int32_t kHouseNumberList = ui::OBJ_HOUSE_NUMBER_LIST;
+    static constexpr int32_t kCrossingList = ui::OBJ_CROSSING_LIST;
+    static constexpr int32_t kCountryButton = ui::OBJ_COUNTRY_BUTTON;
     static constexpr int32_t kCloseMenuButton = 41;
-    static constexpr int32_t kStartButton = 518;
+    static constexpr int32_t kStartButton = ui::OBJ_ADDRESS_START_BUTTON;
     // The object the invalid-address box refills: the address input's root, shared by both.
-    static constexpr int32_t kAddressInputRoot = 48;
+    static constexpr int32_t kAddressInputRoot = ui::OBJ_ADDRESS_INPUT_ROOT;
 
     // targetDialog: 7 (city first) or 8 (street first).
     CNavSwitchToTargetInputDialogCommand(int32_t sourceDialog, int32_t targetDialog, int32_t parentId,

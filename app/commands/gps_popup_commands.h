@@ -74,9 +74,9 @@ private:
 class CNavHandleGPSSettingsPopupCmd : public CGUICommand {
 public:
     static constexpr int32_t kPopupDialog = ui::DLG_SETTINGS_CATEGORY_POPUP;
-    static constexpr int32_t kChangedButtonId = 437;
-    static constexpr int32_t kApplyButtonId = 438;
-    static constexpr int32_t kListId = 439;
+    static constexpr int32_t kChangedButtonId = ui::OBJ_SETTINGS_CHANGED_BUTTON;
+    static constexpr int32_t kApplyButtonId = ui::OBJ_SETTINGS_APPLY_BUTTON;
+    static constexpr int32_t kListId = ui::OBJ_SETTINGS_LIST;
     static constexpr int32_t kSettingsListId = 436;
     static constexpr int32_t kGpsCategory = 7;
     static constexpr int32_t kPageTextId = 704;

@@ -19,13 +19,13 @@ public:
     enum Button : int32_t { kFill = 0, kSelect = 1, kShowOnMap = 2, kLeave = 3, kClose = 4 };
     static constexpr int32_t kRunningSearch = 1;
     static constexpr int32_t kListMode = 4;
-    static constexpr int32_t kPopupId = 320;
+    static constexpr int32_t kPopupId = ui::OBJ_INFO_POPUP_ROOT;
     static constexpr int32_t kCyclicControlId = 346;
-    static constexpr int32_t kArrowLeftId = 389;
-    static constexpr int32_t kArrowRightId = 390;
-    static constexpr int32_t kCloseButtonId = 392;
-    static constexpr int32_t kCancelButtonId = 3;
-    static constexpr int32_t kSelectButtonId = 391;
+    static constexpr int32_t kArrowLeftId = ui::OBJ_INFO_ARROW_LEFT;
+    static constexpr int32_t kArrowRightId = ui::OBJ_INFO_ARROW_RIGHT;
+    static constexpr int32_t kCloseButtonId = ui::OBJ_INFO_CLOSE_BUTTON;
+    static constexpr int32_t kCancelButtonId = ui::OBJ_INFO_CANCEL_BUTTON;
+    static constexpr int32_t kSelectButtonId = ui::OBJ_INFO_SELECT_BUTTON;
     static constexpr int32_t kMapDialog = ui::DLG_MAP;
     static constexpr int32_t kMapFocusId = 395;
 

@@ -4,6 +4,7 @@
 #include "app/controls/generic_button.h"
 #include "app/controls/keyboard.h"
 #include "app/general_helper.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_event.h"
 #include "extcomp/gui/core/gui_event_handler.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-constexpr int32_t kKeyboardId = 349;
-constexpr int32_t kSelectorDescriptionId = 271;
+constexpr int32_t kKeyboardId = ui::OBJ_KEYBOARD_ROOT;
+constexpr int32_t kSelectorDescriptionId = ui::OBJ_SELECTOR_DESCRIPTION;
 // A back button id: a checked switch it triggers steps the history back.
 constexpr int32_t kBackTrigger = 151;
 // The input fields treat this virtual key as deleting the character before the cursor.

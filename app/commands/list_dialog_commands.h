@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "extcomp/gui/core/gui_command.h"
+#include "appcore/ui_names.h"
 
 // Posts the filler of a list dialog (found by its object id) again.
 class CNavExecSearchDiaFillerCmd : public CGUICommand {
@@ -57,7 +58,7 @@ public:
 // option 1 opens the voice command popup on it. The follow-up is kept but never posted.
 class CNavAddressBookOptionsCmd : public CGUICommand {
 public:
-    static constexpr int32_t kAddressBook = 137;
+    static constexpr int32_t kAddressBook = ui::OBJ_ADDRESS_BOOK_ROOT;
     CNavAddressBookOptionsCmd();
     // The follow-up becomes this command's.
     CNavAddressBookOptionsCmd(int32_t option, CGUICommand* followUp);

@@ -9,6 +9,7 @@
 #include "app/mapscreen/map.h"
 #include "appcore/nav_unblock_input_cmd.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -24,10 +25,10 @@ constexpr int32_t kPanels[3] = {164, 184, 208};
 constexpr int32_t kRollMenus[3] = {215, 216, 217};
 constexpr int32_t kRollMenuOpenButton = 22;
 constexpr int32_t kRollMenuCloseButton = 41;
-constexpr int32_t kFadeRectangle = 2;
+constexpr int32_t kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kUngreyedControl = 153;
-constexpr int32_t kToolboxOpenButton = 155;
-constexpr int32_t kToolboxCloseButton = 156;
+constexpr int32_t kToolboxOpenButton = ui::OBJ_TOOLBOX_OPEN;
+constexpr int32_t kToolboxCloseButton = ui::OBJ_TOOLBOX_CLOSE;
 
 CNavMapModeChangeCommand::ScrollingFillerBuilder& ScrollingFiller()
 {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "app/builders.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command.h"
 
 struct CMapOptionsBuilders {
@@ -29,12 +30,12 @@ CMapOptionsBuilders& GetMapOptionsBuilders();
 class CNavHandleMapOptionsCmd : public CGUICommand {
 public:
     static constexpr int32_t kParentId = 150;
-    static constexpr int32_t kFadeRectangleId = 2;
-    static constexpr int32_t kCloseOptionsButtonId = 640;
+    static constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
+    static constexpr int32_t kCloseOptionsButtonId = ui::OBJ_NAVIGATION_OPTIONS_CLOSE_BUTTON;
     static constexpr int32_t kOpenOptionsButtonId = 238;
     static constexpr int32_t kOptionsFadeRectangleId = 243;
     static constexpr int32_t kGuidanceOptionsMenu = 215;
-    static constexpr int32_t kOptionsMenu = 318;
+    static constexpr int32_t kOptionsMenu = ui::OBJ_NAVIGATION_OPTIONS_MENU;
     enum Button : int32_t {
         kAddOns = 0,
         kGps = 1,
@@ -70,8 +71,8 @@ private:
 
 class CNavAdjustVolumeBarCmd : public CGUICommand {
 public:
-    static constexpr int32_t kCountdownId = 305;
-    static constexpr int32_t kCloseButtonId = 154;
+    static constexpr int32_t kCountdownId = ui::OBJ_VOLUME_COUNTDOWN;
+    static constexpr int32_t kCloseButtonId = ui::OBJ_VOLUME_BAR_CLOSE;
     enum Action : int32_t { kRestartCountdown = 3, kSaveAndClose = 4 };
 
     // The stream form: no action until read.

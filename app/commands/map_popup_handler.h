@@ -8,14 +8,15 @@
 #include <cstdint>
 
 #include "extcomp/gui/core/gui_command.h"
+#include "appcore/ui_names.h"
 
 class CNavCloseMapPopupAdditionalCommand : public CGUICommand {
 public:
     static constexpr int32_t kMapScreenId = 161;
-    static constexpr int32_t kToolboxButtonId = 156;
+    static constexpr int32_t kToolboxButtonId = ui::OBJ_TOOLBOX_CLOSE;
     static constexpr int32_t kSingleClickCancelId = 206;
     static constexpr int32_t kPopupParentId = 150;
-    static constexpr int32_t kFadeRectangleId = 2;
+    static constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
 
     // The stream form: value 0 until read.
     CNavCloseMapPopupAdditionalCommand();

@@ -5,12 +5,13 @@
 #include <cstdint>
 
 #include "app/builders.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command.h"
 
 class CNavHandleHorizontalCyclicCommands : public CGUICommand {
 public:
     static constexpr int32_t kControlId = 346;
-    static constexpr int32_t kPageViewId = 347;
+    static constexpr int32_t kPageViewId = ui::OBJ_INFO_PAGE_VIEW;
     static constexpr int32_t kPreviousButtonId = 389;
     static constexpr int32_t kNextButtonId = 390;
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/builders.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command.h"
 
 class CNavQuitProgramCommand : public CGUICommand {
@@ -39,7 +40,7 @@ public:
 
 class CNavStartDemoPlayerCmd : public CGUICommand {
 public:
-    static constexpr int32_t kDemoPlayerId = 588;
+    static constexpr int32_t kDemoPlayerId = ui::OBJ_DEMO_PLAYER;
 
     CNavStartDemoPlayerCmd();
     void ReadFromStream() override;
@@ -49,7 +50,7 @@ public:
 class CNavOpenLogbookCmd : public CGUICommand {
 public:
     static constexpr int32_t kStatusObjectId = 570;
-    static constexpr int32_t kFadeRectangleId = 2;
+    static constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
 
     // The stream form: kind 0, stays registered (its button owns it).
     CNavOpenLogbookCmd();

@@ -103,7 +103,7 @@ public:
     CGUICompositeObject* GetPopup() const { return m_popup; }
     int32_t GetFadeRectangleId() const { return m_fadeRectangleId; }
 
-    static constexpr int32_t kFadeRectangleId = 2;
+    static constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
 
 protected:
     // Loads the dialog by number from the current resolution's folder; missing: the text is
@@ -138,7 +138,7 @@ public:
     static constexpr int32_t kOneButton = 58;
     static constexpr int32_t kTwoButtons = 59;
     static constexpr int32_t kThreeButtons = 60;
-    static constexpr int32_t kPageViewId = 347;
+    static constexpr int32_t kPageViewId = ui::OBJ_INFO_PAGE_VIEW;
 
     // The stream's: layout -1, icon 0, no fade, kept, not scrollable, no texts.
     CMessageBoxRequester();

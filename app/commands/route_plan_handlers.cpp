@@ -34,8 +34,8 @@
 
 namespace {
 
-constexpr int32_t kBlockButtonId = 630;
-constexpr int32_t kRouteListId = 626;
+constexpr int32_t kBlockButtonId = ui::OBJ_ROUTE_LIST_BLOCK_TEMPLATE;
+constexpr int32_t kRouteListId = ui::OBJ_ROUTE_LIST_LIST;
 constexpr int32_t kLeaveQuestionText = ui::TXT_ROUTE_LIST_BACK;
 constexpr int32_t kYesText = ui::TXT_YES;
 constexpr int32_t kNoText = ui::TXT_NO;

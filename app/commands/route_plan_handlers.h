@@ -38,8 +38,8 @@ private:
 class CNavShowRouteListBackCmd : public CGUICommand {
 public:
     enum Mode : int32_t { kPlain = 0, kAsk = 1, kApply = 2 };
-    static constexpr int32_t kListId = 626;
-    static constexpr int32_t kBackButtonId = 629;
+    static constexpr int32_t kListId = ui::OBJ_ROUTE_LIST_LIST;
+    static constexpr int32_t kBackButtonId = ui::OBJ_ROUTE_LIST_BACK;
 
     // The stream form: mode 0.
     CNavShowRouteListBackCmd();
@@ -57,7 +57,7 @@ private:
 
 class CNavUnblockRouteListCmd : public CGUICommand {
 public:
-    static constexpr int32_t kMenuId = 42;
+    static constexpr int32_t kMenuId = ui::OBJ_ROUTE_OPTIONS_MENU;
     static constexpr int32_t kUnblockEntryId = 638;
 
     CNavUnblockRouteListCmd();
@@ -68,7 +68,7 @@ public:
 
 class CNavRouteListActivateRefreshBtnCmd : public CGUICommand {
 public:
-    static constexpr int32_t kRefreshButtonId = 631;
+    static constexpr int32_t kRefreshButtonId = ui::OBJ_ROUTE_LIST_REFRESH;
 
     CNavRouteListActivateRefreshBtnCmd();
     // Class version only.
@@ -82,7 +82,7 @@ public:
     static constexpr int32_t kRollMenuId = 42;
     static constexpr int32_t kRollMenuOldButtonId = 41;
     static constexpr int32_t kRollMenuNewButtonId = 22;
-    static constexpr int32_t kFadeRectangleId = 2;
+    static constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
     static constexpr int32_t kInfoPopupDialog = ui::DLG_INFO_POPUP;
     static constexpr int32_t kInfoPopupParentId = 55;
 

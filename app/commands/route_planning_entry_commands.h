@@ -5,16 +5,17 @@
 #include <cstdint>
 
 #include "app/commands/enlarge_menu_commands.h"
+#include "appcore/ui_names.h"
 
 class CNavRemoveRoutePlanningEntryCommand;
 
 class CNavOpenRoutePlanningEntryMenuCommand : public CNavOpenEnlargeMenuCommand {
 public:
-    static constexpr int32_t kListId = 69;
-    static constexpr int32_t kEntryMenuId = 72;
+    static constexpr int32_t kListId = ui::OBJ_ROUTE_PLANNING_LIST;
+    static constexpr int32_t kEntryMenuId = ui::OBJ_ENTRY_MENU;
     static constexpr int32_t kMoveUpId = 73;
     static constexpr int32_t kMoveDownId = 74;
-    static constexpr int32_t kRemoveId = 75;
+    static constexpr int32_t kRemoveId = ui::OBJ_ENTRY_REMOVE_BUTTON;
     static constexpr int32_t kFixedLabelId = 83;
 
     // y offset 0 leaves the label button in place; the align flag moves the menu to the

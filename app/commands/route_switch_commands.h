@@ -32,7 +32,7 @@ CRouteSwitchBuilders& GetRouteSwitchBuilders();
 class CNavSwitchToRoutePlanningDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
     static constexpr int32_t kContainerId = 55;
-    static constexpr int32_t kListId = 69;
+    static constexpr int32_t kListId = ui::OBJ_ROUTE_PLANNING_LIST;
     static constexpr int32_t kStoredRoutesDialog = ui::DLG_LOAD_ROUTE;
 
     CNavSwitchToRoutePlanningDialogCommand(int32_t sourceDialog, int32_t targetDialog, int32_t parentId,
@@ -54,7 +54,7 @@ public:
 class CNavSwitchToShowRouteListDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
     static constexpr int32_t kContainerId = 625;
-    static constexpr int32_t kListId = 626;
+    static constexpr int32_t kListId = ui::OBJ_ROUTE_LIST_LIST;
 
     CNavSwitchToShowRouteListDialogCommand(int32_t sourceDialog, int32_t targetDialog, int32_t parentId,
                                            int32_t triggerId);

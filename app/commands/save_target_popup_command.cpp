@@ -32,8 +32,8 @@ namespace {
 
 constexpr int32_t kGpsFadeRectangleId = 2;
 constexpr int32_t kVoiceTrainingState = 8;
-constexpr int32_t kStoredListId = 143;
-constexpr int32_t kAddressBookId = 137;
+constexpr int32_t kStoredListId = ui::OBJ_STORED_LIST;
+constexpr int32_t kAddressBookId = ui::OBJ_ADDRESS_BOOK_ROOT;
 constexpr int32_t kRecentDestinationsId = 336;
 constexpr int32_t kDestinationSelectionId = 14;
 constexpr int32_t kRoutePlanningParentId = 55;

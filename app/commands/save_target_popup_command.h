@@ -17,12 +17,12 @@ public:
     enum Button : int32_t { kPrepare = 0, kSave = 1, kRefreshAddressBook = 2, kBackToGps = 3 };
     static constexpr int32_t kPopupDialog = ui::DLG_SAVE_TARGET_POPUP;
     static constexpr int32_t kGpsOrigin = 365;
-    static constexpr int32_t kTargetObjectId = 319;
+    static constexpr int32_t kTargetObjectId = ui::OBJ_SAVE_TARGET_POPUP;
     static constexpr int32_t kNameFieldId = 331;
-    static constexpr int32_t kCancelButtonId = 332;
-    static constexpr int32_t kSaveButtonId = 333;
+    static constexpr int32_t kCancelButtonId = ui::OBJ_SAVE_TARGET_CANCEL;
+    static constexpr int32_t kSaveButtonId = ui::OBJ_SAVE_TARGET_SAVE;
     static constexpr int32_t kHomeChoiceId = 334;
-    static constexpr int32_t kVoiceButtonId = 335;
+    static constexpr int32_t kVoiceButtonId = ui::OBJ_SAVE_TARGET_VOICE;
 
     // The stream form: all 0, origin 0.
     CNavHandleSaveTargetPopupCmd();

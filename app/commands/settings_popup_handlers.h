@@ -14,9 +14,9 @@ class CNavSettingsControl;
 class CNavHandleSettingsPopupCmd : public CGUICommand {
 public:
     static constexpr int32_t kPopupDialog = ui::DLG_SETTINGS_CATEGORY_POPUP;
-    static constexpr int32_t kChangedButtonId = 437;
-    static constexpr int32_t kApplyButtonId = 438;
-    static constexpr int32_t kListId = 439;
+    static constexpr int32_t kChangedButtonId = ui::OBJ_SETTINGS_CHANGED_BUTTON;
+    static constexpr int32_t kApplyButtonId = ui::OBJ_SETTINGS_APPLY_BUTTON;
+    static constexpr int32_t kListId = ui::OBJ_SETTINGS_LIST;
     static constexpr int32_t kSettingsListId = 436;
     static constexpr int32_t kSettingsChangedKind = 28;
 
@@ -41,10 +41,10 @@ private:
 class CNavHandleSettings2PopupCmd : public CGUICommand {
 public:
     static constexpr int32_t kPopupDialog = ui::DLG_SETTINGS_CHOICE_POPUP;
-    static constexpr int32_t kCancelId = 432;
-    static constexpr int32_t kOkId = 433;
-    static constexpr int32_t kTitleId = 434;
-    static constexpr int32_t kListId = 435;
+    static constexpr int32_t kCancelId = ui::OBJ_SETTINGS_CHOICE_CANCEL;
+    static constexpr int32_t kOkId = ui::OBJ_SETTINGS_CHOICE_OK;
+    static constexpr int32_t kTitleId = ui::OBJ_SETTINGS_CHOICE_TITLE;
+    static constexpr int32_t kListId = ui::OBJ_SETTINGS_CHOICE_LIST;
     static constexpr int32_t kWaitAnimationId = 379;
     static constexpr int32_t kDefaultControlId = 506;
     static constexpr int32_t kSelectionDialog = ui::DLG_SELECTION_CONTROL;

@@ -7,13 +7,14 @@
 #include "app/commands/pin_popup_command.h"
 #include "app/commands/program_commands.h"
 #include "app/general_helper.h"
+#include "appcore/ui_names.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navmgmt/start/start_services.h"
 
 namespace {
 
-constexpr int32_t kFadeRectangle = 2;
+constexpr int32_t kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
 
 template <class Builder, class... Args>
 CGUICommand* IfInstalled(const Builder& builder, Args... args)

@@ -8,6 +8,7 @@
 #include "app/controls/search_input_field.h"
 #include "app/general_helper.h"
 #include "app/commands/kept_object.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -20,9 +21,9 @@
 
 namespace {
 
-constexpr int32_t kNameField = 476;
-constexpr int32_t kStoreButton = 477;
-constexpr int32_t kCancelButton = 478;
+constexpr int32_t kNameField = ui::OBJ_ROUTE_NAME_FIELD;
+constexpr int32_t kStoreButton = ui::OBJ_STORE_ROUTE_STORE;
+constexpr int32_t kCancelButton = ui::OBJ_STORE_ROUTE_CANCEL;
 constexpr int32_t kWaitPopupParent = 14;
 
 void ReadVersion(const char* className)

@@ -42,7 +42,7 @@ class CNavHandleWaitForSearchPopupCmd : public CGUICommand {
 public:
     static constexpr int32_t kPopup = 46;
     static constexpr int32_t kTextId = ui::TXT_CALCULATING;
-    static constexpr int32_t kAnimationId = 619;
+    static constexpr int32_t kAnimationId = ui::OBJ_WAIT_FOR_SEARCH_ANIMATION;
     enum Action : int32_t { kOpen = 0, kClose = 1, kFill = 2 };
 
     CNavHandleWaitForSearchPopupCmd();

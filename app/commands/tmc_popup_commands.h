@@ -29,9 +29,9 @@ CTmcPopupFillerBuilders& GetTmcPopupFillerBuilders();
 class CNavTmcPopupActionCmd : public CGUICommand {
 public:
     static constexpr int32_t kPopupDialog = ui::DLG_TMC_MESSAGE_POPUP;
-    static constexpr int32_t kShowOnMapButtonId = 472;
-    static constexpr int32_t kAvoidButtonId = 468;
-    static constexpr int32_t kIgnoreButtonId = 469;
+    static constexpr int32_t kShowOnMapButtonId = ui::OBJ_TMC_SHOW_ON_MAP;
+    static constexpr int32_t kAvoidButtonId = ui::OBJ_TMC_AVOID_BUTTON;
+    static constexpr int32_t kIgnoreButtonId = ui::OBJ_TMC_IGNORE_BUTTON;
     static constexpr int32_t kDetailId = 461;
     static constexpr int32_t kTmcListId = 452;
     static constexpr int32_t kMapDialogId = 150;
@@ -67,9 +67,9 @@ private:
 class CNavHandleTMCInformationSelectionPopupCmd : public CGUICommand {
 public:
     static constexpr int32_t kPopupDialog = ui::DLG_TMC_SELECTION_POPUP;
-    static constexpr int32_t kCloseButtonId = 445;
-    static constexpr int32_t kApplyButtonId = 446;
-    static constexpr int32_t kFilterListId = 444;
+    static constexpr int32_t kCloseButtonId = ui::OBJ_TMC_FILTER_CLOSE;
+    static constexpr int32_t kApplyButtonId = ui::OBJ_TMC_FILTER_APPLY;
+    static constexpr int32_t kFilterListId = ui::OBJ_TMC_FILTER_LIST;
     enum Button : int32_t { kSetUp = 0, kApply = 1, kClose = 2 };
 
     CNavHandleTMCInformationSelectionPopupCmd() : CGUICommand(0) {}
@@ -92,13 +92,13 @@ private:
 class CNavHandleTMCStatusPopupCmd : public CGUICommand {
 public:
     static constexpr int32_t kPopupDialog = ui::DLG_TMC_STATUS_POPUP;
-    static constexpr int32_t kSearchDownButtonId = 493;
-    static constexpr int32_t kSearchUpButtonId = 494;
+    static constexpr int32_t kSearchDownButtonId = ui::OBJ_TMC_SEARCH_DOWN;
+    static constexpr int32_t kSearchUpButtonId = ui::OBJ_TMC_SEARCH_UP;
     static constexpr int32_t kChangedButtonId = 497;
     static constexpr int32_t kApplyButtonId = 498;
     static constexpr int32_t kFirstControlId = 499;
     static constexpr int32_t kSecondControlId = 500;
-    static constexpr int32_t kStatusId = 491;
+    static constexpr int32_t kStatusId = ui::OBJ_TMC_STATUS;
     static constexpr int32_t kTmcCategory = 5;
     static constexpr int32_t kSettingsChangedEvent = 28;
     static constexpr int32_t kStationScanEvent = 4;

@@ -6,6 +6,7 @@
 #include "app/config_reader.h"
 #include "app/controls/keyboard.h"
 #include "app/gui_scaled_factory.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_event.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr int32_t kDelete = 8;
-constexpr int32_t kKeyboardId = 349;
+constexpr int32_t kKeyboardId = ui::OBJ_KEYBOARD_ROOT;
 constexpr int32_t kPinKeyboardLayout = 4;
 
 } // namespace

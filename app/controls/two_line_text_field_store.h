@@ -8,12 +8,13 @@
 #include <cstdint>
 
 #include "app/controls/db_text_field.h"
+#include "appcore/ui_names.h"
 
 class CNavSearchInputField;
 
 class CNav2LineTextFieldStore : public CNavExtended2LineTextField {
 public:
-    static constexpr int32_t kKeyboardId = 349;
+    static constexpr int32_t kKeyboardId = ui::OBJ_KEYBOARD_ROOT;
     // The strict entry stops numeric input at this many characters.
     static constexpr int32_t kStrictLength = 6;
 

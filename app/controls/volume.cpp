@@ -6,6 +6,7 @@
 #include "app/controls/generic_button.h"
 #include "app/controls/generic_button_toggle.h"
 #include "app/general_helper.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_event_handler.h"
@@ -17,11 +18,11 @@
 
 namespace {
 
-constexpr int32_t kLouderId = 146;
-constexpr int32_t kQuieterId = 147;
-constexpr int32_t kMuteId = 148;
-constexpr int32_t kCountdownId = 305;
-constexpr int32_t kCloseButtonId = 154;
+constexpr int32_t kLouderId = ui::OBJ_VOLUME_LOUDER;
+constexpr int32_t kQuieterId = ui::OBJ_VOLUME_QUIETER;
+constexpr int32_t kMuteId = ui::OBJ_VOLUME_MUTE;
+constexpr int32_t kCountdownId = ui::OBJ_VOLUME_COUNTDOWN;
+constexpr int32_t kCloseButtonId = ui::OBJ_VOLUME_BAR_CLOSE;
 
 // Whole pixels; 0 without a wrapper or for image 0.
 int32_t ImgWidth(int32_t imageId)

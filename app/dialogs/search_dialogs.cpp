@@ -5,6 +5,7 @@
 #include "app/builders.h"
 #include "app/controls/search_commands.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_behaviour.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
@@ -18,8 +19,8 @@
 namespace {
 
 // Options buttons and menu entries shared by the rows.
-constexpr int32_t kOpenOptions = 22;
-constexpr int32_t kCloseOptions = 41;
+constexpr int32_t kOpenOptions = ui::OBJ_ROUTE_OPTIONS_OPEN;
+constexpr int32_t kCloseOptions = ui::OBJ_ROUTE_OPTIONS_CLOSE;
 
 const SearchDialogIds kAddressbookIds = {0, 0, 0, 143, 0, 0, 0, 512, kOpenOptions, kCloseOptions, 330,
                                          668, 139, 144, 141, 142, 0};

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "extcomp/gui/core/gui_composite_object.h"
+#include "appcore/ui_names.h"
 
 class CGUIBehaviour;
 class CNavSearchDialogFiller;
@@ -82,10 +83,10 @@ private:
 class CNavTargetInputDialog : public CNavListDialogBase {
 public:
     // The lists of the target input dialog.
-    static constexpr int32_t kCityList = 134;
-    static constexpr int32_t kStreetList = 51;
-    static constexpr int32_t kHouseNumberList = 52;
-    static constexpr int32_t kCrossingList = 53;
+    static constexpr int32_t kCityList = ui::OBJ_CITY_LIST;
+    static constexpr int32_t kStreetList = ui::OBJ_STREET_LIST;
+    static constexpr int32_t kHouseNumberList = ui::OBJ_HOUSE_NUMBER_LIST;
+    static constexpr int32_t kCrossingList = ui::OBJ_CROSSING_LIST;
     CNavTargetInputDialog() = default;
     CNavTargetInputDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                           CGUIBehaviour* behaviour, int32_t id);

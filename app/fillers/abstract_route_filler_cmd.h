@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/fillers/filler_cmd.h"
+#include "appcore/ui_names.h"
 #include "navmgmt/route/abstract_route_formatter.h"
 
 class CRIVOOvermapRouteFormatter;
@@ -29,7 +30,7 @@ private:
 class CAbstractRouteFillerCmd : public CFillerCmdOf<AbstractRouteData> {
 public:
     static constexpr int32_t kDialogId = 420;
-    static constexpr int32_t kBarId = 422;
+    static constexpr int32_t kBarId = ui::OBJ_ABSTRACT_BAR;
     static constexpr int32_t kTextButtonsId = 425;
     static constexpr int32_t kApplyButtonsId = 426;
     // The record holds six entries: a container with more buttons leaves the rest alone.

@@ -18,11 +18,11 @@ class CAddOnListFormatter;
 // images) and id 0, so that the template, never an entry, is found again.
 class CAddOnsPopupFillerCmd : public CFillerCmdOf<CListEntryData> {
 public:
-    static constexpr int32_t kPopupId = 558;
+    static constexpr int32_t kPopupId = ui::OBJ_ADD_ONS_POPUP;
     static constexpr int32_t kPopupDialog = ui::DLG_ADD_ONS_POPUP;
     static constexpr int32_t kListId = 559;
     static constexpr int32_t kTemplateId = 557;
-    static constexpr int32_t kFadeRectangleId = 2;
+    static constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
 
     CAddOnsPopupFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<CListEntryData>> formatter);
     CAddOnsPopupFillerCmd(int32_t targetId, std::unique_ptr<CAddOnListFormatter> formatter);

@@ -23,7 +23,7 @@ public:
     static constexpr int32_t kPopupDialog = ui::DLG_FAST_ACCESS_POPUP;
     // The destination selection dialog, the popup's parent.
     static constexpr int32_t kPopupParentId = 14;
-    static constexpr int32_t kFadeRectangleId = 2;
+    static constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
     static constexpr int32_t kLastImageId = 1880;
 
     CFastAccessFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<FavoritePOIButtonsData>> formatter);
@@ -36,10 +36,10 @@ public:
 // and a first record gives the popup's back button its closing command.
 class CFastAccessPopupFillerCmd : public CFillerCmdOf<CListEntryData> {
 public:
-    static constexpr int32_t kPopupId = 507;
-    static constexpr int32_t kListId = 510;
-    static constexpr int32_t kTemplateId = 519;
-    static constexpr int32_t kBackButtonId = 3;
+    static constexpr int32_t kPopupId = ui::OBJ_FAST_ACCESS_POPUP_ROOT;
+    static constexpr int32_t kListId = ui::OBJ_FAST_ACCESS_LIST;
+    static constexpr int32_t kTemplateId = ui::OBJ_FAST_ACCESS_TEMPLATE;
+    static constexpr int32_t kBackButtonId = ui::OBJ_FAST_ACCESS_BACK;
     static constexpr uint32_t kResumeHandle = 0xFFFFFFFFu; // -1
 
     CFastAccessPopupFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<CListEntryData>> formatter);
@@ -55,7 +55,7 @@ private:
 // The popup's title (object 509): the name of the category searched.
 class CFastAccessPopupTitleFillerCmd : public CFillerCmdOf<CTextString> {
 public:
-    static constexpr int32_t kTitleId = 509;
+    static constexpr int32_t kTitleId = ui::OBJ_FAST_ACCESS_TITLE;
 
     CFastAccessPopupTitleFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<CTextString>> formatter);
     CFastAccessPopupTitleFillerCmd(int32_t targetId, std::unique_ptr<CFavoritePOITitleFormatter> formatter);

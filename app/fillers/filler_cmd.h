@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "appcore/filler_data_source.h"
+#include "appcore/ui_names.h"
 #include "base/text_string.h"
 #include "extcomp/gui/core/gui_command.h"
 #include "poi/search_model_services.h"
@@ -61,7 +62,7 @@ public:
     void Do() override;
 
     // Object 25 of the destination selection dialog: every run greys it out.
-    static constexpr int32_t kExitButtonId = 25;
+    static constexpr int32_t kExitButtonId = ui::OBJ_EXIT_BUTTON;
 
 protected:
     // The target's parent; none: reports "<className>::Do: The parent pointer is NULL.\n"

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/fillers/filler_cmd.h"
+#include "appcore/ui_names.h"
 #include "navmgmt/info/gps_info_formatter.h"
 
 // The popup's data source: the GPS record and the address line count it fills.
@@ -32,7 +33,7 @@ private:
 
 class CGPSDialogFillerCmd : public CFillerCmdOf<GPSInfoData> {
 public:
-    static constexpr int32_t kPopupId = 365;
+    static constexpr int32_t kPopupId = ui::OBJ_GPS_POPUP;
     static constexpr int32_t kSavePositionButtonId = 104;
     // The popup's three address lines, top down.
     static constexpr int32_t kAddressLineIds[3] = {372, 373, 374};

@@ -37,33 +37,33 @@ constexpr int32_t kBlockGap = 10 * kOne;
 
 // Dialog 53.
 constexpr int32_t kButtonColumnId = 394;
-constexpr int32_t kSelectButtonId = 395;
-constexpr int32_t kPhoneButtonId = 396;
-constexpr int32_t kLinkButtonId = 397;
+constexpr int32_t kSelectButtonId = ui::OBJ_POI_BODY_SELECT;
+constexpr int32_t kPhoneButtonId = ui::OBJ_POI_BODY_PHONE;
+constexpr int32_t kLinkButtonId = ui::OBJ_POI_BODY_LINK;
 constexpr int32_t kTextColumnId = 398;
-constexpr int32_t kSelectTextId = 399;
-constexpr int32_t kPhoneTextId = 400;
-constexpr int32_t kLinkTextId = 401;
-constexpr int32_t kLongTextId = 402;
+constexpr int32_t kSelectTextId = ui::OBJ_POI_BODY_SELECT_TEXT;
+constexpr int32_t kPhoneTextId = ui::OBJ_POI_BODY_PHONE_TEXT;
+constexpr int32_t kLinkTextId = ui::OBJ_POI_BODY_LINK_TEXT;
+constexpr int32_t kLongTextId = ui::OBJ_POI_BODY_LONG_TEXT;
 constexpr int32_t kNameFieldId = 403;
-constexpr int32_t kPhoneObjectId = 645;
+constexpr int32_t kPhoneObjectId = ui::OBJ_POI_BODY_PHONE_OBJECT;
 // Dialog 54.
-constexpr int32_t kSpeedTitleId = 407;
-constexpr int32_t kSpeedSignsId = 409;
-constexpr int32_t kSpeedTextId = 412;
-constexpr int32_t kRequirementsTitleId = 413;
-constexpr int32_t kRequirementSignsId = 414;
-constexpr int32_t kRequirementsTextId = 415;
+constexpr int32_t kSpeedTitleId = ui::OBJ_COUNTRY_SPEED_TITLE;
+constexpr int32_t kSpeedSignsId = ui::OBJ_COUNTRY_SPEED_SIGNS;
+constexpr int32_t kSpeedTextId = ui::OBJ_COUNTRY_SPEED_TEXT;
+constexpr int32_t kRequirementsTitleId = ui::OBJ_COUNTRY_REQUIREMENTS_TITLE;
+constexpr int32_t kRequirementSignsId = ui::OBJ_COUNTRY_REQUIREMENT_SIGNS;
+constexpr int32_t kRequirementsTextId = ui::OBJ_COUNTRY_REQUIREMENTS_TEXT;
 constexpr int32_t kSpeedTitleText = ui::TXT_COUNTRY_SPEED_LIMITS;
 constexpr int32_t kRequirementsTitleText = ui::TXT_COUNTRY_REQUIREMENTS;
 constexpr int32_t kAlcoholSign = 244;
 // Dialog 55.
-constexpr int32_t kShowOnMapButtonId = 554;
+constexpr int32_t kShowOnMapButtonId = ui::OBJ_INFO_SHOW_ON_MAP;
 constexpr int32_t kStopSpeechButtonId = 553;
-constexpr int32_t kReadAloudButtonId = 551;
+constexpr int32_t kReadAloudButtonId = ui::OBJ_INFO_READ_ALOUD;
 // What the show-on-map button opens: the info popup, over no parent, faded by object 2, with
 // the show-on-map button's value.
-constexpr int32_t kFadeRectangleId = 2;
+constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kShowOnMapButton = 2;
 
 constexpr int32_t Px(int32_t pixels) { return pixels * kOne; }

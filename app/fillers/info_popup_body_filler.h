@@ -27,8 +27,8 @@ struct PoiPage;
 
 class CInfoPopupBodyFillerCmd : public CFillerCmdOf<InfoPopupData> {
 public:
-    static constexpr int32_t kPopupId = 320;
-    static constexpr int32_t kPageViewId = 347;
+    static constexpr int32_t kPopupId = ui::OBJ_INFO_POPUP_ROOT;
+    static constexpr int32_t kPageViewId = ui::OBJ_INFO_PAGE_VIEW;
     static constexpr int32_t kCyclicControlId = 346;
     static constexpr int32_t kPoiBodyDialog = ui::DLG_POI_BODY;
     static constexpr int32_t kCountryDetailDialog = ui::DLG_COUNTRY_DETAIL;

@@ -8,17 +8,18 @@
 #include <memory>
 
 #include "app/fillers/filler_cmd.h"
+#include "appcore/ui_names.h"
 #include "navmgmt/info/info_page_formatter.h"
 
 class CNavHorizontalCyclicControl;
 
 class CInfoPopupHeaderFillerCmd : public CFillerCmdOf<InfoPageData> {
 public:
-    static constexpr int32_t kPopupId = 320;
+    static constexpr int32_t kPopupId = ui::OBJ_INFO_POPUP_ROOT;
     static constexpr int32_t kCyclicControlId = 346;
-    static constexpr int32_t kCloseButtonId = 392;
-    static constexpr int32_t kCancelButtonId = 3;
-    static constexpr int32_t kSelectButtonId = 391;
+    static constexpr int32_t kCloseButtonId = ui::OBJ_INFO_CLOSE_BUTTON;
+    static constexpr int32_t kCancelButtonId = ui::OBJ_INFO_CANCEL_BUTTON;
+    static constexpr int32_t kSelectButtonId = ui::OBJ_INFO_SELECT_BUTTON;
 
     // The target is the popup's parent object.
     CInfoPopupHeaderFillerCmd(int32_t headerKind, int32_t targetId,

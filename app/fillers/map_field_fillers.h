@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/fillers/filler_cmd.h"
+#include "appcore/ui_names.h"
 #include "navmgmt/mapscreen/header_formatter.h"
 #include "navmgmt/mapscreen/info_window_formatter.h"
 #include "navmgmt/mapscreen/schematic_formatter.h"
@@ -76,7 +77,7 @@ public:
 // 182, by the record's icon states; a value outside the listed ones leaves its object alone.
 class CSpeedLimitFillerCmd : public CFillerCmdOf<SpeedLimitData> {
 public:
-    static constexpr int32_t kSpeedSignId = 179;
+    static constexpr int32_t kSpeedSignId = ui::OBJ_SPEED_LIMIT_SIGN;
     static constexpr int32_t kSourceIconId = 180;
     static constexpr int32_t kAlertIconId = 181;
     static constexpr int32_t kWarningIconId = 182;
@@ -90,8 +91,8 @@ public:
 // approach gauge.
 class CSchematicFillerCmd : public CFillerCmdOf<SchematicData> {
 public:
-    static constexpr int32_t kUpperId = 178;
-    static constexpr int32_t kLowerPlainId = 177;
+    static constexpr int32_t kUpperId = ui::OBJ_UPPER_SCHEMATIC;
+    static constexpr int32_t kLowerPlainId = ui::OBJ_LOWER_SCHEMATIC_PLAIN;
     static constexpr int32_t kLowerTextId = 176;
     static constexpr int32_t kLowerPictureId = 175;
 

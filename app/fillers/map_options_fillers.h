@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/fillers/filler_cmd.h"
+#include "appcore/ui_names.h"
 #include "navmgmt/device/add_on_formatters.h"
 #include "navmgmt/map/map_popup_formatters.h"
 #include "navmgmt/mapscreen/map_state_formatters.h"
@@ -15,8 +16,8 @@
 class CMapOptionsFillerCmd : public CFillerCmdOf<MapStatusData> {
 public:
     static constexpr int32_t kNavigationMenu = 215;
-    static constexpr int32_t kScrollingMenu = 216;
-    static constexpr int32_t kRouteMenu = 217;
+    static constexpr int32_t kScrollingMenu = ui::OBJ_SCROLLING_OPTIONS_MENU;
+    static constexpr int32_t kRouteMenu = ui::OBJ_MAP_ROUTE_OPTIONS_MENU;
 
     CMapOptionsFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<MapStatusData>> formatter);
     CMapOptionsFillerCmd(int32_t targetId, std::unique_ptr<CMapStatusFormatter> formatter);

@@ -5,6 +5,7 @@
 #include "app/builders.h"
 #include "app/dialog_table.h"
 #include "app/fillers/status_fillers.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kFadeRectangle = 2;
+constexpr int32_t kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kButtonStartAgain = 10;
 constexpr int32_t kButtonAttachInfo = 9;
 

@@ -12,7 +12,7 @@
 class CShowPinInfoFillerCmd : public CFillerCmdOf<PinResetCodeData> {
 public:
     static constexpr int32_t kInfoPopupDialog = ui::DLG_PIN_INFO_POPUP;
-    static constexpr int32_t kInfoPopupObject = 659;
+    static constexpr int32_t kInfoPopupObject = ui::OBJ_PIN_INFO_POPUP;
     static constexpr int32_t kOkButton = 4;
 
     // The target is the PIN popup's object handle; mode 1 returns to it with button 10

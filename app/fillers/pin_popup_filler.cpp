@@ -9,6 +9,7 @@
 #include "app/fillers/status_fillers.h"
 #include "app/general_helper.h"
 #include "appcore/nav_unblock_input_cmd.h"
+#include "appcore/ui_names.h"
 #include "base/secure_wipe.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
@@ -18,7 +19,7 @@
 namespace {
 
 constexpr int32_t kPinLength = 4;
-constexpr int32_t kFadeRectangle = 2;
+constexpr int32_t kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kNoFadeRectangle = 0;
 constexpr int32_t kTextWrongPin = 822;
 constexpr int32_t kTextUnreadablePin = 823;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/fillers/filler_cmd.h"
+#include "appcore/ui_names.h"
 #include "navmgmt/route/route_list_formatters.h"
 
 class CNavScrollableList;
@@ -34,7 +35,7 @@ private:
 
 class CRoutePlanningListFillerCmd : public CFillerCmdOf<RoutePlanningListEntries> {
 public:
-    static constexpr int32_t kListId = 69;
+    static constexpr int32_t kListId = ui::OBJ_ROUTE_PLANNING_LIST;
 
     CRoutePlanningListFillerCmd(int32_t targetId,
                                 std::unique_ptr<IFillerDataSource<RoutePlanningListEntries>> formatter,
@@ -76,7 +77,7 @@ private:
 
 class CShowRouteListFillerCmd : public CFillerCmdOf<RouteListEntryData> {
 public:
-    static constexpr int32_t kListId = 626;
+    static constexpr int32_t kListId = ui::OBJ_ROUTE_LIST_LIST;
 
     CShowRouteListFillerCmd(int32_t targetId, std::unique_ptr<IRouteListSource> formatter);
     CShowRouteListFillerCmd(int32_t targetId, std::unique_ptr<CRouteListEntryFormatter> formatter);

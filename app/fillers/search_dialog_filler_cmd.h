@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/controls/search_commands.h"
+#include "appcore/ui_names.h"
 
 class CGUIObject;
 class CNavComplexList;
@@ -68,7 +69,7 @@ public:
     static constexpr int32_t kNoCountryImages[5] = {131, 135, 131, 131, 134};
     static constexpr int32_t kNavigationImages[2][5] = {{151, 148, 149, 150, 149}, {147, 148, 149, 150, 149}};
     // The keyboard that focus value 8 switches to layout 1.
-    static constexpr int32_t kKeyboardId = 349;
+    static constexpr int32_t kKeyboardId = ui::OBJ_KEYBOARD_ROOT;
 
 private:
     CGUIObject* FindDialog() const;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/fillers/filler_cmd.h"
+#include "appcore/ui_names.h"
 #include "navmgmt/info/selection_state_formatters.h"
 #include "navmgmt/map/map_popup_formatters.h"
 #include "navmgmt/map/send_position_formatter.h"
@@ -22,12 +23,12 @@ public:
     static constexpr int32_t kDialogId = 161;
     static constexpr int32_t kFirstToggleId = 186;
     static constexpr int32_t kSecondToggleId = 187;
-    static constexpr int32_t kStopoverId = 188;
-    static constexpr int32_t kNextDestinationId = 189;
-    static constexpr int32_t kBlockId = 190;
+    static constexpr int32_t kStopoverId = ui::OBJ_MAP_POPUP_STOPOVER;
+    static constexpr int32_t kNextDestinationId = ui::OBJ_MAP_POPUP_NEXT_DESTINATION;
+    static constexpr int32_t kBlockId = ui::OBJ_MAP_POPUP_BLOCK;
     static constexpr int32_t kDestinationGuideId = 191;
-    static constexpr int32_t kFavouritesId = 225;
-    static constexpr int32_t kHomeId = 228;
+    static constexpr int32_t kFavouritesId = ui::OBJ_MAP_POPUP_FAVOURITES;
+    static constexpr int32_t kHomeId = ui::OBJ_MAP_POPUP_HOME;
     static constexpr int32_t kBlockDialogId = 183;
 
     using RoutePlanningSource = IFillerDataSource<SingleClickDlgData>;
@@ -50,7 +51,7 @@ private:
 // position's two lines; a text the field lacks is skipped.
 class CMapSendPositionPopupFillerCmd : public CFillerCmdOf<SendPositionData> {
 public:
-    static constexpr int32_t kPopupId = 297;
+    static constexpr int32_t kPopupId = ui::OBJ_SEND_POSITION_POPUP;
     static constexpr int32_t kAddressFieldId = 298;
 
     CMapSendPositionPopupFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<SendPositionData>> formatter);

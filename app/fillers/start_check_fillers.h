@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/fillers/filler_cmd.h"
+#include "appcore/ui_names.h"
 #include "navmgmt/mapscreen/status_indicator_formatters.h"
 #include "navmgmt/route/route_calculation_cmds.h"
 
@@ -28,7 +29,7 @@ public:
 class CCheckGPSSignalFillerCmd : public CFillerCmdOf<GpsIndicatorData> {
 public:
     static constexpr int32_t kFixState = 2;
-    static constexpr int32_t kToolboxCloseButtonId = 156;
+    static constexpr int32_t kToolboxCloseButtonId = ui::OBJ_TOOLBOX_CLOSE;
     enum Action : int32_t { kCalculate = 0, kCalculateAndGuide = 1 };
 
     CCheckGPSSignalFillerCmd(std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter, int32_t action);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/fillers/filler_cmd.h"
+#include "appcore/ui_names.h"
 #include "navmgmt/info/selection_state_formatters.h"
 
 class CGUICommand;
@@ -43,8 +44,8 @@ private:
 // input is not offered, then the popup is shown.
 class CSaveTargetFillerCmd : public CFillerCmdOf<uint8_t> {
 public:
-    static constexpr int32_t kPopupObjectId = 319;
-    static constexpr int32_t kVoiceButtonId = 335;
+    static constexpr int32_t kPopupObjectId = ui::OBJ_SAVE_TARGET_POPUP;
+    static constexpr int32_t kVoiceButtonId = ui::OBJ_SAVE_TARGET_VOICE;
 
     CSaveTargetFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<uint8_t>> formatter);
     CSaveTargetFillerCmd(int32_t targetId, std::unique_ptr<CFalseFlagFormatter> formatter);

@@ -26,18 +26,18 @@ public:
     // Layout dialogs: with the direction and the four fields, and without.
     static constexpr int32_t kFullLayout = 69;
     static constexpr int32_t kShortLayout = 70;
-    static constexpr int32_t kDirectionImageId = 462;
+    static constexpr int32_t kDirectionImageId = ui::OBJ_TMC_DIRECTION_IMAGE;
     static constexpr int32_t kFirstFieldId = 463;
     static constexpr int32_t kSecondFieldId = 464;
     static constexpr int32_t kThirdFieldId = 465;
     static constexpr int32_t kFourthFieldId = 466;
     static constexpr int32_t kDetailFieldId = 467;
-    static constexpr int32_t kAvoidButtonId = 468;
-    static constexpr int32_t kIgnoreButtonId = 469;
-    static constexpr int32_t kCancelButtonId = 470;
-    static constexpr int32_t kShowOnMapButtonId = 472;
+    static constexpr int32_t kAvoidButtonId = ui::OBJ_TMC_AVOID_BUTTON;
+    static constexpr int32_t kIgnoreButtonId = ui::OBJ_TMC_IGNORE_BUTTON;
+    static constexpr int32_t kCancelButtonId = ui::OBJ_TMC_CANCEL_BUTTON;
+    static constexpr int32_t kShowOnMapButtonId = ui::OBJ_TMC_SHOW_ON_MAP;
     static constexpr int32_t kEntryControlId = 473;
-    static constexpr int32_t kRoadSignId = 474;
+    static constexpr int32_t kRoadSignId = ui::OBJ_TMC_ROAD_SIGN;
     // Image 590 + 1 for direction 0.
     static constexpr int32_t kDirectionImage = ui::IMG_TMC_DIRECTION_ONE;
     // The map dialog's root object: on top, the gone message's box applies the choices.

@@ -9,6 +9,7 @@
 
 #include "app/builders.h"
 #include "app/fillers/filler_cmd.h"
+#include "appcore/ui_names.h"
 #include "navmgmt/tmc/tmc_settings_formatter.h"
 
 class CGUIObject;
@@ -18,8 +19,8 @@ class CSettingsOption;
 class CTMCStatusPopupFillerCmd : public CFillerCmdOf<TmcSettingsData> {
 public:
     static constexpr int32_t kPopupId = 491;
-    static constexpr int32_t kFrequencyId = 495;
-    static constexpr int32_t kStationId = 496;
+    static constexpr int32_t kFrequencyId = ui::OBJ_TMC_FREQUENCY;
+    static constexpr int32_t kStationId = ui::OBJ_TMC_STATION;
     static constexpr int32_t kStationScanControlId = 499;
     static constexpr int32_t kSecondControlId = 500;
     // The reception images, left to right.

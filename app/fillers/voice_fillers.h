@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/fillers/filler_cmd.h"
+#include "appcore/ui_names.h"
 #include "base/text_string.h"
 
 struct VoiceMatchData {
@@ -16,7 +17,7 @@ struct VoiceMatchData {
 
 class CVoiceCommandMatchedFillerCmd : public CFillerCmdOf<VoiceMatchData> {
 public:
-    static constexpr int32_t kTrainingPopup = 359;
+    static constexpr int32_t kTrainingPopup = ui::OBJ_VOICE_TRAINING_POPUP;
 
     CVoiceCommandMatchedFillerCmd(const int32_t& targetId, std::unique_ptr<IFillerDataSource<VoiceMatchData>> formatter);
     void Do() override;

@@ -14,14 +14,15 @@
 #include <cstdint>
 
 #include "extcomp/gui/core/gui_composite_object.h"
+#include "appcore/ui_names.h"
 
 class CGUICommand;
 
 class CNavMap : public CGUICompositeObject {
 public:
     static constexpr int32_t kObjectId = 160;
-    static constexpr int32_t kTargetIndexWrapId = 576;
-    static constexpr int32_t kRouteSectionInfoWrapId = 577;
+    static constexpr int32_t kTargetIndexWrapId = ui::OBJ_TARGET_INDEX_WRAP;
+    static constexpr int32_t kRouteSectionInfoWrapId = ui::OBJ_ROUTE_SECTION_INFO_WRAP;
     enum Mode : int32_t { kNormalMode = 0, kScrollingMode = 1, kCalculateRouteMode = 2 };
     // What the last drag was, while its result is not yet on screen.
     enum DragKind : int32_t { kPan = 0, kRectangleSelection = 1, kNoDrag = 2 };

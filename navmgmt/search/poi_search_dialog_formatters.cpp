@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "navmgmt/frame/nav_access.h"
+#include "navmgmt/frame/poi_info_text.h"
 #include "navmgmt/search/destination_input_steps.h"
 #include "navmgmt/search/poi_search_sources.h"
 #include "navmgmt/search/search_model_access.h"
@@ -12,12 +13,6 @@
 using namespace navmgmt::destinput;
 
 namespace {
-
-CTextString NameOf(const ResultItemPtr& element)
-{
-    const wchar_t* name = element ? element->GetName() : nullptr;
-    return name ? CTextString(name) : CTextString();
-}
 
 constexpr int kPoiOptions = 3; // option entries 1 to 3: off once a POI is chosen
 
@@ -123,7 +118,7 @@ CTextString CPoiSearchDialogFormatter::PlaceName(const ResultItemPtr& selected)
     if (!IsEmpty(city))
         return city;
     if (!IsEmpty(ElementText(kResultPlace)))
-        return NameOf(FindResultItemOfType(selected, kResultPlace));
+        return CTextString(navmgmt::NameOf(FindResultItemOfType(selected, kResultPlace)).c_str());
     return {};
 }
 

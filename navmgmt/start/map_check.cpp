@@ -7,6 +7,7 @@
 #include "appcore/app_core_services.h"
 #include "appcore/nav_app_core.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int32_t kFastAccessObject = 23;
+constexpr int32_t kFastAccessObject = ui::OBJ_FAST_ACCESS_MENU;
 constexpr int32_t kFavoritePoisMode = 3;
 constexpr int32_t kIconKind = 2;
 constexpr int32_t kTextOk = 371;

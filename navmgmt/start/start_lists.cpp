@@ -9,6 +9,7 @@
 #include "appcore/nav_app_core.h"
 #include "appcore/post_command.h"
 #include "appcore/settings_category.h"
+#include "appcore/ui_names.h"
 #include "base/service_slot.h"
 #include "base/services/speed_volume_table.h"
 #include "base/xml_path.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int32_t kTargetSelectionObject = 14;
+constexpr int32_t kTargetSelectionObject = ui::OBJ_TARGET_SELECTION_ROOT;
 constexpr int32_t kLastListedLanguage = 85;
 // Speed-dependent volume adds to the base volume, so the base stays at most this.
 constexpr int32_t kSpeedVolumeCeiling = 60;
