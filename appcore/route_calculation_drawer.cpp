@@ -10,6 +10,7 @@
 #include "mapview/drawing_surface.h"
 #include "navilib/map_control_impl.h"
 #include "base/service_slot.h"
+#include "extcomp/ergl/comps/ergl/code/ergl_lock.h"
 #include "mapview/screen_rect.h"
 #include "navilib/route_manager.h"
 #include "platform/clock.h"
@@ -76,7 +77,19 @@ void CRouteCalculationDrawer::DrawProgress(int32_t overall)
     progress_ = overall < 0 ? 0 : overall > 100 ? 100 : overall;
     if (progress_ == 0 || !targetA_ || !control_)
         return;
+    if (!Paint())
+        return;
+    if (std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance())
+        hub->Fire(kRouteCalculationPictureKind);
+    plat::Sleep(1);
+}
 
+bool CRouteCalculationDrawer::Paint()
+{
+    // The interface thread holds the draw lock when it asks for this picture, and the flags and
+    // the car decode their pictures under it: taken first here too, or the two threads wait
+    // for each other's lock for good.
+    eRGL_DrawGuard draw(eRGL_DrawLock());
     if (!HasCurrentBitmap()) {
         IBitmapContextFPtr frame;
         control_->GetCurrentBitmap(frame);
@@ -89,7 +102,7 @@ void CRouteCalculationDrawer::DrawProgress(int32_t overall)
         }
         control_->ReleaseCurrentBitmap();
         if (!copy)
-            return;
+            return false;
         SetCurrentBitmap(copy);
         drawing_.reset();
     }
@@ -98,7 +111,7 @@ void CRouteCalculationDrawer::DrawProgress(int32_t overall)
     GetCurrentBitmap(picture);
     if (!picture) {
         ReleaseCurrentBitmap();
-        return;
+        return false;
     }
     const int32_t width = picture->GetWidth();
     const int32_t height = picture->GetHeight();
@@ -109,7 +122,7 @@ void CRouteCalculationDrawer::DrawProgress(int32_t overall)
     }
     if (!drawing_) {
         ReleaseCurrentBitmap();
-        return;
+        return false;
     }
 
     IntPoint p1 = stored_;
@@ -144,7 +157,5 @@ void CRouteCalculationDrawer::DrawProgress(int32_t overall)
         picture->Blit(drawing_->GetBitmap().Get(), 0, 0, width, height, 0, 0, width, height, 0.0f);
     }
     ReleaseCurrentBitmap();
-    if (std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance())
-        hub->Fire(kRouteCalculationPictureKind);
-    plat::Sleep(1);
+    return true;
 }

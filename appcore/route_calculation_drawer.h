@@ -32,6 +32,9 @@ protected:
     void DrawProgress(int32_t overall) override;
 
 private:
+    // The progress onto the picture; false when there is none to draw on.
+    bool Paint();
+
     std::shared_ptr<MapControlImpl> control_;
     CMapOverlay* overlay_;
     CMapDrawingClient* flags_;
