@@ -5,6 +5,7 @@
 
 #include "addresssearch/address_search.h"
 #include "base/system.h"
+#include "poi/address_text_list.h"
 #include "poi/iterator_result_lists.h"
 #include "poi/place_result_items.h"
 
@@ -29,6 +30,28 @@ MapObjectPtr ObjectOf(IRetrievalEngine& engine, uint32_t number) {
     MapObjectPtr object;
     engine.GetObject(object, MapObjectNumber(number));
     return object;
+}
+
+// A town read back from a stored destination keeps its name and position but not its number
+// in the street index: found again by both, so its streets can be listed.
+int32_t CityNumberOf(ResultItemKind6& city, int32_t country, const six::IntfPtr<IComponentContext>& context) {
+    if (city.GetCityNumber() != -1)
+        return city.GetCityNumber();
+    AddressRecord address;
+    address.countryNumber = country;
+    address.city = city.Name();
+    city.Values().GetPoint(ResultAttributePosition, address.longitude, address.latitude);
+    six::RefCntPtr<IResultList> list;
+    CreateAddressTextResultList(list, address);
+    ResultItemPtr found;
+    if (list) {
+        list->SetContext(context);
+        list->GetFirst(found);
+    }
+    auto* again = dynamic_cast<ResultItemKind6*>(AsResultItemImpl(FindResultItemOfType(found, kResultCity)));
+    if (again && again->GetCityNumber() != -1)
+        city.SetCityNumber(again->GetCityNumber());
+    return city.GetCityNumber();
 }
 
 } // namespace
@@ -97,7 +120,7 @@ template <class Record> bool PlaceStreetList<Record>::StartQuery() {
     if (ResultItemPtr city = FindResultItemOfType(Parent(), kResultCity)) {
         auto* element = dynamic_cast<ResultItemKind6*>(AsResultItemImpl(city));
         scope_ = city;
-        cursor_ = QueryCity(*index, element ? element->GetCityNumber() : -1, next);
+        cursor_ = QueryCity(*index, element ? CityNumberOf(*element, CountryOfChain(Parent()), Context()) : -1, next);
         return true;
     }
     scope_ = FindResultItemOfType(Parent(), kResultPlace);

@@ -20,6 +20,7 @@
 #include "poi/poi_lists.h"
 #include "poi/place_result_items.h"
 #include "poi/result_lists.h"
+#include "poi/result_text.h"
 #include "town_context.h"
 
 namespace {
@@ -974,6 +975,28 @@ TEST_F(NoGeoStreetsTownTest, ObjectsOfACityWithItsPoisAsPois) {
     CreateResultListJ(j, city, L"", 4, true);
     for (const ResultItemPtr& item : Run(j))
         EXPECT_EQ(item->GetType(), kResultObject);
+}
+
+// A stored destination keeps its town as text, which names no number in the street index: the
+// town read back lists the named roads the chosen one lists (it listed none).
+TEST_F(NoGeoStreetsTownTest, ATownReadBackFromItsTextListsItsStreets) {
+    ResultItemPtr city = City(0);
+    ASSERT_TRUE(city);
+    ResultItemPtr back = ParseResultChain(context_, AsResultItemImpl(city)->ChainToText(), 0);
+    auto* read = dynamic_cast<ResultItemKind6*>(AsResultItemImpl(FindResultItemOfType(back, kResultCity)));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetCityNumber(), -1) << "the text form holds no number";
+    auto streets = [&](const ResultItemPtr& town) {
+        six::RefCntPtr<IResultList> k;
+        CreateResultListJ(k, town, L"", 4, false);
+        std::multiset<std::wstring> names;
+        for (const ResultItemPtr& item : Run(k))
+            names.insert(NameOf(item));
+        return names;
+    };
+    const std::multiset<std::wstring> chosen = streets(city);
+    EXPECT_FALSE(chosen.empty());
+    EXPECT_EQ(streets(back), chosen);
 }
 
 } // namespace

@@ -40,6 +40,15 @@ TEST_F(ScriptEveryButton, EachScreenOfTheDestinationSelectionAndTheMapMenusIsLef
     EXPECT_EQ(Play("every_button.script"), 0) << ReportText();
 }
 
+class ScriptAddressLastTown : public DeadEndScript {};
+
+// The smoke run chooses a destination in the demo town and ends the program, which keeps it.
+TEST_F(ScriptAddressLastTown, TheStoredTownListsItsStreetsAtTheNextStart)
+{
+    ASSERT_EQ(Play("smoke.script"), 0) << ReportText();
+    EXPECT_EQ(Play("address_last_town.script"), 0) << ReportText();
+}
+
 class ScriptSafetyNoticeCancel : public DeadEndScript {};
 
 // Status 3 is a program that ended before its script; a time-out or an error report would
