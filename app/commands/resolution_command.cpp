@@ -7,6 +7,7 @@
 
 #include "app/builders.h"
 #include "app/commands/program_commands.h"
+#include "app/commands/requester.h"
 #include "app/config_reader.h"
 #include "app/controls/demo_player.h"
 #include "app/dialog_table.h"
@@ -40,6 +41,10 @@ CGUIException Report(const CTextString& text)
 {
     return CGUITrace::ReportError("ERROR: ", text);
 }
+
+// "Rotating the screen does not apply on this computer."
+constexpr int32_t kRotationNotHereText = 855;
+constexpr int32_t kOkText = 371;
 
 // Navigation management's commands remove themselves.
 void Post(CGUICommand* command)
@@ -222,6 +227,9 @@ void CNavChangeResolutionCmd::Do()
         const int32_t before = plat::GetDisplayOrientation();
         if (ApplyDisplayOrientation())
             Rebuild(before);
+        else
+            // A desktop window keeps the orientation it has: say so rather than nothing.
+            Post(new CMessageBoxRequester(kRotationNotHereText, 2, kOkText, nullptr, true, false, true));
     } catch (...) {
         SetFinished(true);
         Report("CNavChangeResolutionCmd::Do: An exception happens by trying to change the screen resolution.\n");

@@ -19,11 +19,50 @@
 #include "tools/mapgen/town_folder.h"
 #include "tools/mplwriter/mpl_writer.h"
 #include "tools/tmcwriter/tmc_writer.h"
+#include "tools/uiart/ui_art.h"
 
 namespace demoroot {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The pictures the global POI categories name in their [Bitmap] section: the fast access
+// buttons and the category lists show them. Badges drawn as the interface's own are.
+struct CategoryPicture {
+    const char* name;
+    const char* colour;
+    const char* letter;
+};
+constexpr CategoryPicture kCategoryPictures[] = {
+    {"poi_fuel", "C06010", "F"}, {"poi_fuel_day", "C06010", "24"}, {"poi_food", "A02060", "R"},
+    {"poi_parking", "2060A0", "P"}};
+constexpr uint32_t kCategoryPictureSize = 32;
+
+bool WriteCategoryPictures(const fs::path& folder, std::string& error)
+{
+    for (const CategoryPicture& wanted : kCategoryPictures) {
+        uiart::Recipe recipe;
+        recipe.symbol = wanted.name;
+        recipe.name = "badge";
+        recipe.width = recipe.height = static_cast<int32_t>(kCategoryPictureSize);
+        recipe.parameters = {wanted.colour, "FFFFFF", wanted.letter};
+        uiart::Picture picture;
+        std::string why;
+        if (!uiart::Render(recipe, kCategoryPictureSize, kCategoryPictureSize, picture, why)) {
+            error = std::string("cannot draw ") + wanted.name + ": " + why;
+            return false;
+        }
+        const std::vector<uint8_t> bytes = uiart::EncodePng(picture);
+        // No extension: the category file names the picture file as it is.
+        std::ofstream out(folder / wanted.name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (bytes.empty() || !out) {
+            error = std::string("cannot write ") + (folder / wanted.name).string();
+            return false;
+        }
+    }
+    return true;
+}
 
 // Host path below a root of a device path such as "\Maps\Town".
 fs::path Under(const fs::path& root, const std::wstring& devicePath)
@@ -161,7 +200,7 @@ bool BuildInto(const BuildOptions& options, const fs::path& root, TownFacts& fac
     // The global POI categories lie in the program folder, the root's top: the start loads them
     // from there, and the favourite categories of the user settings name them.
     if (!mapgen::WriteMapFolder(databaseFiles, database, &error) || !mapgen::WriteMapFolder(mapFiles, mapFolder, &error) ||
-        !mapgen::WriteGlobalPoiCategoryFile(root, &error))
+        !mapgen::WriteGlobalPoiCategoryFile(root, &error) || !WriteCategoryPictures(root, error))
         return false;
     const IntRect bounds = town.Bounds();
     const int32_t x = bounds.left / 2 + bounds.right / 2;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/commands/program_commands.h"
+#include "app/commands/requester.h"
 #include "app/commands/resolution_command.h"
 #include "app/commands/tests/resolution_fixture.h"
 #include "extcomp/gui/core/gui_properties.h"
@@ -24,9 +25,10 @@ void RunChange(int32_t propertyFlag = 0)
     CGUICommandHandler::GetInstance()->RemoveCommand(command);
 }
 
-// The stored orientation is the display's: window, wrapper and dialogs stay; only the POI
-// pictures' release and the junction view size (the unchanged screen) are posted.
-TEST_F(ResolutionTest, TheSameOrientationRebuildsNothing)
+// The stored orientation is the display's: window, wrapper and dialogs stay; a message says
+// that rotating does not apply here, then the POI pictures' release and the junction view size
+// (the unchanged screen) are posted.
+TEST_F(ResolutionTest, TheSameOrientationRebuildsNothingAndSaysSo)
 {
     Start();
     StoreOrientation(0);
@@ -37,9 +39,10 @@ TEST_F(ResolutionTest, TheSameOrientationRebuildsNothing)
     EXPECT_EQ(CurrentGfxWrap, wrapper);
     EXPECT_NE(gui->GetObjectByID(kOldDialogObject), nullptr);
     EXPECT_TRUE(switches.empty());
-    ASSERT_EQ(Waiting().size(), 2u);
-    EXPECT_NE(dynamic_cast<CClearPoiPictureCacheCmd*>(Waiting()[0]), nullptr);
-    EXPECT_NE(dynamic_cast<CSetJunctionViewSizeCmd*>(Waiting()[1]), nullptr);
+    ASSERT_EQ(Waiting().size(), 3u);
+    EXPECT_NE(dynamic_cast<CMessageBoxRequester*>(Waiting()[0]), nullptr);
+    EXPECT_NE(dynamic_cast<CClearPoiPictureCacheCmd*>(Waiting()[1]), nullptr);
+    EXPECT_NE(dynamic_cast<CSetJunctionViewSizeCmd*>(Waiting()[2]), nullptr);
     EXPECT_EQ(gui->GetCurrentDisplayOrientation(), -1); // forgotten, and not kept again
     EXPECT_TRUE(trace.texts.empty());
 }

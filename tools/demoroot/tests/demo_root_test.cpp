@@ -225,6 +225,10 @@ TEST_F(DemoRootTest, TheGlobalPoiCategoriesLieInTheProgramFolderAndTheFavourites
             MapObjectKey entry;
             ASSERT_TRUE(catalogue->GetEntry(CategoryKey{-1, ids.id, ids.mapKey}, entry));
             EXPECT_EQ(entry.level, 0);
+            // The fast access button shows the category's picture, a file beside the categories.
+            ASSERT_FALSE(entry.GetBitmap().empty());
+            const std::string picture = HostText(Root() / plat::WideToUtf8(entry.GetBitmap()));
+            EXPECT_EQ(picture.substr(0, 8), "\x89PNG\r\n\x1a\n") << "a PNG picture";
         }
     }
 }

@@ -66,6 +66,10 @@ const std::vector<Entry>& SelectionAndSettings()
         {"Settings, Calibrate", "", "click OBJ_SETTINGS_CALIBRATE_BUTTON", "DLG_BUTTONS_ONE", "OBJ_MESSAGE_BOX_TEXT",
          "does not apply on this computer",
          "sleep 1000\nclick OBJ_BUTTONS_ONE_ROOT \"OK\"\nwait-hidden OBJ_MESSAGE_BOX_TEXT within 10000\nsleep 800\n"},
+        // The window keeps its orientation: a message says so.
+        {"Settings, Rotate screen", "", "click OBJ_SETTINGS_ORIENTATION_BUTTON", "DLG_BUTTONS_ONE",
+         "OBJ_MESSAGE_BOX_TEXT", "does not apply on this computer",
+         "sleep 1000\nclick OBJ_BUTTONS_ONE_ROOT \"OK\"\nwait-hidden OBJ_MESSAGE_BOX_TEXT within 10000\nsleep 800\n"},
         {"Settings, Back", "", "click OBJ_SETTINGS_BACK_BUTTON", "DLG_TARGET_SELECTION", nullptr, nullptr,
          "sleep 1000\n"},
     };
