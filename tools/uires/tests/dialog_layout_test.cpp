@@ -136,18 +136,6 @@ protected:
         return faults;
     }
 
-    // Replaces the pack with the generated members and these.
-    void AddMembers(const std::vector<guipack::Member>& extra)
-    {
-        std::vector<guipack::Member> all = members;
-        all.insert(all.end(), extra.begin(), extra.end());
-        std::string why;
-        ASSERT_TRUE(uires::WritePack(root->Path() / "ui" / uires::kPackName, all, why)) << why;
-        CGUIResourceFileHandler* files = CGUIResourceFileHandler::GetInstance();
-        files->UnloadResourceFile();
-        files->SetResourceData(CTextString(uires::kPackName));
-    }
-
     std::optional<GuiTestTree> tree;
     std::map<int32_t, std::unique_ptr<plat::TextFont>> faces;
     std::map<int32_t, std::string> arrows; // image id to "up" or "down"

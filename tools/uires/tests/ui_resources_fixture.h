@@ -96,6 +96,18 @@ protected:
         }
     }
 
+    // Replaces the pack with the generated members and these.
+    void AddMembers(const std::vector<guipack::Member>& extra)
+    {
+        std::vector<guipack::Member> all = members;
+        all.insert(all.end(), extra.begin(), extra.end());
+        std::string why;
+        ASSERT_TRUE(uires::WritePack(root->Path() / "ui" / uires::kPackName, all, why)) << why;
+        CGUIResourceFileHandler* files = CGUIResourceFileHandler::GetInstance();
+        files->UnloadResourceFile();
+        files->SetResourceData(CTextString(uires::kPackName));
+    }
+
     uires::Tables tables;
     uiart::Sources sources;
     std::vector<guipack::Member> members;

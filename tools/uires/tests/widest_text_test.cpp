@@ -64,18 +64,6 @@ protected:
         UiPackFixture::TearDown();
     }
 
-    // Replaces the pack with the generated members and these.
-    void AddMembers(const std::vector<guipack::Member>& extra)
-    {
-        std::vector<guipack::Member> all = members;
-        all.insert(all.end(), extra.begin(), extra.end());
-        std::string why;
-        ASSERT_TRUE(uires::WritePack(root->Path() / "ui" / uires::kPackName, all, why)) << why;
-        CGUIResourceFileHandler* files = CGUIResourceFileHandler::GetInstance();
-        files->UnloadResourceFile();
-        files->SetResourceData(CTextString(uires::kPackName));
-    }
-
     // The face the window wrapper would take for the font, at its registered size.
     int32_t Width(const CGUIText& text)
     {
