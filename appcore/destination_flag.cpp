@@ -71,16 +71,29 @@ CDestinationFlag::~CDestinationFlag()
     DisconnectAll();
 }
 
+void CDestinationFlag::LoadFlag()
+{
+    if (flag_)
+        return;
+    std::wstring name;
+    if (source_->GetString(kSettingsApplication, L"/Settings/TargetFlag/Pic", name))
+        flag_ = source_->LoadPicture(name);
+}
+
+void CDestinationFlag::PreparePictures()
+{
+    if (!source_)
+        return;
+    std::lock_guard<std::mutex> hold(lock_);
+    LoadFlag();
+}
+
 bool CDestinationFlag::Draw(DrawingSurface& surface)
 {
     if (!source_)
         return false;
     std::lock_guard<std::mutex> hold(lock_);
-    if (!flag_) {
-        std::wstring name;
-        if (source_->GetString(kSettingsApplication, L"/Settings/TargetFlag/Pic", name))
-            flag_ = source_->LoadPicture(name);
-    }
+    LoadFlag();
     if (!flag_)
         return false;
     IBitmapContextFPtr context = CreateIBitmapContext();
@@ -108,6 +121,16 @@ six::RefCntPtr<PoiPicture> CDestinationSideFlag::Picture(six::RefCntPtr<PoiPictu
             holder = source_->LoadPicture(name);
     }
     return holder;
+}
+
+void CDestinationSideFlag::PreparePictures()
+{
+    if (!source_)
+        return;
+    std::lock_guard<std::mutex> hold(lock_);
+    Picture(left_, L"/Settings/TargetFlag/DestLeft");
+    Picture(right_, L"/Settings/TargetFlag/DestRight");
+    Picture(flag_, L"/Settings/TargetFlag/Pic");
 }
 
 bool CDestinationSideFlag::Draw(DrawingSurface& surface)

@@ -22,8 +22,12 @@ public:
     explicit CDestinationFlag(std::shared_ptr<IOverlaySource> source);
     ~CDestinationFlag() override;
     bool Draw(DrawingSurface& surface) override;
+    void PreparePictures() override;
 
 private:
+    // Loaded once; empty when it cannot be loaded. Under lock_.
+    void LoadFlag();
+
     std::shared_ptr<IOverlaySource> source_;
     // The frames draw on the drawing thread and the route-calculation picture on its own:
     // lock_ guards the holder for a whole draw.
@@ -36,6 +40,7 @@ public:
     explicit CDestinationSideFlag(std::shared_ptr<IOverlaySource> source);
     ~CDestinationSideFlag() override;
     bool Draw(DrawingSurface& surface) override;
+    void PreparePictures() override;
 
 private:
     // Loaded once into its holder; empty when it cannot be loaded.

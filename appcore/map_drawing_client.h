@@ -21,6 +21,9 @@ public:
     virtual void OnNotify(const MapDrawingClientEvent& event);
     // The result is only informative.
     virtual bool Draw(DrawingSurface& surface) = 0;
+    // Loads the pictures Draw will need, so that a caller holding a lock the picture store's
+    // decoding must not wait under can draw without loading.
+    virtual void PreparePictures() {}
 
     bool IsConnected() const { return connected_.load(); }
 

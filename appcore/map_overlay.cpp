@@ -72,18 +72,34 @@ PoiPicture* CMapOverlay::LoadLane(size_t index)
     return index < lanes_.size() ? Load(lanes_[index]) : nullptr;
 }
 
+void CMapOverlay::ReadArrowNames()
+{
+    if (arrowsRead_)
+        return;
+    arrowsRead_ = true;
+    source_->GetString(kSettingsApplication, L"/Settings/PositionArrow/Pictures/Pic3D", arrow3D_.name);
+    std::vector<std::wstring> names;
+    source_->GetStringList(kSettingsApplication, L"/Settings/PositionArrow/Pictures/Pic2D", names);
+    for (std::wstring& name : names)
+        arrows2D_.push_back(Entry{std::move(name), {}});
+}
+
+void CMapOverlay::PreparePictures()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!source_)
+        return;
+    ReadArrowNames();
+    Load(arrow3D_);
+    for (Entry& entry : arrows2D_)
+        Load(entry);
+}
+
 bool CMapOverlay::DrawArrow(DrawingSurface& surface, const MapVehicle& vehicle)
 {
     if (!source_)
         return false;
-    if (!arrowsRead_) {
-        arrowsRead_ = true;
-        source_->GetString(kSettingsApplication, L"/Settings/PositionArrow/Pictures/Pic3D", arrow3D_.name);
-        std::vector<std::wstring> names;
-        source_->GetStringList(kSettingsApplication, L"/Settings/PositionArrow/Pictures/Pic2D", names);
-        for (std::wstring& name : names)
-            arrows2D_.push_back(Entry{std::move(name), {}});
-    }
+    ReadArrowNames();
     if (surface.IsPerspective()) {
         current_ = &arrow3D_;
     } else {

@@ -29,6 +29,8 @@ public:
     // The arrow again for the kept vehicle (the route-calculation picture's thread); false
     // before the first Draw.
     virtual bool Redraw(DrawingSurface& surface);
+    // Loads every position arrow, so that Redraw under a caller's lock loads none.
+    void PreparePictures();
     virtual void Enable() { enabled_ = true; }
     virtual void Disable() { enabled_ = false; }
 
@@ -42,6 +44,7 @@ private:
     };
 
     bool DrawArrow(DrawingSurface& surface, const MapVehicle& vehicle);
+    void ReadArrowNames();
     bool DrawLanes(DrawingSurface& surface, const MapVehicle& vehicle);
     void Layout(DrawingSurface& surface, const MapVehicle& vehicle, bool perspective, int32_t orientation);
     // The entry's picture, loaded on first use; empty when it cannot be loaded.

@@ -10,7 +10,6 @@
 #include "mapview/drawing_surface.h"
 #include "navilib/map_control_impl.h"
 #include "base/service_slot.h"
-#include "extcomp/ergl/comps/ergl/code/ergl_lock.h"
 #include "mapview/screen_rect.h"
 #include "navilib/route_manager.h"
 #include "platform/clock.h"
@@ -77,6 +76,13 @@ void CRouteCalculationDrawer::DrawProgress(int32_t overall)
     progress_ = overall < 0 ? 0 : overall > 100 ? 100 : overall;
     if (progress_ == 0 || !targetA_ || !control_)
         return;
+    // The car's and the flags' pictures are decoded under the draw lock, which the interface
+    // thread holds when it asks for this picture: loaded here, before Paint takes the
+    // picture's lock, or the two threads wait for each other's lock for good.
+    if (overlay_)
+        overlay_->PreparePictures();
+    if (flags_)
+        flags_->PreparePictures();
     if (!Paint())
         return;
     if (std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance())
@@ -86,10 +92,6 @@ void CRouteCalculationDrawer::DrawProgress(int32_t overall)
 
 bool CRouteCalculationDrawer::Paint()
 {
-    // The interface thread holds the draw lock when it asks for this picture, and the flags and
-    // the car decode their pictures under it: taken first here too, or the two threads wait
-    // for each other's lock for good.
-    eRGL_DrawGuard draw(eRGL_DrawLock());
     if (!HasCurrentBitmap()) {
         IBitmapContextFPtr frame;
         control_->GetCurrentBitmap(frame);
