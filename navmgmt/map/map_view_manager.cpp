@@ -334,6 +334,11 @@ bool CMapViewManager::SetMapSize(int32_t left, int32_t top, int32_t right, int32
         control->Resize(width, height);
         return true;
     }
+    // The car's and the flags' pictures are decoded under the draw lock: loaded now, before any
+    // frame, since a frame drawn on another thread holds its surface's lock, which the
+    // interface thread waits for under the draw lock.
+    overlay_->PreparePictures();
+    targetFlag_->PreparePictures();
     const bool created = control->Create(width, height, overlay_.get());
     {
         std::lock_guard<std::mutex> guard(sharedLock_);
