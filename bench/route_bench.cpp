@@ -236,7 +236,9 @@ void BM_RouteSearchEngine(benchmark::State& state)
     state.counters["climbed"] = double(climbed);
 }
 
-void BM_BoostDijkstra(benchmark::State& state)
+// The peer's query, one-to-all or stopped at the destination, over the same pairs.
+template <double (Town::*Peer)(const Pair&)>
+void BM_BoostDijkstraPeer(benchmark::State& state)
 {
     Town& town = Shared(uint32_t(state.range(0)));
     if (!town.ok) {
@@ -246,23 +248,11 @@ void BM_BoostDijkstra(benchmark::State& state)
     size_t i = 0;
     for (auto _ : state) {
         const Pair& p = town.pairs[i++ % town.pairs.size()];
-        benchmark::DoNotOptimize(town.Optimum(p));
+        benchmark::DoNotOptimize((town.*Peer)(p));
     }
 }
-
-void BM_BoostDijkstraStopping(benchmark::State& state)
-{
-    Town& town = Shared(uint32_t(state.range(0)));
-    if (!town.ok) {
-        state.SkipWithError("town not built");
-        return;
-    }
-    size_t i = 0;
-    for (auto _ : state) {
-        const Pair& p = town.pairs[i++ % town.pairs.size()];
-        benchmark::DoNotOptimize(town.OptimumStopping(p));
-    }
-}
+void BM_BoostDijkstra(benchmark::State& state) { BM_BoostDijkstraPeer<&Town::Optimum>(state); }
+void BM_BoostDijkstraStopping(benchmark::State& state) { BM_BoostDijkstraPeer<&Town::OptimumStopping>(state); }
 
 BENCHMARK(BM_RouteSearchEngine)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoostDijkstra)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
