@@ -136,7 +136,8 @@ void MapDrawingThread::Redraw(bool now)
 {
     // Without the thread (the plain map follows no position) no one answers the wake: the
     // frame is drawn at once unless drawing is paused.
-    if (!now && (thread_ || !resume_->IsSet())) {
+    // The atomic copy: a position thread asks for its first frame here too.
+    if (!now && (threadRunning_.load() || !resume_->IsSet())) {
         wake_->Set();
         return;
     }
@@ -148,16 +149,6 @@ void MapDrawingThread::WakeThread()
 {
     if (threadRunning_.load())
         wake_->Set();
-}
-
-void MapDrawingThread::RedrawFromAnyThread()
-{
-    if (threadRunning_.load() || !resume_->IsSet()) {
-        wake_->Set();
-        return;
-    }
-    if (DrawFrame())
-        HandOver(false);
 }
 
 uint32_t MapDrawingThread::Run()

@@ -54,14 +54,11 @@ public:
     // end; false when it had not ended by then. No frame of the thread starts after it.
     bool WaitForFrameEnd(uint32_t timeoutMs);
     // true draws a frame at once on the caller's thread; false wakes the thread, or without
-    // the thread draws at once as well unless drawing is paused.
+    // the thread draws at once as well unless drawing is paused. Any thread may ask.
     void Redraw(bool now);
     // From any thread: wakes the running thread for a frame (a new position); nothing while no
     // thread runs, so the caller never draws.
     void WakeThread();
-    // From any thread: wakes the running thread, or without it draws a frame at once on the
-    // caller's thread unless drawing is paused.
-    void RedrawFromAnyThread();
 
     // Enters the frame lock (held until ReleaseCurrentBitmap, which the same thread calls) and
     // gives a new reference to the finished frame, or empty while none was finished.

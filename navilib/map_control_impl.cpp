@@ -133,7 +133,7 @@ void MapControlImpl::OnPosition(const PositionInfo* position)
     // on a map drawn before it came.
     if (MapDrawingThread* view = View()) {
         if (first)
-            view->RedrawFromAnyThread();
+            view->Redraw(false);
         else
             view->WakeThread();
     }
