@@ -56,7 +56,7 @@
 #include "extcomp/gui/core/gui_text.h"
 #include "extcomp/gui/core/tests/support/gui_test_tree.h"
 #include "tools/uires/tests/dialog_contract.h"
-#include "tools/uires/tests/ui_resources_fixture.h"
+#include "tools/uires/tests/ui_block_fixture.h"
 
 namespace {
 
@@ -68,46 +68,14 @@ std::string ContractText()
     return s.str();
 }
 
-class DialogContract : public UiPackFixture {
+class DialogContract : public UiBlockFixture {
 protected:
     void SetUp() override
     {
-        UiPackFixture::SetUp();
+        UiBlockFixture::SetUp();
         std::string why;
         ASSERT_TRUE(contract::ParseRows(ContractText(), rows, why)) << why;
         contract::InstallCommandBuilders();
-    }
-    void TearDown() override
-    {
-        LeaveBlock();
-        tree.reset();
-        UiPackFixture::TearDown();
-    }
-
-    // The block's configuration, lists, language and dialog table, its pictures' sizes and
-    // its factories. One root serves every block: its end would take the pack's reader along.
-    void EnterBlock(const uires::Block& block)
-    {
-        LeaveBlock();
-        int width = 0, height = 0;
-        ASSERT_EQ(std::sscanf(block.resolution.c_str(), "%dx%d", &width, &height), 2);
-        if (!tree) tree.emplace(width, height);
-        tree->gfx.screenWidth = width;
-        tree->gfx.screenHeight = height;
-        contract::SetPictureSizes(tree->gfx, tables, block);
-        ASSERT_TRUE(CConfigReader::ReadConfigForResolution(CTextString(block.resolution.c_str())));
-        CGUIProperties::GetInstance()->ReadGlobalPropertiesFromFile(GlobalPropertiesFile);
-        CGUIResourceManager::GetInstance()->RegisterImageResourcesFromFile(ImageListFile);
-        CGUIResourceManager::GetInstance()->RegisterFontResourcesFromFile(FontListFile);
-        CGUILocalisationHandler::GetInstance()->LoadLocalisationFile(CTextString(uires::kLanguageName));
-        CDialogManager::ReadDialogFilenames(DialogTableFile);
-        ASSERT_TRUE(InstallFactories(ScaleX, ScaleY));
-        factories = true;
-    }
-    void LeaveBlock()
-    {
-        if (factories) DeleteFactories();
-        factories = false;
     }
 
     std::vector<contract::Violation> Check() { return contract::CheckPack(tables, rows); }
@@ -120,8 +88,6 @@ protected:
     }
 
     std::vector<contract::Row> rows;
-    std::optional<GuiTestTree> tree;
-    bool factories = false;
 };
 
 TEST_F(DialogContract, EveryDialogOfThePackKeepsTheContractAtEveryBlock)

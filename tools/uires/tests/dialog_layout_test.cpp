@@ -36,54 +36,32 @@
 #include "platform/text_font.h"
 #include "tools/navi-script/layout_check.h"
 #include "tools/uires/tests/dialog_contract.h"
-#include "tools/uires/tests/ui_resources_fixture.h"
+#include "tools/uires/tests/ui_block_fixture.h"
 
 namespace {
 
-class DialogLayout : public UiPackFixture {
+class DialogLayout : public UiBlockFixture {
 protected:
     void SetUp() override
     {
-        UiPackFixture::SetUp();
+        UiBlockFixture::SetUp();
         contract::InstallCommandBuilders();
         // Which way each arrow picture points.
         arrows = naviscript::ArrowPictures(NAV_UI_DATA_DIR);
         ASSERT_FALSE(arrows.empty());
     }
-    void TearDown() override
-    {
-        LeaveBlock();
-        tree.reset();
-        UiPackFixture::TearDown();
-    }
-
     void EnterBlock(const uires::Block& block)
     {
-        LeaveBlock();
-        ASSERT_EQ(std::sscanf(block.resolution.c_str(), "%dx%d", &width, &height), 2);
-        if (!tree) tree.emplace(width, height);
-        tree->gfx.screenWidth = width;
-        tree->gfx.screenHeight = height;
+        ASSERT_NO_FATAL_FAILURE(UiBlockFixture::EnterBlock(block));
+        blockName = block.resolution;
+    }
+    void PrepareWindow() override
+    {
         faces.clear();
         // Texts lay themselves out with the faces the window's wrapper loads for their fonts.
         tree->gfx.measure = [this](int32_t font, const CTextString& text, int32_t& w, int32_t& h) {
             Measure(font, text, w, h);
         };
-        contract::SetPictureSizes(tree->gfx, tables, block);
-        ASSERT_TRUE(CConfigReader::ReadConfigForResolution(CTextString(block.resolution.c_str())));
-        CGUIProperties::GetInstance()->ReadGlobalPropertiesFromFile(GlobalPropertiesFile);
-        CGUIResourceManager::GetInstance()->RegisterImageResourcesFromFile(ImageListFile);
-        CGUIResourceManager::GetInstance()->RegisterFontResourcesFromFile(FontListFile);
-        CGUILocalisationHandler::GetInstance()->LoadLocalisationFile(CTextString(uires::kLanguageName));
-        CDialogManager::ReadDialogFilenames(DialogTableFile);
-        ASSERT_TRUE(InstallFactories(ScaleX, ScaleY));
-        factories = true;
-        blockName = block.resolution;
-    }
-    void LeaveBlock()
-    {
-        if (factories) DeleteFactories();
-        factories = false;
     }
 
     void Measure(int32_t font, const CTextString& text, int32_t& w, int32_t& h)
@@ -136,11 +114,8 @@ protected:
         return faults;
     }
 
-    std::optional<GuiTestTree> tree;
     std::map<int32_t, std::unique_ptr<plat::TextFont>> faces;
     std::map<int32_t, std::string> arrows; // image id to "up" or "down"
-    bool factories = false;
-    int width = 0, height = 0;
     std::string blockName;
 };
 
