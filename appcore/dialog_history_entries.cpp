@@ -10,6 +10,7 @@
 #include "appcore/history_services.h"
 #include "appcore/nav_session_state.h"
 #include "appcore/nav_unblock_input_cmd.h"
+#include "appcore/post_command.h"
 #include "appcore/session_cmds.h"
 #include "base/service_slot.h"
 #include "base/settings_manager.h"
@@ -28,11 +29,7 @@ StartFlow g_startFlow;
 
 std::shared_ptr<IHistoryCommandFactory> Commands() { return ServiceSlot<IHistoryCommandFactory>::Get(); }
 
-void Post(CGUICommand* command)
-{
-    if (command)
-        CGUICommandHandler::GetInstance()->AddCommand(command);
-}
+using appcore::Post;
 
 // Runs a command once: posted, then handed back so the handler deletes it when it is done.
 void ExecuteOnce(CGUICommand* command)

@@ -4,6 +4,7 @@
 #include "app/controls/fade_rectangle.h"
 #include "app/general_helper.h"
 #include "appcore/nav_unblock_input_cmd.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
@@ -43,10 +44,7 @@ void PostUnblockOnce()
     GetGeneralHelper().ExecuteCommand(new CNavUnblockInputCmd());
 }
 
-void Post(CGUICommand* command)
-{
-    if (command) CGUICommandHandler::GetInstance()->AddCommand(command);
-}
+using appcore::Post;
 
 void Release(CGUICommand* command)
 {

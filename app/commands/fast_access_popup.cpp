@@ -6,6 +6,7 @@
 #include "app/commands/roll_menu_commands.h"
 #include "app/commands/switch_dialog_command.h"
 #include "app/general_helper.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
@@ -16,13 +17,7 @@
 
 namespace {
 
-void Post(CGUICommand* command)
-{
-    if (!command)
-        return;
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 void PostOnce(CGUICommand* command)
 {

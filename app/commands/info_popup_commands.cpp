@@ -12,6 +12,7 @@
 #include "app/dialog_table.h"
 #include "app/fillers/info_popup_header_filler.h"
 #include "app/general_helper.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -38,11 +39,7 @@ CGUIException Report(const char* text)
 }
 
 // Navigation management's commands and the fillers remove themselves.
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && command)
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 // Stopping the speech never removes itself: it runs once.
 void StopSpeech()

@@ -11,6 +11,7 @@
 #include "app/mapscreen/lib_map_interface.h"
 #include "app/mapscreen/map.h"
 #include "appcore/nav_unblock_input_cmd.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_event_handler.h"
@@ -26,7 +27,7 @@
 namespace {
 
 // Navigation management's commands and the fillers decide themselves whether they stay.
-void Post(CGUICommand* command) { CGUICommandHandler::GetInstance()->AddCommand(command); }
+using appcore::Post;
 
 void ExecuteOnce(CGUICommand* command) { GetGeneralHelper().ExecuteCommand(command); }
 

@@ -10,6 +10,7 @@
 #include "app/controls/countdown.h"
 #include "app/fillers/start_check_fillers.h"
 #include "app/general_helper.h"
+#include "appcore/post_command.h"
 #include "base/settings_manager.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
@@ -37,10 +38,7 @@ constexpr int32_t kSettingsPageButton = 3;
 constexpr int32_t kSimulationEntryId = 218;
 
 // Navigation management's commands and the fillers remove themselves after their Do.
-void Post(CGUICommand* command)
-{
-    if (command) CGUICommandHandler::GetInstance()->AddCommand(command);
-}
+using appcore::Post;
 
 void ExecuteOnce(CGUICommand* command) { GetGeneralHelper().ExecuteCommand(command); }
 

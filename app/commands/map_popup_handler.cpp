@@ -12,6 +12,7 @@
 #include "app/general_helper.h"
 #include "app/mapscreen/lib_map_interface.h"
 #include "app/mapscreen/map.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_exception.h"
@@ -37,10 +38,7 @@ constexpr int32_t kEnlargeCloseButtonId = 207;
 constexpr int32_t kEnlargeFadeRectangleId = 162;
 
 // Navigation management's commands and the fillers remove themselves after their Do.
-void Post(CGUICommand* command)
-{
-    if (command) CGUICommandHandler::GetInstance()->AddCommand(command);
-}
+using appcore::Post;
 
 void ExecuteOnce(CGUICommand* command) { GetGeneralHelper().ExecuteCommand(command); }
 

@@ -1,4 +1,5 @@
 #include "app/commands/pin_popup_command.h"
+#include "appcore/post_command.h"
 #include "base/secure_wipe.h"
 
 #include <memory>
@@ -103,10 +104,7 @@ CGUIException Report(const char* text)
     return CGUITrace::ReportError("ERROR: ", CTextString(text));
 }
 
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(command);
-}
+using appcore::Post;
 
 void SetVisibleWithChildren(CGUIObject* object)
 {

@@ -13,6 +13,7 @@
 #include "app/dialog_table.h"
 #include "app/general_helper.h"
 #include "app/my_gui.h"
+#include "appcore/post_command.h"
 #include "appcore/reset_device_cmd.h"
 #include "base/semaphore.h"
 #include "base/service_slot.h"
@@ -47,11 +48,7 @@ constexpr int32_t kRotationNotHereText = 855;
 constexpr int32_t kOkText = 371;
 
 // Navigation management's commands remove themselves.
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && command)
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 // A quarter turn (codes 1 and 4) swaps the screen's width and height.
 bool IsQuarterTurn(int32_t orientation)

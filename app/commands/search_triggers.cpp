@@ -5,6 +5,7 @@
 
 #include "app/commands/switch_dialog_command.h"
 #include "app/fillers/complex_list_filler_cmd.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_event_handler.h"
 #include "navmgmt/route/route_cmds.h"
@@ -18,6 +19,8 @@
 #include "navmgmt/search/stored_target_search.h"
 
 namespace {
+
+using appcore::Post;
 
 // The process's pending command and how many triggers hold it. Each new command gets a new
 // generation, so the shares of a replaced one fall away by themselves.
@@ -93,14 +96,6 @@ void CNavSearchTriggerCmd::Do()
 {
     if (m_searchText.GetLength() == m_minimumLength && g_pending)
         Post(g_pending);
-}
-
-void CNavSearchTriggerCmd::Post(CGUICommand* command)
-{
-    if (!command)
-        return;
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
-        handler->AddCommand(command);
 }
 
 void CNavSearchTriggerCmd::CancelCurrentSearch()

@@ -38,8 +38,6 @@ public:
     int32_t GetMinimumLength() const { return m_minimumLength; }
 
 protected:
-    // Posts the command; null posts nothing.
-    static void Post(CGUICommand* command);
     // Cancels the current search of the search session manager, when there is one.
     static void CancelCurrentSearch();
 

@@ -8,6 +8,7 @@
 #include "app/controls/settings_control.h"
 #include "app/general_helper.h"
 #include "appcore/nav_session_state.h"
+#include "appcore/post_command.h"
 #include "base/settings_manager.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -28,10 +29,7 @@ constexpr int32_t kDisclaimerKind = 0;
 constexpr int32_t kProductNameKind = 1;
 constexpr uint32_t kDeviceInfoLength = 20;
 
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(command);
-}
+using appcore::Post;
 
 // "Touch screen calibration does not apply on this computer."
 constexpr int32_t kCalibrationNotHereText = 853;

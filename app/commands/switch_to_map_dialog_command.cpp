@@ -11,6 +11,7 @@
 #include "app/general_helper.h"
 #include "app/mapscreen/lib_map_interface.h"
 #include "app/mapscreen/map.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -30,7 +31,7 @@ constexpr int32_t kSecondarySchematic = 178;
 constexpr int32_t kOptionsButton = 219;
 
 // Navigation management's commands remove themselves after their Do.
-void Post(CGUICommand* command) { CGUICommandHandler::GetInstance()->AddCommand(command); }
+using appcore::Post;
 
 CGUIObject* Checked(int32_t id) { return GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), id); }
 

@@ -17,6 +17,7 @@
 #include "app/dialog_table.h"
 #include "app/general_helper.h"
 #include "app/mapscreen/lib_map_interface.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -48,10 +49,7 @@ constexpr int32_t kGoneButtonText = 116;
     throw CGUITrace::ReportError("ERROR: ", text);
 }
 
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(command);
-}
+using appcore::Post;
 
 // The TMC list filled again; nothing while its filler's builder is missing.
 CGUICommand* MakeTmcListFiller()

@@ -9,6 +9,7 @@
 #include "app/commands/switch_dialog_command.h"
 #include "app/controls/countdown.h"
 #include "app/general_helper.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
@@ -55,10 +56,7 @@ enum State : int32_t {
     kStartPressed = 12,
 };
 
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(command);
-}
+using appcore::Post;
 
 void PostOnce(CGUICommand* command)
 {

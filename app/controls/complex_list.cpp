@@ -13,6 +13,7 @@
 #include "app/controls/search_commands.h"
 #include "app/controls/search_input_field.h"
 #include "app/gui_scaled_factory.h"
+#include "appcore/post_command.h"
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -31,6 +32,8 @@
 #include "navmgmt/search/search_result_cmds.h"
 
 namespace {
+
+using appcore::Post;
 
 constexpr int32_t kOne = 0x10000; // one pixel, or one timer interval, in 16.16
 constexpr int32_t kCursorColourProperty = 4;
@@ -230,12 +233,6 @@ void CNavComplexList::SetTitle()
         }
     }
     SetText(Line(0), title);
-}
-
-void CNavComplexList::Post(CGUICommand* command)
-{
-    if (!command) return;
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(command);
 }
 
 void CNavComplexList::PostStop()

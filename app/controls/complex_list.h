@@ -127,7 +127,6 @@ private:
     void PlaceLines(int32_t x, int32_t width, bool withLine2);
     void SetAllColours(CNavSearchInputField* line, uint32_t colour);
     void SetTitle();
-    void Post(CGUICommand* command);
     void PostStop();
     // The first entry's handle in a CRemoveSearchCmd when it is not 0.
     void PostRemoveFirst();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/general_helper.h"
+#include "appcore/post_command.h"
 #include "base/ref_cnt_ptr.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_trace.h"
@@ -11,6 +12,8 @@
 #include "navmgmt/search/search_control_cmds.h"
 
 namespace {
+
+using appcore::Post;
 
 // Each call takes the manager afresh: it may be released at shutdown while the map screen
 // still draws. Without one there is no frame and nothing to switch.
@@ -77,13 +80,6 @@ public:
         Post(new CSubscribeEventCmd(kind, filler, objectId));
     }
     void UnsubscribeObject(int32_t objectId) override { Post(new CUnsubscribeEventsCmd(objectId)); }
-
-private:
-    static void Post(CGUICommand* command)
-    {
-        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
-            handler->AddCommand(command);
-    }
 };
 
 CGUIException BlockMeterIndexError()

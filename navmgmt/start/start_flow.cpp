@@ -11,6 +11,7 @@
 #include "appcore/app_core_services.h"
 #include "appcore/dialog_history_entries.h"
 #include "appcore/nav_app_core.h"
+#include "appcore/post_command.h"
 #include "base/service_slot.h"
 #include "base/services/tmc_manager.h"
 #include "base/xml_path.h"
@@ -52,11 +53,7 @@ bool g_firstActivation = true;
 
 using navmgmt::Localised;
 
-void Post(CGUICommand* command)
-{
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && command)
-        handler->AddCommand(command);
-}
+using appcore::Post;
 
 std::shared_ptr<IStartFlowCommands> Commands() { return ServiceSlot<IStartFlowCommands>::Get(); }
 
