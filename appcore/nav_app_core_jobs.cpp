@@ -51,7 +51,6 @@ constexpr int32_t kCurrentPosition = 2;
 // The plain map's route request state.
 constexpr int32_t kPlainMap = 1;
 // Language texts and button arrangements of the messages.
-constexpr int32_t kRouteErrorTitle = 371;
 constexpr int32_t kRouteErrorButtons = 2;
 constexpr int32_t kQuestionButtons = 3;
 constexpr int32_t kTargetFailedText = ui::TXT_ROUTE_ERROR_TARGET;
@@ -59,8 +58,6 @@ constexpr int32_t kUnknownCodeText = ui::TXT_ROUTE_ERROR_OTHER;
 constexpr int32_t kSimulationFailedText = ui::TXT_SIMULATION_ONE_POINT;
 constexpr int32_t kNextTargetText = ui::TXT_INTERMEDIATE_REACHED;
 constexpr int32_t kFinishTripText = ui::TXT_LOGBOOK_END_QUESTION;
-constexpr int32_t kYesText = 130;
-constexpr int32_t kNoText = 129;
 // Routing's road priority indexes: ferries, toll roads and the two highway classes.
 constexpr int32_t kFerryIndex = 16;
 constexpr int32_t kTollIndex = 17;
@@ -543,7 +540,7 @@ void CNavAppCore::RouteSimulationJob()
         }
     } else {
         if (parts.commands)
-            PostCommand(parts.commands->MakeMessageBoxOfText(kSimulationFailedText, kQuestionButtons, kRouteErrorTitle));
+            PostCommand(parts.commands->MakeMessageBoxOfText(kSimulationFailedText, kQuestionButtons, ui::TXT_OK));
         if (parts.gps)
             parts.gps->StopSimulation();
         if (parts.session)
@@ -681,7 +678,7 @@ bool CNavAppCore::ShowRouteError(int32_t code, TargetPtr target)
     else
         message = text(kUnknownCodeText);
     if (std::shared_ptr<IAppCoreCommandFactory> commands = Commands())
-        PostCommand(commands->MakeMessageBox(message, kRouteErrorButtons, kRouteErrorTitle));
+        PostCommand(commands->MakeMessageBox(message, kRouteErrorButtons, ui::TXT_OK));
     return false;
 }
 
@@ -731,7 +728,7 @@ void CNavAppCore::OnRouteEvent(bool finalDestination)
             else
                 PostCommand(commands->MakeWaitForGps(calculate));
         } else {
-            PostCommand(commands->MakeQuestionBox(kNextTargetText, kQuestionButtons, kYesText, kNoText,
+            PostCommand(commands->MakeQuestionBox(kNextTargetText, kQuestionButtons, ui::TXT_NO, ui::TXT_YES,
                                                   commands->MakeWaitForGps(nextCalculation())));
         }
         return;
@@ -742,6 +739,6 @@ void CNavAppCore::OnRouteEvent(bool finalDestination)
         plan->Clear();
     session->SetDestinationReached(true);
     if (commands && TripActive(core.Get()))
-        PostCommand(commands->MakeQuestionBox(kFinishTripText, kQuestionButtons, kYesText, kNoText,
+        PostCommand(commands->MakeQuestionBox(kFinishTripText, kQuestionButtons, ui::TXT_NO, ui::TXT_YES,
                                               commands->MakeFinishLogbookTrip()));
 }

@@ -22,7 +22,7 @@ namespace {
 
 // The border popup: dialog 25 over the map dialog, faded, filled by the info popup handler.
 constexpr int32_t kBorderPopupDialog = ui::DLG_INFO_POPUP;
-constexpr int32_t kMapDialogObject = 150;
+constexpr int32_t kMapDialogObject = ui::OBJ_MAP_ROOT;
 constexpr int32_t kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kBorderSearchMode = 2;
 constexpr int32_t kNoEntry = -1;
@@ -54,20 +54,20 @@ public:
     CGUICommand* MakeFinishLogbookTrip() override { return new CFinishLogbookTripCmd(); }
     CGUICommand* MakeMapModeChange(int32_t mode) override { return new CNavMapModeChangeCommand(mode); }
     CGUICommand* MakeWaitForGps(CGUICommand* command) override { return new CWaitForGPSRequester(command); }
-    CGUICommand* MakeMessageBox(const std::wstring& text, int32_t buttons, int32_t titleText) override
+    CGUICommand* MakeMessageBox(const std::wstring& text, int32_t buttons, int32_t buttonText) override
     {
-        return new CMessageBoxRequester(CTextString(text.c_str()), buttons, navmgmt::Localised(titleText), nullptr,
+        return new CMessageBoxRequester(CTextString(text.c_str()), buttons, navmgmt::Localised(buttonText), nullptr,
                                         kFade, kScrollable, kOneShot);
     }
-    CGUICommand* MakeMessageBoxOfText(int32_t textId, int32_t buttons, int32_t titleText) override
+    CGUICommand* MakeMessageBoxOfText(int32_t textId, int32_t buttons, int32_t buttonText) override
     {
-        return new CMessageBoxRequester(textId, buttons, titleText, nullptr, kFade, kScrollable, kOneShot);
+        return new CMessageBoxRequester(textId, buttons, buttonText, nullptr, kFade, kScrollable, kOneShot);
     }
     // The first button only closes the box; the second runs the command.
-    CGUICommand* MakeQuestionBox(int32_t textId, int32_t buttons, int32_t yesText, int32_t noText,
+    CGUICommand* MakeQuestionBox(int32_t textId, int32_t buttons, int32_t closeText, int32_t confirmText,
                                  CGUICommand* command) override
     {
-        return new CMessageBoxRequester(textId, buttons, yesText, nullptr, noText, command, kFade, kScrollable,
+        return new CMessageBoxRequester(textId, buttons, closeText, nullptr, confirmText, command, kFade, kScrollable,
                                         kOneShot);
     }
 };

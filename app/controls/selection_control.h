@@ -18,8 +18,8 @@ public:
     // The check-box style's box and tick, and the radio style's two marks.
     static constexpr int32_t kCheckBoxImage = 79;
     static constexpr int32_t kTickImage = ui::IMG_CHECK_MARK;
-    static constexpr int32_t kRadioOffImage = 595;
-    static constexpr int32_t kRadioOnImage = 594;
+    static constexpr int32_t kRadioOffImage = ui::IMG_RADIO_OFF;
+    static constexpr int32_t kRadioOnImage = ui::IMG_RADIO_ON;
 
     CNavSelectionControl();
     CNavSelectionControl(const CNavSelectionControl&) = delete;

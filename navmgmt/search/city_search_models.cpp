@@ -1,6 +1,7 @@
 #include "navmgmt/search/city_search_models.h"
 
 #include "appcore/dialog_history.h"
+#include "appcore/ui_names.h"
 #include "navmgmt/frame/interface_services.h"
 #include "navmgmt/frame/nav_command.h"
 #include "navmgmt/search/search_session_manager.h"
@@ -13,8 +14,8 @@ namespace {
 // The dialog the history records as shown, whose search list switches between place names and
 // postal codes.
 constexpr int32_t kCountryDialogWithStates = 8;
-constexpr int32_t kPostalCodeInStateTitle = 314;
-constexpr int32_t kPostalCodeInStateText = 371;
+constexpr int32_t kPostalCodeInStateText = ui::TXT_POSTAL_CODE_REFUSED;
+constexpr int32_t kPostalCodeInStateButton = ui::TXT_OK;
 constexpr uint32_t kMostPlacesCounted = 8;
 
 // Interface thread only.
@@ -105,7 +106,7 @@ bool CCitySearchModel::BuildResultList()
             INavRequesters::Flags flags;
             flags.values[0] = 1;
             flags.values[2] = 1;
-            navmgmt::ShowMessage(Text(kPostalCodeInStateTitle), 2, Text(kPostalCodeInStateText),
+            navmgmt::ShowMessage(Text(kPostalCodeInStateText), 2, Text(kPostalCodeInStateButton),
                                  new CRefillSearchDialogCmd(CurrentDialogHandle(), 0), flags);
         } else {
             list_ = lists->PlacesByName(CloneOf(selected), GetName().c_str(), kSearchListKind, shortText);

@@ -16,7 +16,7 @@ constexpr int32_t kStreetCompleteAttribute = 11;
 constexpr int32_t kPlaceNoticeText = ui::TXT_PLACE_NOTICE;
 constexpr int32_t kPlaceNoticeButton = 116;
 constexpr int32_t kRegionNoticeText = ui::TXT_NO_RESULTS;
-constexpr int32_t kRegionNoticeButton = 371;
+constexpr int32_t kRegionNoticeButton = ui::TXT_OK;
 
 // Process-wide values of the interface thread (no lock).
 // The position of the last place whose notice was shown; (0, 0) none.
