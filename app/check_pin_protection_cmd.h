@@ -4,12 +4,13 @@
 // flow subscribes it to the device's resume. Interface thread only.
 #include <cstdint>
 
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command.h"
 
 class CNavCheckPinProtectionCmd : public CGUICommand {
 public:
     static constexpr int32_t kEntryPopup = 78;
-    static constexpr int32_t kNewPinPopup = 79;
+    static constexpr int32_t kNewPinPopup = ui::DLG_NEW_PIN_POPUP;
     // The wait after the request, in ms.
     static constexpr uint32_t kSettleTime = 1500;
 

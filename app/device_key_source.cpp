@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int32_t kStartAnimationId = ui::OBJ_START_ANIMATION_ROOT;
-constexpr int32_t kWaitAnimationId = 379;
+constexpr int32_t kWaitAnimationId = ui::OBJ_BUSY_ANIMATION_ROOT;
 
 CDeviceKeySource* g_instance = nullptr;
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "appcore/nav_event_hub.h"
+#include "appcore/ui_names.h"
 #include "base/service_slot.h"
 #include "base/services/command_factory.h"
 #include "base/settings_manager.h"
@@ -18,7 +19,7 @@
 namespace {
 
 // "The destination could not be stored."
-constexpr int32_t kTextRecentNotSaved = 680;
+constexpr int32_t kTextRecentNotSaved = ui::TXT_FAVOURITE_NOT_STORED;
 
 struct SessionAccessor {
     std::mutex lock;

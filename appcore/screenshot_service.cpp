@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "appcore/app_services.h"
+#include "appcore/ui_names.h"
 #include "base/service_slot.h"
 #include "base/services/command_factory.h"
 #include "base/settings_manager.h"
@@ -22,7 +23,7 @@ constexpr wchar_t kCounterName[] = L"ShotIndex.bin";
 constexpr wchar_t kPrefix[] = L"NaviShot";
 constexpr uint32_t kFileHeaderSize = 14;
 // "The screenshot could not be stored."
-constexpr int32_t kTextScreenshotNotSaved = 660;
+constexpr int32_t kTextScreenshotNotSaved = ui::TXT_SCREENSHOT_NOT_SAVED;
 
 std::wstring ShotFolder()
 {

@@ -5,6 +5,7 @@
 #include "app/general_helper.h"
 #include "appcore/nav_unblock_input_cmd.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
@@ -17,7 +18,7 @@ namespace {
 
 // The object id of the fade rectangle of the root dialog, which a closing popup puts back
 // under the popup below it.
-constexpr int32_t kRootFadeRectangleId = 2;
+constexpr int32_t kRootFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
 
 CGUIObject* FindObject(int32_t id)
 {

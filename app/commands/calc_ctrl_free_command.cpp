@@ -4,6 +4,7 @@
 #include "app/controls/reposition_composite_object.h"
 #include "app/general_helper.h"
 #include "app/mapscreen/map.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_exception.h"
@@ -12,8 +13,8 @@
 
 namespace {
 
-constexpr int32_t kVolumeControl = 163;
-constexpr int32_t kToolboxMenu = 157;
+constexpr int32_t kVolumeControl = ui::OBJ_VOLUME_BAR;
+constexpr int32_t kToolboxMenu = ui::OBJ_TOOLBOX;
 constexpr int32_t kOnePixel = 0x10000;
 
 // Midpoint in 64 bits: two 16.16 corners may sum beyond 32 bits; division truncates towards 0.

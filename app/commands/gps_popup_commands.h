@@ -77,7 +77,7 @@ public:
     static constexpr int32_t kChangedButtonId = ui::OBJ_SETTINGS_CHANGED_BUTTON;
     static constexpr int32_t kApplyButtonId = ui::OBJ_SETTINGS_APPLY_BUTTON;
     static constexpr int32_t kListId = ui::OBJ_SETTINGS_LIST;
-    static constexpr int32_t kSettingsListId = 436;
+    static constexpr int32_t kSettingsListId = ui::OBJ_SETTINGS_CATEGORY_POPUP;
     static constexpr int32_t kGpsCategory = 7;
     static constexpr int32_t kPageTextId = 704;
     static constexpr int32_t kSettingsChangedEvent = 28;

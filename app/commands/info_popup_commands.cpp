@@ -13,6 +13,7 @@
 #include "app/fillers/info_popup_header_filler.h"
 #include "app/general_helper.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -27,8 +28,8 @@
 
 namespace {
 
-constexpr int32_t kCityList = 134;
-constexpr int32_t kStoredList = 143;
+constexpr int32_t kCityList = ui::OBJ_CITY_LIST;
+constexpr int32_t kStoredList = ui::OBJ_STORED_LIST;
 // The parent dialog's complex lists, in the order the select and close buttons ask them.
 constexpr int32_t kSelectLists[] = {54, kCityList, 125, 126, 51, 52, 53, 127};
 constexpr int32_t kCloseLists[] = {54, kCityList, 51, 52, 53, 127};

@@ -10,6 +10,7 @@
 #include "app/general_helper.h"
 #include "app/commands/kept_object.h"
 #include "appcore/nav_unblock_input_cmd.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-constexpr int32_t kWaitAnimationId = 379;
-constexpr int32_t kKeyboardDialog = 52;
+constexpr int32_t kWaitAnimationId = ui::OBJ_BUSY_ANIMATION_ROOT;
+constexpr int32_t kKeyboardDialog = ui::DLG_KEYBOARD;
 // The keyboard's three key set dialogs.
 constexpr int32_t kKeyboardLayoutDialogs[] = {63, 64, 65};
 

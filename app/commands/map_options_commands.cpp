@@ -11,6 +11,7 @@
 #include "app/fillers/start_check_fillers.h"
 #include "app/general_helper.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "base/settings_manager.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
@@ -27,15 +28,15 @@
 
 namespace {
 
-constexpr int32_t kAddOnsPopupDialog = 41;
-constexpr int32_t kAddOnsPopupId = 558;
-constexpr int32_t kGpsPopupDialog = 38;
-constexpr int32_t kSettingsPopupDialog = 32;
+constexpr int32_t kAddOnsPopupDialog = ui::DLG_ADD_ONS_POPUP;
+constexpr int32_t kAddOnsPopupId = ui::OBJ_ADD_ONS_POPUP;
+constexpr int32_t kGpsPopupDialog = ui::DLG_GPS_POPUP;
+constexpr int32_t kSettingsPopupDialog = ui::DLG_SETTINGS_CATEGORY_POPUP;
 // The settings entry itself: its label titles the page, as the settings dialog's buttons do
 // (object 11 is the store-route entry).
-constexpr int32_t kSettingsPageObject = 5;
+constexpr int32_t kSettingsPageObject = ui::OBJ_MAP_OPTION_SETTINGS;
 constexpr int32_t kSettingsPageButton = 3;
-constexpr int32_t kSimulationEntryId = 218;
+constexpr int32_t kSimulationEntryId = ui::OBJ_MAP_OPTION_SIMULATION_ROUTE;
 
 // Navigation management's commands and the fillers remove themselves after their Do.
 using appcore::Post;

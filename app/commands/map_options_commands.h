@@ -32,9 +32,9 @@ public:
     static constexpr int32_t kParentId = 150;
     static constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
     static constexpr int32_t kCloseOptionsButtonId = ui::OBJ_NAVIGATION_OPTIONS_CLOSE_BUTTON;
-    static constexpr int32_t kOpenOptionsButtonId = 238;
-    static constexpr int32_t kOptionsFadeRectangleId = 243;
-    static constexpr int32_t kGuidanceOptionsMenu = 215;
+    static constexpr int32_t kOpenOptionsButtonId = ui::OBJ_NAVIGATION_OPTIONS_BUTTON;
+    static constexpr int32_t kOptionsFadeRectangleId = ui::OBJ_NAVIGATION_OPTIONS_FADE;
+    static constexpr int32_t kGuidanceOptionsMenu = ui::OBJ_MAP_OPTIONS_MENU;
     static constexpr int32_t kOptionsMenu = ui::OBJ_NAVIGATION_OPTIONS_MENU;
     enum Button : int32_t {
         kAddOns = 0,

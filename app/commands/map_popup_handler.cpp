@@ -13,6 +13,7 @@
 #include "app/mapscreen/lib_map_interface.h"
 #include "app/mapscreen/map.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_exception.h"
@@ -29,13 +30,13 @@
 namespace {
 
 constexpr int32_t kFirstBlockButton = 5;
-constexpr int32_t kInfoPopupDialog = 25;
+constexpr int32_t kInfoPopupDialog = ui::DLG_INFO_POPUP;
 constexpr int32_t kInfoSearchMode = 5;
 constexpr int32_t kTargetPopupId = 212;
 constexpr int32_t kEnlargeMenuId = 68;
 constexpr int32_t kEnlargeOpenButtonId = 188;
-constexpr int32_t kEnlargeCloseButtonId = 207;
-constexpr int32_t kEnlargeFadeRectangleId = 162;
+constexpr int32_t kEnlargeCloseButtonId = ui::OBJ_MAP_POPUP_STOPOVER_CLOSE;
+constexpr int32_t kEnlargeFadeRectangleId = ui::OBJ_MAP_POPUP_FADE;
 
 // Navigation management's commands and the fillers remove themselves after their Do.
 using appcore::Post;

@@ -1,5 +1,6 @@
 #include "app/commands/pin_popup_command.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "base/secure_wipe.h"
 
 #include <memory>
@@ -31,8 +32,8 @@ namespace {
 
 constexpr int32_t kWaitAnimation = 379;
 constexpr int32_t kKeyboard = 349;
-constexpr int32_t kLockedScreenObject = 687;
-constexpr int32_t kFadeRectangle = 2;
+constexpr int32_t kLockedScreenObject = ui::OBJ_LOCKED_SCREEN;
+constexpr int32_t kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kOkButton = 681;
 constexpr int32_t kCancelButton = 682;
 constexpr int32_t kChangePinButton = 685;
@@ -41,10 +42,10 @@ constexpr int32_t kNewPinCancelButton = 686;
 constexpr std::array<int32_t, 8> kDigitFields = {671, 672, 673, 674, 676, 677, 678, 679};
 constexpr int32_t kPinLength = 4;
 constexpr int32_t kHiddenKeyboardLayout = 5;
-constexpr int32_t kTextUnlock = 856;
-constexpr int32_t kTextChangePin = 854;
-constexpr int32_t kTextWrongPin = 822;
-constexpr int32_t kTextOk = 371;
+constexpr int32_t kTextUnlock = ui::TXT_PIN_UNLOCK;
+constexpr int32_t kTextChangePin = ui::TXT_PIN_CHANGE;
+constexpr int32_t kTextWrongPin = ui::TXT_PIN_WRONG;
+constexpr int32_t kTextOk = ui::TXT_OK;
 constexpr int32_t kMessageButtonSet = 2;
 // Shown by the information popup: 1 returns to the PIN popup to start again, 2 to attach.
 constexpr int32_t kInfoAfterWrongPins = 1;

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "app/builders.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command.h"
 
 class CGUIObject;
@@ -32,8 +33,8 @@ class CNavHandlePinProtectionPopupCmd : public CGUICommand {
 public:
     static constexpr int32_t kCommandId = 75;
     static constexpr int32_t kEntryPopup = 78;
-    static constexpr int32_t kNewPinPopup = 79;
-    static constexpr int32_t kInfoPopup = 77;
+    static constexpr int32_t kNewPinPopup = ui::DLG_NEW_PIN_POPUP;
+    static constexpr int32_t kInfoPopup = ui::DLG_PIN_INFO_POPUP;
     enum Mode : int32_t {
         kUnlock = 0,
         kAsk = 1,

@@ -15,6 +15,7 @@
 #include "app/my_gui.h"
 #include "appcore/post_command.h"
 #include "appcore/reset_device_cmd.h"
+#include "appcore/ui_names.h"
 #include "base/semaphore.h"
 #include "base/service_slot.h"
 #include "base/services/command_factory.h"
@@ -44,8 +45,8 @@ CGUIException Report(const CTextString& text)
 }
 
 // "Rotating the screen does not apply on this computer."
-constexpr int32_t kRotationNotHereText = 855;
-constexpr int32_t kOkText = 371;
+constexpr int32_t kRotationNotHereText = ui::TXT_ROTATION_NOT_HERE;
+constexpr int32_t kOkText = ui::TXT_OK;
 
 // Navigation management's commands remove themselves.
 using appcore::Post;
@@ -179,7 +180,7 @@ public:
         return std::make_unique<CPostOnInterfaceThread>(
             [](int32_t text) -> CGUICommand* {
                 constexpr int32_t kOneButton = 2;
-                constexpr int32_t kTextOk = 371;
+                constexpr int32_t kTextOk = ui::TXT_OK;
                 return GetAppBuilders().messageBoxRequester(text, kOneButton, kTextOk, nullptr, false, false, true);
             },
             textId);

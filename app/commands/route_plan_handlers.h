@@ -58,7 +58,7 @@ private:
 class CNavUnblockRouteListCmd : public CGUICommand {
 public:
     static constexpr int32_t kMenuId = ui::OBJ_ROUTE_OPTIONS_MENU;
-    static constexpr int32_t kUnblockEntryId = 638;
+    static constexpr int32_t kUnblockEntryId = ui::OBJ_ROUTE_LIST_UNBLOCK;
 
     CNavUnblockRouteListCmd();
     // Class version only.
@@ -79,7 +79,7 @@ public:
 
 class CNavInitRoutePlanningInfoButtonCmd : public CGUICommand {
 public:
-    static constexpr int32_t kRollMenuId = 42;
+    static constexpr int32_t kRollMenuId = ui::OBJ_ROUTE_OPTIONS_MENU;
     static constexpr int32_t kRollMenuOldButtonId = 41;
     static constexpr int32_t kRollMenuNewButtonId = 22;
     static constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;

@@ -13,8 +13,8 @@ class CNavOpenRoutePlanningEntryMenuCommand : public CNavOpenEnlargeMenuCommand 
 public:
     static constexpr int32_t kListId = ui::OBJ_ROUTE_PLANNING_LIST;
     static constexpr int32_t kEntryMenuId = ui::OBJ_ENTRY_MENU;
-    static constexpr int32_t kMoveUpId = 73;
-    static constexpr int32_t kMoveDownId = 74;
+    static constexpr int32_t kMoveUpId = ui::OBJ_ENTRY_UP_BUTTON;
+    static constexpr int32_t kMoveDownId = ui::OBJ_ENTRY_DOWN_BUTTON;
     static constexpr int32_t kRemoveId = ui::OBJ_ENTRY_REMOVE_BUTTON;
     static constexpr int32_t kFixedLabelId = 83;
 

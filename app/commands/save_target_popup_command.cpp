@@ -30,14 +30,14 @@
 
 namespace {
 
-constexpr int32_t kGpsFadeRectangleId = 2;
+constexpr int32_t kGpsFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kVoiceTrainingState = 8;
 constexpr int32_t kStoredListId = ui::OBJ_STORED_LIST;
 constexpr int32_t kAddressBookId = ui::OBJ_ADDRESS_BOOK_ROOT;
-constexpr int32_t kRecentDestinationsId = 336;
-constexpr int32_t kDestinationSelectionId = 14;
-constexpr int32_t kRoutePlanningParentId = 55;
-constexpr int32_t kTmcDialogParentId = 452;
+constexpr int32_t kRecentDestinationsId = ui::OBJ_RECENT_TARGETS_ROOT;
+constexpr int32_t kDestinationSelectionId = ui::OBJ_TARGET_SELECTION_ROOT;
+constexpr int32_t kRoutePlanningParentId = ui::OBJ_ROUTE_PLANNING_ROOT;
+constexpr int32_t kTmcDialogParentId = ui::OBJ_TMC_ROOT;
 
 CGUIException Report(const CTextString& text)
 {

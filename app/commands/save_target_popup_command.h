@@ -18,10 +18,10 @@ public:
     static constexpr int32_t kPopupDialog = ui::DLG_SAVE_TARGET_POPUP;
     static constexpr int32_t kGpsOrigin = 365;
     static constexpr int32_t kTargetObjectId = ui::OBJ_SAVE_TARGET_POPUP;
-    static constexpr int32_t kNameFieldId = 331;
+    static constexpr int32_t kNameFieldId = ui::OBJ_SAVE_TARGET_NAME;
     static constexpr int32_t kCancelButtonId = ui::OBJ_SAVE_TARGET_CANCEL;
     static constexpr int32_t kSaveButtonId = ui::OBJ_SAVE_TARGET_SAVE;
-    static constexpr int32_t kHomeChoiceId = 334;
+    static constexpr int32_t kHomeChoiceId = ui::OBJ_SAVE_TARGET_HOME;
     static constexpr int32_t kVoiceButtonId = ui::OBJ_SAVE_TARGET_VOICE;
 
     // The stream form: all 0, origin 0.

@@ -9,6 +9,7 @@
 #include "app/general_helper.h"
 #include "appcore/nav_session_state.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "base/settings_manager.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -32,7 +33,7 @@ constexpr uint32_t kDeviceInfoLength = 20;
 using appcore::Post;
 
 // "Touch screen calibration does not apply on this computer."
-constexpr int32_t kCalibrationNotHereText = 853;
+constexpr int32_t kCalibrationNotHereText = ui::TXT_CALIBRATION_NOT_HERE;
 
 CTextString Text(int32_t id)
 {
@@ -49,7 +50,8 @@ CTextString ComposeSettingsInformation()
         product = settings->GetInfoText(kProductNameKind);
         disclaimer = settings->GetInfoText(kDisclaimerKind);
     }
-    if (product.GetLength() == 0) product = Text(758);
+    if (product.GetLength() == 0)
+        product = Text(ui::TXT_PRODUCT);
 
     const CTextString buildName(L"build-471");
     const std::string stamp = CTextString(L"20071113164503").GetData();
@@ -60,11 +62,12 @@ CTextString ComposeSettingsInformation()
     plat::GetDeviceInfo(0, info, kDeviceInfoLength + 1);
     const CTextString device(info);
 
-    CTextString message = product + "\n" + Text(595) + " " + Text(607) + " - " + buildName + "\n" + Text(829) + " " +
-                          device + "\n" + Text(596) + " " + datePart + "-" + timePart + "\n" + Text(597) + "\n" +
-                          Text(598) + "\n";
+    CTextString message = product + "\n" + Text(ui::TXT_INFO_VERSION) + " " + Text(ui::TXT_INFO_VERSION_NUMBER) +
+                          " - " + buildName + "\n" + Text(ui::TXT_INFO_DEVICE) + " " + device + "\n" +
+                          Text(ui::TXT_INFO_BUILT) + " " + datePart + "-" + timePart + "\n" +
+                          Text(ui::TXT_INFO_COPYRIGHT) + "\n" + Text(ui::TXT_INFO_LICENCE) + "\n";
     if (disclaimer.GetLength() > 0) message += disclaimer + "\n";
-    message += Text(599);
+    message += Text(ui::TXT_INFO_THANKS);
     return message;
 }
 
@@ -78,7 +81,7 @@ void CNavHandleSettingsOptionsCmd::Do()
 {
     switch (m_option) {
     case kInformation:
-        Post(new CMessageBoxRequester(ComposeSettingsInformation(), 2, Text(371), nullptr, true, false, true));
+        Post(new CMessageBoxRequester(ComposeSettingsInformation(), 2, Text(ui::TXT_OK), nullptr, true, false, true));
         break;
     case kPinProtection: {
         CSettingsFillerBuilders& builders = GetSettingsFillerBuilders();
@@ -88,7 +91,7 @@ void CNavHandleSettingsOptionsCmd::Do()
     case kCalibrate:
         // The call is recorded and changes nothing on a desktop: say so rather than nothing.
         plat::CalibrateTouchscreen();
-        Post(new CMessageBoxRequester(Text(kCalibrationNotHereText), 2, Text(371), nullptr, true, false, true));
+        Post(new CMessageBoxRequester(Text(kCalibrationNotHereText), 2, Text(ui::TXT_OK), nullptr, true, false, true));
         break;
     case kConfirmReset:
         Post(new CMessageBoxRequester(600, 3, 130, nullptr, 129, new CNavHandleSettingsOptionsCmd(kReset), true,

@@ -33,7 +33,7 @@ public:
         kNone = 6,
     };
     static constexpr int32_t kContainerId = 485;
-    static constexpr int32_t kMakerPictureId = 646;
+    static constexpr int32_t kMakerPictureId = ui::OBJ_MAKER_POPUP;
     static constexpr int32_t kMakerPopupDialog = ui::DLG_MAKER_INFO_POPUP;
 
     CNavHandleSettingsOptionsCmd() : CGUICommand(0) {}

@@ -17,7 +17,7 @@ public:
     static constexpr int32_t kChangedButtonId = ui::OBJ_SETTINGS_CHANGED_BUTTON;
     static constexpr int32_t kApplyButtonId = ui::OBJ_SETTINGS_APPLY_BUTTON;
     static constexpr int32_t kListId = ui::OBJ_SETTINGS_LIST;
-    static constexpr int32_t kSettingsListId = 436;
+    static constexpr int32_t kSettingsListId = ui::OBJ_SETTINGS_CATEGORY_POPUP;
     static constexpr int32_t kSettingsChangedKind = 28;
 
     CNavHandleSettingsPopupCmd() : CGUICommand(0) {}
@@ -45,7 +45,7 @@ public:
     static constexpr int32_t kOkId = ui::OBJ_SETTINGS_CHOICE_OK;
     static constexpr int32_t kTitleId = ui::OBJ_SETTINGS_CHOICE_TITLE;
     static constexpr int32_t kListId = ui::OBJ_SETTINGS_CHOICE_LIST;
-    static constexpr int32_t kWaitAnimationId = 379;
+    static constexpr int32_t kWaitAnimationId = ui::OBJ_BUSY_ANIMATION_ROOT;
     static constexpr int32_t kDefaultControlId = 506;
     static constexpr int32_t kSelectionDialog = ui::DLG_SELECTION_CONTROL;
     enum Button : int32_t { kFill = 0, kOk = 1, kClose = 2 };

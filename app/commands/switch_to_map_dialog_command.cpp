@@ -12,6 +12,7 @@
 #include "app/mapscreen/lib_map_interface.h"
 #include "app/mapscreen/map.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -24,8 +25,8 @@
 
 namespace {
 
-constexpr int32_t kMapDialogRoot = 150;
-constexpr int32_t kStatusBarDialog = 66;
+constexpr int32_t kMapDialogRoot = ui::OBJ_MAP_ROOT;
+constexpr int32_t kStatusBarDialog = ui::DLG_STATUS_BAR;
 constexpr int32_t kMainSchematic = 175;
 constexpr int32_t kSecondarySchematic = 178;
 constexpr int32_t kOptionsButton = 219;

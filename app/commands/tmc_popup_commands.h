@@ -33,8 +33,8 @@ public:
     static constexpr int32_t kAvoidButtonId = ui::OBJ_TMC_AVOID_BUTTON;
     static constexpr int32_t kIgnoreButtonId = ui::OBJ_TMC_IGNORE_BUTTON;
     static constexpr int32_t kDetailId = 461;
-    static constexpr int32_t kTmcListId = 452;
-    static constexpr int32_t kMapDialogId = 150;
+    static constexpr int32_t kTmcListId = ui::OBJ_TMC_ROOT;
+    static constexpr int32_t kMapDialogId = ui::OBJ_MAP_ROOT;
     enum Action : int32_t {
         kSetUpChecked = 0, // variant 0, or the message-gone box
         kSetUpAtOnce = 1,  // variant 1: the choice is applied at once
@@ -97,7 +97,7 @@ public:
     static constexpr int32_t kChangedButtonId = 497;
     static constexpr int32_t kApplyButtonId = 498;
     static constexpr int32_t kFirstControlId = 499;
-    static constexpr int32_t kSecondControlId = 500;
+    static constexpr int32_t kSecondControlId = ui::OBJ_TMC_SECOND_OPTION;
     static constexpr int32_t kStatusId = ui::OBJ_TMC_STATUS;
     static constexpr int32_t kTmcCategory = 5;
     static constexpr int32_t kSettingsChangedEvent = 28;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/builders.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command.h"
 
 class CNavToggleTargetActionOptionsCmd : public CGUICommand {
@@ -27,7 +28,7 @@ private:
 
 class CNavToggleTMCMessageModeCmd : public CGUICommand {
 public:
-    static constexpr int32_t kTmcDialogId = 452;
+    static constexpr int32_t kTmcDialogId = ui::OBJ_TMC_ROOT;
 
     explicit CNavToggleTMCMessageModeCmd(int32_t messageId);
     // Toggles the message in the chosen list, then refills the traffic message dialog.
@@ -39,9 +40,9 @@ private:
 
 class CNavToggleRouteInfoCmd : public CGUICommand {
 public:
-    static constexpr int32_t kArrivalFieldId = 253;
-    static constexpr int32_t kDurationFieldId = 639;
-    static constexpr int32_t kDistanceFieldId = 254;
+    static constexpr int32_t kArrivalFieldId = ui::OBJ_DRIVE_INFO_ARRIVAL;
+    static constexpr int32_t kDurationFieldId = ui::OBJ_DRIVE_INFO_DURATION;
+    static constexpr int32_t kDistanceFieldId = ui::OBJ_DRIVE_INFO_DISTANCE;
     enum Field : int32_t { kArrival = 0, kDuration = 1, kDistance = 2 };
 
     CNavToggleRouteInfoCmd();

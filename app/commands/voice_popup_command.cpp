@@ -10,6 +10,7 @@
 #include "app/controls/countdown.h"
 #include "app/general_helper.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
@@ -20,9 +21,9 @@
 
 namespace {
 
-constexpr int32_t kAddressBookList = 137;
+constexpr int32_t kAddressBookList = ui::OBJ_ADDRESS_BOOK_ROOT;
 constexpr int32_t kFadingParent = 14;
-constexpr int32_t kFadeRectangle = 2;
+constexpr int32_t kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kVoiceRecognitionEvent = 25;
 constexpr int32_t kRecordedCommandsList = 21;
 constexpr int32_t kTrainingText = 359;
@@ -38,7 +39,7 @@ constexpr int32_t kRecognisedTarget = 361;
 constexpr int32_t kRecognisedField = 357;
 // The switch to the map that starts navigation.
 constexpr int32_t kSourceDialog = 9;
-constexpr int32_t kMapDialog = 3;
+constexpr int32_t kMapDialog = ui::DLG_MAP;
 
 enum State : int32_t {
     kListRecorded = 0,

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "app/fillers/voice_fillers.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command.h"
 #include "navmgmt/frame/nav_formatter.h"
 
@@ -29,9 +30,9 @@ public:
 class CNavHandleVoicePopupCmd : public CGUICommand {
 public:
     static constexpr int32_t kCommandId = 16;
-    static constexpr int32_t kTrainingPopup = 27;
+    static constexpr int32_t kTrainingPopup = ui::DLG_VOICE_TRAINING_POPUP;
     static constexpr int32_t kRecognisedPopup = 28;
-    static constexpr int32_t kInfoPopup = 29;
+    static constexpr int32_t kInfoPopup = ui::DLG_VOICE_INFO_POPUP;
     static constexpr int32_t kMessagePopup = 30;
 
     // The stream form: state 0, parent 0.

@@ -10,6 +10,7 @@
 // Interface thread only; the opening and held scrolling run from the timer.
 #include <cstdint>
 
+#include "appcore/ui_names.h"
 #include "base/text_string.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 
@@ -25,10 +26,10 @@ class CNavComplexList : public CGUICompositeObject {
 public:
     // The lists of the address book, recent destinations and stored route dialogs: they never
     // stop the shared search and ask for more results only on Down.
-    static constexpr int32_t kStoredList = 143;
-    static constexpr int32_t kCountryList = 54;
-    static constexpr int32_t kInfoButtonId = 123;
-    static constexpr int32_t kInfoPopupId = 320;
+    static constexpr int32_t kStoredList = ui::OBJ_STORED_LIST;
+    static constexpr int32_t kCountryList = ui::OBJ_COUNTRY_LIST;
+    static constexpr int32_t kInfoButtonId = ui::OBJ_INFO_BUTTON;
+    static constexpr int32_t kInfoPopupId = ui::OBJ_INFO_POPUP_ROOT;
     // The data value of a more-results entry.
     static constexpr int32_t kMoreResults = -1;
     enum TimerMode : int32_t { kNoTimer = 0, kHeldScrolling = 1, kOpening = 2 };

@@ -9,6 +9,7 @@
 #include "app/dialog_table.h"
 #include "app/general_helper.h"
 #include "appcore/nav_unblock_input_cmd.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_composite_object.h"
@@ -99,12 +100,13 @@ void CAbstractRouteFillerCmd::Fill(const AbstractRouteData& record)
     if (!texts || !applies) Fail("CAbstractRouteFillerCmd::Do: A container pointer is NULL.\n");
 
     if (IsLandscapeScreen()) {
-        SetText(root->GetObjectByID(427), record.destination);
-        SetText(root->GetObjectByID(428), record.distance);
-        SetText(root->GetObjectByID(429), record.time);
-        SetText(root->GetObjectByID(430), record.position);
+        SetText(root->GetObjectByID(ui::OBJ_ABSTRACT_DESTINATION), record.destination);
+        SetText(root->GetObjectByID(ui::OBJ_ABSTRACT_DISTANCE), record.distance);
+        SetText(root->GetObjectByID(ui::OBJ_ABSTRACT_DURATION), record.time);
+        SetText(root->GetObjectByID(ui::OBJ_ABSTRACT_START), record.position);
     } else {
-        SetText(root->GetObjectByID(427), record.destination + " " + record.distance + ", " + record.time);
+        SetText(root->GetObjectByID(ui::OBJ_ABSTRACT_DESTINATION),
+                record.destination + " " + record.distance + ", " + record.time);
     }
 
     const int32_t height = bar->GetHeight();

@@ -32,7 +32,7 @@ public:
     static constexpr int32_t kDialogId = 420;
     static constexpr int32_t kBarId = ui::OBJ_ABSTRACT_BAR;
     static constexpr int32_t kTextButtonsId = 425;
-    static constexpr int32_t kApplyButtonsId = 426;
+    static constexpr int32_t kApplyButtonsId = ui::OBJ_ABSTRACT_POI_APPLY;
     // The record holds six entries: a container with more buttons leaves the rest alone.
     static constexpr int32_t kMaxEntries = AbstractRouteData::kPoiCount;
 

@@ -45,7 +45,7 @@ constexpr int32_t kSelectTextId = ui::OBJ_POI_BODY_SELECT_TEXT;
 constexpr int32_t kPhoneTextId = ui::OBJ_POI_BODY_PHONE_TEXT;
 constexpr int32_t kLinkTextId = ui::OBJ_POI_BODY_LINK_TEXT;
 constexpr int32_t kLongTextId = ui::OBJ_POI_BODY_LONG_TEXT;
-constexpr int32_t kNameFieldId = 403;
+constexpr int32_t kNameFieldId = ui::OBJ_POI_BODY_NAME;
 constexpr int32_t kPhoneObjectId = ui::OBJ_POI_BODY_PHONE_OBJECT;
 // Dialog 54.
 constexpr int32_t kSpeedTitleId = ui::OBJ_COUNTRY_SPEED_TITLE;
@@ -59,7 +59,7 @@ constexpr int32_t kRequirementsTitleText = ui::TXT_COUNTRY_REQUIREMENTS;
 constexpr int32_t kAlcoholSign = 244;
 // Dialog 55.
 constexpr int32_t kShowOnMapButtonId = ui::OBJ_INFO_SHOW_ON_MAP;
-constexpr int32_t kStopSpeechButtonId = 553;
+constexpr int32_t kStopSpeechButtonId = ui::OBJ_INFO_STOP_READING;
 constexpr int32_t kReadAloudButtonId = ui::OBJ_INFO_READ_ALOUD;
 // What the show-on-map button opens: the info popup, over no parent, faded by object 2, with
 // the show-on-map button's value.

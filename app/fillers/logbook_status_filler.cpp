@@ -1,12 +1,13 @@
 #include "app/fillers/logbook_status_filler.h"
 
 #include "app/fillers/status_fillers.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "extcomp/gui/core/gui_text_field.h"
 
 namespace {
 
-constexpr int32_t kTextLogbookStatus = 301;
+constexpr int32_t kTextLogbookStatus = ui::TXT_LOGBOOK_TRIP;
 // By purpose index 0 to 7.
 constexpr int32_t kPurposeTexts[] = {305, 306, 782, 783, 786, 787, 784, 785};
 

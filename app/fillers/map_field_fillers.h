@@ -78,9 +78,9 @@ public:
 class CSpeedLimitFillerCmd : public CFillerCmdOf<SpeedLimitData> {
 public:
     static constexpr int32_t kSpeedSignId = ui::OBJ_SPEED_LIMIT_SIGN;
-    static constexpr int32_t kSourceIconId = 180;
-    static constexpr int32_t kAlertIconId = 181;
-    static constexpr int32_t kWarningIconId = 182;
+    static constexpr int32_t kSourceIconId = ui::OBJ_SPEED_LIMIT_SOURCE;
+    static constexpr int32_t kAlertIconId = ui::OBJ_SPEED_LIMIT_ALERT;
+    static constexpr int32_t kWarningIconId = ui::OBJ_SPEED_LIMIT_WARNING;
 
     CSpeedLimitFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<SpeedLimitData>> formatter);
     void Do() override;

@@ -6,6 +6,7 @@
 #include "app/general_helper.h"
 #include "app/mapscreen/lib_map_interface.h"
 #include "app/mapscreen/map.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
@@ -29,7 +30,7 @@ enum Object : int32_t {
 constexpr int32_t kBlockingPopups[] = {365, 319, 436};
 // The controls greyed while a calculation runs.
 constexpr int32_t kCommonControls[] = {22, 155, 153};
-constexpr int32_t kTmcMessagePopup = 36;
+constexpr int32_t kTmcMessagePopup = ui::DLG_TMC_MESSAGE_POPUP;
 
 CGUIException Report(const char* text)
 {

@@ -5,6 +5,7 @@
 #include "app/fillers/formatter_source.h"
 #include "app/general_helper.h"
 #include "app/controls/roll_menu.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_object.h"
@@ -63,9 +64,9 @@ void CMapOptionsFillerCmd::Do()
         CGUIObject* entry5 = menu->GetObjectByID(5);
         CGUIObject* entry6 = menu->GetObjectByID(6);
         CGUIObject* entry7 = menu->GetObjectByID(7);
-        CGUIObject* entry220 = menu->GetObjectByID(220);
-        CGUIObject* entry11 = menu->GetObjectByID(11);
-        CGUIObject* entry218 = menu->GetObjectByID(218);
+        CGUIObject* entry220 = menu->GetObjectByID(ui::OBJ_MAP_OPTION_SIMULATION);
+        CGUIObject* entry11 = menu->GetObjectByID(ui::OBJ_MAP_OPTION_STORE_ROUTE);
+        CGUIObject* entry218 = menu->GetObjectByID(ui::OBJ_MAP_OPTION_SIMULATION_ROUTE);
         MapStatusData record;
         if (!Source()->GetData(record)) throw Report("MapOptionsFiller::Do: GetData()-call of formatter returned false!\n");
         if (!entry5 || !entry6 || !entry7)
@@ -191,10 +192,13 @@ void CMapSmartphoneOptionsFillerCmd::Do()
         auto* menu = dynamic_cast<CGUICompositeObject*>(GetTarget());
         if (!menu) throw Report("CMapSmartphoneOptionsFillerCmd::Do: Map options menu is not a composite object.\n");
         CGeneralHelper& helper = GetGeneralHelper();
-        CGUIObject* stopover = helper.GetAndCheckObjectByID(menu, 188, CTextString("Stopver Button"));
-        CGUIObject* next = helper.GetAndCheckObjectByID(menu, 189, CTextString("Next Destination Button"));
-        CGUIObject* block = helper.GetAndCheckObjectByID(menu, 190, CTextString("Block Button"));
-        CGUIObject* guide = helper.GetAndCheckObjectByID(menu, 191, CTextString("Abstract Destination Guide Button"));
+        CGUIObject* stopover =
+            helper.GetAndCheckObjectByID(menu, ui::OBJ_MAP_POPUP_STOPOVER, CTextString("Stopver Button"));
+        CGUIObject* next = helper.GetAndCheckObjectByID(menu, ui::OBJ_MAP_POPUP_NEXT_DESTINATION,
+                                                        CTextString("Next Destination Button"));
+        CGUIObject* block = helper.GetAndCheckObjectByID(menu, ui::OBJ_MAP_POPUP_BLOCK, CTextString("Block Button"));
+        CGUIObject* guide = helper.GetAndCheckObjectByID(menu, ui::OBJ_MAP_POPUP_GUIDE,
+                                                         CTextString("Abstract Destination Guide Button"));
         stopover->SetGrayedOut(record.noGuidance2 != 0);
         next->SetGrayedOut(record.noFurtherTarget != 0);
         block->SetGrayedOut(record.noGuidance1 != 0);

@@ -15,7 +15,7 @@
 // the menu's own optional entries. A false GetData is reported and thrown.
 class CMapOptionsFillerCmd : public CFillerCmdOf<MapStatusData> {
 public:
-    static constexpr int32_t kNavigationMenu = 215;
+    static constexpr int32_t kNavigationMenu = ui::OBJ_MAP_OPTIONS_MENU;
     static constexpr int32_t kScrollingMenu = ui::OBJ_SCROLLING_OPTIONS_MENU;
     static constexpr int32_t kRouteMenu = ui::OBJ_MAP_ROUTE_OPTIONS_MENU;
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/fillers/filler_cmd.h"
+#include "appcore/ui_names.h"
 #include "navmgmt/device/pin_protection.h"
 
 class CGUIButton;
@@ -28,8 +29,8 @@ public:
     };
     static constexpr int32_t kChangePinButton = 685;
     static constexpr int32_t kEntryPopup = 78;
-    static constexpr int32_t kNewPinPopup = 79;
-    static constexpr int32_t kInfoPopup = 77;
+    static constexpr int32_t kNewPinPopup = ui::DLG_NEW_PIN_POPUP;
+    static constexpr int32_t kInfoPopup = ui::DLG_PIN_INFO_POPUP;
 
     // (popup object id, formatter, mode, OK button id, fields A1 to A4 then B1 to B4, 0 where
     // the popup has none). The filler is no one-shot: the base Do never runs.

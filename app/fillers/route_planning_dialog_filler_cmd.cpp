@@ -2,6 +2,7 @@
 
 #include "app/general_helper.h"
 #include "appcore/nav_unblock_input_cmd.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_object.h"
@@ -143,10 +144,11 @@ void CShowRouteListDialogFillerCmd::Do()
             SetLabel(GetCheckedObjectByID(632), record.startText);
             SetLabel(GetCheckedObjectByID(633), record.destinationText);
             CGUI* root = CGUI::GetInstance();
-            if (CGUIObject* list = root->GetObjectByID(42))
-                if (CGUIObject* blocking = list->GetObjectByID(638))
+            if (CGUIObject* list = root->GetObjectByID(ui::OBJ_ROUTE_OPTIONS_MENU))
+                if (CGUIObject* blocking = list->GetObjectByID(ui::OBJ_ROUTE_LIST_UNBLOCK))
                     blocking->SetGrayedOut(record.blockedSections == 0);
-            if (CGUIObject* other = root->GetObjectByID(631)) other->SetGrayedOut(true);
+            if (CGUIObject* other = root->GetObjectByID(ui::OBJ_ROUTE_LIST_REFRESH))
+                other->SetGrayedOut(true);
             GetTarget()->InvalidateArea();
         }
     } catch (...) {

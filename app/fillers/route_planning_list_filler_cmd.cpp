@@ -11,6 +11,7 @@
 #include "app/controls/scrollable_list.h"
 #include "app/controls/text_field3.h"
 #include "app/general_helper.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
@@ -22,7 +23,7 @@ namespace {
 // The fade rectangle the entry menus open over.
 constexpr int32_t kMenuFade = 2;
 // The information popup, its parent dialog and the search mode its handler runs in.
-constexpr int32_t kInfoPopup = 25;
+constexpr int32_t kInfoPopup = ui::DLG_INFO_POPUP;
 constexpr int32_t kRoutePlanningDialog = 55;
 constexpr int32_t kInfoSearchMode = 4;
 
@@ -167,7 +168,8 @@ void CRoutePlanningListFillerCmd::CreateScrollListEntry(bool isLast, CNavScrolla
         list->AddEntry(entry, -1);
         appended = true;
 
-        if (auto* infoTempl = dynamic_cast<CNavGenericButton*>(container->GetObjectByID(60))) {
+        if (auto* infoTempl =
+                dynamic_cast<CNavGenericButton*>(container->GetObjectByID(ui::OBJ_ROUTE_PLANNING_INFO_TEMPLATE))) {
             auto* info = new CNavGenericButton(*infoTempl);
             MoveInto(info, entry);
             info->SetInvisible(false);
@@ -313,7 +315,8 @@ void CShowRouteListFillerCmd::CreateScrollListEntry(bool selectable, CNavScrolla
         list->AddEntry(entry, -1);
         appended = true;
 
-        if (auto* boxTempl = dynamic_cast<CNavGenericButtonToggle*>(container->GetObjectByID(630))) {
+        if (auto* boxTempl =
+                dynamic_cast<CNavGenericButtonToggle*>(container->GetObjectByID(ui::OBJ_ROUTE_LIST_BLOCK_TEMPLATE))) {
             auto* box = new CNavGenericButtonToggle(*boxTempl);
             MoveInto(box, entry);
             box->SetGrayedOut(!selectable);

@@ -26,10 +26,10 @@ public:
     static constexpr int32_t kStopoverId = ui::OBJ_MAP_POPUP_STOPOVER;
     static constexpr int32_t kNextDestinationId = ui::OBJ_MAP_POPUP_NEXT_DESTINATION;
     static constexpr int32_t kBlockId = ui::OBJ_MAP_POPUP_BLOCK;
-    static constexpr int32_t kDestinationGuideId = 191;
+    static constexpr int32_t kDestinationGuideId = ui::OBJ_MAP_POPUP_GUIDE;
     static constexpr int32_t kFavouritesId = ui::OBJ_MAP_POPUP_FAVOURITES;
     static constexpr int32_t kHomeId = ui::OBJ_MAP_POPUP_HOME;
-    static constexpr int32_t kBlockDialogId = 183;
+    static constexpr int32_t kBlockDialogId = ui::OBJ_BLOCK_POPUP;
 
     using RoutePlanningSource = IFillerDataSource<SingleClickDlgData>;
     // Makes the route planning dialog's source of one run.
@@ -52,7 +52,7 @@ private:
 class CMapSendPositionPopupFillerCmd : public CFillerCmdOf<SendPositionData> {
 public:
     static constexpr int32_t kPopupId = ui::OBJ_SEND_POSITION_POPUP;
-    static constexpr int32_t kAddressFieldId = 298;
+    static constexpr int32_t kAddressFieldId = ui::OBJ_SEND_POSITION_ADDRESS;
 
     CMapSendPositionPopupFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<SendPositionData>> formatter);
     CMapSendPositionPopupFillerCmd(int32_t targetId, std::unique_ptr<CSendPositionFormatter> formatter);

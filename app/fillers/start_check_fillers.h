@@ -15,7 +15,7 @@
 // one-button message box, empty when there is no route plan.
 class CCheckSimulationFillerCmd : public CFillerCmdOf<CTextString> {
 public:
-    static constexpr int32_t kSimulationEntryId = 218;
+    static constexpr int32_t kSimulationEntryId = ui::OBJ_MAP_OPTION_SIMULATION_ROUTE;
 
     CCheckSimulationFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<CTextString>> formatter);
     CCheckSimulationFillerCmd(int32_t targetId, std::unique_ptr<CCheckSimulationFormatter> formatter);

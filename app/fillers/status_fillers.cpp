@@ -5,6 +5,7 @@
 #include "app/controls/image.h"
 #include "app/controls/reposition_composite_object.h"
 #include "app/controls/text_field.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
@@ -37,10 +38,10 @@ enum Object : int32_t {
 
 // Battery states 0 to 5: full, two thirds, one third, empty on battery; charging; external power.
 constexpr int32_t kBatteryImages[] = {189, 190, 192, 188, 191, 584};
-constexpr int32_t kGpsNoFixImage = 194;
-constexpr int32_t kGpsFixImage = 195;
-constexpr int32_t kTmcIdleImage = 196;
-constexpr int32_t kTmcReceivingImage = 197;
+constexpr int32_t kGpsNoFixImage = ui::IMG_GPS_NO_FIX;
+constexpr int32_t kGpsFixImage = ui::IMG_GPS_FIX;
+constexpr int32_t kTmcIdleImage = ui::IMG_TMC_OFF;
+constexpr int32_t kTmcReceivingImage = ui::IMG_TMC_ON;
 
 // Only a reposition composite closes up the gaps of hidden children; any other parent is
 // just redrawn.

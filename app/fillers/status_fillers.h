@@ -11,6 +11,7 @@
 
 #include "app/fillers/filler_cmd.h"
 #include "app/fillers/formatter_source.h"
+#include "appcore/ui_names.h"
 #include "navmgmt/mapscreen/status_indicator_formatters.h"
 
 class CGUICompositeObject;
@@ -97,8 +98,8 @@ public:
 class CStatusGPSConnectionFillerCmd : public CFillerCmdOf<GpsIndicatorData> {
 public:
     static constexpr int32_t kLabelId = 614;
-    static constexpr int32_t kNotConnectedTextId = 731;
-    static constexpr int32_t kConnectedTextId = 732;
+    static constexpr int32_t kNotConnectedTextId = ui::TXT_GPS_NOT_CONNECTED;
+    static constexpr int32_t kConnectedTextId = ui::TXT_GPS_CONNECTED;
 
     CStatusGPSConnectionFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter);
     CStatusGPSConnectionFillerCmd(int32_t targetId, std::unique_ptr<CGPSIndicatorFormatter> formatter);

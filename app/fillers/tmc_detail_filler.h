@@ -22,26 +22,26 @@
 class CTMCDetailFillerCmd : public CFillerCmdOf<SignPostInfoData> {
 public:
     static constexpr int32_t kContainerId = 461;
-    static constexpr int32_t kMessagePopup = 36;
+    static constexpr int32_t kMessagePopup = ui::DLG_TMC_MESSAGE_POPUP;
     // Layout dialogs: with the direction and the four fields, and without.
     static constexpr int32_t kFullLayout = 69;
     static constexpr int32_t kShortLayout = 70;
     static constexpr int32_t kDirectionImageId = ui::OBJ_TMC_DIRECTION_IMAGE;
-    static constexpr int32_t kFirstFieldId = 463;
-    static constexpr int32_t kSecondFieldId = 464;
-    static constexpr int32_t kThirdFieldId = 465;
-    static constexpr int32_t kFourthFieldId = 466;
-    static constexpr int32_t kDetailFieldId = 467;
+    static constexpr int32_t kFirstFieldId = ui::OBJ_TMC_FIELD_1;
+    static constexpr int32_t kSecondFieldId = ui::OBJ_TMC_FIELD_2;
+    static constexpr int32_t kThirdFieldId = ui::OBJ_TMC_FIELD_3;
+    static constexpr int32_t kFourthFieldId = ui::OBJ_TMC_FIELD_4;
+    static constexpr int32_t kDetailFieldId = ui::OBJ_TMC_DETAIL_TEXT;
     static constexpr int32_t kAvoidButtonId = ui::OBJ_TMC_AVOID_BUTTON;
     static constexpr int32_t kIgnoreButtonId = ui::OBJ_TMC_IGNORE_BUTTON;
     static constexpr int32_t kCancelButtonId = ui::OBJ_TMC_CANCEL_BUTTON;
     static constexpr int32_t kShowOnMapButtonId = ui::OBJ_TMC_SHOW_ON_MAP;
-    static constexpr int32_t kEntryControlId = 473;
+    static constexpr int32_t kEntryControlId = ui::OBJ_TMC_DETAIL_ENTRY;
     static constexpr int32_t kRoadSignId = ui::OBJ_TMC_ROAD_SIGN;
     // Image 590 + 1 for direction 0.
     static constexpr int32_t kDirectionImage = ui::IMG_TMC_DIRECTION_ONE;
     // The map dialog's root object: on top, the gone message's box applies the choices.
-    static constexpr int32_t kMapDialogId = 150;
+    static constexpr int32_t kMapDialogId = ui::OBJ_MAP_ROOT;
     // The gone message's box: text, icon kind and button label.
     static constexpr int32_t kGoneText = ui::TXT_TMC_NO_MESSAGE;
     static constexpr int32_t kGoneIcon = 2;

@@ -24,14 +24,14 @@ class CNavTMCEntryControl;
 class CTMCDialogFillerCmd : public CFillerCmdOf<TmcMessageListData> {
 public:
     // The TMC dialog's container: what the switch, the toggles and the message popup fill.
-    static constexpr int32_t kTmcDialogObject = 452;
+    static constexpr int32_t kTmcDialogObject = ui::OBJ_TMC_ROOT;
     static constexpr int32_t kBackgroundId = ui::OBJ_TMC_BACKGROUND;
     static constexpr int32_t kInfoButtonId = 454;
     static constexpr int32_t kOptionsButtonId = 7;
     static constexpr int32_t kListId = ui::OBJ_TMC_LIST;
     static constexpr int32_t kToggleEntryDialog = ui::DLG_TMC_ENTRY;
     static constexpr int32_t kMessageEntryDialog = ui::DLG_TMC_ENTRY_MESSAGE;
-    static constexpr int32_t kMessagePopup = 36;
+    static constexpr int32_t kMessagePopup = ui::DLG_TMC_MESSAGE_POPUP;
     // The background while every toggle entry shows its toggle, and otherwise.
     static constexpr int32_t kAllTogglesBackground = 668;
     static constexpr int32_t kBackground = 669;

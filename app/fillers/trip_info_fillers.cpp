@@ -280,13 +280,14 @@ void CMapDriveInfoFillerCmd::Do()
             throw Report("CMapDriveInfoFillerCmd::Do: The given ID is not OBJ_NAVIGATION_VIEW, or the object is not "
                          "a composite object.\n");
         view->SetInvisible(data.total.boxHidden);
-        CGUIObject* arrival = helper.GetAndCheckObjectByID(view, 253, "Arrival Time Info Object");
+        CGUIObject* arrival =
+            helper.GetAndCheckObjectByID(view, ui::OBJ_DRIVE_INFO_ARRIVAL, "Arrival Time Info Object");
         SetText(tripinfo::FirstText(arrival), data.total.arrivalTime);
         arrival->InvalidateArea();
-        CGUIObject* duration = helper.GetAndCheckObjectByID(view, 639, "Duration Info Object");
+        CGUIObject* duration = helper.GetAndCheckObjectByID(view, ui::OBJ_DRIVE_INFO_DURATION, "Duration Info Object");
         SetText(tripinfo::FirstText(duration), data.total.duration);
         duration->InvalidateArea();
-        CGUIObject* distance = helper.GetAndCheckObjectByID(view, 254, "Distance Info Object");
+        CGUIObject* distance = helper.GetAndCheckObjectByID(view, ui::OBJ_DRIVE_INFO_DISTANCE, "Distance Info Object");
         SetTexts(distance, data.total.distanceValue, data.total.distanceUnit);
         distance->InvalidateArea();
     } catch (...) {

@@ -8,6 +8,7 @@
 #include "app/mapscreen/lib_map_interface.h"
 #include "app/mapscreen/screen_blit.h"
 #include "appcore/nav_session_state.h"
+#include "appcore/ui_names.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_bitmap.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_lock.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
@@ -33,7 +34,7 @@ constexpr int32_t kTapTolerance = 5 << 16;
 // The white selection outline lies 2 pixels off the black one, so one of them always shows.
 constexpr int32_t kOutlineGap = 2 << 16;
 // Object of the scrolling mode's dialog that a re-centring tap needs.
-constexpr int32_t kTargetActionFieldWrapId = 194;
+constexpr int32_t kTargetActionFieldWrapId = ui::OBJ_SELECTED_TARGET_FIELD;
 
 [[noreturn]] void Throw(const char* text)
 {
