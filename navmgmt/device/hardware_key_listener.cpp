@@ -34,9 +34,9 @@ const wchar_t* const kKeyNames[] = {
 
 constexpr int32_t kDestinationFocus = 14;
 constexpr int32_t kVolumeStep = 10;
-constexpr int32_t kTextStopGuidance = 361;
-constexpr int32_t kTextYes = 129;
-constexpr int32_t kTextNo = 130;
+constexpr int32_t kTextStopGuidance = ui::TXT_STOP_GUIDANCE;
+constexpr int32_t kTextYes = ui::TXT_YES;
+constexpr int32_t kTextNo = ui::TXT_NO;
 
 // Registers the command with the handler, so only where there is one.
 template <class Command, class... Args>

@@ -15,8 +15,8 @@
 namespace {
 
 constexpr int32_t kFirstColumnText = ui::TXT_LOGBOOK_COLUMN_0;
-constexpr int32_t kTextNoFix = 690;
-constexpr int32_t kTextOk = 371;
+constexpr int32_t kTextNoFix = ui::TXT_LOGBOOK_NO_GPS;
+constexpr int32_t kTextOk = ui::TXT_OK;
 constexpr int32_t kValidFix = 2;
 // Text ids of the purposes 0 to 7, in the order of the popup's list.
 constexpr int32_t kPurposeTexts[] = {305, 306, 782, 783, 786, 787, 784, 785};

@@ -1,4 +1,5 @@
 #include "navmgmt/device/pin_protection.h"
+#include "appcore/ui_names.h"
 #include "base/secure_wipe.h"
 
 #include <cstring>
@@ -15,8 +16,8 @@
 namespace {
 
 constexpr uint32_t kRecordOffset = 0;
-constexpr int32_t kTextPinNotStored = 681;
-constexpr int32_t kTextOk = 371;
+constexpr int32_t kTextPinNotStored = ui::TXT_PIN_NOT_STORED;
+constexpr int32_t kTextOk = ui::TXT_OK;
 constexpr int32_t kOneButton = 2;
 constexpr size_t kBlockSize = 8;
 constexpr size_t kRecordSize = 2 * kBlockSize;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "appcore/ui_names.h"
 #include "base/text_string.h"
 
 class CGUICommand;
@@ -74,7 +75,7 @@ public:
 
 namespace navmgmt {
 
-constexpr int32_t kWaitAnimationObject = 379;
+constexpr int32_t kWaitAnimationObject = ui::OBJ_BUSY_ANIMATION_ROOT;
 
 void ShowMessage(const CTextString& first, int32_t buttons, const CTextString& second, CGUICommand* command,
                  INavRequesters::Flags flags = {});

@@ -39,12 +39,12 @@ constexpr int32_t kTmcMessageParameter = 472;
 constexpr int32_t kNoFixNeededParameter = 108;
 
 constexpr int32_t kTextLeaveWhileGuiding = 361;
-constexpr int32_t kTextLeaveWhileCalculating = 589;
-constexpr int32_t kTextWaitForGps = 586;
+constexpr int32_t kTextLeaveWhileCalculating = ui::TXT_ROUTE_CALCULATING;
+constexpr int32_t kTextWaitForGps = ui::TXT_WAITING_FOR_GPS;
 constexpr int32_t kTextWaitButton = 372;
 constexpr int32_t kTextSimulateButton = 824;
-constexpr int32_t kTextYes = 129;
-constexpr int32_t kTextNo = 130;
+constexpr int32_t kTextYes = ui::TXT_YES;
+constexpr int32_t kTextNo = ui::TXT_NO;
 constexpr int32_t kTwoButtons = 3;
 const INavRequesters::Flags kMessageFlags{{1, 0, 1}};
 

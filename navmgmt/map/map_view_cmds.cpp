@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navilib/route_manager.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-constexpr int32_t kTextNoTarget = 565;
-constexpr int32_t kTextOk = 371;
+constexpr int32_t kTextNoTarget = ui::TXT_NO_TARGET;
+constexpr int32_t kTextOk = ui::TXT_OK;
 constexpr int32_t kMessageKind = 3;
 const INavRequesters::Flags kMessageFlags{{1, 0, 1}};
 // ShowResultItem's mode that accepts every element type.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navmgmt/frame/nav_access.h"
 #include "navmgmt/frame/route_information.h"
@@ -10,7 +11,7 @@ using namespace navmgmt;
 
 namespace {
 
-constexpr int32_t kTextExit = 614;
+constexpr int32_t kTextExit = ui::TXT_EXIT;
 constexpr int32_t kTextRoutePending = 604;
 // Motorway number classes: their number leads the footer.
 constexpr int32_t kFirstNumberedClass = 1010;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navilib/target_storage.h"
 #include "navmgmt/frame/interface_services.h"
@@ -13,10 +14,10 @@ namespace {
 
 constexpr int32_t kRecentMode = 0;
 constexpr int32_t kFavouritesMode = 1;
-constexpr int32_t kTextFavouritesFull = 570;
-constexpr int32_t kTextOk = 371;
+constexpr int32_t kTextFavouritesFull = ui::TXT_FAVOURITES_FULL;
+constexpr int32_t kTextOk = ui::TXT_OK;
 constexpr int32_t kFullMessageKind = 3;
-constexpr int32_t kTextFavouriteNotStored = 680;
+constexpr int32_t kTextFavouriteNotStored = ui::TXT_FAVOURITE_NOT_STORED;
 constexpr int32_t kOneButton = 2;
 const INavRequesters::Flags kPopupFlags{{1, 0, 1}};
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "appcore/nav_app_core.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navilib/route_manager.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-constexpr int32_t kTextTooFewPoints = 566;
-constexpr int32_t kTextOk = 371;
+constexpr int32_t kTextTooFewPoints = ui::TXT_NEED_TWO_POINTS;
+constexpr int32_t kTextOk = ui::TXT_OK;
 constexpr int32_t kMessageKind = 3;
 const INavRequesters::Flags kMessageFlags{{1, 0, 1}};
 

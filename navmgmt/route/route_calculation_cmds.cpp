@@ -4,6 +4,7 @@
 #include <string>
 
 #include "appcore/nav_app_core.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navilib/map_control_impl.h"
 #include "navilib/road_attributes.h"
@@ -23,8 +24,8 @@ constexpr int32_t kNewRouteEvent = 12;
 constexpr int32_t kMapObjectEvent = 19;
 constexpr int32_t kRouteClearedEvent = 18;
 constexpr int32_t kTextTooFewPoints = 567;
-constexpr int32_t kTextTooLongBefore = 608;
-constexpr int32_t kTextTooLongAfter = 609;
+constexpr int32_t kTextTooLongBefore = ui::TXT_SIMULATION_TOO_LONG;
+constexpr int32_t kTextTooLongAfter = ui::TXT_SIMULATION_TOO_LONG_END;
 // The payload attribute of a street element that tells it stands for a whole place.
 constexpr int32_t kStreetCompleteAttribute = 11;
 

@@ -7,6 +7,7 @@
 
 #include "appcore/nav_app_core.h"
 #include "appcore/target_formatter.h"
+#include "appcore/ui_names.h"
 #include "base/settings_manager.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_bitmap.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_lock.h"
@@ -25,10 +26,10 @@
 
 namespace {
 
-constexpr int32_t kTextAddPoint = 47;
+constexpr int32_t kTextAddPoint = ui::TXT_ADD_DESTINATION;
 constexpr int32_t kTextEmptyPlanFirst = 352;
-constexpr int32_t kTextEmptyPlanSecond = 353;
-constexpr int32_t kTextArrival = 261;
+constexpr int32_t kTextEmptyPlanSecond = ui::TXT_ROUTE_PLAN_EMPTY;
+constexpr int32_t kTextArrival = ui::TXT_ARRIVAL;
 constexpr uint32_t kPointLines = 2;
 constexpr int32_t kPlaceLevel = 6;
 constexpr int32_t kPlaceTextLevel = 5;

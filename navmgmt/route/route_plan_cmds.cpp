@@ -5,6 +5,7 @@
 
 #include "appcore/application_cmds.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navilib/map_control_impl.h"
@@ -21,17 +22,17 @@ namespace {
 constexpr int32_t kRoutePlanChangedEvent = 26;
 constexpr int32_t kOneButton = 2;
 constexpr int32_t kTwoButtons = 3;
-constexpr int32_t kTextDeleteRoute = 359;
-constexpr int32_t kTextNoHome = 568;
-constexpr int32_t kTextNoPosition = 357;
-constexpr int32_t kTextUseLastPosition = 358;
-constexpr int32_t kTextRemovePoint = 590;
-constexpr int32_t kTextStoredRouteNoHome = 571;
-constexpr int32_t kTextStoredRouteNoPosition = 789;
-constexpr int32_t kTextStoredRouteUnreadable = 572;
-constexpr int32_t kTextOk = 371;
-constexpr int32_t kTextYes = 129;
-constexpr int32_t kTextNo = 130;
+constexpr int32_t kTextDeleteRoute = ui::TXT_DELETE_ROUTE;
+constexpr int32_t kTextNoHome = ui::TXT_NO_GPS_POSITION;
+constexpr int32_t kTextNoPosition = ui::TXT_NO_LAST_POSITION;
+constexpr int32_t kTextUseLastPosition = ui::TXT_USE_MAP_CENTRE;
+constexpr int32_t kTextRemovePoint = ui::TXT_REMOVE_ROUTE_POINT;
+constexpr int32_t kTextStoredRouteNoHome = ui::TXT_NO_HOME;
+constexpr int32_t kTextStoredRouteNoPosition = ui::TXT_NO_MAP_POSITION;
+constexpr int32_t kTextStoredRouteUnreadable = ui::TXT_ROUTE_UNREADABLE;
+constexpr int32_t kTextOk = ui::TXT_OK;
+constexpr int32_t kTextYes = ui::TXT_YES;
+constexpr int32_t kTextNo = ui::TXT_NO;
 const INavRequesters::Flags kMessageFlags{{1, 0, 1}};
 
 using navmgmt::Localised;

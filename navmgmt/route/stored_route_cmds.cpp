@@ -3,6 +3,7 @@
 #include <cwctype>
 #include <memory>
 
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navilib/route_manager.h"
 #include "navilib/route_storage.h"
@@ -17,12 +18,12 @@ namespace {
 constexpr int32_t kRecentMode = 0;
 constexpr int32_t kFavouritesMode = 1;
 constexpr int32_t kStoredDestinationsChangedEvent = 27;
-constexpr int32_t kTextNameExists = 574;
-constexpr int32_t kTextStoreFailed = 575;
-constexpr int32_t kTextRenameFailed = 573;
-constexpr int32_t kTextOk = 371;
-constexpr int32_t kTextYes = 129;
-constexpr int32_t kTextNo = 130;
+constexpr int32_t kTextNameExists = ui::TXT_ROUTE_EXISTS;
+constexpr int32_t kTextStoreFailed = ui::TXT_ROUTE_STORE_FAILED;
+constexpr int32_t kTextRenameFailed = ui::TXT_ROUTE_RENAME_FAILED;
+constexpr int32_t kTextOk = ui::TXT_OK;
+constexpr int32_t kTextYes = ui::TXT_YES;
+constexpr int32_t kTextNo = ui::TXT_NO;
 constexpr int32_t kOneButton = 2;
 constexpr int32_t kTwoButtons = 3;
 const INavRequesters::Flags kPopupFlags{{1, 0, 1}};

@@ -24,10 +24,10 @@ namespace {
 constexpr int32_t kFastAccessObject = ui::OBJ_FAST_ACCESS_MENU;
 constexpr int32_t kFavoritePoisMode = 3;
 constexpr int32_t kIconKind = 2;
-constexpr int32_t kTextOk = 371;
-constexpr int32_t kTextNoMap = 611;
-constexpr int32_t kTextMapFailed = 759;
-constexpr int32_t kTextChooseMap = 199;
+constexpr int32_t kTextOk = ui::TXT_OK;
+constexpr int32_t kTextNoMap = ui::TXT_NO_MAP;
+constexpr int32_t kTextMapFailed = ui::TXT_MAP_NOT_SELECTED;
+constexpr int32_t kTextChooseMap = ui::TXT_OPTION_MAP;
 constexpr int32_t kTextListButton = 31;
 const INavRequesters::Flags kMessageFlags{{1, 0, 1}};
 

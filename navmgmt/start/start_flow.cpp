@@ -12,6 +12,7 @@
 #include "appcore/dialog_history_entries.h"
 #include "appcore/nav_app_core.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "base/service_slot.h"
 #include "base/services/tmc_manager.h"
 #include "base/xml_path.h"
@@ -31,18 +32,18 @@
 
 namespace {
 
-constexpr int32_t kTargetSelectionDialog = 9;
+constexpr int32_t kTargetSelectionDialog = ui::DLG_TARGET_SELECTION;
 constexpr int32_t kPowerStateEvent = 14;
 constexpr int32_t kDeviceResumedEvent = 29;
 constexpr int32_t kIconKind = 2;
 constexpr int32_t kTextListButton = 31;
-constexpr int32_t kTextDistanceUnitTitle = 215;
-constexpr int32_t kTextOk = 371;
+constexpr int32_t kTextDistanceUnitTitle = ui::TXT_OPTION_DISTANCE_UNIT;
+constexpr int32_t kTextOk = ui::TXT_OK;
 constexpr int32_t kTextDecline = 372;
-constexpr int32_t kTextSafetyNotice = 605;
-constexpr int32_t kTextLanguageTitle = 635;
+constexpr int32_t kTextSafetyNotice = ui::TXT_SAFETY_NOTICE;
+constexpr int32_t kTextLanguageTitle = ui::TXT_OPTION_LANGUAGE;
 constexpr int32_t kTextMapUpdate = 684;
-constexpr int32_t kTextSettingsNotWritable = 792;
+constexpr int32_t kTextSettingsNotWritable = ui::TXT_SETTINGS_NOT_WRITABLE;
 constexpr int32_t kDefaultReminderDays = 450;
 constexpr int32_t kFixedStationScan = 2;
 constexpr int32_t kTuneStation = 1;

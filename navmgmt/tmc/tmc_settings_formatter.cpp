@@ -4,6 +4,7 @@
 #include <string>
 
 #include "appcore/tmc_settings_category.h"
+#include "appcore/ui_names.h"
 #include "base/settings_manager.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navmgmt/frame/nav_access.h"
@@ -12,7 +13,7 @@
 namespace {
 
 constexpr const wchar_t* kScanKey = L"/Settings/TMC/RadioStationScan";
-constexpr int32_t kNoTunerTextId = 691;
+constexpr int32_t kNoTunerTextId = ui::TXT_TMC_NO_TUNER;
 
 // Receiver status words.
 constexpr int32_t kNoTuner = 0;
