@@ -532,7 +532,8 @@ void CNavComplexList::ReadFromStream()
     RequestImageIds(ids, kImageCount);
     m_imagesRequested = true;
     m_followUp = CGUIFactory::Current().LoadCommandFromStream();
-    CGUIObject::ReadFromStream();
+    // The record holds no children: the list makes its own.
+    CGUIObject::ReadFromStream(); // NOLINT(bugprone-parent-virtual-call)
     CreateChildren();
     ApplyLayout();
     m_header->SetBehaviour(new CNavComplexListHeaderBehaviour(m_header, this));

@@ -1,0 +1,70 @@
+#!/bin/sh
+# Usage: tools/check-format.sh [base] [build folder]
+# Checks the C++ lines changed against the base (default: the last commit's parent, HEAD~1)
+# with clang-format, and runs the lint of .clang-tidy on the changed .cpp files with the
+# build folder's compile commands (default: build-sanitize). Nothing to check without a base.
+# Only changed lines are held to the format until the whole tree has been formatted once.
+set -eu
+cd "$(dirname "$0")/.."
+BASE="${1:-HEAD~1}"
+BUILD="${2:-${BUILD_DIR:-build-sanitize}}"
+FORMAT="${CLANG_FORMAT:-clang-format-14}"
+TIDY="${CLANG_TIDY:-clang-tidy-14}"
+JOBS="$(nproc 2>/dev/null || echo 2)"
+
+if ! git rev-parse --verify -q "$BASE^{commit}" >/dev/null 2>&1; then
+    echo "check-format: no commit $BASE to compare with, nothing to check"
+    exit 0
+fi
+FILES="$(git diff --name-only --diff-filter=d "$BASE" -- '*.cpp' '*.h' '*.c' '*.cc' '*.hpp')"
+if [ -z "$FILES" ]; then
+    echo "check-format: no C++ file changed against $BASE"
+    exit 0
+fi
+
+status=0
+count=0
+for file in $FILES; do
+    # The new side's line ranges of the file's hunks; a hunk that only deletes has none.
+    ranges="$(git diff -U0 "$BASE" -- "$file" | sed -n 's/^@@ -[0-9,]* +\([0-9]*\)\(,\([0-9]*\)\)\{0,1\} @@.*/\1 \3/p' |
+        awk '{ n = ($2 == "") ? 1 : $2; if (n > 0) printf "--lines=%d:%d ", $1, $1 + n - 1 }')"
+    [ -n "$ranges" ] || continue
+    count=$((count + 1))
+    # shellcheck disable=SC2086 # one word per range
+    if ! "$FORMAT" --dry-run -Werror --style=file $ranges "$file"; then
+        status=1
+    fi
+done
+echo "check-format: changed lines of $count files checked against $BASE"
+
+CPPS="$(printf '%s\n' "$FILES" | grep '\.cpp$' || true)"
+if [ -z "$CPPS" ]; then
+    exit $status
+fi
+if [ ! -f "$BUILD/compile_commands.json" ] || ! command -v "$TIDY" >/dev/null 2>&1; then
+    echo "check-format: no $TIDY or no $BUILD/compile_commands.json, lint skipped"
+    exit $status
+fi
+# The lint parses the precompiled headers' source instead: their binary form belongs to the
+# compiler that made it.
+DB="$(mktemp -d)"
+trap 'rm -rf "$DB"' EXIT
+sed -e 's/-Xclang -include-pch -Xclang [^ ]* //g' "$BUILD/compile_commands.json" >"$DB/compile_commands.json"
+# Only what this build compiles: its compile commands know the file's flags.
+ROOT="$(pwd -P)"
+: >"$DB/files"
+for file in $CPPS; do
+    grep -q "\"file\": \"$ROOT/$file\"" "$DB/compile_commands.json" || continue
+    # A change of layout alone (the tree formatted) has nothing new to lint.
+    if git cat-file -e "$BASE:$file" 2>/dev/null &&
+        [ "$(git show "$BASE:$file" | "$FORMAT" --style=file --assume-filename="$file" | cksum)" = \
+            "$("$FORMAT" --style=file "$file" | cksum)" ]; then
+        continue
+    fi
+    echo "$ROOT/$file" >>"$DB/files"
+done
+if ! xargs -r -P "$JOBS" -n 1 "$TIDY" -p "$DB" --quiet --warnings-as-errors='*' <"$DB/files" 2>/dev/null; then
+    status=1
+fi
+echo "check-format: lint run on $(wc -l <"$DB/files") changed .cpp files"
+exit $status
