@@ -9,7 +9,7 @@
 
 class CNavCheckPinProtectionCmd : public CGUICommand {
 public:
-    static constexpr int32_t kEntryPopup = 78;
+    static constexpr int32_t kEntryPopup = ui::DLG_PIN_POPUP;
     static constexpr int32_t kNewPinPopup = ui::DLG_NEW_PIN_POPUP;
     // The wait after the request, in ms.
     static constexpr uint32_t kSettleTime = 1500;

@@ -3,6 +3,7 @@
 // code by the search dialog filler) and the wait cursor command. Interface thread only.
 #include <cstdint>
 
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command.h"
 
 class CNavOpenCloseCountryListCommand : public CGUICommand {
@@ -36,7 +37,7 @@ private:
 // Starts or stops the animated wait cursor, object 379.
 class CNavShowHideWaitCursorCmd : public CGUICommand {
 public:
-    static constexpr int32_t kWaitCursorId = 379;
+    static constexpr int32_t kWaitCursorId = ui::OBJ_BUSY_ANIMATION_ROOT;
 
     explicit CNavShowHideWaitCursorCmd(bool show);
     void Do() override;

@@ -84,25 +84,25 @@ private:
 
 class CNavSwitchToAddressbookCommand : public CNavSwitchToListDialogCommand {
 public:
-    static constexpr int32_t kContainerId = 137;
+    static constexpr int32_t kContainerId = ui::OBJ_ADDRESS_BOOK_ROOT;
     CNavSwitchToAddressbookCommand(int32_t sourceDialog, int32_t parentId, int32_t triggerId);
 };
 
 class CNavSwitchToInACityCommand : public CNavSwitchToListDialogCommand {
 public:
-    static constexpr int32_t kContainerId = 132;
+    static constexpr int32_t kContainerId = ui::OBJ_POI_IN_CITY_ROOT;
     CNavSwitchToInACityCommand(int32_t sourceDialog, int32_t parentId, int32_t triggerId);
 };
 
 class CNavSwitchToInACountryCommand : public CNavSwitchToListDialogCommand {
 public:
-    static constexpr int32_t kContainerId = 135;
+    static constexpr int32_t kContainerId = ui::OBJ_POI_IN_COUNTRY_ROOT;
     CNavSwitchToInACountryCommand(int32_t sourceDialog, int32_t parentId, int32_t triggerId);
 };
 
 class CNavSwitchToNearbyCommand : public CNavSwitchToListDialogCommand {
 public:
-    static constexpr int32_t kContainerId = 118;
+    static constexpr int32_t kContainerId = ui::OBJ_NEARBY_ROOT;
     // The button by which the nearby search goes around the stored centre.
     static constexpr int32_t kAroundCentreTrigger = 229;
     CNavSwitchToNearbyCommand(int32_t sourceDialog, int32_t parentId, int32_t triggerId);
@@ -110,14 +110,14 @@ public:
 
 class CNavSwitchToRecentTargetsCommand : public CNavSwitchToListDialogCommand {
 public:
-    static constexpr int32_t kContainerId = 336;
+    static constexpr int32_t kContainerId = ui::OBJ_RECENT_TARGETS_ROOT;
     CNavSwitchToRecentTargetsCommand(int32_t sourceDialog, int32_t parentId, int32_t triggerId);
 };
 
 // The stored routes: any failure switches back to the dialog the user came from.
 class CNavSwitchToLoadRouteCommand : public CNavBaseSwitchDialogCommand {
 public:
-    static constexpr int32_t kContainerId = 479;
+    static constexpr int32_t kContainerId = ui::OBJ_LOAD_ROUTE_ROOT;
     CNavSwitchToLoadRouteCommand(int32_t sourceDialog, int32_t parentId);
     void Do() override;
 };

@@ -79,7 +79,7 @@ public:
     static constexpr int32_t kListId = ui::OBJ_SETTINGS_LIST;
     static constexpr int32_t kSettingsListId = ui::OBJ_SETTINGS_CATEGORY_POPUP;
     static constexpr int32_t kGpsCategory = 7;
-    static constexpr int32_t kPageTextId = 704;
+    static constexpr int32_t kPageTextId = ui::TXT_GPS_SETTINGS_TITLE;
     static constexpr int32_t kSettingsChangedEvent = 28;
     enum Button : int32_t { kFill = 0, kApply = 1, kConfirm = 2, kClose = 3 };
 

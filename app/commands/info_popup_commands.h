@@ -20,7 +20,7 @@ public:
     static constexpr int32_t kRunningSearch = 1;
     static constexpr int32_t kListMode = 4;
     static constexpr int32_t kPopupId = ui::OBJ_INFO_POPUP_ROOT;
-    static constexpr int32_t kCyclicControlId = 346;
+    static constexpr int32_t kCyclicControlId = ui::OBJ_INFO_HEADER;
     static constexpr int32_t kArrowLeftId = ui::OBJ_INFO_ARROW_LEFT;
     static constexpr int32_t kArrowRightId = ui::OBJ_INFO_ARROW_RIGHT;
     static constexpr int32_t kCloseButtonId = ui::OBJ_INFO_CLOSE_BUTTON;

@@ -8,6 +8,7 @@
 #include "app/general_helper.h"
 #include "app/commands/kept_object.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_factory.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t kRecentDestinations = 336;
+constexpr int32_t kRecentDestinations = ui::OBJ_RECENT_TARGETS_ROOT;
 
 void ReadVersion(const char* className)
 {

@@ -29,7 +29,7 @@ CMapOptionsBuilders& GetMapOptionsBuilders();
 
 class CNavHandleMapOptionsCmd : public CGUICommand {
 public:
-    static constexpr int32_t kParentId = 150;
+    static constexpr int32_t kParentId = ui::OBJ_MAP_ROOT;
     static constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
     static constexpr int32_t kCloseOptionsButtonId = ui::OBJ_NAVIGATION_OPTIONS_CLOSE_BUTTON;
     static constexpr int32_t kOpenOptionsButtonId = ui::OBJ_NAVIGATION_OPTIONS_BUTTON;

@@ -32,9 +32,9 @@ namespace {
 constexpr int32_t kFirstBlockButton = 5;
 constexpr int32_t kInfoPopupDialog = ui::DLG_INFO_POPUP;
 constexpr int32_t kInfoSearchMode = 5;
-constexpr int32_t kTargetPopupId = 212;
+constexpr int32_t kTargetPopupId = ui::OBJ_ADDED_TO_ROUTE_POPUP;
 constexpr int32_t kEnlargeMenuId = 68;
-constexpr int32_t kEnlargeOpenButtonId = 188;
+constexpr int32_t kEnlargeOpenButtonId = ui::OBJ_MAP_POPUP_STOPOVER;
 constexpr int32_t kEnlargeCloseButtonId = ui::OBJ_MAP_POPUP_STOPOVER_CLOSE;
 constexpr int32_t kEnlargeFadeRectangleId = ui::OBJ_MAP_POPUP_FADE;
 

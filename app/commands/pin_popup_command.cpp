@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int32_t kWaitAnimation = 379;
+constexpr int32_t kWaitAnimation = ui::OBJ_BUSY_ANIMATION_ROOT;
 constexpr int32_t kKeyboard = 349;
 constexpr int32_t kLockedScreenObject = ui::OBJ_LOCKED_SCREEN;
 constexpr int32_t kFadeRectangle = ui::OBJ_FADE_RECTANGLE;

@@ -80,7 +80,7 @@ private:
 
 class CNavSaveOrientationCmd : public CGUICommand {
 public:
-    static constexpr int32_t kWaitedObjectId = 485;
+    static constexpr int32_t kWaitedObjectId = ui::OBJ_SETTINGS_ROOT;
 
     CNavSaveOrientationCmd();
     // Runs again on every pass until object 485 exists, then keeps the display orientation.

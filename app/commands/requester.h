@@ -135,9 +135,9 @@ class CMessageBoxRequester : public CRequester {
 public:
     static constexpr int32_t kCommandId = 35;
     static constexpr int32_t kMessageBoxDialog = ui::DLG_MESSAGE_BOX;
-    static constexpr int32_t kOneButton = 58;
-    static constexpr int32_t kTwoButtons = 59;
-    static constexpr int32_t kThreeButtons = 60;
+    static constexpr int32_t kOneButton = ui::DLG_BUTTONS_ONE;
+    static constexpr int32_t kTwoButtons = ui::DLG_BUTTONS_TWO;
+    static constexpr int32_t kThreeButtons = ui::DLG_BUTTONS_THREE;
     static constexpr int32_t kPageViewId = ui::OBJ_INFO_PAGE_VIEW;
 
     // The stream's: layout -1, icon 0, no fade, kept, not scrollable, no texts.

@@ -21,7 +21,7 @@ std::vector<uint8_t> CollectRouteListBlockFlags(CNavScrollableList& list, const 
 
 class CNavRefreshRouteListCmd : public CGUICommand {
 public:
-    static constexpr int32_t kDialogObjectId = 625;
+    static constexpr int32_t kDialogObjectId = ui::OBJ_ROUTE_LIST_ROOT;
 
     // The stream form: list id 0, which does nothing.
     CNavRefreshRouteListCmd();
@@ -84,7 +84,7 @@ public:
     static constexpr int32_t kRollMenuNewButtonId = 22;
     static constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
     static constexpr int32_t kInfoPopupDialog = ui::DLG_INFO_POPUP;
-    static constexpr int32_t kInfoPopupParentId = 55;
+    static constexpr int32_t kInfoPopupParentId = ui::OBJ_ROUTE_PLANNING_ROOT;
 
     // The stream form: no list, no button, no follow-up.
     CNavInitRoutePlanningInfoButtonCmd();

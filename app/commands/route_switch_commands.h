@@ -31,7 +31,7 @@ CRouteSwitchBuilders& GetRouteSwitchBuilders();
 
 class CNavSwitchToRoutePlanningDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
-    static constexpr int32_t kContainerId = 55;
+    static constexpr int32_t kContainerId = ui::OBJ_ROUTE_PLANNING_ROOT;
     static constexpr int32_t kListId = ui::OBJ_ROUTE_PLANNING_LIST;
     static constexpr int32_t kStoredRoutesDialog = ui::DLG_LOAD_ROUTE;
 
@@ -45,7 +45,7 @@ private:
 
 class CNavSwitchToAbstractRoutePlanningDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
-    static constexpr int32_t kContainerId = 420;
+    static constexpr int32_t kContainerId = ui::OBJ_ABSTRACT_ROUTE_ROOT;
 
     CNavSwitchToAbstractRoutePlanningDialogCommand(int32_t sourceDialog, int32_t targetDialog, int32_t parentId);
     void Do() override;
@@ -53,7 +53,7 @@ public:
 
 class CNavSwitchToShowRouteListDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
-    static constexpr int32_t kContainerId = 625;
+    static constexpr int32_t kContainerId = ui::OBJ_ROUTE_LIST_ROOT;
     static constexpr int32_t kListId = ui::OBJ_ROUTE_LIST_LIST;
 
     CNavSwitchToShowRouteListDialogCommand(int32_t sourceDialog, int32_t targetDialog, int32_t parentId,

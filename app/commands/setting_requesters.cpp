@@ -5,6 +5,7 @@
 #include "app/controls/settings_control.h"
 #include "appcore/nav_event_hub.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
@@ -23,8 +24,8 @@ void Remove(CGUICommand* command)
     if (handler && command) handler->RemoveCommand(command);
 }
 
-constexpr int32_t kWaitMessage = 586;
-constexpr int32_t kWaitButton = 372;
+constexpr int32_t kWaitMessage = ui::TXT_WAITING_FOR_GPS;
+constexpr int32_t kWaitButton = ui::TXT_CANCEL;
 constexpr int32_t kWaitIcon = 2;
 constexpr bool kFade = true;
 constexpr bool kNotScrollable = false;

@@ -18,6 +18,7 @@
 #include "app/general_helper.h"
 #include "app/mapscreen/lib_map_interface.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -40,9 +41,9 @@ CTmcPopupFillerBuilders& GetTmcPopupFillerBuilders()
 
 namespace {
 
-constexpr int32_t kGoneText = 256;
+constexpr int32_t kGoneText = ui::TXT_TMC_NO_MESSAGE;
 constexpr int32_t kGoneIcon = 2;
-constexpr int32_t kGoneButtonText = 116;
+constexpr int32_t kGoneButtonText = ui::TXT_CLOSE;
 
 [[noreturn]] void Fail(const CTextString& text)
 {

@@ -32,7 +32,7 @@ public:
     static constexpr int32_t kShowOnMapButtonId = ui::OBJ_TMC_SHOW_ON_MAP;
     static constexpr int32_t kAvoidButtonId = ui::OBJ_TMC_AVOID_BUTTON;
     static constexpr int32_t kIgnoreButtonId = ui::OBJ_TMC_IGNORE_BUTTON;
-    static constexpr int32_t kDetailId = 461;
+    static constexpr int32_t kDetailId = ui::OBJ_TMC_MESSAGE_POPUP_ROOT;
     static constexpr int32_t kTmcListId = ui::OBJ_TMC_ROOT;
     static constexpr int32_t kMapDialogId = ui::OBJ_MAP_ROOT;
     enum Action : int32_t {
@@ -95,8 +95,8 @@ public:
     static constexpr int32_t kSearchDownButtonId = ui::OBJ_TMC_SEARCH_DOWN;
     static constexpr int32_t kSearchUpButtonId = ui::OBJ_TMC_SEARCH_UP;
     static constexpr int32_t kChangedButtonId = 497;
-    static constexpr int32_t kApplyButtonId = 498;
-    static constexpr int32_t kFirstControlId = 499;
+    static constexpr int32_t kApplyButtonId = ui::OBJ_TMC_STATUS_OK;
+    static constexpr int32_t kFirstControlId = ui::OBJ_TMC_STATION_SCAN;
     static constexpr int32_t kSecondControlId = ui::OBJ_TMC_SECOND_OPTION;
     static constexpr int32_t kStatusId = ui::OBJ_TMC_STATUS;
     static constexpr int32_t kTmcCategory = 5;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_event_handler.h"
 #include "extcomp/gui/core/gui_object.h"
 
@@ -13,7 +14,7 @@ class CGUIEvent;
 
 class CNavDemoPlayer : public CGUIObject, private IObjectDeletionWatcher {
 public:
-    static constexpr int32_t kObjectId = 588;
+    static constexpr int32_t kObjectId = ui::OBJ_DEMO_PLAYER;
 
     // Geometry 16.16. Resets the process-wide demo state and starts invisible.
     CNavDemoPlayer(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent, int32_t id);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 
 class CGUIButton;
@@ -20,9 +21,9 @@ class CNavKeyboardRollMenu;
 class CNavKeyboard : public CGUICompositeObject {
 public:
     // Object ids of the key sets' roll menus.
-    static constexpr int32_t kKeySet1Id = 351;
-    static constexpr int32_t kKeySet2Id = 350;
-    static constexpr int32_t kKeySet3Id = 352;
+    static constexpr int32_t kKeySet1Id = ui::OBJ_KEYS_LETTERS;
+    static constexpr int32_t kKeySet2Id = ui::OBJ_KEYS_DIGITS;
+    static constexpr int32_t kKeySet3Id = ui::OBJ_KEYS_SYMBOLS;
 
     CNavKeyboard() = default;
     // Removes the switch commands from the handler; the key sets go with the children.

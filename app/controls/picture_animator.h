@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "appcore/ui_names.h"
 #include "base/text_string.h"
 #include "extcomp/gui/core/gui_object.h"
 
@@ -27,9 +28,9 @@ class Thread;
 
 class CNavPictureAnimator : public CGUIObject {
 public:
-    static constexpr int32_t kFirstStartAnimation = 378;
-    static constexpr int32_t kWaitAnimation = 379;
-    static constexpr int32_t kSecondStartAnimation = 380;
+    static constexpr int32_t kFirstStartAnimation = ui::OBJ_START_ANIMATION_ROOT;
+    static constexpr int32_t kWaitAnimation = ui::OBJ_BUSY_ANIMATION_ROOT;
+    static constexpr int32_t kSecondStartAnimation = ui::OBJ_START_ANIMATION_END_ROOT;
 
     // The factory's form: mode 3, no frames, frame time 0.
     CNavPictureAnimator();

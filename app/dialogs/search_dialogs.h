@@ -31,7 +31,7 @@ public:
 // deletes it once it is idle).
 class CNavAddressbookDialog : public CNavListDialogBase {
 public:
-    static constexpr int32_t kTarget = 137;
+    static constexpr int32_t kTarget = ui::OBJ_ADDRESS_BOOK_ROOT;
     CNavAddressbookDialog() = default;
     // Builds and posts the filler.
     CNavAddressbookDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
@@ -50,7 +50,7 @@ private:
 // object 479 instead of removing the filler itself.
 class CNavLoadRouteDialog : public CNavListDialogBase {
 public:
-    static constexpr int32_t kTarget = 479;
+    static constexpr int32_t kTarget = ui::OBJ_LOAD_ROUTE_ROOT;
     static constexpr int32_t kRefillEvent = 27;
     CNavLoadRouteDialog() = default;
     CNavLoadRouteDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
@@ -66,7 +66,7 @@ private:
 
 class CNavRecentDestinationsDialog : public CNavListDialogBase {
 public:
-    static constexpr int32_t kTarget = 336;
+    static constexpr int32_t kTarget = ui::OBJ_RECENT_TARGETS_ROOT;
     CNavRecentDestinationsDialog() = default;
     CNavRecentDestinationsDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                                  CGUIBehaviour* behaviour, int32_t id);
@@ -105,7 +105,7 @@ private:
 // The three location dialogs post only a filler that was built.
 class CNavInACityDialog : public CNavListDialogBase {
 public:
-    static constexpr int32_t kTarget = 132;
+    static constexpr int32_t kTarget = ui::OBJ_POI_IN_CITY_ROOT;
     CNavInACityDialog() = default;
     CNavInACityDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                       CGUIBehaviour* behaviour, int32_t id);
@@ -120,7 +120,7 @@ private:
 
 class CNavInACountryDialog : public CNavListDialogBase {
 public:
-    static constexpr int32_t kTarget = 135;
+    static constexpr int32_t kTarget = ui::OBJ_POI_IN_COUNTRY_ROOT;
     CNavInACountryDialog() = default;
     CNavInACountryDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                          CGUIBehaviour* behaviour, int32_t id);
@@ -135,7 +135,7 @@ private:
 
 class CNavNearbyDialog : public CNavListDialogBase {
 public:
-    static constexpr int32_t kTarget = 118;
+    static constexpr int32_t kTarget = ui::OBJ_NEARBY_ROOT;
     CNavNearbyDialog() = default;
     CNavNearbyDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                      CGUIBehaviour* behaviour, int32_t id);

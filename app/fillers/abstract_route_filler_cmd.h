@@ -29,9 +29,9 @@ private:
 
 class CAbstractRouteFillerCmd : public CFillerCmdOf<AbstractRouteData> {
 public:
-    static constexpr int32_t kDialogId = 420;
+    static constexpr int32_t kDialogId = ui::OBJ_ABSTRACT_ROUTE_ROOT;
     static constexpr int32_t kBarId = ui::OBJ_ABSTRACT_BAR;
-    static constexpr int32_t kTextButtonsId = 425;
+    static constexpr int32_t kTextButtonsId = ui::OBJ_ABSTRACT_POI_TEXTS;
     static constexpr int32_t kApplyButtonsId = ui::OBJ_ABSTRACT_POI_APPLY;
     // The record holds six entries: a container with more buttons leaves the rest alone.
     static constexpr int32_t kMaxEntries = AbstractRouteData::kPoiCount;

@@ -18,11 +18,11 @@ class CNavGenericButtonExt;
 // the category's icon; all three are greyed out while fast access is not available.
 class CFastAccessFillerCmd : public CFillerCmdOf<FavoritePOIButtonsData> {
 public:
-    static constexpr int32_t kContainerId = 23;
+    static constexpr int32_t kContainerId = ui::OBJ_FAST_ACCESS_MENU;
     static constexpr int32_t kButtonIds[3] = {29, 30, 31};
     static constexpr int32_t kPopupDialog = ui::DLG_FAST_ACCESS_POPUP;
     // The destination selection dialog, the popup's parent.
-    static constexpr int32_t kPopupParentId = 14;
+    static constexpr int32_t kPopupParentId = ui::OBJ_TARGET_SELECTION_ROOT;
     static constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
     static constexpr int32_t kLastImageId = 1880;
 

@@ -36,11 +36,11 @@ constexpr int32_t kTextTop = 2 * kOne;
 constexpr int32_t kBlockGap = 10 * kOne;
 
 // Dialog 53.
-constexpr int32_t kButtonColumnId = 394;
+constexpr int32_t kButtonColumnId = ui::OBJ_POI_BODY_BUTTONS;
 constexpr int32_t kSelectButtonId = ui::OBJ_POI_BODY_SELECT;
 constexpr int32_t kPhoneButtonId = ui::OBJ_POI_BODY_PHONE;
 constexpr int32_t kLinkButtonId = ui::OBJ_POI_BODY_LINK;
-constexpr int32_t kTextColumnId = 398;
+constexpr int32_t kTextColumnId = ui::OBJ_POI_BODY_TEXTS;
 constexpr int32_t kSelectTextId = ui::OBJ_POI_BODY_SELECT_TEXT;
 constexpr int32_t kPhoneTextId = ui::OBJ_POI_BODY_PHONE_TEXT;
 constexpr int32_t kLinkTextId = ui::OBJ_POI_BODY_LINK_TEXT;

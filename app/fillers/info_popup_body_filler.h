@@ -29,7 +29,7 @@ class CInfoPopupBodyFillerCmd : public CFillerCmdOf<InfoPopupData> {
 public:
     static constexpr int32_t kPopupId = ui::OBJ_INFO_POPUP_ROOT;
     static constexpr int32_t kPageViewId = ui::OBJ_INFO_PAGE_VIEW;
-    static constexpr int32_t kCyclicControlId = 346;
+    static constexpr int32_t kCyclicControlId = ui::OBJ_INFO_HEADER;
     static constexpr int32_t kPoiBodyDialog = ui::DLG_POI_BODY;
     static constexpr int32_t kCountryDetailDialog = ui::DLG_COUNTRY_DETAIL;
     static constexpr int32_t kButtonBarDialog = ui::DLG_INFO_BUTTON_BAR;

@@ -16,7 +16,7 @@ class CNavHorizontalCyclicControl;
 class CInfoPopupHeaderFillerCmd : public CFillerCmdOf<InfoPageData> {
 public:
     static constexpr int32_t kPopupId = ui::OBJ_INFO_POPUP_ROOT;
-    static constexpr int32_t kCyclicControlId = 346;
+    static constexpr int32_t kCyclicControlId = ui::OBJ_INFO_HEADER;
     static constexpr int32_t kCloseButtonId = ui::OBJ_INFO_CLOSE_BUTTON;
     static constexpr int32_t kCancelButtonId = ui::OBJ_INFO_CANCEL_BUTTON;
     static constexpr int32_t kSelectButtonId = ui::OBJ_INFO_SELECT_BUTTON;

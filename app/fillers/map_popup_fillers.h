@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/fillers/filler_cmd.h"
+#include "appcore/ui_names.h"
 #include "navmgmt/map/map_overlay_formatters.h"
 #include "navmgmt/map/map_popup_formatters.h"
 
@@ -18,8 +19,8 @@ struct BlockDistanceRecord {
 // skipped; the meter still gets all six values.
 class CBlockDlgFillerCmd : public CFillerCmdOf<BlockDistanceRecord> {
 public:
-    static constexpr int32_t kDialogId = 183;
-    static constexpr int32_t kFirstButtonId = 198;
+    static constexpr int32_t kDialogId = ui::OBJ_BLOCK_POPUP;
+    static constexpr int32_t kFirstButtonId = ui::OBJ_BLOCK_DISTANCE_1;
 
     CBlockDlgFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<BlockDistanceRecord>> formatter);
     CBlockDlgFillerCmd(int32_t targetId, std::unique_ptr<CBlockingDistanceFormatter> formatter);

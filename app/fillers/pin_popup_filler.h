@@ -28,7 +28,7 @@ public:
         kOpenPopup = 4,
     };
     static constexpr int32_t kChangePinButton = 685;
-    static constexpr int32_t kEntryPopup = 78;
+    static constexpr int32_t kEntryPopup = ui::DLG_PIN_POPUP;
     static constexpr int32_t kNewPinPopup = ui::DLG_NEW_PIN_POPUP;
     static constexpr int32_t kInfoPopup = ui::DLG_PIN_INFO_POPUP;
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/fillers/filler_cmd.h"
+#include "appcore/ui_names.h"
 #include "navmgmt/info/selection_state_formatters.h"
 #include "navmgmt/route/route_list_formatters.h"
 
@@ -33,7 +34,7 @@ private:
 
 class CRoutePlanningDialogFillerCmd : public CFillerCmdOf<RoutePlanningDialogData> {
 public:
-    static constexpr int32_t kDialogId = 55;
+    static constexpr int32_t kDialogId = ui::OBJ_ROUTE_PLANNING_ROOT;
 
     CRoutePlanningDialogFillerCmd(int32_t targetId,
                                   std::unique_ptr<IFillerDataSource<RoutePlanningDialogData>> formatter);
@@ -46,7 +47,7 @@ public:
 
 class CShowRouteListDialogFillerCmd : public CFillerCmdOf<ShowRouteListDialogData> {
 public:
-    static constexpr int32_t kDialogId = 625;
+    static constexpr int32_t kDialogId = ui::OBJ_ROUTE_LIST_ROOT;
 
     CShowRouteListDialogFillerCmd(int32_t targetId,
                                   std::unique_ptr<IFillerDataSource<ShowRouteListDialogData>> formatter);

@@ -20,9 +20,9 @@ class CNavGenericButton;
 // which each run reads from a formatter of its own.
 class CSingleClickDlgFillerCmd : public CFillerCmdOf<MapPopupState> {
 public:
-    static constexpr int32_t kDialogId = 161;
-    static constexpr int32_t kFirstToggleId = 186;
-    static constexpr int32_t kSecondToggleId = 187;
+    static constexpr int32_t kDialogId = ui::OBJ_SINGLE_CLICK_POPUP;
+    static constexpr int32_t kFirstToggleId = ui::OBJ_MAP_POPUP_3D;
+    static constexpr int32_t kSecondToggleId = ui::OBJ_MAP_POPUP_NIGHT;
     static constexpr int32_t kStopoverId = ui::OBJ_MAP_POPUP_STOPOVER;
     static constexpr int32_t kNextDestinationId = ui::OBJ_MAP_POPUP_NEXT_DESTINATION;
     static constexpr int32_t kBlockId = ui::OBJ_MAP_POPUP_BLOCK;

@@ -47,7 +47,7 @@ public:
     static constexpr int32_t kInitialState = 9;
     static constexpr int32_t kHiddenState = 8;
     // Sector 0 (north) to 7 clockwise: text ids 98 to 105.
-    static constexpr int32_t kFirstTextId = 98;
+    static constexpr int32_t kFirstTextId = ui::TXT_COMPASS_N;
 
     CStatusDirectionFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<int32_t>> formatter);
     CStatusDirectionFillerCmd(int32_t targetId, std::unique_ptr<CCompassIndicatorFormatter> formatter);

@@ -18,7 +18,7 @@ class CFalseFlagFormatter;
 // input block to the dialog history; otherwise it ends the block itself.
 class CTargetSelectionFillerCmd : public CFillerCmdOf<TargetSelectionData> {
 public:
-    static constexpr int32_t kDialogId = 14;
+    static constexpr int32_t kDialogId = ui::OBJ_TARGET_SELECTION_ROOT;
 
     CTargetSelectionFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<TargetSelectionData>> formatter);
     CTargetSelectionFillerCmd(int32_t targetId, std::unique_ptr<CTargetSelectionFormatter> formatter);
