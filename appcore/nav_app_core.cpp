@@ -83,7 +83,7 @@ constexpr int32_t kFastAccessObject = ui::OBJ_FAST_ACCESS_MENU;
 constexpr int32_t kFavoritePoisFormatterKind = 3;
 // Language texts of the fatal stop message.
 constexpr int32_t kFatalTextId = ui::TXT_FATAL_STOP;
-constexpr int32_t kFatalCaptionId = 758;
+constexpr int32_t kFatalCaptionId = ui::TXT_PRODUCT;
 constexpr const wchar_t* kEnglishFile = L"language_files/English.lng";
 
 void PostCommand(CGUICommand* command)

@@ -7,6 +7,7 @@
 #include "app/commands/switch_dialog_command.h"
 #include "app/general_helper.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
@@ -73,7 +74,7 @@ void CNavHandleFastAccessPopupCmd::Do()
             Post(new CSelectSearchResultCmd());
             Post(new NavigationManagement::CStopCurSearchCmd());
             Post(new CRemoveSearchCmd(static_cast<uint32_t>(m_value)));
-            PostOnce(new CNavSwitchDialogCommand(9, 3, 519, nullptr, true));
+            PostOnce(new CNavSwitchDialogCommand(ui::DLG_TARGET_SELECTION, ui::DLG_MAP, 519, nullptr, true));
             break;
         }
         default:

@@ -12,6 +12,7 @@
 #include "app/mapscreen/map.h"
 #include "appcore/nav_unblock_input_cmd.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_event_handler.h"
@@ -45,7 +46,8 @@ void BlockInput()
 void PostEnterDestinationButtonFiller()
 {
     CGUICommand* roll = new CNavOpenRollMenuCommand(221, 235, 234, 0, true);
-    CGUICommand* toDestination = new CNavSwitchDialogCommand(3, 7, 221, nullptr, true);
+    CGUICommand* toDestination = new CNavSwitchDialogCommand(ui::DLG_MAP, ui::DLG_ADDRESS_INPUT_CITY,
+                                                             ui::OBJ_MAP_POPUP_ENTER_DESTINATION, nullptr, true);
     Post(GetMapClickBuilders().enterDestinationButtonFillerCmd(221, roll, toDestination));
 }
 
@@ -125,7 +127,8 @@ void CNavClickedMapCtrlCommand::Do()
             break;
         case 7: {
             CGUICommand* handler = GetMapClickBuilders().navHandleSettingsPopupCmd(209, 3, 2);
-            ExecuteOnce(GetAppBuilders().navLoadPopupCmd(32, 150, 2, false, handler, false, false, false));
+            ExecuteOnce(GetAppBuilders().navLoadPopupCmd(ui::DLG_SETTINGS_CATEGORY_POPUP, ui::OBJ_MAP_ROOT,
+                                                         ui::OBJ_FADE_RECTANGLE, false, handler, false, false, false));
             break;
         }
         case 8:

@@ -6,6 +6,7 @@
 #include "app/commands/switch_dialog_command.h"
 #include "app/fillers/complex_list_filler_cmd.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_event_handler.h"
 #include "navmgmt/route/route_cmds.h"
@@ -199,7 +200,7 @@ void CNavNavigateToResultCmd::Do()
     handler->AddCommand(new CStopNavigationCmd(nullptr, 0));
     handler->AddCommand(new CAddTargetToRouteCmd(kRoutePositionBeforeNext));
     handler->AddCommand(new CRemoveSearchCmd(static_cast<uint32_t>(m_resultHandle)));
-    auto* toMap = new CNavSwitchDialogCommand(10, 3, 424, nullptr, true);
+    auto* toMap = new CNavSwitchDialogCommand(ui::DLG_ABSTRACT_ROUTE, ui::DLG_MAP, 424, nullptr, true);
     handler->AddCommand(toMap);
     handler->RemoveCommand(toMap);
 }

@@ -94,8 +94,8 @@ void CNavHandleSettingsOptionsCmd::Do()
         Post(new CMessageBoxRequester(Text(kCalibrationNotHereText), 2, Text(ui::TXT_OK), nullptr, true, false, true));
         break;
     case kConfirmReset:
-        Post(new CMessageBoxRequester(600, 3, 130, nullptr, 129, new CNavHandleSettingsOptionsCmd(kReset), true,
-                                      false, true));
+        Post(new CMessageBoxRequester(ui::TXT_CONFIRM_RESET, 3, ui::TXT_NO, nullptr, ui::TXT_YES,
+                                      new CNavHandleSettingsOptionsCmd(kReset), true, false, true));
         break;
     case kReset:
         if (auto settings = CSettingsManager::GetInstance()) settings->RestoreDefaults();

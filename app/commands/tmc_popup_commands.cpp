@@ -111,7 +111,8 @@ void CNavTmcPopupActionCmd::Do()
         break;
     case kShowOnMap:
         Post(new NavigationManagement::CShowTmcMessageOnMapCmd(m_message));
-        GetGeneralHelper().ExecuteCommand(new CNavSwitchDialogCommand(13, 3, kShowOnMapButtonId, nullptr, true));
+        GetGeneralHelper().ExecuteCommand(
+            new CNavSwitchDialogCommand(ui::DLG_TMC, ui::DLG_MAP, kShowOnMapButtonId, nullptr, true));
         break;
     default:
         break;

@@ -38,11 +38,11 @@ constexpr int32_t kTmcMessageParameter = 472;
 // The map from this button needs no fix: it shows the map itself, never a route.
 constexpr int32_t kNoFixNeededParameter = 108;
 
-constexpr int32_t kTextLeaveWhileGuiding = 361;
+constexpr int32_t kTextLeaveWhileGuiding = ui::TXT_STOP_GUIDANCE;
 constexpr int32_t kTextLeaveWhileCalculating = ui::TXT_ROUTE_CALCULATING;
 constexpr int32_t kTextWaitForGps = ui::TXT_WAITING_FOR_GPS;
-constexpr int32_t kTextWaitButton = 372;
-constexpr int32_t kTextSimulateButton = 824;
+constexpr int32_t kTextWaitButton = ui::TXT_CANCEL;
+constexpr int32_t kTextSimulateButton = ui::TXT_WITHOUT_GPS;
 constexpr int32_t kTextYes = ui::TXT_YES;
 constexpr int32_t kTextNo = ui::TXT_NO;
 constexpr int32_t kTwoButtons = 3;

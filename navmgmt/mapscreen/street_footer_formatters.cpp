@@ -12,7 +12,7 @@ using namespace navmgmt;
 namespace {
 
 constexpr int32_t kTextExit = ui::TXT_EXIT;
-constexpr int32_t kTextRoutePending = 604;
+constexpr int32_t kTextRoutePending = ui::TXT_CALCULATING;
 // Motorway number classes: their number leads the footer.
 constexpr int32_t kFirstNumberedClass = 1010;
 constexpr int32_t kLastNumberedClass = 1030;

@@ -23,7 +23,7 @@ namespace {
 constexpr int32_t kNewRouteEvent = 12;
 constexpr int32_t kMapObjectEvent = 19;
 constexpr int32_t kRouteClearedEvent = 18;
-constexpr int32_t kTextTooFewPoints = 567;
+constexpr int32_t kTextTooFewPoints = ui::TXT_SIMULATION_ONE_POINT;
 constexpr int32_t kTextTooLongBefore = ui::TXT_SIMULATION_TOO_LONG;
 constexpr int32_t kTextTooLongAfter = ui::TXT_SIMULATION_TOO_LONG_END;
 // The payload attribute of a street element that tells it stands for a whole place.

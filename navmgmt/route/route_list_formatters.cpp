@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int32_t kTextAddPoint = ui::TXT_ADD_DESTINATION;
-constexpr int32_t kTextEmptyPlanFirst = 352;
+constexpr int32_t kTextEmptyPlanFirst = ui::TXT_NO_DESTINATION;
 constexpr int32_t kTextEmptyPlanSecond = ui::TXT_ROUTE_PLAN_EMPTY;
 constexpr int32_t kTextArrival = ui::TXT_ARRIVAL;
 constexpr uint32_t kPointLines = 2;

@@ -20,7 +20,7 @@ namespace {
 constexpr int32_t kRecentMode = 0;
 constexpr int32_t kFavouritesMode = 1;
 constexpr int32_t kRouteListChangedEvent = 27;
-constexpr int32_t kDeleteRouteQuestion = 359;
+constexpr int32_t kDeleteRouteQuestion = ui::TXT_DELETE_ROUTE;
 constexpr int32_t kYesText = ui::TXT_YES;
 constexpr int32_t kNoText = ui::TXT_NO;
 constexpr int32_t kUnresolvedTargetText = ui::TXT_UNUSABLE_DESTINATION;

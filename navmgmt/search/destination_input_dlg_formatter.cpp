@@ -14,7 +14,7 @@ constexpr int32_t kPlaceNoticeAttribute = 13;
 constexpr int32_t kStreetCompleteAttribute = 11;
 
 constexpr int32_t kPlaceNoticeText = ui::TXT_PLACE_NOTICE;
-constexpr int32_t kPlaceNoticeButton = 116;
+constexpr int32_t kPlaceNoticeButton = ui::TXT_CLOSE;
 constexpr int32_t kRegionNoticeText = ui::TXT_NO_RESULTS;
 constexpr int32_t kRegionNoticeButton = ui::TXT_OK;
 

@@ -15,8 +15,8 @@ class CNavFormatter;
 class CSearchResultModel;
 
 // Language texts of the selection's list boxes and message.
-constexpr int32_t kHouseNumberListTitle = 311;
-constexpr int32_t kCrossingListTitle = 312;
+constexpr int32_t kHouseNumberListTitle = ui::TXT_HOUSE_NUMBERS;
+constexpr int32_t kCrossingListTitle = ui::TXT_CROSSINGS;
 constexpr int32_t kSelectListText = ui::TXT_SELECT;
 constexpr int32_t kAddressNotFoundText = ui::TXT_ADDRESS_NOT_FOUND;
 constexpr int32_t kAddressNotFoundButtonText = ui::TXT_OK;

@@ -28,7 +28,7 @@ constexpr int32_t kTextOk = ui::TXT_OK;
 constexpr int32_t kTextNoMap = ui::TXT_NO_MAP;
 constexpr int32_t kTextMapFailed = ui::TXT_MAP_NOT_SELECTED;
 constexpr int32_t kTextChooseMap = ui::TXT_OPTION_MAP;
-constexpr int32_t kTextListButton = 31;
+constexpr int32_t kTextListButton = ui::TXT_SELECT;
 const INavRequesters::Flags kMessageFlags{{1, 0, 1}};
 
 using navmgmt::Localised;
