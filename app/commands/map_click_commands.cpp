@@ -45,7 +45,8 @@ void BlockInput()
 // The button of the single-click popup that opens the destination menu.
 void PostEnterDestinationButtonFiller()
 {
-    CGUICommand* roll = new CNavOpenRollMenuCommand(221, 235, 234, 0, true);
+    CGUICommand* roll = new CNavOpenRollMenuCommand(
+        ui::OBJ_MAP_POPUP_ENTER_DESTINATION, ui::OBJ_MAP_POPUP_ADDRESS_CLOSE, ui::OBJ_MAP_POPUP_ADDRESS_MENU, 0, true);
     CGUICommand* toDestination = new CNavSwitchDialogCommand(ui::DLG_MAP, ui::DLG_ADDRESS_INPUT_CITY,
                                                              ui::OBJ_MAP_POPUP_ENTER_DESTINATION, nullptr, true);
     Post(GetMapClickBuilders().enterDestinationButtonFillerCmd(221, roll, toDestination));
@@ -140,7 +141,8 @@ void CNavClickedMapCtrlCommand::Do()
         case 10: {
             BlockInput();
             bridge.PrepareMapInteraction();
-            auto* open = new CNavOpenRollMenuCommand(155, 156, 157, 0, false);
+            auto* open =
+                new CNavOpenRollMenuCommand(ui::OBJ_TOOLBOX_OPEN, ui::OBJ_TOOLBOX_CLOSE, ui::OBJ_TOOLBOX, 0, false);
             open->SetFollowUpCommand(new CNavMapModeChangeCommand(1));
             // A roll that fails never reaches the mode change, which would end the block.
             open->SetFailureCommand(new CNavUnblockInputCmd);

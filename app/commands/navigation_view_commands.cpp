@@ -4,6 +4,7 @@
 #include "app/general_helper.h"
 #include "app/mapscreen/map.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_exception.h"
@@ -77,11 +78,11 @@ void CNaviControllerKeyCommand::Do()
                 SwitchViewsWithKeys(CycledView(view, true));
                 break;
             case 2:
-                Checked(145, "Volume Control")->SetInvisible(false);
+                Checked(ui::OBJ_VOLUME_CONTROL, "Volume Control")->SetInvisible(false);
                 ClickIfReachable(146, "Volume Louder Button");
                 break;
             case 3:
-                Checked(145, "Volume Control")->SetInvisible(false);
+                Checked(ui::OBJ_VOLUME_CONTROL, "Volume Control")->SetInvisible(false);
                 ClickIfReachable(147, "Volume Louder Button");
                 break;
             default:
@@ -142,11 +143,12 @@ void CNavNavigationViewsSwitchCommand::Do()
     try {
         CNavMap* map = CheckedMap();
         if (map->GetMode() != CNavMap::kNormalMode) return;
-        CGUIObject* mapPanel = GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), 245);
-        CGUIObject* overviewPanel = GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), 246);
-        CGUIObject* fifthPanel = GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), 248);
-        CGUIObject* arrowBackground = Checked(247, "Arrow Subview Background");
-        CGUIObject* bottomSchematic = Checked(255, "Bottom Schematic in Arrow Subview");
+        CGUIObject* mapPanel = GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), ui::OBJ_MAP_VIEW_PANEL);
+        CGUIObject* overviewPanel =
+            GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), ui::OBJ_ROUTE_VIEW_PANEL);
+        CGUIObject* fifthPanel = GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), ui::OBJ_INFO_VIEW_PANEL);
+        CGUIObject* arrowBackground = Checked(ui::OBJ_ARROW_VIEW_BACKGROUND, "Arrow Subview Background");
+        CGUIObject* bottomSchematic = Checked(ui::OBJ_ARROW_VIEW_SCHEMATIC, "Bottom Schematic in Arrow Subview");
         for (CGUIObject* panel : {mapPanel, overviewPanel, fifthPanel, arrowBackground}) panel->SetInvisible(true);
         switch (m_view) {
         case 0:
