@@ -43,7 +43,8 @@ void CNavCalcCtrlFreeCommand::Do()
 {
     try {
         auto* map = dynamic_cast<CNavMap*>(FindRootObject(CNavMap::kObjectId));
-        CGUIObject* panels[3] = {FindRootObject(164), FindRootObject(184), FindRootObject(208)};
+        CGUIObject* panels[3] = {FindRootObject(ui::OBJ_NAVIGATION_PANEL), FindRootObject(ui::OBJ_SCROLLING_PANEL),
+                                 FindRootObject(ui::OBJ_ROUTE_PANEL)};
         if (!map || !panels[0] || !panels[1] || !panels[2])
             throw CGUITrace::ReportError("ERROR: ", "CNavCalcCtrlFreeCommand::Do(): one of the pointersis NULL.\n");
         const int32_t mode = map->GetMode();

@@ -108,7 +108,7 @@ void CNavClickedMapCtrlCommand::Do()
             Post(new CCentreMapOnPositionCmd);
             break;
         case 4: {
-            CGUIObject* signPost = FindRootObject(173);
+            CGUIObject* signPost = FindRootObject(ui::OBJ_SIGN_POST);
             if (!signPost)
                 throw CGUITrace::ReportError("ERROR: ", "CNavClickedMapCtrlCommand::Do: Could not get sign post.\n");
             signPost->SetInvisible(true);
@@ -124,7 +124,7 @@ void CNavClickedMapCtrlCommand::Do()
             Post(new CRepeatAdviceCmd);
             break;
         case 6:
-            Post(GetMapClickBuilders().targetActionDlgFillerCmd(150));
+            Post(GetMapClickBuilders().targetActionDlgFillerCmd(ui::OBJ_MAP_ROOT));
             break;
         case 7: {
             CGUICommand* handler = GetMapClickBuilders().navHandleSettingsPopupCmd(209, 3, 2);
@@ -201,11 +201,12 @@ void CNavOpenMapPopupAdditionalCommand::HandleCmds()
         case 0:
             bridge.UnsubscribeMapScreenFillers();
             bridge.PrepareMapInteraction();
-            Post(new CSubscribeEventCmd(12, builders.singleClickDlgFillerCmd(161), 161));
+            Post(new CSubscribeEventCmd(12, builders.singleClickDlgFillerCmd(ui::OBJ_SINGLE_CLICK_POPUP),
+                                        ui::OBJ_SINGLE_CLICK_POPUP));
             PostEnterDestinationButtonFiller();
             break;
         case 1:
-            Post(builders.blockDlgFillerCmd(183));
+            Post(builders.blockDlgFillerCmd(ui::OBJ_BLOCK_POPUP));
             break;
         case 2:
             bridge.UnsubscribeScreenStatusFillers();
@@ -222,11 +223,14 @@ void CNavOpenMapPopupAdditionalCommand::HandleCmds()
             bridge.PrepareMapInteraction();
             break;
         case 7:
-            Post(new CSubscribeEventCmd(2, builders.mapSendPositionPopupFillerCmd(297), 297));
+            Post(new CSubscribeEventCmd(2, builders.mapSendPositionPopupFillerCmd(ui::OBJ_SEND_POSITION_POPUP),
+                                        ui::OBJ_SEND_POSITION_POPUP));
             break;
         case 8:
-            if (CGUIObject* button = FindRootObject(206)) button->SetInvisible(true);
-            ExecuteOnce(new CNavOpenEnlargeMenuCommand(188, 207, 68, 162));
+            if (CGUIObject* button = FindRootObject(ui::OBJ_MAP_POPUP_CANCEL))
+                button->SetInvisible(true);
+            ExecuteOnce(new CNavOpenEnlargeMenuCommand(ui::OBJ_MAP_POPUP_STOPOVER, ui::OBJ_MAP_POPUP_STOPOVER_CLOSE,
+                                                       ui::OBJ_MAP_POPUP_STOPOVER_MENU, ui::OBJ_MAP_POPUP_FADE));
             break;
         case 9: {
             CRouteStateFormatter formatter;

@@ -141,8 +141,8 @@ void CShowRouteListDialogFillerCmd::Do()
                               "while executing CRoutePlanningDialogFormatter::GetData.");
                 throw;
             }
-            SetLabel(GetCheckedObjectByID(632), record.startText);
-            SetLabel(GetCheckedObjectByID(633), record.destinationText);
+            SetLabel(GetCheckedObjectByID(ui::OBJ_ROUTE_LIST_SUMMARY_1), record.startText);
+            SetLabel(GetCheckedObjectByID(ui::OBJ_ROUTE_LIST_SUMMARY_2), record.destinationText);
             CGUI* root = CGUI::GetInstance();
             if (CGUIObject* list = root->GetObjectByID(ui::OBJ_ROUTE_OPTIONS_MENU))
                 if (CGUIObject* blocking = list->GetObjectByID(ui::OBJ_ROUTE_LIST_UNBLOCK))

@@ -145,7 +145,9 @@ void CRoutePlanningListFillerCmd::CreateScrollListEntry(bool isLast, CNavScrolla
         CGUICommand* closeCommand = nullptr;
         CAppBuilders& builders = GetAppBuilders();
         if (list->GetEntryCount() == 0) {
-            button->CNavGenericButton::SetImages(101, 100, 101, 97, 101);
+            button->CNavGenericButton::SetImages(ui::IMG_ROUTE_PLAN_ENTRY_7, ui::IMG_ROUTE_PLAN_ENTRY_6,
+                                                 ui::IMG_ROUTE_PLAN_ENTRY_7, ui::IMG_ROUTE_PLAN_ENTRY_3,
+                                                 ui::IMG_ROUTE_PLAN_ENTRY_7);
             entry->SetID(70);
             close = Checked(root, 81, "'close starting point menu' button");
             CGUIObject* menu = Checked(root, 61, "starting point menu");

@@ -9,6 +9,7 @@
 #include "app/fillers/trip_info_fillers.h"
 #include "app/general_helper.h"
 #include "app/mapscreen/map.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
@@ -136,8 +137,9 @@ void CSingleClickDlgFillerCmd::SetBlockButton(CNavGenericButton& button, int32_t
             return builders.navCloseAnimatePopupCommand(GetTargetID(), 2, 0, followUp);
         });
         button.SetCommand(close);
-        button.SetLabel(121);
-        button.SetImages(602, 630, 602, 603, 602);
+        button.SetLabel(ui::TXT_LESS);
+        button.SetImages(ui::IMG_BLOCK_BUTTON_4, ui::IMG_BLOCK_BUTTON_6, ui::IMG_BLOCK_BUTTON_4, ui::IMG_BLOCK_BUTTON_5,
+                         ui::IMG_BLOCK_BUTTON_4);
     } else if (blockState == 1) {
         // No block: the button closes the popup and opens the block dialog's distances.
         CGUICommand* distances = builders.navOpenMapPopupAdditionalCommand(1);
@@ -148,8 +150,9 @@ void CSingleClickDlgFillerCmd::SetBlockButton(CNavGenericButton& button, int32_t
             return builders.navCloseAnimatePopupCommand(kDialogId, 0, 0, followUp);
         });
         button.SetCommand(close);
-        button.SetLabel(120);
-        button.SetImages(344, 346, 344, 345, 344);
+        button.SetLabel(ui::TXT_MORE);
+        button.SetImages(ui::IMG_BLOCK_BUTTON_1, ui::IMG_BLOCK_BUTTON_3, ui::IMG_BLOCK_BUTTON_1, ui::IMG_BLOCK_BUTTON_2,
+                         ui::IMG_BLOCK_BUTTON_1);
     }
     button.InvalidateArea();
 }

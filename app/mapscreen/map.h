@@ -13,14 +13,14 @@
 // screen pixels. Interface thread only.
 #include <cstdint>
 
-#include "extcomp/gui/core/gui_composite_object.h"
 #include "appcore/ui_names.h"
+#include "extcomp/gui/core/gui_composite_object.h"
 
 class CGUICommand;
 
 class CNavMap : public CGUICompositeObject {
 public:
-    static constexpr int32_t kObjectId = 160;
+    static constexpr int32_t kObjectId = ui::OBJ_MAP_CONTROL;
     static constexpr int32_t kTargetIndexWrapId = ui::OBJ_TARGET_INDEX_WRAP;
     static constexpr int32_t kRouteSectionInfoWrapId = ui::OBJ_ROUTE_SECTION_INFO_WRAP;
     enum Mode : int32_t { kNormalMode = 0, kScrollingMode = 1, kCalculateRouteMode = 2 };
