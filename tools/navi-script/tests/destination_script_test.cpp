@@ -160,4 +160,11 @@ TEST_F(ScriptFastAccess, ListsPlacesOfACategoryNearTheParkedPosition)
     EXPECT_EQ(Play("fast_access.script"), 0) << ReportText();
 }
 
+class ScriptDestinationUnknownTown : public DestinationScript {};
+
+TEST_F(ScriptDestinationUnknownTown, OffersNoStartAndKeepsTheTypedTextEditable)
+{
+    EXPECT_EQ(Play("destination_unknown_town.script"), 0) << ReportText();
+}
+
 } // namespace
