@@ -226,7 +226,13 @@ private:
     void Arrows(CGUIObject* o)
     {
         auto* bar = dynamic_cast<CNavScrollBar*>(o);
-        if (!bar || m_rules.arrows.empty()) return;
+        if (!bar) return;
+        // The bar keeps its buttons where they were authored: the one that scrolls back goes on top.
+        if (CNavGenericButton* up = bar->GetUpButton();
+            up && bar->GetDownButton() && up->GetY() >= bar->GetDownButton()->GetY() + bar->GetDownButton()->GetHeight())
+            Fail(up, "the up button of a scroll bar lies below its down button (" + std::to_string(Whole(up->GetY())) +
+                         " against " + std::to_string(Whole(bar->GetDownButton()->GetY())) + ")");
+        if (m_rules.arrows.empty()) return;
         const std::pair<CNavGenericButton*, const char*> buttons[] = {{bar->GetUpButton(), "up"},
                                                                      {bar->GetDownButton(), "down"}};
         for (const auto& [button, way] : buttons) {
