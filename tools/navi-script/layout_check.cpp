@@ -169,6 +169,12 @@ private:
             int32_t w = 0, h = 0;
             text->GetTextExtent(w, h);
             const std::string quoted = "'" + shown + "' ";
+            // A label a filler made on a button authored without one has no font and the
+            // default colours: white on the button's picture.
+            if (text->GetFont() == 0) {
+                Fail(o, quoted + "has no font of its own");
+                continue;
+            }
             const int32_t areaWidth = Whole(text->GetWidth()), areaHeight = Whole(text->GetHeight());
             // The text as laid out (at most its area) must lie inside its object.
             const int32_t left = Whole(text->GetOffsetX()), top = Whole(text->GetOffsetY());
