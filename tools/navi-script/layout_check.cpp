@@ -154,6 +154,7 @@ public:
             if (IsContent(o)) content.push_back(o);
         });
         Overlaps(content);
+        KeysUnderPopups(content);
         return m_faults;
     }
 
@@ -282,6 +283,39 @@ private:
                 if (!boxA.Crosses(boxB) || boxA.Contains(boxB, 0) || boxB.Contains(boxA, 0)) continue;
                 Fail(a, "lies over object " + std::to_string(b->GetID()) + ": " + boxA.Text() + " and " + boxB.Text());
             }
+        }
+    }
+
+    // A popup that takes typing leaves the keyboard beside it uncovered: a popup drawn after the
+    // keyboard (a later sibling of one of the keyboard's containers) hides the keys below it.
+    void KeysUnderPopups(const std::vector<CGUIObject*>& content)
+    {
+        for (CGUIObject* key : content) {
+            CNavKeyboard* keyboard = nullptr;
+            for (CGUIObject* at = key->GetParent(); at && !keyboard; at = at->GetParent()) {
+                keyboard = dynamic_cast<CNavKeyboard*>(at);
+                if (at == m_root) break;
+            }
+            if (!keyboard) continue;
+            const Box keyBox = Visible(key, m_root);
+            Walk(m_root, [&](CGUIObject* o) {
+                auto* popup = dynamic_cast<CNavAnimatedPopup*>(o);
+                if (!popup || !Shown(popup, m_root) || keyboard->IsDescendantOf(popup)) return;
+                // The popup and the keyboard's container below their common parent: drawn in
+                // the parent's order.
+                CGUIObject* holder = keyboard;
+                while (holder->GetParent() && !popup->IsDescendantOf(holder->GetParent())) holder = holder->GetParent();
+                auto* parent = dynamic_cast<CGUICompositeObject*>(holder->GetParent());
+                CGUIObject* over = popup;
+                while (over->GetParent() && over->GetParent() != parent) over = over->GetParent();
+                if (!parent || parent->GetDrawIndexOfObject(over) <= parent->GetDrawIndexOfObject(holder)) return;
+                Box frame = Place(popup, m_root);
+                frame.x2 = frame.x1 + Whole(popup->GetFinalWidth());
+                frame.y2 = frame.y1 + Whole(popup->GetFinalHeight());
+                if (frame.Crosses(keyBox))
+                    Fail(key, "lies under popup " + std::to_string(popup->GetID()) + " drawn over the keyboard: " +
+                                  keyBox.Text() + ", the popup " + frame.Text());
+            });
         }
     }
 

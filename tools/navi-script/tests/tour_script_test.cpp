@@ -36,6 +36,17 @@ protected:
     }
 };
 
+// A PIN set through the settings' popup, then asked for at the next start.
+class PinTourScript : public TourScript {
+protected:
+    void PinTour(const char* size)
+    {
+        ASSERT_NO_FATAL_FAILURE(Tour("tour_pin_set.script", size));
+        fs::remove_all(report());
+        Tour("tour_pin_unlock.script", size);
+    }
+};
+
 class ScriptTourDestination : public TourScript {};
 class ScriptTourDestinationWide : public TourScript {};
 class ScriptTourSettings : public TourScript {};
@@ -44,6 +55,8 @@ class ScriptTourMap : public TourScript {};
 class ScriptTourMapWide : public TourScript {};
 class ScriptTourDrive : public TourScript {};
 class ScriptTourDriveWide : public TourScript {};
+class ScriptTourPin : public PinTourScript {};
+class ScriptTourPinWide : public PinTourScript {};
 
 TEST_F(ScriptTourDestination, EveryDialogAndPopupIsDrawnWhole) { Tour("tour_destination.script", "480x272"); }
 TEST_F(ScriptTourDestinationWide, EveryDialogAndPopupIsDrawnWhole) { Tour("tour_destination.script", "800x480"); }
@@ -53,5 +66,7 @@ TEST_F(ScriptTourMap, EveryMapStateIsDrawnWhole) { Tour("tour_map.script", "480x
 TEST_F(ScriptTourMapWide, EveryMapStateIsDrawnWhole) { Tour("tour_map.script", "800x480"); }
 TEST_F(ScriptTourDrive, GuidanceAndItsDialogsAreDrawnWhole) { Tour("tour_drive.script", "480x272"); }
 TEST_F(ScriptTourDriveWide, GuidanceAndItsDialogsAreDrawnWhole) { Tour("tour_drive.script", "800x480"); }
+TEST_F(ScriptTourPin, ThePinPopupsAndTheirKeypadAreDrawnWhole) { PinTour("480x272"); }
+TEST_F(ScriptTourPinWide, ThePinPopupsAndTheirKeypadAreDrawnWhole) { PinTour("800x480"); }
 
 } // namespace
