@@ -55,6 +55,8 @@ class ScriptTourMap : public TourScript {};
 class ScriptTourMapWide : public TourScript {};
 class ScriptTourDrive : public TourScript {};
 class ScriptTourDriveWide : public TourScript {};
+class ScriptTourLists : public TourScript {};
+class ScriptTourListsWide : public TourScript {};
 class ScriptTourPin : public PinTourScript {};
 class ScriptTourPinWide : public PinTourScript {};
 
@@ -66,6 +68,8 @@ TEST_F(ScriptTourMap, EveryMapStateIsDrawnWhole) { Tour("tour_map.script", "480x
 TEST_F(ScriptTourMapWide, EveryMapStateIsDrawnWhole) { Tour("tour_map.script", "800x480"); }
 TEST_F(ScriptTourDrive, GuidanceAndItsDialogsAreDrawnWhole) { Tour("tour_drive.script", "480x272"); }
 TEST_F(ScriptTourDriveWide, GuidanceAndItsDialogsAreDrawnWhole) { Tour("tour_drive.script", "800x480"); }
+TEST_F(ScriptTourLists, TheStoredDestinationsAndRoutesAreDrawnWhole) { Tour("tour_lists.script", "480x272"); }
+TEST_F(ScriptTourListsWide, TheStoredDestinationsAndRoutesAreDrawnWhole) { Tour("tour_lists.script", "800x480"); }
 TEST_F(ScriptTourPin, ThePinPopupsAndTheirKeypadAreDrawnWhole) { PinTour("480x272"); }
 TEST_F(ScriptTourPinWide, ThePinPopupsAndTheirKeypadAreDrawnWhole) { PinTour("800x480"); }
 
