@@ -129,6 +129,8 @@ ResultItemPtr ResultListH::Build(const StreetElementPtr& hit, const std::wstring
         at.x == 0.0f && at.y == 0.0f ? 0.0 : std::floor(GeoDistance(position_.x, position_.y, at.x, at.y));
     if (innerRadius_ != 0 && distance < static_cast<double>(innerRadius_))
         return {};
+    // The lists show it in place of the address.
+    poi->Values().SetNumber(kValuePoiValue, static_cast<int32_t>(distance));
     ResultItemPtr result = MakeResultItemPtr(poi);
     if (std::unique_ptr<IResultCompleter> completer = poi->CreateCompleter())
         completer->Complete(result);

@@ -12,6 +12,7 @@
 #include "app/commands/requester.h"
 #include "app/controls/key_input_field.h"
 #include "app/controls/keyboard.h"
+#include "app/controls/keyboard_roll_menu.h"
 #include "app/controls/picture_animator.h"
 #include "app/controls/pin_input_field.h"
 #include "app/dialog_table.h"
@@ -307,6 +308,13 @@ void CNavHandlePinProtectionPopupCmd::KeyboardInfo()
     keyboard->SetOkCommand(LoadInfoPopup(parent ? parent->GetID() : 0, filler));
     keyboard->SetInvisibleRecursively(false, false);
     keyboard->SetPassiveRecursively(false, false);
+    // Shown whole, the letters and the symbols lay over the digits and the switches took
+    // clicks: a PIN is typed on the digits and OK alone.
+    for (int set : {0, 2})
+        if (CNavKeyboardRollMenu* keys = keyboard->GetKeySet(set)) keys->SetInvisibleRecursively(true, true);
+    for (int layout = 1; layout <= 3; ++layout)
+        if (CGUIObject* button = keyboard->GetLayoutButton(layout)) button->SetInvisible(true);
+    keyboard->InvalidateArea();
 }
 
 void CNavHandlePinProtectionPopupCmd::GreyKeyboardTarget()

@@ -40,6 +40,11 @@ TEST_F(PoiListsTest, AroundAPositionNearestFirstFromTheInnerRadius) {
     ASSERT_EQ(all.size(), town_.pois.size());
     for (size_t i = 0; i < all.size(); ++i) {
         EXPECT_EQ(all[i]->GetType(), kResultPoi);
+        // Its distance in whole metres rides along for the lists to show.
+        six::IntfPtr<IResultValues> values = all[i]->GetPayload();
+        int32_t metres = -1;
+        ASSERT_TRUE(values && values->GetNumber(kValuePoiValue, metres)) << i;
+        EXPECT_EQ(metres, static_cast<int32_t>(std::floor(Distance(centre, all[i])))) << i;
         if (i > 0) {
             EXPECT_LE(Distance(centre, all[i - 1]), Distance(centre, all[i]) + 1.0);
         }

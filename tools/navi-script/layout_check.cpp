@@ -154,6 +154,7 @@ public:
             if (IsContent(o)) content.push_back(o);
         });
         Overlaps(content);
+        KeysUnderPopups(content);
         return m_faults;
     }
 
@@ -169,6 +170,12 @@ private:
             int32_t w = 0, h = 0;
             text->GetTextExtent(w, h);
             const std::string quoted = "'" + shown + "' ";
+            // A label a filler made on a button authored without one has no font and the
+            // default colours: white on the button's picture.
+            if (text->GetFont() == 0) {
+                Fail(o, quoted + "has no font of its own");
+                continue;
+            }
             const int32_t areaWidth = Whole(text->GetWidth()), areaHeight = Whole(text->GetHeight());
             // The text as laid out (at most its area) must lie inside its object.
             const int32_t left = Whole(text->GetOffsetX()), top = Whole(text->GetOffsetY());
@@ -226,7 +233,13 @@ private:
     void Arrows(CGUIObject* o)
     {
         auto* bar = dynamic_cast<CNavScrollBar*>(o);
-        if (!bar || m_rules.arrows.empty()) return;
+        if (!bar) return;
+        // The bar keeps its buttons where they were authored: the one that scrolls back goes on top.
+        if (CNavGenericButton* up = bar->GetUpButton();
+            up && bar->GetDownButton() && up->GetY() >= bar->GetDownButton()->GetY() + bar->GetDownButton()->GetHeight())
+            Fail(up, "the up button of a scroll bar lies below its down button (" + std::to_string(Whole(up->GetY())) +
+                         " against " + std::to_string(Whole(bar->GetDownButton()->GetY())) + ")");
+        if (m_rules.arrows.empty()) return;
         const std::pair<CNavGenericButton*, const char*> buttons[] = {{bar->GetUpButton(), "up"},
                                                                      {bar->GetDownButton(), "down"}};
         for (const auto& [button, way] : buttons) {
@@ -270,6 +283,39 @@ private:
                 if (!boxA.Crosses(boxB) || boxA.Contains(boxB, 0) || boxB.Contains(boxA, 0)) continue;
                 Fail(a, "lies over object " + std::to_string(b->GetID()) + ": " + boxA.Text() + " and " + boxB.Text());
             }
+        }
+    }
+
+    // A popup that takes typing leaves the keyboard beside it uncovered: a popup drawn after the
+    // keyboard (a later sibling of one of the keyboard's containers) hides the keys below it.
+    void KeysUnderPopups(const std::vector<CGUIObject*>& content)
+    {
+        for (CGUIObject* key : content) {
+            CNavKeyboard* keyboard = nullptr;
+            for (CGUIObject* at = key->GetParent(); at && !keyboard; at = at->GetParent()) {
+                keyboard = dynamic_cast<CNavKeyboard*>(at);
+                if (at == m_root) break;
+            }
+            if (!keyboard) continue;
+            const Box keyBox = Visible(key, m_root);
+            Walk(m_root, [&](CGUIObject* o) {
+                auto* popup = dynamic_cast<CNavAnimatedPopup*>(o);
+                if (!popup || !Shown(popup, m_root) || keyboard->IsDescendantOf(popup)) return;
+                // The popup and the keyboard's container below their common parent: drawn in
+                // the parent's order.
+                CGUIObject* holder = keyboard;
+                while (holder->GetParent() && !popup->IsDescendantOf(holder->GetParent())) holder = holder->GetParent();
+                auto* parent = dynamic_cast<CGUICompositeObject*>(holder->GetParent());
+                CGUIObject* over = popup;
+                while (over->GetParent() && over->GetParent() != parent) over = over->GetParent();
+                if (!parent || parent->GetDrawIndexOfObject(over) <= parent->GetDrawIndexOfObject(holder)) return;
+                Box frame = Place(popup, m_root);
+                frame.x2 = frame.x1 + Whole(popup->GetFinalWidth());
+                frame.y2 = frame.y1 + Whole(popup->GetFinalHeight());
+                if (frame.Crosses(keyBox))
+                    Fail(key, "lies under popup " + std::to_string(popup->GetID()) + " drawn over the keyboard: " +
+                                  keyBox.Text() + ", the popup " + frame.Text());
+            });
         }
     }
 

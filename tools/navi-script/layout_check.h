@@ -2,8 +2,9 @@
 // The layout check of an object tree as it would be drawn: a text wider or taller than its
 // object or cut by its own layout, an object outside the frame of the popup it lies in or past
 // the screen's edge, two shown objects that carry text or take clicks lying partly over each
-// other in the same layer, a button label stuck to its top edge, a key field whose picture its
-// object cuts, a scroll button whose arrow points the other way. Measured with the current graphics wrapper's fonts and
+// other in the same layer, a button label stuck to its top edge, a label without a font of its
+// own, a key field whose picture its object cuts, a scroll button whose arrow points the other
+// way or that lies on the wrong end of its bar, keyboard keys under a popup drawn over them. Measured with the current graphics wrapper's fonts and
 // pictures. Each fault names the object, its sizes and the rule.
 #include <cstdint>
 #include <map>

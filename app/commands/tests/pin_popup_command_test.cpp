@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "app/builders.h"
+#include "app/cancellable_command.h"
 #include "app/commands/destroy_popup_cmd.h"
 #include "app/commands/load_popup_cmd.h"
 #include "app/commands/pin_popup_command.h"
@@ -22,6 +23,7 @@
 #include "app/commands/tests/support/requester_kit.h"
 #include "app/controls/fade_rectangle.h"
 #include "app/controls/keyboard.h"
+#include "app/controls/keyboard_roll_menu.h"
 #include "app/controls/pin_input_field.h"
 #include "app/dialog_table.h"
 #include "app/fillers/pin_info_filler.h"
@@ -71,6 +73,32 @@ std::string Composite(int32_t id, const std::string& children)
            "</CGUICompositeObject>";
 }
 
+// A key set with no keys, its button template read from dialog 66's file.
+std::string KitKeySet(int32_t id)
+{
+    return "<Dialog><CNavKeyboardRollMenu ClassVersion='1' RollMenuVersion='1' Direction='3' Duration='100' "
+           "ImageID='0' CompositeVersion='1' " +
+           KitDialogs::Object(id, 0, 100, 200, 60) +
+           " NumberOfKeys='0' SpellerButtonTemplate='dlg/d66.bin'><CNavRepositionCompositeObject ClassVersion='1' "
+           "Stacking='0' Gap='0' CompositeVersion='1' " +
+           KitDialogs::Object(0, 0, 0, 200, 60) + "/></CNavKeyboardRollMenu></Dialog>";
+}
+
+const char* const kKeyTemplate =
+    "<KeyboardButtonTemplate ClassVersion='1' IconNormal='0' IconPressed='0' IconHighlighted='0' "
+    "IconGrayedOut='0' IconFocused='0' IconX='0' IconY='0' PressedShift='0' SecondPressedShift='0' Shadow='false' "
+    "ImageButtonVersion='1' NormalImage='21' HighlightedImage='23' PressedImage='22' GrayedOutImage='24' "
+    "FocusedImage='25' ButtonVersion='1' ObjectVersion='1' X='0' Y='0' Width='10' Height='10' ID='0' "
+    "Focusable='true' Invisible='false' GrayedOut='false' Passive='false' HasNeighbours='false'/>";
+
+// The keyboard's layout switches come with the roll menu commands; here they do nothing.
+class KitLayoutSwitch : public CNavCancellableCommand {
+public:
+    KitLayoutSwitch() : CNavCancellableCommand(0) {}
+    void Do() override {}
+    void Cancel() override { SetFinished(true); }
+};
+
 class Idle : public CGUICommand {
 public:
     Idle() : CGUICommand(0) {}
@@ -93,6 +121,10 @@ protected:
         kit.dialogs.Add(79, 790, KitPopup(790, Group({671, 672, 673, 674}, 0) + Group({676, 677, 678, 679}, 0) +
                                                    KitButton(684) + KitButton(686)));
         kit.dialogs.Add(52, 349, KitKeyboard(2));
+        kit.dialogs.Add(63, 351, KitKeySet(351));
+        kit.dialogs.Add(64, 350, KitKeySet(350));
+        kit.dialogs.Add(65, 352, KitKeySet(352));
+        kit.dialogs.Add(66, 0, kKeyTemplate);
         box.AddMessageBoxDialogs(false);
         // A button streamed with the handler, and one with a later class version.
         auto streamed = [](int32_t id, const std::string& version) {
@@ -397,6 +429,30 @@ TEST_F(PinPopupTest, EachModePreparesItsPopup)
         kit.Object(687)->SetInvisible(true);
     }
     EXPECT_TRUE(kit.fillers.trace.texts.empty()) << kit.fillers.trace.texts.front();
+}
+
+// The keyboard the unlock shows keeps to the PIN's digits and OK: shown whole, its letters and
+// symbols lay over the digits and its switches took clicks.
+TEST_F(PinPopupTest, TheKeyboardShownForAPinKeepsToItsDigits)
+{
+    GetAppBuilders().navCloseOpenRollMenuCommand.Install(
+        [](int32_t, int32_t, int32_t, int32_t, bool) { return new KitLayoutSwitch(); });
+    auto* keyboard = dynamic_cast<CNavKeyboard*>(kit.dialogs.Open(52));
+    ASSERT_NE(keyboard, nullptr);
+    keyboard->SetParent(box.dialog);
+    keyboard->SetKeyboardLayouts(63, 64, 65);
+    keyboard->SwitchLayout(4);
+    Open(78, 0);
+    EXPECT_FALSE(keyboard->IsInvisible());
+    ASSERT_TRUE(keyboard->GetKeySet(0) && keyboard->GetKeySet(1) && keyboard->GetKeySet(2));
+    EXPECT_FALSE(keyboard->GetKeySet(1)->IsInvisible()) << "the digits";
+    EXPECT_TRUE(keyboard->GetKeySet(0)->IsInvisible()) << "the letters";
+    EXPECT_TRUE(keyboard->GetKeySet(2)->IsInvisible()) << "the symbols";
+    for (int layout = 1; layout <= 3; ++layout) EXPECT_TRUE(keyboard->GetLayoutButton(layout)->IsInvisible()) << layout;
+    EXPECT_FALSE(keyboard->GetConfirmButton()->IsInvisible());
+    EXPECT_FALSE(keyboard->GetConfirmButton()->IsPassive());
+    keyboard->SetOkCommand(nullptr);
+    GetAppBuilders().navCloseOpenRollMenuCommand.Install({});
 }
 
 TEST_F(PinPopupTest, AMissingButtonIsReportedAndThePopupStaysOpen)

@@ -36,6 +36,33 @@ protected:
     }
 };
 
+// A PIN set through the settings' popup, then asked for at the next start.
+class PinTourScript : public TourScript {
+protected:
+    void PinTour(const char* size)
+    {
+        ASSERT_NO_FATAL_FAILURE(Tour("tour_pin_set.script", size));
+        fs::remove_all(report());
+        Tour("tour_pin_unlock.script", size);
+    }
+};
+
+// The stored destinations, then the stored routes on a fresh copy of the demo root: each
+// input opens on no town yet.
+class ListsTourScript : public TourScript {
+protected:
+    void ListsTour(const char* size)
+    {
+        ASSERT_NO_FATAL_FAILURE(Tour("tour_lists.script", size));
+        fs::remove_all(report());
+#ifdef NAV_DEMO_ROOT
+        fs::remove_all(root());
+        fs::copy(NAV_DEMO_ROOT, root(), fs::copy_options::recursive);
+#endif
+        Tour("tour_routes.script", size);
+    }
+};
+
 class ScriptTourDestination : public TourScript {};
 class ScriptTourDestinationWide : public TourScript {};
 class ScriptTourSettings : public TourScript {};
@@ -44,6 +71,10 @@ class ScriptTourMap : public TourScript {};
 class ScriptTourMapWide : public TourScript {};
 class ScriptTourDrive : public TourScript {};
 class ScriptTourDriveWide : public TourScript {};
+class ScriptTourLists : public ListsTourScript {};
+class ScriptTourListsWide : public ListsTourScript {};
+class ScriptTourPin : public PinTourScript {};
+class ScriptTourPinWide : public PinTourScript {};
 
 TEST_F(ScriptTourDestination, EveryDialogAndPopupIsDrawnWhole) { Tour("tour_destination.script", "480x272"); }
 TEST_F(ScriptTourDestinationWide, EveryDialogAndPopupIsDrawnWhole) { Tour("tour_destination.script", "800x480"); }
@@ -53,5 +84,9 @@ TEST_F(ScriptTourMap, EveryMapStateIsDrawnWhole) { Tour("tour_map.script", "480x
 TEST_F(ScriptTourMapWide, EveryMapStateIsDrawnWhole) { Tour("tour_map.script", "800x480"); }
 TEST_F(ScriptTourDrive, GuidanceAndItsDialogsAreDrawnWhole) { Tour("tour_drive.script", "480x272"); }
 TEST_F(ScriptTourDriveWide, GuidanceAndItsDialogsAreDrawnWhole) { Tour("tour_drive.script", "800x480"); }
+TEST_F(ScriptTourLists, TheStoredDestinationsAndRoutesAreDrawnWhole) { ListsTour("480x272"); }
+TEST_F(ScriptTourListsWide, TheStoredDestinationsAndRoutesAreDrawnWhole) { ListsTour("800x480"); }
+TEST_F(ScriptTourPin, ThePinPopupsAndTheirKeypadAreDrawnWhole) { PinTour("480x272"); }
+TEST_F(ScriptTourPinWide, ThePinPopupsAndTheirKeypadAreDrawnWhole) { PinTour("800x480"); }
 
 } // namespace

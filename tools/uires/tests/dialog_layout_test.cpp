@@ -21,6 +21,7 @@
 #include "app/controls/text_field.h"
 #include "app/dialog_table.h"
 #include "app/my_factory.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_composite_object.h"
@@ -130,6 +131,27 @@ TEST_F(DialogLayout, EveryDialogAndPopupFitsItsTextsAndObjectsAtEveryBlock)
         }
     }
     EXPECT_TRUE(all.empty()) << all;
+}
+
+// The traffic message popup opens over the message list and leaves the column of buttons
+// beside it uncovered.
+TEST_F(DialogLayout, TheTrafficMessagePopupLiesOverTheMessageList)
+{
+    for (const uires::Block& block : tables.blocks) {
+        if (block.resolution != "480x272" && block.resolution != "800x480") continue;
+        ASSERT_NO_FATAL_FAILURE(EnterBlock(block));
+        std::unique_ptr<CGUIObject> tmc(CGUIFactory::GetInstance()->LoadDialogFromFile(
+            CTextString((uires::kDialogFolder + std::string("Tmc.dlg")).c_str())));
+        std::unique_ptr<CGUIObject> message(CGUIFactory::GetInstance()->LoadDialogFromFile(
+            CTextString((uires::kDialogFolder + std::string("TmcMessagePopup.dlg")).c_str())));
+        ASSERT_TRUE(tmc && message);
+        CGUIObject* list = tmc->GetObjectByID(ui::OBJ_TMC_LIST);
+        auto* popup = dynamic_cast<CNavAnimatedPopup*>(message.get());
+        ASSERT_TRUE(list && popup);
+        const int32_t left = popup->GetTargetX() >> 16, right = (popup->GetTargetX() + popup->GetFinalWidth()) >> 16;
+        EXPECT_GE(left, list->GetX() >> 16) << blockName;
+        EXPECT_LE(right, (list->GetX() + list->GetWidth()) >> 16) << blockName;
+    }
 }
 
 std::string Button(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height, const char* text)
