@@ -19,6 +19,9 @@ namespace fs = std::filesystem;
 
 using scriptrun::HostText;
 
+// The device reset ends the program with this status ("restart requested").
+constexpr int kRestartStatus = 75;
+
 void WriteHostText(const fs::path& path, const std::string& text)
 {
     fs::create_directories(path.parent_path());
@@ -106,6 +109,27 @@ TEST_F(ScriptDemoSlides, TheDemoButtonShowsTheSlidesUntilATouch)
             << size;
         fs::remove_all(report());
     }
+}
+
+class ScriptSettingsReset : public SettingsScriptRun {};
+
+// A changed setting (the day brightness) survives No to the factory settings question and goes
+// back to its shipped value with Yes, after which the device restarts.
+TEST_F(ScriptSettingsReset, FactorySettingsAsksFirstAndOnlyYesRestoresTheDefaults)
+{
+    const fs::path settings = root() / "Settings" / "UserSettings.xml";
+    const std::string shipped = "<BrightnessDay>7</BrightnessDay>";
+    const std::string changed = "<BrightnessDay>3</BrightnessDay>";
+    std::string text = HostText(settings);
+    const size_t at = text.find(shipped);
+    ASSERT_NE(at, std::string::npos);
+    WriteHostText(settings, text.replace(at, shipped.size(), changed));
+
+    ASSERT_EQ(Play("settings_reset_no.script"), 0) << ReportText();
+    EXPECT_NE(HostText(settings).find(changed), std::string::npos);
+    fs::remove_all(report());
+    EXPECT_EQ(Play("settings_reset_yes.script"), kRestartStatus) << ReportText();
+    EXPECT_NE(HostText(settings).find(shipped), std::string::npos);
 }
 
 class ScriptPowerWarning : public SettingsScriptRun {};
