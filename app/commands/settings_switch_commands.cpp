@@ -5,6 +5,7 @@
 #include "app/commands/settings_command_builders.h"
 #include "app/config_reader.h"
 #include "app/controls/demo_player.h"
+#include "app/controls/generic_button.h"
 #include "app/dialog_table.h"
 #include "app/fillers/status_fillers.h"
 #include "app/general_helper.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr int32_t kSettingsBodyDialog = ui::DLG_STATUS_BAR;
 constexpr int32_t kGpsStateKind = 2;
+constexpr int32_t kTmcHeaderButtonId = ui::OBJ_TMC_HEADER;
 
 CGUIException Report(const char* text)
 {
@@ -76,6 +78,12 @@ void CNavSwitchToTMCDialogCommand::Do()
         if (!container)
             throw Report("CNavSwitchToTMCDialogCommand::Do: Did not find the TMC dialog object. \n");
         LoadBodyInto(*container, "CNavSwitchToTMCDialogCommand");
+        // The list's header button: plain labels, moved down by two pixels while pressed.
+        if (auto* header = dynamic_cast<CNavGenericButton*>(FindRootObject(kTmcHeaderButtonId))) {
+            header->m_firstShadow = false;
+            header->m_secondShadow = false;
+            header->m_firstPressedShift = 2 << 16;
+        }
         CreateStatusFillers(kStatusAll);
     });
 }

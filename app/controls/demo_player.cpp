@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/builders.h"
+#include "app/dynamic_images.h"
 #include "app/device_key_source.h"
 #include "appcore/post_command.h"
 #include "extcomp/gui/core/gfx_wrap.h"
@@ -18,6 +19,12 @@ CNavDemoPlayer::FirstFrameSource& FrameSource()
 {
     static CNavDemoPlayer::FirstFrameSource source;
     return source;
+}
+
+CNavDemoPlayer::SlideImages& SlideImageSource()
+{
+    static CNavDemoPlayer::SlideImages images;
+    return images;
 }
 
 using appcore::Post;
@@ -55,6 +62,11 @@ void CNavDemoPlayer::SetFirstFrameSource(FirstFrameSource source)
     FrameSource() = std::move(source);
 }
 
+void CNavDemoPlayer::SetSlideImages(SlideImages images)
+{
+    SlideImageSource() = std::move(images);
+}
+
 void CNavDemoPlayer::OnObjectDeleted(CGUIObject* object)
 {
     // Stop must not hand the modal state or the focus to an object that is gone.
@@ -68,6 +80,8 @@ void CNavDemoPlayer::SetFrame(int32_t frameTime, int32_t imageId)
     m_imageId = imageId;
     m_frameTime = frameTime;
     if (imageId == previous) return;
+    // A slide's picture was registered for the player (other ids are left alone).
+    FreeDynamicImage(previous);
     if (CGUITimer* timer = CGUITimer::GetInstance()) {
         timer->RemoveTimedObject(this);
         timer->AddTimedObject(static_cast<uint32_t>(frameTime), this);
@@ -81,6 +95,11 @@ void CNavDemoPlayer::SetSlide(int32_t frameTime, uintptr_t slide)
     m_slide = slide;
     m_frameTime = frameTime;
     if (slide == previous) return;
+    if (SlideImageSource()) {
+        const int32_t image = SlideImageSource()(slide);
+        if (image != m_imageId) FreeDynamicImage(m_imageId);
+        m_imageId = image;
+    }
     if (CGUITimer* timer = CGUITimer::GetInstance()) {
         timer->RemoveTimedObject(this);
         timer->AddTimedObject(static_cast<uint32_t>(frameTime), this);
@@ -121,6 +140,7 @@ void CNavDemoPlayer::Stop()
     if (!state.shown) return;
     SetInvisible(true);
     state.shown = false;
+    FreeDynamicImage(m_imageId);
     m_imageId = 0;
     m_frameTime = 0;
     m_slide = 0;

@@ -48,6 +48,11 @@ public:
     // shows nothing.
     using FirstFrameSource = std::function<bool(int32_t& frameTime, int32_t& imageId)>;
     static void SetFirstFrameSource(FirstFrameSource source);
+    // The image id under which a slide's picture is drawn (0: none), registered for the
+    // player, which frees it when the next frame replaces it or the demo stops. The program
+    // installs it with the demo-player fillers; without it a slide changes no picture.
+    using SlideImages = std::function<int32_t(uintptr_t slide)>;
+    static void SetSlideImages(SlideImages images);
 
 private:
     void OnObjectDeleted(CGUIObject* object) override;

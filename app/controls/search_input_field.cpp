@@ -88,6 +88,7 @@ void CNavSearchInputField::SetText(const CTextString& text)
     CGUIInputField::SetText(text);
     m_highlightStart = 0;
     m_highlightEnd = GetCursorPosition();
+    m_setLength = m_highlightEnd;
     SplitText();
     if (duration != 0) StartMarquee(duration);
 }

@@ -36,6 +36,8 @@ public:
     void SetCursorPosition(int32_t position);
     int32_t GetHighlightStart() const { return m_highlightStart; }
     int32_t GetHighlightEnd() const { return m_highlightEnd; }
+    // The text's length when SetText last put it in; 0 for a text that came another way.
+    int32_t GetSetLength() const { return m_setLength; }
     CTextString GetBeforeText() const;
     CTextString GetHighlightText() const;
     CTextString GetAfterText() const;
@@ -88,5 +90,6 @@ private:
     int32_t m_gapBeforeCursor = 0;
     int32_t m_highlightStart = 0;
     int32_t m_highlightEnd = 0;
+    int32_t m_setLength = 0;
     int32_t m_marqueeDuration = 0; // ms; 0 while no marquee runs
 };

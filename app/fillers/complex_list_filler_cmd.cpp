@@ -130,9 +130,11 @@ void CComplexListFillerCmd::AddResult(CNavComplexList& list, const CListEntryDat
     if (entry.first) list.OnFirstResult();
     CNavSearchInputField* input = header.GetLine(list.GetInputLineIndex());
     if (!input) return;
-    // A text put into the line without its length: setting it again measures it.
+    // A text put into the line without its length: setting it again measures it. A result
+    // that matches none of the typed text (a house number's neighbour) has a highlight end of
+    // 0 too, and setting it again would show it all highlighted, as though typed.
     if (const CGUIText* content = input->GetContent()) {
-        if (!content->HasTextID() && content->GetText().GetLength() > 0 && input->GetHighlightEnd() == 0)
+        if (!content->HasTextID() && content->GetText().GetLength() > 0 && input->GetSetLength() == 0)
             input->SetText(CTextString(content->GetText()));
     }
     if (list.IsExpanded()) return;

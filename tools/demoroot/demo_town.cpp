@@ -10,6 +10,7 @@
 #include "platform/file.h"
 #include "platform/text.h"
 #include "tools/demoroot/demo_root.h"
+#include "tools/demoroot/demo_slides.h"
 #include "tools/demoroot/overlay_pictures.h"
 #include "tools/guidancedata/guidance_data.h"
 #include "tools/lmkwriter/lmk_writer.h"
@@ -235,6 +236,9 @@ bool BuildInto(const BuildOptions& options, const fs::path& root, TownFacts& fac
     // The map's position arrow and destination flags, in the picture folders of the settings.
     if (!WriteOverlayPictures(Under(root, L"\\Settings\\Data"), error))
         return false;
+    // The demonstration mode's slides, where the settings name them per screen size.
+    if (!WriteDemoSlides(Under(root, L"\\Demo"), error))
+        return false;
 
     // The device's documents folder: the route simulation writes its drive there.
     fs::create_directories(Under(root, L"\\My Documents"), made);
@@ -281,8 +285,11 @@ TownFacts DescribeTown(const mapgen::RoadNetwork& network)
     for (size_t s = 0; s < network.streets.size() && facts.crossing.empty(); ++s) {
         uint32_t lowest = std::numeric_limits<uint32_t>::max(), highest = 0;
         std::vector<IntPoint> points;
+        // A street that runs on into the next town is listed there with the numbers of its
+        // roads in that town: the range named here is the one the address input offers.
+        const int32_t city = network.streets[s].city;
         for (const mapgen::Road& road : network.roads) {
-            if (road.street != static_cast<int32_t>(s) || road.type != mapgen::kTypeStreet)
+            if (road.street != static_cast<int32_t>(s) || road.type != mapgen::kTypeStreet || road.city != city)
                 continue;
             for (const mapgen::HouseNumberRange& side : {road.left, road.right}) {
                 if (side.scheme == 0)

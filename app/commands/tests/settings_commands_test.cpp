@@ -8,7 +8,9 @@
 #include "app/commands/settings_commands.h"
 #include "app/commands/switch_dialog_command.h"
 #include "app/commands/tests/support/command_test_kit.h"
+#include "app/fillers/tests/support/list_filler_kit.h"
 #include "app/controls/demo_player.h"
+#include "app/controls/generic_button.h"
 #include "app/controls/picture_animator.h"
 #include "app/controls/settings_control.h"
 #include "appcore/nav_session_state.h"
@@ -143,6 +145,39 @@ TEST_F(SettingsSwitchTest, SettingsAndTmcDialogsComeUpAndTheSettingsReleaseInput
         EXPECT_EQ(kit.InputLocked(), target == 13) << target;
         EXPECT_FALSE(kit.Busy()->IsRunning());
     }
+}
+
+// The TMC dialog's header button 454 loses its label shadows and shifts its label by two
+// pixels while pressed, whatever its stream said.
+TEST_F(SettingsSwitchTest, TheTmcDialogResetsItsHeaderButtonsShadowsAndShift)
+{
+    const std::string label = "<CGUIText TextVersion='1' Template='NO_TEMPLATE' NormalColor='FFFFFF' "
+                              "FocusedColor='FFFF00' GrayedColor='808080' PressedColor='00FFFF' Font='3' "
+                              "FontSize='12' FontParameter='0' SingleLine='true' VerticalAlignment='0' "
+                              "HorizontalAlignment='0' OffsetX='0' OffsetY='0' TextWidth='60' TextHeight='12' "
+                              "TextID='-1' Text='x'/>";
+    const std::string header =
+        "<CNavGenericButton ClassVersion='1' IconNormal='0' IconPressed='0' IconHighlighted='0' IconGrayedOut='0' "
+        "IconFocused='0' IconX='0' IconY='0' PressedShift='5' SecondPressedShift='0' Shadow='true' "
+        "ImageButtonVersion='1' NormalImage='0' HighlightedImage='0' PressedImage='0' GrayedOutImage='0' "
+        "FocusedImage='0' ButtonVersion='1' " + KitDialogs::Object(454, 0, 0, 40, 20) + ">" + label + label +
+        "</CNavGenericButton>";
+    SetControlTextProperties();
+    kit.dialogs.Add(9, 90, KitDialogs::Dialog(90, ""));
+    kit.dialogs.Add(13, 452, KitDialogs::Dialog(452, header));
+    kit.dialogs.Add(66, 660, KitDialogs::Dialog(660, ""));
+    kit.dialogs.Install();
+    InstallSettingsCommandBuilders();
+    kit.RegisterSwitchTo(FindSwitchTarget(9)->className);
+    kit.PostOnce(new CNavSwitchDialogCommand(-1, 9, 0, nullptr, false));
+    kit.Pump();
+    kit.PostOnce(new CNavSwitchDialogCommand(9, 13, 0, nullptr, false));
+    kit.Pump();
+    auto* button = dynamic_cast<CNavGenericButton*>(kit.Object(454));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->m_firstShadow);
+    EXPECT_FALSE(button->m_secondShadow);
+    EXPECT_EQ(button->m_firstPressedShift, 2 << 16);
 }
 
 TEST_F(SettingsSwitchTest, ASettingsDialogWithoutItsContainerReportsAndReleasesInput)

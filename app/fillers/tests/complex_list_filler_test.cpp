@@ -308,20 +308,23 @@ TEST_F(ComplexListFillerTest, TimerStartsOnceUntilTheListResetsIt)
     EXPECT_TRUE(list->IsExpanded());
 }
 
-TEST_F(ComplexListFillerTest, InputLineSetWithoutItsLengthIsMeasuredAgain)
+// Results that match none of the typed letters (the neighbours a house number search offers
+// for a number the street lacks): the header shows the first with nothing highlighted, so it
+// does not read as the typed number, and the list stays closed. Its line was set with its
+// length, so it is not set again (which highlighted it whole and opened the list).
+TEST_F(ComplexListFillerTest, AResultMatchingNoTypedLetterShowsNothingHighlightedAndKeepsTheListClosed)
 {
     CNavComplexList* list = Make({2, 3, 20});
     auto* formatter = new ScriptedListFormatter();
-    // Nothing matched: the header's line takes the range 0..0 of the shown result.
-    formatter->Then(ListEntry(kGroupA + 1, true, "Dresden", "", 0, {}))
-        .Then(ListEntry(kGroupA + 2, false, "Duisburg", "", 0, {}));
+    formatter->Then(ListEntry(kGroupA + 1, true, "120", "", 0, {}))
+        .Then(ListEntry(kGroupA + 2, false, "124", "", 0, {}));
     Run(Filler(formatter));
     CNavSearchInputField* input = list->GetHeader()->GetLine(list->GetInputLineIndex());
-    EXPECT_EQ(Text(input), "Dresden");
+    EXPECT_EQ(Text(input), "120");
     EXPECT_EQ(input->GetHighlightStart(), 0);
-    EXPECT_EQ(input->GetHighlightEnd(), 7);
-    // The whole text then counts as matched.
-    EXPECT_TRUE(list->IsExpanded());
+    EXPECT_EQ(input->GetHighlightEnd(), 0);
+    EXPECT_EQ(input->GetHighlightText().GetLength(), 0);
+    EXPECT_FALSE(list->IsExpanded());
 }
 
 TEST_F(ComplexListFillerTest, FailureKeepsTheAddedEntriesAndLeavesTheRestQueued)

@@ -397,4 +397,31 @@ INSTANTIATE_TEST_SUITE_P(Sentences, ParkedRecordingTest, ::testing::Values(L"NME
                              return info.index == 0 ? std::string("RmcGga") : std::string("GgaVtg");
                          });
 
+// A street that runs on into the next town is two streets to the address input, one per town:
+// the town's facts name the numbers of its own part only.
+TEST(TownFacts, NameTheNumbersOfTheStreetsPartInItsTown)
+{
+    mapgen::RoadNetwork town;
+    town.cities = {{"Westham", "11111", {}}, {"Eastham", "22222", {}}};
+    town.streets = {{"Long Street", 0, {}}, {"Cross Street", 0, {}}};
+    const auto road = [](std::vector<IntPoint> points, int32_t street, int32_t city, uint32_t first, uint32_t last) {
+        mapgen::Road r;
+        r.points = std::move(points);
+        r.street = street;
+        r.city = city;
+        if (first != 0)
+            r.left = {4, first, last};
+        return r;
+    };
+    town.roads = {road({{0, 0}, {1000, 0}}, 0, 0, 1, 120), road({{1000, 0}, {2000, 0}}, 0, 1, 121, 200),
+                  road({{0, 0}, {0, 1000}}, 1, 0, 0, 0)};
+
+    const demoroot::TownFacts facts = demoroot::DescribeTown(town);
+    EXPECT_EQ(facts.town, "Westham");
+    EXPECT_EQ(facts.street, "Long Street");
+    EXPECT_EQ(facts.lowestNumber, 1u);
+    EXPECT_EQ(facts.highestNumber, 120u);
+    EXPECT_EQ(facts.crossing, "Cross Street");
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/navi-script/script.h"
+#include "tools/navi-script/tests/screenshot_file.h"
 #include "tools/navi-script/tests/script_run_fixture.h"
 #include "tools/uires/ui_resources.h"
 
@@ -54,9 +55,13 @@ protected:
         ASSERT_TRUE(facts.count("town") && facts.count("street") && facts.count("numbers"));
         const std::string numbers = facts.at("numbers");
         // The first house number of the range "first-last".
+        // "$beyond" lies past the last number and starts none of the street's numbers.
+        const std::string last = numbers.substr(numbers.find('-') + 1);
         values_ = {{"$town3", facts.at("town").substr(0, 3)},
                    {"$street3", facts.at("street").substr(0, 3)},
-                   {"$number", numbers.substr(0, numbers.find('-'))}};
+                   {"$number", numbers.substr(0, numbers.find('-'))},
+                   {"$beyond", std::to_string(std::stoi(last) + 30)},
+                   {"$last", last}};
 #endif
     }
 
@@ -89,9 +94,11 @@ TEST(DestinationScriptFill, EveryScriptParsesWithTheTownFilledIn)
     ASSERT_TRUE(uires::ReadFolder(NAV_UI_DATA_DIR, files, error) && uires::Parse(files, tables, error)) << error.Text();
     for (const char* name : {"destination_address.script", "destination_info_popup.script", "destination_back.script",
                              "destination_invalid.script", "destination_favourite.script",
-                             "destination_list_dialogs.script", "fast_access.script"}) {
-        const std::string text = Fill(HostText(fs::path(NAV_SCRIPTS_DIR) / name),
-                                      {{"$town3", "Ros"}, {"$street3", "Qui"}, {"$number", "1"}});
+                             "destination_list_dialogs.script", "fast_access.script",
+                             "house_number_beyond.script"}) {
+        const std::string text =
+            Fill(HostText(fs::path(NAV_SCRIPTS_DIR) / name),
+                 {{"$town3", "Ros"}, {"$street3", "Qui"}, {"$number", "1"}, {"$beyond", "150"}, {"$last", "120"}});
         naviscript::Script script;
         std::string why;
         EXPECT_TRUE(naviscript::ParseScript(text, tables.symbols, script, why)) << name << ": " << why;
@@ -105,6 +112,18 @@ class ScriptDestinationAddress : public DestinationScript {};
 TEST_F(ScriptDestinationAddress, TownStreetAndHouseNumberTypedAndChosen)
 {
     EXPECT_EQ(Play("destination_address.script"), 0) << ReportText();
+}
+
+class ScriptHouseNumberBeyond : public DestinationScript {};
+
+// The house number line (at 480x272 its text lies in this rectangle) shows the offered number
+// in the value's grey; shown as typed it would be the highlight's blue, with no grey at all.
+TEST_F(ScriptHouseNumberBeyond, OffersTheLastNumberWithNothingHighlighted)
+{
+    ASSERT_EQ(Play("house_number_beyond.script"), 0) << ReportText();
+    const fs::path frame = report() / "house-number-beyond.bmp";
+    EXPECT_GT(scriptrun::FrameColourCount(frame, 0x303030, 6, 83, 150, 100), 10);
+    EXPECT_EQ(scriptrun::FrameColourCount(frame, 0x2060A0, 12, 83, 150, 100), 0);
 }
 
 class ScriptDestinationInfoPopup : public DestinationScript {};

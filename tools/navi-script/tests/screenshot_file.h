@@ -73,4 +73,27 @@ inline bool HoldsRouteColour(const Shot& shot)
     return std::find(shot.pixels.begin(), shot.pixels.end(), StyleColourPixel(kRouteColour)) != shot.pixels.end();
 }
 
+// The pixels of one colour 0xRRGGBB in a rectangle of a frame compare-redraw kept (a 24-bit
+// bitmap, rows bottom-up); the rectangle is cut to the frame. -1 when the file is no such frame.
+inline long FrameColourCount(const fs::path& path, uint32_t rgb, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    const std::string b = HostText(path);
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || U16(b, 28) != 24)
+        return -1;
+    const uint32_t offset = U32(b, 10);
+    const auto width = static_cast<int32_t>(U32(b, 18));
+    const auto height = static_cast<int32_t>(U32(b, 22));
+    const size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
+    if (width <= 0 || height <= 0 || offset + stride * size_t(height) > b.size())
+        return -1;
+    long count = 0;
+    for (int32_t y = std::max(y0, 0); y < std::min(y1, height); ++y)
+        for (int32_t x = std::max(x0, 0); x < std::min(x1, width); ++x) {
+            const size_t at = offset + size_t(height - 1 - y) * stride + size_t(x) * 3;
+            const uint32_t pixel = uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 1])) << 8 | uint8_t(b[at]);
+            count += pixel == rgb;
+        }
+    return count;
+}
+
 } // namespace scriptrun

@@ -1,5 +1,6 @@
 // The settings dialog, its popups and the device popups driven by navi-script on a copy of the
 // demo root, each run in a child process. Every run passes the start's safety notice first.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/navi-script/tests/gps_terminal.h"
+#include "tools/navi-script/tests/screenshot_file.h"
 #include "tools/navi-script/tests/script_run_fixture.h"
 
 namespace {
@@ -16,6 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 
 using scriptrun::HostText;
+
+// The device reset ends the program with this status ("restart requested").
+constexpr int kRestartStatus = 75;
 
 void WriteHostText(const fs::path& path, const std::string& text)
 {
@@ -87,6 +92,44 @@ TEST_F(ScriptLogbookTrip, StartsUpdatesAndEndsATripFromTheMapOptions)
     EXPECT_LT(update, end);
     for (const char* written : {"LogBook.xls", "QX6DriversLog.bin"})
         EXPECT_TRUE(fs::exists(root() / written) && fs::file_size(root() / written) > 0) << written;
+}
+
+class ScriptDemoSlides : public SettingsScriptRun {};
+
+// The frame the run kept shows a slide: its blue fills most of the screen. Demo is greyed
+// while the GPS has a fix, and the parked replay gives one: these runs have no replay.
+TEST_F(ScriptDemoSlides, TheDemoButtonShowsTheSlidesUntilATouch)
+{
+    ASSERT_NO_FATAL_FAILURE(DropGpsSimulation());
+    for (const char* size : {"480x272", "800x480"}) {
+        ASSERT_EQ(Play("demo_slides.script", {"--size", size}), 0) << size << "\n" << ReportText();
+        const int32_t width = size[0] == '4' ? 480 : 800, height = size[0] == '4' ? 272 : 480;
+        EXPECT_GT(scriptrun::FrameColourCount(report() / "demo-slide.bmp", 0x2060A0, 0, 0, width, height),
+                  long(width) * height / 2)
+            << size;
+        fs::remove_all(report());
+    }
+}
+
+class ScriptSettingsReset : public SettingsScriptRun {};
+
+// A changed setting (the day brightness) survives No to the factory settings question and goes
+// back to its shipped value with Yes, after which the device restarts.
+TEST_F(ScriptSettingsReset, FactorySettingsAsksFirstAndOnlyYesRestoresTheDefaults)
+{
+    const fs::path settings = root() / "Settings" / "UserSettings.xml";
+    const std::string shipped = "<BrightnessDay>7</BrightnessDay>";
+    const std::string changed = "<BrightnessDay>3</BrightnessDay>";
+    std::string text = HostText(settings);
+    const size_t at = text.find(shipped);
+    ASSERT_NE(at, std::string::npos);
+    WriteHostText(settings, text.replace(at, shipped.size(), changed));
+
+    ASSERT_EQ(Play("settings_reset_no.script"), 0) << ReportText();
+    EXPECT_NE(HostText(settings).find(changed), std::string::npos);
+    fs::remove_all(report());
+    EXPECT_EQ(Play("settings_reset_yes.script"), kRestartStatus) << ReportText();
+    EXPECT_NE(HostText(settings).find(shipped), std::string::npos);
 }
 
 class ScriptPowerWarning : public SettingsScriptRun {};

@@ -458,6 +458,29 @@ TEST_F(DialogContract, TheMapScreenButtonsStreamTheValuesTheirRolesCallFor)
     EXPECT_FALSE(dialog->GetObjectByID(164)->IsInvisible());
 }
 
+// The popups that bring the on-screen keyboard lie in front of it: each ends above the
+// keyboard's top at every block, or its keys are hidden behind the popup and take no click.
+// The logbook popups reached down over the keyboard.
+TEST_F(DialogContract, ThePopupsOpenedWithTheKeyboardLeaveItsKeysInView)
+{
+    const char* const kFiles[] = {"dialogs/LogbookStartPopup.dlg", "dialogs/LogbookUpdatePopup.dlg",
+                                  "dialogs/SaveTargetPopup.dlg", "dialogs/StoreRoutePopup.dlg"};
+    for (const uires::Block& block : tables.blocks) {
+        ASSERT_NO_FATAL_FAILURE(EnterBlock(block));
+        std::unique_ptr<CGUIObject> keyboard(
+            CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/Keyboard.dlg")));
+        ASSERT_NE(keyboard, nullptr) << block.resolution;
+        for (const char* file : kFiles) {
+            std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString(file)));
+            auto* popup = dynamic_cast<CNavAnimatedPopup*>(dialog.get());
+            ASSERT_NE(popup, nullptr) << block.resolution << " " << file;
+            // The popup's height comes from its picture in whole pixels: a part of one is rounding.
+            EXPECT_LE(int64_t(popup->GetTargetY()) + popup->GetFinalHeight(), int64_t(keyboard->GetY()) + (1 << 16))
+                << block.resolution << " " << file;
+        }
+    }
+}
+
 // A schematic's gauge stacks its icons inside the field, at every block: one that does not
 // fit makes every drawing of the field report an error, as the guidance map's did.
 // A typed entry shows in the lower line of its field's double text field: the field's button
