@@ -47,8 +47,9 @@ namespace {
 
 constexpr const char* kLanguageFile = "language_files/English.lng";
 
-// The builders of every command a dialog stream names, as the program installs them.
-void InstallStreamBuilders()
+} // namespace
+
+void InstallDialogStreamBuilders()
 {
     static const bool installed = [] {
         InstallSwitchDialogBuilders();
@@ -74,6 +75,8 @@ void InstallStreamBuilders()
     }();
     (void)installed;
 }
+
+namespace {
 
 std::string Trimmed(std::string text)
 {
@@ -147,7 +150,7 @@ void CheckBlock(const std::wstring& packPath, const std::string& block, std::vec
             step.clear();
         }
         if (!step.empty()) {
-            InstallStreamBuilders();
+            InstallDialogStreamBuilders();
             const CDialogTable& table = GetDialogTable();
             for (int32_t number = 0; number < 256; ++number) {
                 const DialogInfo* entry = table.Find(number);

@@ -12,4 +12,8 @@ namespace demoroot {
 // does not load, "<block>: <dialog file> (dialog <number>): <why>".
 std::vector<std::string> CheckPackDialogs(const std::wstring& packPath);
 
+// The builders of every command a dialog stream names, as the program installs them; once per
+// process.
+void InstallDialogStreamBuilders();
+
 } // namespace demoroot
