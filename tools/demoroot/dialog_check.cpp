@@ -78,10 +78,17 @@ void InstallDialogStreamBuilders()
 
 namespace {
 
-std::string Trimmed(std::string text)
+// The trace's report as one line of the check's list.
+std::string OneLine(std::string text)
 {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
         text.pop_back();
+    const std::string prefix = "ERROR: ";
+    if (text.compare(0, prefix.size(), prefix) == 0)
+        text.erase(0, prefix.size());
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
     return text;
 }
 
@@ -91,7 +98,7 @@ std::string Why(const std::exception_ptr& thrown)
     try {
         std::rethrow_exception(thrown);
     } catch (const CGUIException& refused) {
-        return Trimmed(refused.GetMessage().GetData());
+        return OneLine(refused.GetMessage().GetData());
     } catch (const std::exception& failed) {
         return failed.what();
     } catch (...) {
