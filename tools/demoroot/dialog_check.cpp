@@ -1,8 +1,10 @@
 #include "tools/demoroot/dialog_check.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 
@@ -38,6 +40,7 @@
 #include "extcomp/gui/core/gui_properties.h"
 #include "extcomp/gui/core/gui_resource_file_handler.h"
 #include "extcomp/gui/core/gui_resource_manager.h"
+#include "extcomp/gui/core/gui_trace.h"
 #include "platform/text.h"
 #include "platform/window.h"
 #include "program/options.h"
@@ -77,6 +80,35 @@ void InstallDialogStreamBuilders()
 }
 
 namespace {
+
+// The interface's error reports while a dialog loads: a picture of it that does not load is
+// reported, not thrown, and the program would show the dialog without it. Image threads
+// report too.
+class ErrorReports : public CGUIObserver {
+public:
+    ErrorReports() { CGUITrace::Instance().AddObserver(this); }
+    ~ErrorReports() override { CGUITrace::Instance().RemoveObserver(this); }
+    ErrorReports(const ErrorReports&) = delete;
+    ErrorReports& operator=(const ErrorReports&) = delete;
+
+    void OnNotification(const char* text) override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (text && std::strncmp(text, "ERROR: ", 7) == 0)
+            m_reports.emplace_back(text);
+    }
+    std::vector<std::string> Take()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        std::vector<std::string> taken;
+        taken.swap(m_reports);
+        return taken;
+    }
+
+private:
+    std::mutex m_lock; // guards m_reports
+    std::vector<std::string> m_reports;
+};
 
 // The trace's report as one line of the check's list.
 std::string OneLine(std::string text)
@@ -167,9 +199,13 @@ void CheckBlock(const std::wstring& packPath, const std::string& block, std::vec
                 CTextString file = start ? StartDialogFolder : DialogFolder;
                 file += entry->fileName;
                 try {
+                    ErrorReports reports;
                     std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(file));
                     if (!dialog)
                         throw std::runtime_error("the stream holds no dialog");
+                    const std::vector<std::string> reported = reports.Take();
+                    if (!reported.empty())
+                        throw std::runtime_error(OneLine(reported.front()));
                 } catch (...) {
                     problems.push_back(block + ": " + file.GetData() + " (dialog " + std::to_string(number) +
                                        "): " + Why(std::current_exception()));

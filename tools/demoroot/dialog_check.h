@@ -9,7 +9,8 @@
 namespace demoroot {
 
 // The pack at the device path, in the current device root; one line per dialog or block that
-// does not load, "<block>: <dialog file> (dialog <number>): <why>".
+// does not load, "<block>: <dialog file> (dialog <number>): <why>". A dialog that loads while
+// the interface reports an error (a picture of it that does not decode) counts as not loaded.
 std::vector<std::string> CheckPackDialogs(const std::wstring& packPath);
 
 // The builders of every command a dialog stream names, as the program installs them; once per

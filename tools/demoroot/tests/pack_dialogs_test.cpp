@@ -1,6 +1,6 @@
 // The pack's dialogs opened as the program opens them, at every block: the build's pack opens
-// whole; a copy with one dialog damaged is refused with the dialog's file and number, and the
-// command's check fails naming it.
+// whole; a copy with one dialog or one picture damaged is refused with the dialog's file and
+// number, and the command's check fails naming it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -120,6 +120,30 @@ TEST_F(PackDialogsTest, ADialogWhoseRecordsAreOverwrittenIsNamedWithItsFileAndNu
         EXPECT_NE(line.find(std::string(kDamaged) + "."), std::string::npos) << line;
         EXPECT_NE(line.find("(dialog 9)"), std::string::npos) << line;
     }
+}
+
+// A picture that does not decode is reported, not thrown: the dialog would show without it.
+TEST_F(PackDialogsTest, APictureCutToHalfIsNamedWithEachDialogShowingItAtItsBlock)
+{
+    const std::string picture = "480x272/pictures/IMG_MENU_BUTTON.png";
+    std::vector<uint8_t> damaged = pack;
+    bool found = false;
+    for (const Member& m : Members(pack)) {
+        if (m.name != picture)
+            continue;
+        byteorder::WriteLE32(damaged.data(), m.sizeField, m.size / 2);
+        found = true;
+    }
+    ASSERT_TRUE(found) << "no member " << picture;
+    const std::vector<std::string> problems = Check(RootWith(damaged));
+    ASSERT_FALSE(problems.empty());
+    bool destinationSelection = false;
+    for (const std::string& line : problems) {
+        EXPECT_EQ(line.rfind("480x272: dialogs/", 0), 0u) << line;
+        EXPECT_NE(line.find(picture), std::string::npos) << line;
+        destinationSelection = destinationSelection || line.find("(dialog 9)") != std::string::npos;
+    }
+    EXPECT_TRUE(destinationSelection) << Joined(problems);
 }
 
 TEST_F(PackDialogsTest, TheCommandsCheckFailsNamingADialogCutToHalf)
