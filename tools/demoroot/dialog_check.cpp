@@ -163,6 +163,7 @@ void CheckBlock(const std::wstring& packPath, const std::string& block, std::vec
         CurrentGfxWrap->Init();
         CurrentGfxWrap->CreateScreen(width, height);
         std::string step = "BinaryConfig.xml";
+        bool ready = false;
         try {
             if (!CConfigReader::ReadConfigForResolution(CTextString(block.c_str())))
                 throw std::runtime_error("the block cannot be read");
@@ -184,11 +185,11 @@ void CheckBlock(const std::wstring& packPath, const std::string& block, std::vec
             resources->RegisterFontResourcesFromFile(FontListFile);
             step = kLanguageFile;
             CGUILocalisationHandler::GetInstance()->LoadLocalisationFile(CTextString(kLanguageFile));
+            ready = true;
         } catch (...) {
             problems.push_back(block + ": " + step + ": " + Why(std::current_exception()));
-            step.clear();
         }
-        if (!step.empty()) {
+        if (ready) {
             InstallDialogStreamBuilders();
             const CDialogTable& table = GetDialogTable();
             for (int32_t number = 0; number < 256; ++number) {
