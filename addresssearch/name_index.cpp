@@ -1072,13 +1072,19 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
     if (checked_[fileBlock] == 0) {
         for (uint32_t r = 0; r < inBlock; ++r) {
             bool ok = false;
+            const uint32_t start = position;
             position = ReadBlockName(block_, blockLength_, position, nameBuffer_.data(), 0, ok);
-            if (!ok) {
+            // The name limit is the index's longest name: a longer one is damage, and would be
+            // read cut to the limit.
+            if (!ok || position - start - (block_[start] == 0 ? 5u : 1u) > params_.nameLimit) {
                 currentBlock_ = -1;
                 return Fail(kAddressErrorFile);
             }
         }
-        if (uint64_t{position} + 4ull * inBlock > blockLength_) {
+        // In offset-table mode a block ends where the next one starts, so its reference words
+        // end it exactly: a name cut short or grown moves them.
+        const uint64_t end = uint64_t{position} + 4ull * inBlock;
+        if (end > blockLength_ || (params_.offsetTable && end != blockLength_)) {
             currentBlock_ = -1;
             return Fail(kAddressErrorFile);
         }

@@ -10,6 +10,7 @@
 
 #include "addresssearch/name_matcher_set.h"
 #include "addresssearch/tests/record_file_fixture.h"
+#include "base/byte_order.h"
 #include "base/csfs_file.h"
 #include "tools/address/name_index_writer.h"
 
@@ -558,9 +559,12 @@ TEST_F(NameIndexTest, DamagedBlocksEndTheSearch)
 }
 
 // Blocks of four names with damage in the second block: a name one byte short, which cuts it
-// and sends the next length into the names, or a last name three bytes long, which leaves its
-// block too short for the reference words. The sound first block is delivered whole; of the
-// damaged one nothing, also when the cursor is asked again after the search ended.
+// and sends the next length into the names, a last name three bytes long, which leaves its
+// block too short for the reference words, or a last name one byte short, which leaves them a
+// byte early in a block that ends where the next starts. The sound first block is delivered
+// whole; of the damaged one nothing, also when the cursor is asked again after the search
+// ended. A name limit below the stored names (nine bytes) damages every block: the names
+// would be read cut to it.
 TEST_F(NameIndexTest, DamagedBlockGivesNoneOfItsNames)
 {
     std::vector<std::string> names;
@@ -580,34 +584,46 @@ TEST_F(NameIndexTest, DamagedBlockGivesNoneOfItsNames)
     ASSERT_LT(second, last);
     ASSERT_LT(last, sound.size());
 
+    const std::vector<std::wstring> firstBlock = {L"Ring 1000", L"Ring 1001", L"Ring 1002", L"Ring 1003"};
+    const auto nameLimit = [](Bytes& stb) {
+        const uint32_t at = byteorder::ReadLE32(stb.data() + 4);
+        byteorder::WriteLE32(stb.data(), 4 * (at + 9), 5);
+    };
     const struct {
         const char* what;
         std::string base;
         std::function<void(Bytes&)> damage;
+        std::function<void(Bytes&)> damageStb;
+        std::vector<std::wstring> delivered;
     } cases[] = {
-        {"a name one byte short", "Short", [&](Bytes& b) { --b[second]; }},
-        {"the last name three bytes long", "Long", [&](Bytes& b) { b[last] += 3; }},
+        {"a name one byte short", "Short", [&](Bytes& b) { --b[second]; }, nullptr, firstBlock},
+        {"the last name three bytes long", "Long", [&](Bytes& b) { b[last] += 3; }, nullptr, firstBlock},
+        {"the last name one byte short", "LastShort", [&](Bytes& b) { --b[last]; }, nullptr, firstBlock},
+        {"a name limit of five bytes", "Limit", [](Bytes&) {}, nameLimit, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Bytes bytes = sound;
         c.damage(bytes);
-        Put(c.base + ".stb", files.stb);
+        Bytes stb = files.stb;
+        if (c.damageStb)
+            c.damageStb(stb);
+        Put(c.base + ".stb", stb);
         Put(c.base + ".stc_0", bytes);
         NameIndex index;
         ASSERT_TRUE(index.Load(L"\\Addr\\" + std::wstring(c.base.begin(), c.base.end())));
         index.SetMatchOptions(0, 0x001, 0);
         ASSERT_TRUE(index.StartSearch(L"RING", nullptr));
         ClearComponentError();
+        // With the first block damaged there is no cursor at all.
         NameIndexCursorPtr cursor = index.TakeCursor();
-        ASSERT_TRUE(cursor);
         std::vector<std::wstring> hits;
-        for (int asked = 0; asked < 12; ++asked) {
+        for (int asked = 0; cursor && asked < 12; ++asked) {
             if (cursor->IsValid())
                 hits.push_back(cursor->Current()->name);
             cursor->Next();
         }
-        EXPECT_EQ(hits, (std::vector<std::wstring>{L"Ring 1000", L"Ring 1001", L"Ring 1002", L"Ring 1003"}));
+        EXPECT_EQ(hits, c.delivered);
         EXPECT_EQ(LastCode(), 18);
     }
 }

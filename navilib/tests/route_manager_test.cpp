@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <set>
 
 #include "navilib/navilib_factories.h"
@@ -399,6 +400,15 @@ TEST_F(RouteStorageTest, ADamagedRouteFileIsRefusedWhole) {
          [&](std::wstring t) { t[t.find(L'[', t.find(L"][", second) + 2)] = L'('; return t; }},
         {"a bracket in the last chain's fields",
          [&](std::wstring t) { t[t.find(L'|', t.find(L']', t.find(L"][", last) + 2) + 1) + 1] = L'['; return t; }},
+        // The text form has no check of its own: a position beyond the earth's range is no position.
+        {"a destination's latitude beyond the pole",
+         [&](std::wstring t) {
+             std::wsmatch at;
+             const std::wstring tail = t.substr(second);
+             if (std::regex_search(tail, at, std::wregex(L"\\|-?[0-9]+\\.[0-9]{5}\\|(-?[0-9]+\\.[0-9]{5})")))
+                 t.replace(second + static_cast<size_t>(at.position(1)), static_cast<size_t>(at.length(1)), L"95.00000");
+             return t;
+         }},
     };
     std::shared_ptr<IRouteManager> loaded;
     TargetPtr failed;

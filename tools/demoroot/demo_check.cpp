@@ -1,7 +1,9 @@
 #include "tools/demoroot/demo_check.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <set>
 #include <system_error>
@@ -21,6 +23,7 @@
 #include "platform/tmc_tuner.h"
 #include "positioning/nmea_parser.h"
 #include "tmc/tmc_tables.h"
+#include "tools/demoroot/demo_town.h"
 #include "tools/demoroot/start_files.h"
 
 namespace demoroot {
@@ -322,9 +325,42 @@ void CheckSettings(const fs::path& copy, std::vector<std::string>& problems)
     }
 }
 
+// The town's data files are the same bytes at every build, and many damages of them still
+// open and read (a name, an object or a house number changed in place gives wrong answers with
+// no error): each file is compared with the one the tool writes for the town. Made once per
+// process.
+void CheckTownData(std::vector<std::string>& problems)
+{
+    static const std::optional<TownDataFiles> town = []() -> std::optional<TownDataFiles> {
+        TownDataFiles files;
+        std::string error;
+        if (!BuildTownDataFiles(MakeDemoTown(), files, error))
+            return std::nullopt;
+        return files;
+    }();
+    if (!town) {
+        problems.push_back(plat::WideToUtf8(kDatabaseFolder) + ": the town cannot be made to compare with");
+        return;
+    }
+    const std::wstring database = kDatabaseFolder;
+    const std::pair<std::wstring, const mapgen::MapFiles*> folders[] = {{database, &town->database},
+                                                                        {database + L"\\maps", &town->map}};
+    for (const auto& [folder, files] : folders) {
+        for (const mapgen::MapFile& file : files->files) {
+            const std::wstring path = folder + L"\\" + file.name;
+            const std::optional<fs::path> host = plat::ResolveDevicePath(path);
+            std::error_code ec;
+            if (!host || !fs::is_regular_file(*host, ec))
+                problems.push_back(plat::WideToUtf8(path) + ": missing");
+            else if (ReadDeviceFile(path) != std::string(file.bytes.begin(), file.bytes.end()))
+                problems.push_back(plat::WideToUtf8(path) + ": damaged, not the town's file");
+        }
+    }
+}
+
 } // namespace
 
-bool CheckDemoRoot(const fs::path& root, std::vector<std::string>& problems)
+bool CheckDemoRoot(const fs::path& root, std::vector<std::string>& problems, const PackDialogCheck& dialogs)
 {
     problems.clear();
     std::error_code ec;
@@ -356,7 +392,12 @@ bool CheckDemoRoot(const fs::path& root, std::vector<std::string>& problems)
         }
         std::string problem;
         switch (file.kind) {
-        case StartFileKind::Pack: problem = CheckPack(file.path); break;
+        case StartFileKind::Pack:
+            problem = CheckPack(file.path);
+            if (problem.empty() && dialogs)
+                for (const std::string& dialog : dialogs(file.path))
+                    problems.push_back(name + ": " + dialog);
+            break;
         case StartFileKind::Settings: break; // all together below
         case StartFileKind::Ini:
             problem = CheckIni(file.path);
@@ -377,6 +418,11 @@ bool CheckDemoRoot(const fs::path& root, std::vector<std::string>& problems)
     }
     if (settingsPresent)
         CheckSettings(copy, problems);
+    // A map its readers refused is named already.
+    const std::string database = plat::WideToUtf8(kDatabaseFolder);
+    if (std::none_of(problems.begin(), problems.end(),
+                     [&](const std::string& line) { return line.compare(0, database.size(), database) == 0; }))
+        CheckTownData(problems);
     plat::SetDeviceRoot(previousRoot);
     fs::remove_all(copy, ec);
     return problems.empty();

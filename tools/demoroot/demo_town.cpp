@@ -167,11 +167,10 @@ bool IsEmptyFolder(const fs::path& path)
     return fs::is_directory(path, ec) && fs::directory_iterator(path, ec) == fs::directory_iterator();
 }
 
-bool BuildInto(const BuildOptions& options, const fs::path& root, TownFacts& facts, std::string& error)
-{
-    mapgen::RoadNetwork town = MakeDemoTown();
-    facts = DescribeTown(town);
+} // namespace
 
+bool BuildTownDataFiles(const mapgen::RoadNetwork& town, TownDataFiles& out, std::string& error)
+{
     // The map with everything a folder map carries; the address input finds the streets
     // through their representatives, and by their base names, which its street search of a
     // place alone takes.
@@ -189,11 +188,26 @@ bool BuildInto(const BuildOptions& options, const fs::path& root, TownFacts& fac
     mapgen::AddTownPoiCategoryFile(town.name, files);
     // The onboard server reads a database folder: the routing data set in "kwa", the TMC
     // tables in "tmc", the map in "maps" and a "db" folder beside them.
-    mapgen::MapFiles databaseFiles, mapFiles;
+    out = TownDataFiles();
+    out.roadIds = files.roadIds;
     for (mapgen::MapFile& file : files.files) {
         const std::wstring top = file.name.substr(0, file.name.find(L'\\'));
-        (top == L"kwa" || top == L"tmc" ? databaseFiles : mapFiles).files.push_back(std::move(file));
+        (top == L"kwa" || top == L"tmc" ? out.database : out.map).files.push_back(std::move(file));
     }
+    return true;
+}
+
+namespace {
+
+bool BuildInto(const BuildOptions& options, const fs::path& root, TownFacts& facts, std::string& error)
+{
+    mapgen::RoadNetwork town = MakeDemoTown();
+    facts = DescribeTown(town);
+    TownDataFiles files;
+    if (!BuildTownDataFiles(town, files, error))
+        return false;
+    const mapgen::MapFiles& databaseFiles = files.database;
+    const mapgen::MapFiles& mapFiles = files.map;
     const fs::path database = Under(root, kDatabaseFolder);
     const fs::path mapFolder = database / "maps";
     std::error_code made;

@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include <vector>
+
+#include "tools/mapgen/map_writer.h"
 #include "tools/mapgen/road_network.h"
 
 namespace demoroot {
@@ -47,6 +50,16 @@ struct ParkedPlace {
 ParkedPlace ParkingPlace(const mapgen::RoadNetwork& network);
 // GGA, RMC and VTG of the car standing there, a second apart, checksums included.
 std::string ParkedNmea(const ParkedPlace& place, int seconds);
+
+// The town's data files as the root holds them: the database folder's (the routing data set
+// in "kwa", the TMC tables in "tmc") and its map folder's ("maps"), each named relative to its
+// folder, with the road ids the traffic recording names.
+struct TownDataFiles {
+    mapgen::MapFiles database;
+    mapgen::MapFiles map;
+    std::vector<int32_t> roadIds;
+};
+bool BuildTownDataFiles(const mapgen::RoadNetwork& town, TownDataFiles& out, std::string& error);
 
 struct BuildOptions {
     std::filesystem::path dataFolder; // the repository's "data"

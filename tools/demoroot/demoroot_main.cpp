@@ -3,7 +3,8 @@
 // given as a device path).
 // demoroot build <data folder> <pack> <root folder> [--sound-from <folder>] [--replace]: the
 // whole demo root, with the town's facts printed and written to "demo-town.txt" beside it.
-// demoroot --check <root folder>: names every file the start needs that is missing or damaged.
+// demoroot --check <root folder>: names every file the start needs that is missing or damaged,
+// and every dialog of the pack that does not load.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "tools/demoroot/demo_check.h"
 #include "tools/demoroot/demo_root.h"
 #include "tools/demoroot/demo_town.h"
+#include "tools/demoroot/dialog_check.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ int Build(int argc, char** argv)
 int Check(const char* root)
 {
     std::vector<std::string> problems;
-    if (demoroot::CheckDemoRoot(root, problems))
+    if (demoroot::CheckDemoRoot(root, problems, demoroot::CheckPackDialogs))
         return 0;
     for (const std::string& problem : problems)
         std::fprintf(stderr, "demoroot: %s\n", problem.c_str());

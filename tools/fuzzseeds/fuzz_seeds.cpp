@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -38,6 +39,7 @@
 #include "tools/routes/held_route.h"
 #include "tools/sfs/sfs_writer.h"
 #include "tools/tmcwriter/tmc_writer.h"
+#include "tools/uires/ui_resources.h"
 #include "tools/wavewriter/wave_image.h"
 #include "tools/zonewriter/zone_image.h"
 
@@ -890,6 +892,48 @@ std::vector<Seed> PoiDocumentSeeds()
     return {{"hotel", seed}};
 }
 
+// The PIN record: a PIN stored as the lock stores it, with no damage and with one byte of its
+// check block changed, then erased flash and a short record file as they are
+// (fuzz_pin_record).
+std::vector<Seed> PinRecordSeeds()
+{
+    Bytes stored = {0, '1', '2', '3', '4'};
+    stored.resize(stored.size() + 16, 0);
+    Bytes damaged = stored;
+    damaged[5 + 9] = 0x01;
+    Bytes erased = {1};
+    erased.resize(17, 0xFF);
+    return {{"stored", stored}, {"damaged", damaged}, {"erased", erased}, {"short", {1, 0xFF, 0xFF, 0xFF}}};
+}
+
+// Every dialog of the interface's sources, compiled as the pack's are, at the design
+// resolution and scaled (fuzz_dialog_controls).
+std::vector<Seed> DialogControlSeeds()
+{
+    std::map<std::string, std::string> files;
+    uires::Tables tables;
+    uires::Error failed;
+    dialogc::Schema schema;
+    std::string error;
+    if (!uires::ReadFolder(NAV_UI_DATA_DIR, files, failed) || !uires::Parse(files, tables, failed) ||
+        !schema.AddFile(dialogc::DefaultSchemaPath(), error))
+        return {};
+    std::vector<Seed> seeds;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(NAV_UI_DATA_DIR) / "dialogs", ec)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string source((std::istreambuf_iterator<char>(in)), {});
+        const dialogc::Result compiled = dialogc::Compile(source, schema, &tables.symbols);
+        if (!compiled.error.empty() || compiled.bytes.empty())
+            continue;
+        const std::string stem = entry.path().stem().string();
+        seeds.push_back({stem, Prefixed({0}, compiled.bytes)});
+        seeds.push_back({stem + "-scaled", Prefixed({1}, compiled.bytes)});
+    }
+    std::sort(seeds.begin(), seeds.end(), [](const Seed& a, const Seed& b) { return a.name < b.name; });
+    return seeds;
+}
+
 using SeedMaker = std::vector<Seed> (*)();
 
 const std::map<std::string, SeedMaker>& Makers()
@@ -926,6 +970,8 @@ const std::map<std::string, SeedMaker>& Makers()
         {"fuzz_poi_lang", PoiLanguageSeeds},
         {"fuzz_instance_record", InstanceRecordSeeds},
         {"fuzz_navi_script", NaviScriptSeeds},
+        {"fuzz_pin_record", PinRecordSeeds},
+        {"fuzz_dialog_controls", DialogControlSeeds},
     };
     return makers;
 }

@@ -249,6 +249,24 @@ struct Damage {
 };
 
 void Cut(const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }
+
+// The last number of side 1 in the first used record of the one-byte house-number file: the
+// file still opens and answers, with a wrong number.
+void ChangeHouseNumber(const fs::path& root)
+{
+    for (const auto& entry : fs::recursive_directory_iterator(root / "Maps" / "Town" / "maps")) {
+        if (entry.path().filename() != "Hn1Byte.dcr")
+            continue;
+        std::string bytes = HostText(entry.path());
+        for (size_t at = 0; at + 5 <= bytes.size(); at += 5) {
+            if (bytes[at] != 0) {
+                bytes[at + 2] = static_cast<char>(bytes[at + 2] ^ 0x02);
+                break;
+            }
+        }
+        std::ofstream(entry.path(), std::ios::binary) << bytes;
+    }
+}
 void Spoil(const fs::path& file) { std::ofstream(file, std::ios::binary) << "<Settings><Product>QX"; }
 
 const Damage kDamages[] = {
@@ -279,6 +297,7 @@ const Damage kDamages[] = {
      "\\Sound\\english_tts"},
     {"a damaged location table", [](const fs::path& r) { std::ofstream(r / "Maps" / "Town" / "tmc" / "Locations.txt") << "1;2\n"; },
      "\\Maps\\Town\\tmc"},
+    {"a house number changed in place", ChangeHouseNumber, "Hn1Byte.dcr: damaged"},
     {"a damaged RDS line", [](const fs::path& r) { std::ofstream(r / "Demo" / "Traffic.rds", std::ios::app) << "12 R D3A1\n"; },
      "\\Demo\\Traffic.rds"},
     {"parked sentences with bad checksums",
