@@ -424,6 +424,7 @@ bool NameIndex::LoadTables(const uint32_t* header)
         largest = std::max(largest, GroupBitmapWords(p, group));
     kept_.assign(p.blockCount, {});
     checked_.assign(p.blockCount, 0);
+    nameStarts_.assign(p.blockCount, {});
     keptBytes_ = 0;
     block_ = nullptr;
     nameBuffer_.assign(p.nameLimit + 1, 0);
@@ -579,6 +580,7 @@ void NameIndex::MakeRoom(size_t bytes)
         } else {
             std::vector<uint8_t>().swap(kept_[b]);
             checked_[b] = 0;
+            std::vector<uint32_t>().swap(nameStarts_[b]);
         }
     }
 }
@@ -589,6 +591,7 @@ void NameIndex::KeepBlock(uint32_t block, const uint8_t* bytes, uint32_t length)
     // always has.
     kept_[block].assign(std::max<size_t>(length, params_.attributeAreaSize), 0);
     checked_[block] = 0;
+    nameStarts_[block].clear();
     std::memcpy(kept_[block].data(), bytes, length);
     keptBytes_ += kept_[block].size();
 }
@@ -849,6 +852,15 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
     }
     if (!ApplyPending())
         return false;
+    // Typing on only takes names away: a name the longer text matches in any class the
+    // shorter one matched in some class too. So the hits of the last search that ran to its
+    // end, under the same settings and for a start of this text, hold all hits of this one.
+    narrowing_ = narrowValid_ && !hasSpecial_ && !settings_.restriction && narrowGroup_ == group_ &&
+                 folded.compare(0, narrowText_.size(), narrowText_) == 0 && narrowUsed_.mask1 == settings_.mask1 &&
+                 narrowUsed_.mask2 == settings_.mask2 && narrowUsed_.umlautOption == settings_.umlautOption &&
+                 narrowUsed_.acceptZero == settings_.acceptZero && narrowUsed_.set1 == settings_.set1 &&
+                 narrowUsed_.set2 == settings_.set2 && narrowUsed_.set3 == settings_.set3;
+    found_.clear();
     lastText_ = folded;
     used_.CopyFrom(settings_);
     searchGroup_ = group_;
@@ -1050,7 +1062,9 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
         return false;
     ++blocks_;
     const uint32_t inBlock = std::min(R, group.Records() - block * R);
-    if (params_.bucketSize >= 2) {
+    // With every attribute let through, attribute bytes pass every record.
+    const bool allPass = params_.bitmapMode == 0 && IsFull(used_.set1) && IsFull(used_.set2) && IsFull(used_.set3);
+    if (params_.bucketSize >= 2 && !allPass) {
         for (uint32_t r = 0; r < inBlock; ++r) {
             if (!(candidates & (1u << r)))
                 continue;
@@ -1070,8 +1084,11 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
     const uint32_t fileBlock = group.first / R + block;
     uint32_t position = params_.attributeAreaSize;
     if (checked_[fileBlock] == 0) {
+        std::vector<uint32_t>& starts = nameStarts_[fileBlock];
+        starts.clear();
         for (uint32_t r = 0; r < inBlock; ++r) {
             bool ok = false;
+            starts.push_back(position);
             position = ReadBlockName(block_, blockLength_, position, nameBuffer_.data(), 0, ok);
             if (!ok) {
                 currentBlock_ = -1;
@@ -1085,18 +1102,18 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
         checked_[fileBlock] = position;
     }
     const uint32_t references = checked_[fileBlock];
+    const std::vector<uint32_t>& starts = nameStarts_[fileBlock];
     NameMatcherSet& set = *sets_[currentSet_];
-    position = params_.attributeAreaSize;
     uint32_t hitSlots[kNameIndexMaxBlockRecords];
     uint32_t hitRecords[kNameIndexMaxBlockRecords];
     uint32_t hits = 0;
-    for (uint32_t r = 0; r < inBlock; ++r) {
+    if (inBlock < 32)
+        candidates &= (1u << inBlock) - 1;
+    // Only the candidates' names are read: the check above noted where each one begins.
+    for (uint32_t left = candidates; left != 0; left &= left - 1) {
+        const uint32_t r = static_cast<uint32_t>(__builtin_ctz(left));
         bool ok = false;
-        const bool candidate = candidates & (1u << r);
-        position = ReadBlockName(block_, blockLength_, position, nameBuffer_.data(),
-                                 candidate ? params_.nameLimit : 0, ok);
-        if (!candidate)
-            continue;
+        ReadBlockName(block_, blockLength_, starts[r], nameBuffer_.data(), params_.nameLimit, ok);
         ++tested_;
         CharSet256 highlight;
         const int32_t taken = set.Match(nameBuffer_.data(), highlight, next_);
@@ -1105,9 +1122,11 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
             continue;
         }
         NameIndexHit& hit = ring_[writePos_];
-        hit.name.assign(nameBuffer_.data(), nameBuffer_.data() + std::strlen(nameBuffer_.data()));
-        for (wchar_t& ch : hit.name)
-            ch = static_cast<wchar_t>(static_cast<uint8_t>(ch));
+        const char* name = nameBuffer_.data();
+        const size_t length = std::strlen(name);
+        hit.name.resize(length);
+        for (size_t i = 0; i < length; ++i)
+            hit.name[i] = static_cast<wchar_t>(static_cast<uint8_t>(name[i]));
         hit.highlight = highlight;
         const uint8_t* b = block_;
         const uint32_t bit = 1u << r;
@@ -1135,6 +1154,8 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
             hit.flag = (byteorder::ReadLE32(b + R * 3) & bit) ? 1 : 0;
         }
         const int32_t s = hasSpecial_ ? SpecialIndex(block * R + r) : -1;
+        if (!hasSpecial_)
+            found_.push_back(block * R + r);
         hit.special = s >= 0 ? 1 : 0;
         if (s >= 0)
             reported_[s] = 1;
@@ -1170,6 +1191,7 @@ bool NameIndex::HitStep()
                 continue;
             }
             active_ = false;
+            KeepHitsForTypingOn();
             return true;
         }
         set.SelectClasses(classIndex_, classIndex_ + 1);
@@ -1179,16 +1201,22 @@ bool NameIndex::HitStep()
             excludedSet_ = currentSet_;
             excludedClass_ = classIndex_;
         }
-        const std::vector<uint32_t>* list = settings_.restriction;
+        const std::vector<uint32_t>* list = settings_.restriction ? settings_.restriction
+                                            : narrowing_             ? &narrowTo_
+                                                                     : nullptr;
         bool exhausted = true;
         if (!list) {
+            uint32_t openEnd = 0; // records before it lie in a bucket found open
             while (scanRecord_ < records) {
                 const uint32_t r = scanRecord_;
-                const uint32_t bucket = r / params_.bucketSize;
-                const uint32_t open = NextOpenBucket(bucket);
-                if (open != bucket) {
-                    scanRecord_ = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{open} * params_.bucketSize, records));
-                    continue;
+                if (r >= openEnd) {
+                    const uint32_t bucket = r / params_.bucketSize;
+                    const uint32_t open = NextOpenBucket(bucket);
+                    if (open != bucket) {
+                        scanRecord_ = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{open} * params_.bucketSize, records));
+                        continue;
+                    }
+                    openEnd = static_cast<uint32_t>(std::min<uint64_t>((uint64_t{bucket} + 1) * params_.bucketSize, records));
                 }
                 const uint32_t blk = r / params_.blockRecords;
                 if (collected_ && collectedBlock_ != blk) {
@@ -1252,6 +1280,20 @@ bool NameIndex::HitStep()
         }
     }
     return true;
+}
+
+void NameIndex::KeepHitsForTypingOn()
+{
+    narrowValid_ = false;
+    if (hasSpecial_ || used_.restriction)
+        return;
+    std::sort(found_.begin(), found_.end());
+    narrowTo_.swap(found_);
+    found_.clear();
+    narrowText_ = lastText_;
+    narrowUsed_ = used_;
+    narrowGroup_ = searchGroup_;
+    narrowValid_ = true;
 }
 
 bool NameIndex::NextHit(NameIndexHitPtr& hit)

@@ -246,6 +246,8 @@ private:
     uint32_t NextOpenBucket(uint32_t bucket) const;
     bool HitStep();
     bool ScanBlock(uint32_t block, uint32_t candidates, const std::vector<int32_t>& classes);
+    // At the end of a search: its hits become the records the next, longer text scans.
+    void KeepHitsForTypingOn();
     // cls -1: the attribute test only.
     bool RecordPasses(uint32_t r, int32_t cls) const;
     int32_t SpecialIndex(uint32_t record) const;
@@ -268,6 +270,7 @@ private:
     std::vector<std::vector<uint8_t>> kept_;
     size_t keptBytes_ = 0;
     std::vector<uint32_t> checked_; // by block: 0, or where its reference words begin once every name read whole
+    std::vector<std::vector<uint32_t>> nameStarts_; // by checked block: where each record's name begins
     const uint8_t* block_ = nullptr; // the current block: blockLength_ bytes, then zeros up to the attribute area
     uint32_t blockLength_ = 0;
     int64_t currentBlock_ = -1;
@@ -314,4 +317,13 @@ private:
     uint32_t lastTested_ = 0, lastBlocks_ = 0, lastOutOfSequence_ = 0;
     uint32_t lastFileBlock_ = 0xFFFFFFFFu;
     int64_t lastSuperBlock_ = -1;
+    // The hits (group records, ascending) of the last search that ran to its end, its text,
+    // settings and group; narrowing_: the running search scans only those records.
+    std::vector<uint32_t> narrowTo_;
+    std::vector<uint32_t> found_;
+    std::string narrowText_;
+    NameIndexSettings narrowUsed_;
+    uint32_t narrowGroup_ = 0;
+    bool narrowValid_ = false;
+    bool narrowing_ = false;
 };
