@@ -861,6 +861,8 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
                  narrowUsed_.acceptZero == settings_.acceptZero && narrowUsed_.set1 == settings_.set1 &&
                  narrowUsed_.set2 == settings_.set2 && narrowUsed_.set3 == settings_.set3;
     found_.clear();
+    foundNames_.clear();
+    keepFound_ = !hasSpecial_ && !settings_.restriction;
     lastText_ = folded;
     used_.CopyFrom(settings_);
     searchGroup_ = group_;
@@ -1128,6 +1130,7 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
         for (size_t i = 0; i < length; ++i)
             hit.name[i] = static_cast<wchar_t>(static_cast<uint8_t>(name[i]));
         hit.highlight = highlight;
+        hit.blocksRead = blocks_;
         const uint8_t* b = block_;
         const uint32_t bit = 1u << r;
         if (params_.bitmapMode != 0) {
@@ -1154,26 +1157,79 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
             hit.flag = (byteorder::ReadLE32(b + R * 3) & bit) ? 1 : 0;
         }
         const int32_t s = hasSpecial_ ? SpecialIndex(block * R + r) : -1;
-        if (!hasSpecial_)
-            found_.push_back(block * R + r);
         hit.special = s >= 0 ? 1 : 0;
         if (s >= 0)
             reported_[s] = 1;
-        hit.groupRecord = block * R + r;
-        hit.indexRecord = RecordsBefore(params_, group_) + hit.groupRecord;
-        hit.classIndex = static_cast<uint32_t>(classIndex_);
-        hit.recordsTested = tested_;
-        hit.blocksRead = blocks_;
         hitSlots[hits] = writePos_;
         hitRecords[hits++] = r;
-        writePos_ = writePos_ + 1 == kRingSize ? kRingKept : writePos_ + 1;
-        if (writePos_ == kRingKept)
-            wrapped_ = true;
-        ++pendingHits_;
+        PutHit(block * R + r, name, length);
     }
-    for (uint32_t h = 0; h < hits; ++h)
-        ring_[hitSlots[h]].reference = byteorder::ReadLE32(block_ + references + 4 * hitRecords[h]);
+    for (uint32_t h = 0; h < hits; ++h) {
+        NameIndexHit& hit = ring_[hitSlots[h]];
+        hit.reference = byteorder::ReadLE32(block_ + references + 4 * hitRecords[h]);
+        if (keepFound_ && !hasSpecial_)
+            found_[found_.size() - hits + h].reference = hit.reference;
+    }
     return true;
+}
+
+void NameIndex::PutHit(uint32_t record, const char* name, size_t length)
+{
+    NameIndexHit& hit = ring_[writePos_];
+    hit.groupRecord = record;
+    hit.indexRecord = RecordsBefore(params_, group_) + record;
+    hit.classIndex = static_cast<uint32_t>(classIndex_);
+    hit.recordsTested = tested_;
+    if (keepFound_ && !hasSpecial_) {
+        // Kept for the next keystroke, unless the hits grow past what is worth keeping.
+        if (foundNames_.size() + length + 1 > kKeptHitBytes) {
+            keepFound_ = false;
+        } else {
+            found_.push_back({record, static_cast<uint32_t>(foundNames_.size()), hit.kind, hit.region, hit.subregion,
+                              hit.flag, hit.reference});
+            foundNames_.append(name, length);
+            foundNames_.push_back('\0');
+        }
+    }
+    writePos_ = writePos_ + 1 == kRingSize ? kRingKept : writePos_ + 1;
+    if (writePos_ == kRingKept)
+        wrapped_ = true;
+    ++pendingHits_;
+}
+
+bool NameIndex::KeptHitStep()
+{
+    const uint32_t records = params_.groups[group_].Records();
+    NameMatcherSet& set = *sets_[currentSet_];
+    // At most a block's worth of hits at a time, as a block scan gives.
+    uint32_t hits = 0;
+    while (scanRecord_ < narrowTo_.size() && hits < kNameIndexMaxBlockRecords) {
+        const KeptHit& kept = narrowTo_[scanRecord_++];
+        const uint32_t bucket = kept.record / params_.bucketSize;
+        if (kept.record >= records || NextOpenBucket(bucket) != bucket)
+            continue;
+        ++tested_;
+        const char* name = narrowNames_.data() + kept.nameAt;
+        CharSet256 highlight;
+        if (set.Match(name, highlight, nullptr) != classIndex_)
+            continue;
+        NameIndexHit& hit = ring_[writePos_];
+        const size_t length = std::strlen(name);
+        hit.name.resize(length);
+        for (size_t i = 0; i < length; ++i)
+            hit.name[i] = static_cast<wchar_t>(static_cast<uint8_t>(name[i]));
+        hit.highlight = highlight;
+        hit.kind = kept.kind;
+        hit.region = kept.region;
+        hit.subregion = kept.subregion;
+        hit.flag = kept.flag;
+        hit.special = 0;
+        hit.reference = kept.reference;
+        hit.blocksRead = blocks_;
+        PutHit(kept.record, name, length);
+        ++hits;
+    }
+    return scanRecord_ >= narrowTo_.size();
 }
 
 bool NameIndex::HitStep()
@@ -1201,11 +1257,11 @@ bool NameIndex::HitStep()
             excludedSet_ = currentSet_;
             excludedClass_ = classIndex_;
         }
-        const std::vector<uint32_t>* list = settings_.restriction ? settings_.restriction
-                                            : narrowing_             ? &narrowTo_
-                                                                     : nullptr;
+        const std::vector<uint32_t>* list = settings_.restriction;
         bool exhausted = true;
-        if (!list) {
+        if (!list && narrowing_) {
+            exhausted = KeptHitStep();
+        } else if (!list) {
             uint32_t openEnd = 0; // records before it lie in a bucket found open
             while (scanRecord_ < records) {
                 const uint32_t r = scanRecord_;
@@ -1284,12 +1340,16 @@ bool NameIndex::HitStep()
 
 void NameIndex::KeepHitsForTypingOn()
 {
-    narrowValid_ = false;
-    if (hasSpecial_ || used_.restriction)
+    if (!keepFound_) {
+        // The search gave too many hits to keep: the next keystroke scans every record.
+        narrowValid_ = false;
         return;
-    std::sort(found_.begin(), found_.end());
+    }
+    std::sort(found_.begin(), found_.end(), [](const KeptHit& a, const KeptHit& b) { return a.record < b.record; });
     narrowTo_.swap(found_);
+    narrowNames_.swap(foundNames_);
     found_.clear();
+    foundNames_.clear();
     narrowText_ = lastText_;
     narrowUsed_ = used_;
     narrowGroup_ = searchGroup_;
@@ -1304,8 +1364,9 @@ bool NameIndex::NextHit(NameIndexHitPtr& hit)
     }
     // A hit nobody else holds takes the next one in place: a search of many hits then makes
     // no hit and no name per hit. One held elsewhere stays as it was.
+    // The ring's slot takes the old hit in exchange: the scan writes every field of a slot.
     if (hit && hit.UseCount() == 1) {
-        hit->CopyFrom(ring_[readPos_]);
+        std::swap(*hit, ring_[readPos_]);
     } else {
         NameIndexHitPtr copy(new (std::nothrow) NameIndexHit);
         if (!copy) {

@@ -161,7 +161,7 @@ class NameIndexCursor {
 public:
     NameIndexCursor(NameIndex* index, NameIndexHitPtr first) : index_(index), hit_(std::move(first)) {}
     bool Next();
-    NameIndexHitPtr Current() const { return hit_; }
+    const NameIndexHitPtr& Current() const { return hit_; }
     bool IsValid() const { return static_cast<bool>(hit_); }
 
 private:
@@ -248,6 +248,12 @@ private:
     bool ScanBlock(uint32_t block, uint32_t candidates, const std::vector<int32_t>& classes);
     // At the end of a search: its hits become the records the next, longer text scans.
     void KeepHitsForTypingOn();
+    // The hit of record in the next ring slot, whose name, highlight, attributes, flags and
+    // reference the caller has set; kept for typing on.
+    void PutHit(uint32_t record, const char* name, size_t length);
+    // The running class over the kept hits: up to a block's worth of hits into the ring;
+    // true once they are all tested.
+    bool KeptHitStep();
     // cls -1: the attribute test only.
     bool RecordPasses(uint32_t r, int32_t cls) const;
     int32_t SpecialIndex(uint32_t record) const;
@@ -317,10 +323,21 @@ private:
     uint32_t lastTested_ = 0, lastBlocks_ = 0, lastOutOfSequence_ = 0;
     uint32_t lastFileBlock_ = 0xFFFFFFFFu;
     int64_t lastSuperBlock_ = -1;
-    // The hits (group records, ascending) of the last search that ran to its end, its text,
-    // settings and group; narrowing_: the running search scans only those records.
-    std::vector<uint32_t> narrowTo_;
-    std::vector<uint32_t> found_;
+    // The hits (ascending records, with their names as the matcher read them) of the last
+    // search that ran to its end, its text, settings and group; narrowing_: the running
+    // search tests only those. found_ gathers the running search's.
+    struct KeptHit {
+        uint32_t record;
+        uint32_t nameAt; // in the names
+        uint8_t kind, region, subregion, flag;
+        uint32_t reference;
+    };
+    static constexpr size_t kKeptHitBytes = 8u << 20; // names kept at most
+    std::vector<KeptHit> narrowTo_;
+    std::string narrowNames_;
+    std::vector<KeptHit> found_;
+    std::string foundNames_;
+    bool keepFound_ = false;
     std::string narrowText_;
     NameIndexSettings narrowUsed_;
     uint32_t narrowGroup_ = 0;

@@ -396,8 +396,18 @@ TEST_F(NameIndexTest, TypingOnScansTheLastHitsAndEqualsAFullSearch)
     NameIndexOptions o;
     o.bucketSize = 2;
     o.blockRecords = 8;
-    NameIndex index;
-    ASSERT_TRUE(index.Load(Write(groups, o)));
+    const std::wstring base = Write(groups, o);
+    NameIndex index, full;
+    ASSERT_TRUE(index.Load(base));
+    ASSERT_TRUE(full.Load(base));
+    // full scans every record: a search for a text no later one begins with comes first.
+    const auto fullSearch = [&](const std::wstring& text, uint32_t mask, bool umlaut) {
+        full.SetMatchOptions(0, mask, umlaut ? 1 : 0);
+        EXPECT_TRUE(full.StartSearch(L"QX", nullptr));
+        Drain(full);
+        EXPECT_TRUE(full.StartSearch(text, nullptr));
+        return Drain(full);
+    };
     const char* typed[] = {"M\xFC" "ller 1", "Mill", "Am \xC4hren", "Bahnhofstra\xDF" "e", "S\xFC" "d M", "  B"};
     const uint32_t masks[] = {0x001, 0x927, 0xFFF};
     for (uint32_t mask : masks) {
@@ -408,6 +418,15 @@ TEST_F(NameIndexTest, TypingOnScansTheLastHitsAndEqualsAFullSearch)
                 for (const char* c = word; *c; ++c) {
                     text += static_cast<wchar_t>(static_cast<uint8_t>(*c));
                     ExpectSameAsBruteForce(index, groups[0], text, mask, umlaut, Filters());
+                    // The names as read and their highlights too.
+                    ASSERT_TRUE(index.StartSearch(text, nullptr));
+                    const std::vector<NameIndexHit> typedOn = Drain(index), scanned = fullSearch(text, mask, umlaut);
+                    ASSERT_EQ(typedOn.size(), scanned.size());
+                    for (size_t i = 0; i < typedOn.size(); ++i) {
+                        EXPECT_EQ(typedOn[i].name, scanned[i].name);
+                        EXPECT_EQ(typedOn[i].highlight, scanned[i].highlight);
+                        EXPECT_EQ(typedOn[i].groupRecord, scanned[i].groupRecord);
+                    }
                 }
             }
         }
