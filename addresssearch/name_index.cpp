@@ -1258,6 +1258,8 @@ bool NameIndex::HitStep()
             excludedClass_ = classIndex_;
         }
         const std::vector<uint32_t>* list = settings_.restriction;
+        if (list)
+            keepFound_ = false; // a restricted scan's hits say nothing of the other records
         bool exhausted = true;
         if (!list && narrowing_) {
             exhausted = KeptHitStep();

@@ -462,6 +462,13 @@ TEST_F(NameIndexTest, TypingOnScansTheLastHitsAndEqualsAFullSearch)
     step(0x927, Filters(), L"MI", true);
     step(0x927, Filters(), L"MILL", true);
     step(0x927, Filters(), L"M", true); // shortened
+    // A restriction set while a search runs: its hits are not all of the text's.
+    const std::vector<uint32_t> restriction{1, 2, 3};
+    ASSERT_TRUE(index.StartSearch(L"M", nullptr));
+    index.SetRestriction(&restriction);
+    Drain(index);
+    index.ClearRestriction();
+    step(0x927, Filters(), L"MI", true);
 
     // Another group: the hits of the first say nothing of it.
     std::vector<NameIndexGroupInput> two(2);
