@@ -424,6 +424,7 @@ bool NameIndex::LoadTables(const uint32_t* header)
         largest = std::max(largest, GroupBitmapWords(p, group));
     kept_.assign(p.blockCount, {});
     checked_.assign(p.blockCount, 0);
+    nameStarts_.assign(p.blockCount, {});
     keptBytes_ = 0;
     block_ = nullptr;
     nameBuffer_.assign(p.nameLimit + 1, 0);
@@ -579,6 +580,7 @@ void NameIndex::MakeRoom(size_t bytes)
         } else {
             std::vector<uint8_t>().swap(kept_[b]);
             checked_[b] = 0;
+            std::vector<uint32_t>().swap(nameStarts_[b]);
         }
     }
 }
@@ -589,6 +591,7 @@ void NameIndex::KeepBlock(uint32_t block, const uint8_t* bytes, uint32_t length)
     // always has.
     kept_[block].assign(std::max<size_t>(length, params_.attributeAreaSize), 0);
     checked_[block] = 0;
+    nameStarts_[block].clear();
     std::memcpy(kept_[block].data(), bytes, length);
     keptBytes_ += kept_[block].size();
 }
@@ -849,6 +852,17 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
     }
     if (!ApplyPending())
         return false;
+    // Typing on only takes names away: a name the longer text matches in any class the
+    // shorter one matched in some class too. So the hits of the last search that ran to its
+    // end, under the same settings and for a start of this text, hold all hits of this one.
+    narrowing_ = narrowValid_ && !hasSpecial_ && !settings_.restriction && narrowGroup_ == group_ &&
+                 folded.compare(0, narrowText_.size(), narrowText_) == 0 && narrowUsed_.mask1 == settings_.mask1 &&
+                 narrowUsed_.mask2 == settings_.mask2 && narrowUsed_.umlautOption == settings_.umlautOption &&
+                 narrowUsed_.acceptZero == settings_.acceptZero && narrowUsed_.set1 == settings_.set1 &&
+                 narrowUsed_.set2 == settings_.set2 && narrowUsed_.set3 == settings_.set3;
+    found_.clear();
+    foundNames_.clear();
+    keepFound_ = !hasSpecial_ && !settings_.restriction;
     lastText_ = folded;
     used_.CopyFrom(settings_);
     searchGroup_ = group_;
@@ -1050,7 +1064,9 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
         return false;
     ++blocks_;
     const uint32_t inBlock = std::min(R, group.Records() - block * R);
-    if (params_.bucketSize >= 2) {
+    // With every attribute let through, attribute bytes pass every record.
+    const bool allPass = params_.bitmapMode == 0 && IsFull(used_.set1) && IsFull(used_.set2) && IsFull(used_.set3);
+    if (params_.bucketSize >= 2 && !allPass) {
         for (uint32_t r = 0; r < inBlock; ++r) {
             if (!(candidates & (1u << r)))
                 continue;
@@ -1070,9 +1086,12 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
     const uint32_t fileBlock = group.first / R + block;
     uint32_t position = params_.attributeAreaSize;
     if (checked_[fileBlock] == 0) {
+        std::vector<uint32_t>& starts = nameStarts_[fileBlock];
+        starts.clear();
         for (uint32_t r = 0; r < inBlock; ++r) {
             bool ok = false;
             const uint32_t start = position;
+            starts.push_back(position);
             position = ReadBlockName(block_, blockLength_, position, nameBuffer_.data(), 0, ok);
             // The name limit is the index's longest name: a longer one is damage, and would be
             // read cut to the limit.
@@ -1091,18 +1110,18 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
         checked_[fileBlock] = position;
     }
     const uint32_t references = checked_[fileBlock];
+    const std::vector<uint32_t>& starts = nameStarts_[fileBlock];
     NameMatcherSet& set = *sets_[currentSet_];
-    position = params_.attributeAreaSize;
     uint32_t hitSlots[kNameIndexMaxBlockRecords];
     uint32_t hitRecords[kNameIndexMaxBlockRecords];
     uint32_t hits = 0;
-    for (uint32_t r = 0; r < inBlock; ++r) {
+    if (inBlock < 32)
+        candidates &= (1u << inBlock) - 1;
+    // Only the candidates' names are read: the check above noted where each one begins.
+    for (uint32_t left = candidates; left != 0; left &= left - 1) {
+        const uint32_t r = static_cast<uint32_t>(__builtin_ctz(left));
         bool ok = false;
-        const bool candidate = candidates & (1u << r);
-        position = ReadBlockName(block_, blockLength_, position, nameBuffer_.data(),
-                                 candidate ? params_.nameLimit : 0, ok);
-        if (!candidate)
-            continue;
+        ReadBlockName(block_, blockLength_, starts[r], nameBuffer_.data(), params_.nameLimit, ok);
         ++tested_;
         CharSet256 highlight;
         const int32_t taken = set.Match(nameBuffer_.data(), highlight, next_);
@@ -1111,10 +1130,13 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
             continue;
         }
         NameIndexHit& hit = ring_[writePos_];
-        hit.name.assign(nameBuffer_.data(), nameBuffer_.data() + std::strlen(nameBuffer_.data()));
-        for (wchar_t& ch : hit.name)
-            ch = static_cast<wchar_t>(static_cast<uint8_t>(ch));
+        const char* name = nameBuffer_.data();
+        const size_t length = std::strlen(name);
+        hit.name.resize(length);
+        for (size_t i = 0; i < length; ++i)
+            hit.name[i] = static_cast<wchar_t>(static_cast<uint8_t>(name[i]));
         hit.highlight = highlight;
+        hit.blocksRead = blocks_;
         const uint8_t* b = block_;
         const uint32_t bit = 1u << r;
         if (params_.bitmapMode != 0) {
@@ -1144,21 +1166,76 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
         hit.special = s >= 0 ? 1 : 0;
         if (s >= 0)
             reported_[s] = 1;
-        hit.groupRecord = block * R + r;
-        hit.indexRecord = RecordsBefore(params_, group_) + hit.groupRecord;
-        hit.classIndex = static_cast<uint32_t>(classIndex_);
-        hit.recordsTested = tested_;
-        hit.blocksRead = blocks_;
         hitSlots[hits] = writePos_;
         hitRecords[hits++] = r;
-        writePos_ = writePos_ + 1 == kRingSize ? kRingKept : writePos_ + 1;
-        if (writePos_ == kRingKept)
-            wrapped_ = true;
-        ++pendingHits_;
+        PutHit(block * R + r, name, length);
     }
-    for (uint32_t h = 0; h < hits; ++h)
-        ring_[hitSlots[h]].reference = byteorder::ReadLE32(block_ + references + 4 * hitRecords[h]);
+    for (uint32_t h = 0; h < hits; ++h) {
+        NameIndexHit& hit = ring_[hitSlots[h]];
+        hit.reference = byteorder::ReadLE32(block_ + references + 4 * hitRecords[h]);
+        if (keepFound_ && !hasSpecial_)
+            found_[found_.size() - hits + h].reference = hit.reference;
+    }
     return true;
+}
+
+void NameIndex::PutHit(uint32_t record, const char* name, size_t length)
+{
+    NameIndexHit& hit = ring_[writePos_];
+    hit.groupRecord = record;
+    hit.indexRecord = RecordsBefore(params_, group_) + record;
+    hit.classIndex = static_cast<uint32_t>(classIndex_);
+    hit.recordsTested = tested_;
+    if (keepFound_ && !hasSpecial_) {
+        // Kept for the next keystroke, unless the hits grow past what is worth keeping.
+        if (foundNames_.size() + length + 1 > kKeptHitBytes) {
+            keepFound_ = false;
+        } else {
+            found_.push_back({record, static_cast<uint32_t>(foundNames_.size()), hit.kind, hit.region, hit.subregion,
+                              hit.flag, hit.reference});
+            foundNames_.append(name, length);
+            foundNames_.push_back('\0');
+        }
+    }
+    writePos_ = writePos_ + 1 == kRingSize ? kRingKept : writePos_ + 1;
+    if (writePos_ == kRingKept)
+        wrapped_ = true;
+    ++pendingHits_;
+}
+
+bool NameIndex::KeptHitStep()
+{
+    const uint32_t records = params_.groups[group_].Records();
+    NameMatcherSet& set = *sets_[currentSet_];
+    // At most a block's worth of hits at a time, as a block scan gives.
+    uint32_t hits = 0;
+    while (scanRecord_ < narrowTo_.size() && hits < kNameIndexMaxBlockRecords) {
+        const KeptHit& kept = narrowTo_[scanRecord_++];
+        const uint32_t bucket = kept.record / params_.bucketSize;
+        if (kept.record >= records || NextOpenBucket(bucket) != bucket)
+            continue;
+        ++tested_;
+        const char* name = narrowNames_.data() + kept.nameAt;
+        CharSet256 highlight;
+        if (set.Match(name, highlight, nullptr) != classIndex_)
+            continue;
+        NameIndexHit& hit = ring_[writePos_];
+        const size_t length = std::strlen(name);
+        hit.name.resize(length);
+        for (size_t i = 0; i < length; ++i)
+            hit.name[i] = static_cast<wchar_t>(static_cast<uint8_t>(name[i]));
+        hit.highlight = highlight;
+        hit.kind = kept.kind;
+        hit.region = kept.region;
+        hit.subregion = kept.subregion;
+        hit.flag = kept.flag;
+        hit.special = 0;
+        hit.reference = kept.reference;
+        hit.blocksRead = blocks_;
+        PutHit(kept.record, name, length);
+        ++hits;
+    }
+    return scanRecord_ >= narrowTo_.size();
 }
 
 bool NameIndex::HitStep()
@@ -1176,6 +1253,7 @@ bool NameIndex::HitStep()
                 continue;
             }
             active_ = false;
+            KeepHitsForTypingOn();
             return true;
         }
         set.SelectClasses(classIndex_, classIndex_ + 1);
@@ -1186,15 +1264,23 @@ bool NameIndex::HitStep()
             excludedClass_ = classIndex_;
         }
         const std::vector<uint32_t>* list = settings_.restriction;
+        if (list)
+            keepFound_ = false; // a restricted scan's hits say nothing of the other records
         bool exhausted = true;
-        if (!list) {
+        if (!list && narrowing_) {
+            exhausted = KeptHitStep();
+        } else if (!list) {
+            uint32_t openEnd = 0; // records before it lie in a bucket found open
             while (scanRecord_ < records) {
                 const uint32_t r = scanRecord_;
-                const uint32_t bucket = r / params_.bucketSize;
-                const uint32_t open = NextOpenBucket(bucket);
-                if (open != bucket) {
-                    scanRecord_ = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{open} * params_.bucketSize, records));
-                    continue;
+                if (r >= openEnd) {
+                    const uint32_t bucket = r / params_.bucketSize;
+                    const uint32_t open = NextOpenBucket(bucket);
+                    if (open != bucket) {
+                        scanRecord_ = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{open} * params_.bucketSize, records));
+                        continue;
+                    }
+                    openEnd = static_cast<uint32_t>(std::min<uint64_t>((uint64_t{bucket} + 1) * params_.bucketSize, records));
                 }
                 const uint32_t blk = r / params_.blockRecords;
                 if (collected_ && collectedBlock_ != blk) {
@@ -1260,6 +1346,24 @@ bool NameIndex::HitStep()
     return true;
 }
 
+void NameIndex::KeepHitsForTypingOn()
+{
+    if (!keepFound_) {
+        // The search gave too many hits to keep: the next keystroke scans every record.
+        narrowValid_ = false;
+        return;
+    }
+    std::sort(found_.begin(), found_.end(), [](const KeptHit& a, const KeptHit& b) { return a.record < b.record; });
+    narrowTo_.swap(found_);
+    narrowNames_.swap(foundNames_);
+    found_.clear();
+    foundNames_.clear();
+    narrowText_ = lastText_;
+    narrowUsed_ = used_;
+    narrowGroup_ = searchGroup_;
+    narrowValid_ = true;
+}
+
 bool NameIndex::NextHit(NameIndexHitPtr& hit)
 {
     if (pendingHits_ == 0) {
@@ -1268,8 +1372,9 @@ bool NameIndex::NextHit(NameIndexHitPtr& hit)
     }
     // A hit nobody else holds takes the next one in place: a search of many hits then makes
     // no hit and no name per hit. One held elsewhere stays as it was.
+    // The ring's slot takes the old hit in exchange: the scan writes every field of a slot.
     if (hit && hit.UseCount() == 1) {
-        hit->CopyFrom(ring_[readPos_]);
+        std::swap(*hit, ring_[readPos_]);
     } else {
         NameIndexHitPtr copy(new (std::nothrow) NameIndexHit);
         if (!copy) {

@@ -161,7 +161,7 @@ class NameIndexCursor {
 public:
     NameIndexCursor(NameIndex* index, NameIndexHitPtr first) : index_(index), hit_(std::move(first)) {}
     bool Next();
-    NameIndexHitPtr Current() const { return hit_; }
+    const NameIndexHitPtr& Current() const { return hit_; }
     bool IsValid() const { return static_cast<bool>(hit_); }
 
 private:
@@ -246,6 +246,14 @@ private:
     uint32_t NextOpenBucket(uint32_t bucket) const;
     bool HitStep();
     bool ScanBlock(uint32_t block, uint32_t candidates, const std::vector<int32_t>& classes);
+    // At the end of a search: its hits become the records the next, longer text scans.
+    void KeepHitsForTypingOn();
+    // The hit of record in the next ring slot, whose name, highlight, attributes, flags and
+    // reference the caller has set; kept for typing on.
+    void PutHit(uint32_t record, const char* name, size_t length);
+    // The running class over the kept hits: up to a block's worth of hits into the ring;
+    // true once they are all tested.
+    bool KeptHitStep();
     // cls -1: the attribute test only.
     bool RecordPasses(uint32_t r, int32_t cls) const;
     int32_t SpecialIndex(uint32_t record) const;
@@ -268,6 +276,7 @@ private:
     std::vector<std::vector<uint8_t>> kept_;
     size_t keptBytes_ = 0;
     std::vector<uint32_t> checked_; // by block: 0, or where its reference words begin once every name read whole
+    std::vector<std::vector<uint32_t>> nameStarts_; // by checked block: where each record's name begins
     const uint8_t* block_ = nullptr; // the current block: blockLength_ bytes, then zeros up to the attribute area
     uint32_t blockLength_ = 0;
     int64_t currentBlock_ = -1;
@@ -314,4 +323,24 @@ private:
     uint32_t lastTested_ = 0, lastBlocks_ = 0, lastOutOfSequence_ = 0;
     uint32_t lastFileBlock_ = 0xFFFFFFFFu;
     int64_t lastSuperBlock_ = -1;
+    // The hits (ascending records, with their names as the matcher read them) of the last
+    // search that ran to its end, its text, settings and group; narrowing_: the running
+    // search tests only those. found_ gathers the running search's.
+    struct KeptHit {
+        uint32_t record;
+        uint32_t nameAt; // in the names
+        uint8_t kind, region, subregion, flag;
+        uint32_t reference;
+    };
+    static constexpr size_t kKeptHitBytes = 8u << 20; // names kept at most
+    std::vector<KeptHit> narrowTo_;
+    std::string narrowNames_;
+    std::vector<KeptHit> found_;
+    std::string foundNames_;
+    bool keepFound_ = false;
+    std::string narrowText_;
+    NameIndexSettings narrowUsed_;
+    uint32_t narrowGroup_ = 0;
+    bool narrowValid_ = false;
+    bool narrowing_ = false;
 };

@@ -678,16 +678,15 @@ void POIWarnerImpl::ScanArea(PoiScanArea& area, float margin)
     }
 }
 
-const POIWarnerImpl::PoiFacts& POIWarnerImpl::FactsOf(const MapObjectPtr& object)
+POIWarnerImpl::PoiFacts& POIWarnerImpl::FactsOf(const MapObjectPtr& object, PoiFacts& facts)
 {
+    if (facts.read && facts.resolved == IsNaviLibOpen(GetContext()))
+        return facts;
     const int32_t id = object->GetObjectId();
-    auto next = nextFacts_.find(id);
-    if (next != nextFacts_.end())
-        return next->second;
-    auto known = facts_.find(id);
-    if (known != facts_.end() && known->second.resolved == IsNaviLibOpen(GetContext()))
-        return nextFacts_.emplace(id, known->second).first->second;
-    PoiFacts facts;
+    const uint64_t pass = facts.pass;
+    facts = PoiFacts();
+    facts.pass = pass;
+    facts.read = true;
     object->GetPoints(facts.points);
     PoiDescriptionPtr description;
     object->GetPoiDescription(description);
@@ -721,15 +720,15 @@ const POIWarnerImpl::PoiFacts& POIWarnerImpl::FactsOf(const MapObjectPtr& object
             }
         }
     }
-    return nextFacts_.emplace(id, std::move(facts)).first->second;
+    return facts;
 }
 
-bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, const PositionInfo& position, float linkWidthMetres,
-                                PoiWarning& candidate)
+bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, PoiFacts& entry, const PositionInfo& position,
+                                float linkWidthMetres, PoiWarning& candidate)
 {
     if (!object || object->GetObjectId() == -1 || object->GetPointCount() <= 0)
         return false;
-    const PoiFacts& facts = FactsOf(object);
+    PoiFacts& facts = FactsOf(object, entry);
     if (facts.points.empty())
         return false;
     const GeoPoint at = position.matchedPosition;
@@ -755,11 +754,16 @@ bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, const PositionInfo& 
         // No street index or no address: no warning.
         if (!facts.element)
             return false;
-        six::RefCntPtr<ResultItemImpl> poi = facts.element->Clone();
-        if (!poi)
-            return false;
-        poi->Values().SetNumber(kValuePoiValue, static_cast<int32_t>(nearest));
-        candidate.resultItem = MakeResultItemPtr(poi);
+        const int32_t metres = static_cast<int32_t>(nearest);
+        if (!facts.warned || facts.warnedMetres != metres) {
+            six::RefCntPtr<ResultItemImpl> poi = facts.element->Clone();
+            if (!poi)
+                return false;
+            poi->Values().SetNumber(kValuePoiValue, metres);
+            facts.warned = MakeResultItemPtr(poi);
+            facts.warnedMetres = metres;
+        }
+        candidate.resultItem = facts.warned;
     }
     candidate.distance = static_cast<float>(nearest);
     candidate.position = facts.points.back();
@@ -845,8 +849,7 @@ void POIWarnerImpl::ProcessPosition()
         std::shared_ptr<ITmcManager> tmc;
         if (config_.processTmc && core_)
             tmc = core_->GetTmcManager();
-        std::set<int32_t> seen;
-        nextFacts_.clear();
+        ++pass_;
         for (int i = 0; i < PoiScanAreaTable::kCount; ++i) {
             if (!active_)
                 return;
@@ -854,14 +857,20 @@ void POIWarnerImpl::ProcessPosition()
             if (!area.used)
                 continue;
             ScanArea(area, margin);
+            list->warnings.reserve(list->warnings.size() + area.found.size());
             for (const MapObjectPtr& object : area.found) {
                 if (!active_)
                     return;
                 const int32_t id = object->GetObjectId();
-                if (!seen.insert(id).second)
+                PoiFacts& facts = facts_[id];
+                if (facts.pass == pass_)
+                    continue; // met in an area before
+                facts.pass = pass_;
+                PoiWarning evaluated;
+                if (!EvaluatePoi(object, facts, position, widthMetres, evaluated))
                     continue;
-                PoiWarningPtr candidate(new (std::nothrow) PoiWarning);
-                if (!candidate || !EvaluatePoi(object, position, widthMetres, *candidate))
+                PoiWarningPtr candidate(new (std::nothrow) PoiWarning(std::move(evaluated)));
+                if (!candidate)
                     continue;
                 if (!recentPois_.IsKnown(id)) {
                     recentPois_.Add(id);
@@ -872,8 +881,9 @@ void POIWarnerImpl::ProcessPosition()
             if (!EvaluateTmc(area, position, tmc, *list, tmcNew))
                 return;
         }
-        facts_.swap(nextFacts_);
-        nextFacts_.clear();
+        // What this pass did not meet is read anew when it comes back into view.
+        for (auto it = facts_.begin(); it != facts_.end();)
+            it = it->second.pass == pass_ ? std::next(it) : facts_.erase(it);
     }
     NotifyWarnings(list, poiNew, tmcNew);
 }

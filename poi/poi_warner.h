@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/basic_comp.h"
@@ -226,8 +227,6 @@ private:
     void UpdateSpeedArea(const PositionInfo& position, float linkWidth);
     void CheckRoute();
     void ScanArea(PoiScanArea& area, float margin);
-    bool EvaluatePoi(const MapObjectPtr& object, const PositionInfo& position, float linkWidthMetres,
-                     PoiWarning& candidate);
     // Appends the area's traffic warnings; false when the warner went inactive.
     bool EvaluateTmc(const PoiScanArea& area, const PositionInfo& position, const std::shared_ptr<ITmcManager>& tmc,
                      PoiWarnings& list, bool& tmcNew);
@@ -237,10 +236,19 @@ private:
         std::vector<GeoPoint> points;
         bool bothWays = false;
         float angle = -1.0f;
+        bool read = false;     // the fields above were read
         bool resolved = false; // the address was looked up (the library was open)
         six::RefCntPtr<ResultItemKind15> element; // without its distance; empty: no address
+        // The warning element handed out last, with its distance in whole metres: a list
+        // keeps it as it was handed out, so the next warning at the same distance shares it.
+        ResultItemPtr warned;
+        int32_t warnedMetres = -1;
+        uint64_t pass = 0; // the last pass that met the POI
     };
-    const PoiFacts& FactsOf(const MapObjectPtr& object);
+    // Reads the facts into facts unless they hold them already.
+    PoiFacts& FactsOf(const MapObjectPtr& object, PoiFacts& facts);
+    bool EvaluatePoi(const MapObjectPtr& object, PoiFacts& facts, const PositionInfo& position,
+                     float linkWidthMetres, PoiWarning& candidate);
     // Metres (degrees when inDegrees) of the link's scan width; 0 for no link or no map.
     float LinkScanWidth(int32_t link, bool inDegrees);
     void NotifyWarnings(const PoiWarningsPtr& list, bool poiNew, bool tmcNew);
@@ -256,8 +264,8 @@ private:
     RecentWarningIds recentPois_;
     RecentWarningIds recentTmc_;
     POIWarnerConfig config_;
-    std::map<int32_t, PoiFacts> facts_;     // by POI id, of the last pass
-    std::map<int32_t, PoiFacts> nextFacts_; // those of the running pass
+    std::unordered_map<int32_t, PoiFacts> facts_; // by POI id, of the last pass and the running one
+    uint64_t pass_ = 0;                          // the running pass
     // Mirrors of flags the getters and the other threads read without waiting for a pass.
     std::atomic<bool> active_{false};
     std::atomic<bool> processTmc_{false};

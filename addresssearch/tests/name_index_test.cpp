@@ -385,6 +385,106 @@ TEST_F(NameIndexTest, TypingOnReusesAndRebuildsTheVectors)
         ExpectSameAsBruteForce(index, groups[0], text, 0x927, true, Filters());
 }
 
+// Typing on scans only the hits of the last search that ran to its end; each keystroke gives
+// what a search over every record gives, also where the settings, the group or the text
+// change between keystrokes, or a search was left before its end.
+TEST_F(NameIndexTest, TypingOnScansTheLastHitsAndEqualsAFullSearch)
+{
+    std::vector<std::string> names = SampleNames();
+    for (int i = 0; i < 150; ++i)
+        names.push_back("M\xFCller " + std::to_string(i)); // many blocks
+    const std::vector<NameIndexGroupInput> groups = OneGroup(names);
+    NameIndexOptions o;
+    o.bucketSize = 2;
+    o.blockRecords = 8;
+    const std::wstring base = Write(groups, o);
+    NameIndex index, full;
+    ASSERT_TRUE(index.Load(base));
+    ASSERT_TRUE(full.Load(base));
+    // full scans every record: a search for a text no later one begins with comes first.
+    const auto fullSearch = [&](const std::wstring& text, uint32_t mask, bool umlaut) {
+        full.SetMatchOptions(0, mask, umlaut ? 1 : 0);
+        EXPECT_TRUE(full.StartSearch(L"QX", nullptr));
+        Drain(full);
+        EXPECT_TRUE(full.StartSearch(text, nullptr));
+        return Drain(full);
+    };
+    const char* typed[] = {"M\xFC" "ller 1", "Mill", "Am \xC4hren", "Bahnhofstra\xDF" "e", "S\xFC" "d M", "  B"};
+    const uint32_t masks[] = {0x001, 0x927, 0xFFF};
+    for (uint32_t mask : masks) {
+        for (bool umlaut : {false, true}) {
+            SCOPED_TRACE(mask + (umlaut ? 0x10000 : 0));
+            for (const char* word : typed) {
+                std::wstring text;
+                for (const char* c = word; *c; ++c) {
+                    text += static_cast<wchar_t>(static_cast<uint8_t>(*c));
+                    ExpectSameAsBruteForce(index, groups[0], text, mask, umlaut, Filters());
+                    // The names as read and their highlights too.
+                    ASSERT_TRUE(index.StartSearch(text, nullptr));
+                    const std::vector<NameIndexHit> typedOn = Drain(index), scanned = fullSearch(text, mask, umlaut);
+                    ASSERT_EQ(typedOn.size(), scanned.size());
+                    for (size_t i = 0; i < typedOn.size(); ++i) {
+                        EXPECT_EQ(typedOn[i].name, scanned[i].name);
+                        EXPECT_EQ(typedOn[i].highlight, scanned[i].highlight);
+                        EXPECT_EQ(typedOn[i].groupRecord, scanned[i].groupRecord);
+                    }
+                }
+            }
+        }
+    }
+
+    // The narrowed scan tests no more names than the last search found.
+    index.SetMatchOptions(0, 0x001, 0);
+    ASSERT_TRUE(index.StartSearch(L"M", nullptr));
+    const size_t found = Drain(index).size();
+    ASSERT_TRUE(index.StartSearch(L"MI", nullptr));
+    const std::vector<NameIndexHit> narrowed = Drain(index);
+    ASSERT_FALSE(narrowed.empty());
+    EXPECT_LE(narrowed.back().recordsTested, found);
+
+    Filters regions;
+    regions.set1.Clear();
+    regions.set1.Set(11);
+    const auto step = [&](uint32_t mask, const Filters& f, const wchar_t* text, bool drain) {
+        SCOPED_TRACE(std::string(text, text + std::wcslen(text)));
+        if (drain)
+            return ExpectSameAsBruteForce(index, groups[0], text, mask, true, f);
+        index.SetAttributeFilters(f.set1, f.set2, f.set3, f.acceptZero);
+        index.SetMatchOptions(0, mask, 1);
+        ASSERT_TRUE(index.StartSearch(text, nullptr));
+        NameIndexCursorPtr cursor = index.TakeCursor(); // one hit read, the rest left
+        ASSERT_TRUE(cursor && cursor->IsValid());
+    };
+    step(0x001, Filters(), L"M", true);
+    step(0x927, Filters(), L"MU", true); // more classes than the last search had
+    step(0x927, regions, L"MUE", true);
+    step(0x927, Filters(), L"MUEL", true); // fewer filters
+    step(0x927, Filters(), L"M", false);   // left before its end
+    step(0x927, Filters(), L"MI", true);
+    step(0x927, Filters(), L"MILL", true);
+    step(0x927, Filters(), L"M", true); // shortened
+    // A restriction set while a search runs: its hits are not all of the text's.
+    const std::vector<uint32_t> restriction{1, 2, 3};
+    ASSERT_TRUE(index.StartSearch(L"M", nullptr));
+    index.SetRestriction(&restriction);
+    Drain(index);
+    index.ClearRestriction();
+    step(0x927, Filters(), L"MI", true);
+
+    // Another group: the hits of the first say nothing of it.
+    std::vector<NameIndexGroupInput> two(2);
+    for (uint32_t i = 0; i < names.size(); ++i)
+        two[i % 2].records.push_back(RecordOf(names[i], i));
+    o.grouped = true;
+    NameIndex grouped;
+    ASSERT_TRUE(grouped.Load(Write(two, o, "Grouped")));
+    ASSERT_TRUE(grouped.SelectGroup(0));
+    ExpectSameAsBruteForce(grouped, two[0], L"MU", 0x001, false, Filters());
+    ASSERT_TRUE(grouped.SelectGroup(1));
+    ExpectSameAsBruteForce(grouped, two[1], L"MUE", 0x001, false, Filters(),
+                           static_cast<uint32_t>(two[0].records.size()));
+}
+
 TEST_F(NameIndexTest, GroupsAndSpecialRecords)
 {
     std::vector<NameIndexGroupInput> groups(3);

@@ -691,6 +691,121 @@ TEST_F(PoiWarnerBothWaysTest, APoiFacingAlongTheCourseBothWaysIsWarnedOf)
     EXPECT_TRUE(WarnedOfWhileDrivingItsWay());
 }
 
+// A grid of fuel stations around the first street POI's road, some facing a way; a drive by a
+// warner that keeps what it read and warned of between passes, and at each position a new
+// warner that reads everything anew: both give the same warnings.
+class PoiWarnerDriveTest : public PoiWarnerTownTest {
+protected:
+    void ShapeTown(mapgen::RoadNetwork& town) override
+    {
+        PoiWarnerTownTest::ShapeTown(town);
+        const std::vector<IntPoint>& road = town.roads[RoadOf(town, firstStreetPoi_)].points;
+        const IntPoint a = road[0];
+        for (int i = -4; i <= 4; ++i)
+            for (int j = -4; j <= 4; ++j) {
+                mapgen::Poi poi;
+                poi.at = IntPoint{a.x + i * 300, a.y + j * 200}; // some 20 m apart
+                poi.type = mapgen::kTypeFuel;
+                poi.name = "Grid " + std::to_string(i) + " " + std::to_string(j);
+                if ((i + j) % 3 == 0)
+                    poi.description = "Open~section=POIWarner~Angle=" + std::to_string((i * 40 + 360) % 360) +
+                                      ((j % 2) ? "~Direction=1" : "~Direction=0");
+                poi.entryPoints = {poi.at};
+                town.pois.push_back(poi);
+            }
+    }
+
+    // The list a warner that never saw a position before gives for this one.
+    PoiWarningsPtr FreshPass(const PositionInfo& position)
+    {
+        WarningsSink sink;
+        POIWarnerImpl fresh(context_, core_);
+        ConnectListener(fresh.warningsList, &sink, &WarningsSink::OnWarnings);
+        fresh.SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
+        fresh.SetActive(true);
+        fresh.OnPosition(&position);
+        const bool arrived = sink.WaitFor(1);
+        EXPECT_TRUE(arrived);
+        PoiWarningsPtr list = arrived ? sink.Lists().front() : PoiWarningsPtr();
+        sink.DisconnectAll();
+        return list;
+    }
+
+    static void ExpectSameWarnings(const PoiWarningsPtr& kept, const PoiWarningsPtr& fresh)
+    {
+        ASSERT_TRUE(kept && fresh);
+        ASSERT_EQ(kept->warnings.size(), fresh->warnings.size());
+        EXPECT_EQ(kept->hasWarnings, fresh->hasWarnings);
+        for (size_t i = 0; i < kept->warnings.size(); ++i) {
+            const PoiWarning& a = *kept->warnings[i];
+            const PoiWarning& b = *fresh->warnings[i];
+            EXPECT_EQ(a.distance, b.distance) << i;
+            EXPECT_EQ(a.position.x, b.position.x) << i;
+            EXPECT_EQ(a.position.y, b.position.y) << i;
+            ASSERT_TRUE(a.resultItem && b.resultItem) << i;
+            ResultItemImpl* x = AsResultItemImpl(a.resultItem);
+            ResultItemImpl* y = AsResultItemImpl(b.resultItem);
+            EXPECT_EQ(x->GetMapObject()->GetObjectId(), y->GetMapObject()->GetObjectId()) << i;
+            EXPECT_EQ(x->Name(), y->Name()) << i;
+            int32_t m = -1, n = -2;
+            EXPECT_TRUE(a.resultItem->GetPayload()->GetNumber(kValuePoiValue, m));
+            EXPECT_TRUE(b.resultItem->GetPayload()->GetNumber(kValuePoiValue, n));
+            EXPECT_EQ(m, n) << i;
+        }
+    }
+};
+
+TEST_F(PoiWarnerDriveTest, WarningsOfADriveEqualThoseOfANewWarnerAtEachPosition)
+{
+    const size_t road = RoadOf(firstStreetPoi_);
+    ASSERT_LT(road, town_.roads.size());
+    MakeWarner();
+    warner_->SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
+    warner_->SetActive(true);
+    std::vector<PositionInfo> drive;
+    for (int i = 0; i <= 8; ++i)
+        drive.push_back(On(road, i / 8.0));
+    for (int i = 1; i <= 4; ++i) { // creeping: most distances stay within their metre
+        PositionInfo p = On(road, 0.25);
+        p.matchedPosition.x += static_cast<float>(i) * 2e-6f;
+        drive.push_back(p);
+    }
+    drive.push_back(On(road, 0.3, 120)); // a longer look-ahead meets more of the grid
+    PositionInfo back = On(road, 1.0);
+    back.matchedCourse = static_cast<int16_t>((back.matchedCourse + 180) % 360);
+    drive.push_back(back); // turned: what lay ahead is behind
+    drive.push_back(On(road, 0.0));
+
+    std::vector<PoiWarningsPtr> lists;
+    std::vector<std::vector<int32_t>> handedOut; // the metres of each list as it came
+    size_t shared = 0;
+    for (size_t k = 0; k < drive.size(); ++k) {
+        SCOPED_TRACE(k);
+        PoiWarningsPtr list = Pass(drive[k]);
+        ASSERT_TRUE(list);
+        ExpectSameWarnings(list, FreshPass(drive[k]));
+        std::vector<int32_t> metres;
+        for (const PoiWarningPtr& w : list->warnings) {
+            int32_t m = -1;
+            w->resultItem->GetPayload()->GetNumber(kValuePoiValue, m);
+            metres.push_back(m);
+            if (!lists.empty())
+                for (const PoiWarningPtr& before : lists.back()->warnings)
+                    shared += before->resultItem.Get() == w->resultItem.Get();
+        }
+        lists.push_back(list);
+        handedOut.push_back(metres);
+    }
+    EXPECT_GT(shared, 0u); // the creeping passes shared elements with the pass before
+    // A list handed out never changes afterwards.
+    for (size_t k = 0; k < lists.size(); ++k)
+        for (size_t i = 0; i < lists[k]->warnings.size(); ++i) {
+            int32_t m = -1;
+            lists[k]->warnings[i]->resultItem->GetPayload()->GetNumber(kValuePoiValue, m);
+            EXPECT_EQ(m, handedOut[k][i]) << k << " " << i;
+        }
+}
+
 TEST_F(PoiWarnerTownTest, TrafficMessagesAroundThePositionAreWarnedOfThroughTheTmcManager)
 {
     const size_t road = RoadOf(firstStreetPoi_);
