@@ -266,6 +266,7 @@ mapgen::RoadNetwork MakeDemoTown()
 {
     mapgen::RoadNetwork town = mapgen::MakeTown(kTownSeed, kTownSegments);
     mapgen::AddStreetPois(town, 12);
+    mapgen::PlaceHouseNumbersAlongRoads(town);
     return town;
 }
 
@@ -284,8 +285,10 @@ TownFacts DescribeTown(const mapgen::RoadNetwork& network)
         for (const mapgen::Road& road : network.roads) {
             if (road.street != static_cast<int32_t>(s) || road.type != mapgen::kTypeStreet)
                 continue;
+            // The numbers of the town the file names: the street's part in a neighbour town
+            // goes on with numbers of its own.
             for (const mapgen::HouseNumberRange& side : {road.left, road.right}) {
-                if (side.scheme == 0)
+                if (side.scheme == 0 || road.city != network.streets[s].city)
                     continue;
                 lowest = std::min({lowest, side.first, side.last});
                 highest = std::max({highest, side.first, side.last});
