@@ -707,6 +707,11 @@ void CNavComplexList::Invalidate()
 void CNavComplexList::Focused()
 {
     if (!m_header) return;
+    // While the info popup is open the list it was opened from stays in input mode (see
+    // ReleaseFocus). The focus that passes by this list as the popup closes (the root's first
+    // focusable object) must not put it in input mode too: the popup's Select and Close take the
+    // first list in input mode, and this one would start a search over the popup's.
+    if (CGUI* root = CGUI::GetInstance(); root && root->GetObjectByID(kInfoPopupId)) return;
     if (!m_infoLookedUp) {
         m_infoLookedUp = true;
         if (CGUI* root = CGUI::GetInstance()) m_infoButton = root->GetObjectByID(kInfoButtonId);
