@@ -702,9 +702,25 @@ void CNavComplexList::Invalidate()
     if (FocusedObject() == this && !m_active) Focused();
 }
 
+bool CNavComplexList::AnotherListIsActive()
+{
+    CGUICompositeObject* parent = GetParent();
+    if (!parent) return false;
+    for (uint32_t i = 0; i < parent->GetNumberOfObjects(); ++i) {
+        auto* list = dynamic_cast<CNavComplexList*>(parent->GetObjectByIndex(i));
+        if (list && list != this && list->IsActive()) return true;
+    }
+    return false;
+}
+
 void CNavComplexList::Focused()
 {
     if (!m_header) return;
+    // While the info popup is open the list it was opened from stays in input mode (see
+    // ReleaseFocus). The focus that passes by another list as the popup closes (the root's first
+    // focusable object) must not put that one in input mode too: the popup's Select and Close
+    // take the first list in input mode, and it would start a search over the popup's.
+    if (CGUI* root = CGUI::GetInstance(); root && root->GetObjectByID(kInfoPopupId) && AnotherListIsActive()) return;
     if (!m_infoLookedUp) {
         m_infoLookedUp = true;
         if (CGUI* root = CGUI::GetInstance()) m_infoButton = root->GetObjectByID(kInfoButtonId);

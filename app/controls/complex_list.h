@@ -100,6 +100,8 @@ public:
     uint32_t GetSearchGeneration() const { return m_searchGeneration; }
     int32_t GetTypedLength() const { return m_typedLength; }
     bool IsActive() const { return m_active; }
+    // A list of the same dialog is in input mode.
+    bool AnotherListIsActive();
     bool IsExpanded() const { return m_expanded; }
     bool HasMoreResultsEntry() const { return m_moreResults; }
     int32_t GetTimerMode() const { return m_timerMode; }

@@ -121,12 +121,13 @@ private:
 
 class DemoTownDestinations : public testing::Test {
 protected:
-    // The town as the demo root makes it (tools/demoroot): seed 7, 240 segments and twelve
-    // street POIs.
+    // The town as the demo root makes it (tools/demoroot): seed 7, 240 segments, twelve
+    // street POIs and the house numbers placed along their roads.
     static void SetUpTestSuite()
     {
         town_ = new mapgen::RoadNetwork(mapgen::MakeTown(7, 240));
         mapgen::AddStreetPois(*town_, 12);
+        mapgen::PlaceHouseNumbersAlongRoads(*town_);
         files_ = new mapgen::MapFiles;
         std::string error;
         ASSERT_TRUE(mapgen::BuildTownFiles(*town_, mapgen::WithRouting(), *files_, &error)) << error;
@@ -275,7 +276,7 @@ std::vector<uint32_t> SampleNumbers(const mapgen::HouseNumberRange& side)
         return {};
     const uint32_t low = std::min(side.first, side.last), high = std::max(side.first, side.last);
     uint32_t middle = (low + high) / 2;
-    if (side.scheme != 4 && (middle - low) % 2 != 0)
+    if (side.scheme != 4 && side.scheme != 14 && (middle - low) % 2 != 0)
         ++middle;
     return {low, middle, high};
 }
@@ -332,6 +333,52 @@ TEST_F(DemoTownDestinations, EveryHouseNumberOfTheCarsTownIsReached)
         }
     }
     EXPECT_GT(checked_, 50);
+}
+
+// Mended: every number of the car's road lay at one point, so numbers 1 to 20 were all where
+// the car stands ("Route 0 m"). They now lie along the road in the order of their range, and
+// the number just ahead of the car is a short route to its place.
+TEST_F(DemoTownDestinations, TheNumbersOfTheCarsRoadLieAlongItAndTheNextOneIsJustAhead)
+{
+    MapDatasetGeometrySource source(maps_.Get());
+    StreetGeometrySearch search(&source);
+    const size_t parked = ParkedRoad();
+    const mapgen::Road& road = town_->roads[parked];
+    const GeoPoint first = MicroDegreesToDegrees(road.points.front());
+    double nearestAhead = kInfinite;
+    RoutePointListPtr nextOne;
+    for (const mapgen::HouseNumberRange* side : {&road.left, &road.right}) {
+        ASSERT_NE(side->scheme, 0);
+        const int32_t step = side->first <= side->last ? 2 : -2;
+        double previous = -1;
+        for (int64_t n = side->first; n != int64_t(side->last) + step; n += step) {
+            const std::wstring text = std::to_wstring(n);
+            HouseNumber number;
+            number.Parse(text.c_str());
+            const std::vector<MapPlaceResultPtr> places =
+                search.FindHouseNumberPlaces({uint32_t(files_->roadIds[parked])}, number, false, L"", 5000);
+            ASSERT_EQ(places.size(), 1u) << n;
+            const GeoPoint at = places[0]->GetPoint();
+            const double offset = GeoDistance(first.x, first.y, at.x, at.y);
+            SCOPED_TRACE(n);
+            // Along the road's direction, each number a few metres past the one before.
+            EXPECT_GT(offset, previous + 5.0);
+            EXPECT_LT(offset, oracle_->Length(parked));
+            previous = offset;
+            if (offset > CarOffset() + 1.0 && offset < nearestAhead) {
+                nearestAhead = offset;
+                six::RefCntPtr<ResultItemKind17> item(new ResultItemKind17);
+                item->SetHit(text, L"", at, places[0]);
+                nextOne = PointsOf(TargetOf(item));
+            }
+        }
+    }
+    ASSERT_TRUE(nextOne);
+    RouteResult guided;
+    planner_->CalculateFromPosition(guided, Car(), nextOne, 0, nullptr, -1, kFirstGuidance, 0);
+    ASSERT_EQ(guided.status, kRouteStatusUsable);
+    EXPECT_NEAR(guided.length, nearestAhead - CarOffset(), 3.0);
+    EXPECT_LT(guided.length, oracle_->Length(parked) / 4);
 }
 
 // Mended: a POI picked on the map ("Show on map", "Go here") had no route point at all (the

@@ -284,6 +284,7 @@ mapgen::RoadNetwork MakeDemoTown()
 {
     mapgen::RoadNetwork town = mapgen::MakeTown(kTownSeed, kTownSegments);
     mapgen::AddStreetPois(town, 12);
+    mapgen::PlaceHouseNumbersAlongRoads(town);
     return town;
 }
 

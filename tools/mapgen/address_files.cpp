@@ -76,10 +76,11 @@ addresswriter::AddressDatabase AddressDatabaseOf(const RoadNetwork& network, con
         const uint32_t key = areaKey(road.city);
         objects[road.street][key].push_back(static_cast<uint32_t>(files.roadIds[r]));
         for (const HouseNumberRange* side : {&road.left, &road.right}) {
-            // Schemes: 2 even, 3 odd, 4 all numbers; others carry no range.
+            // Schemes: 2 even, 3 odd, 4 all numbers, the same ten higher placed along the
+            // road; others carry no range.
+            const uint8_t scheme = side->scheme >= 12 && side->scheme <= 14 ? side->scheme - 10 : side->scheme;
             for (uint32_t parity : {0u, 1u}) {
-                const bool wanted = side->scheme == 4 || (side->scheme == 2 && parity == 0) ||
-                                    (side->scheme == 3 && parity == 1);
+                const bool wanted = scheme == 4 || (scheme == 2 && parity == 0) || (scheme == 3 && parity == 1);
                 NumberSpan span;
                 if (wanted && SpanOf(side->first, side->last, parity, span))
                     numbers[road.street][key][parity].push_back(span);

@@ -50,8 +50,9 @@ struct ElementType {
     std::vector<int16_t> children;
 };
 
-// House numbers of one side of a road: a scheme (0 none, 2 even, 3 odd, 4 all, ...) and the
-// first and last number along the road's direction.
+// House numbers of one side of a road: a scheme (0 none, 2 even, 3 odd, 4 all, ...; 12, 13
+// and 14 the same placed along the road) and the first and last number along the road's
+// direction.
 struct HouseNumberRange {
     uint8_t scheme = 0;
     uint32_t first = 0;
@@ -165,5 +166,9 @@ RoadNetwork MakeTown(uint32_t seed, uint32_t segments);
 RoadNetwork MakeRegion(uint32_t seed, uint32_t townsPerAxis, uint32_t segmentsPerTown);
 // Signposts on every exit of the ring road towards the city it leads into.
 void AddExitSignposts(RoadNetwork& network);
+// House numbers placed along their roads, as a real map has them: each side's scheme becomes
+// its keep-all form (12 even, 13 odd, 14 all), so a number lies where its place in the range
+// puts it, between the road's first and last point, instead of at the road's middle.
+void PlaceHouseNumbersAlongRoads(RoadNetwork& network);
 
 } // namespace mapgen

@@ -410,4 +410,12 @@ void AddExitSignposts(RoadNetwork& network)
     }
 }
 
+void PlaceHouseNumbersAlongRoads(RoadNetwork& network)
+{
+    for (Road& road : network.roads)
+        for (HouseNumberRange* side : {&road.left, &road.right})
+            if (side->scheme >= 2 && side->scheme <= 5)
+                side->scheme = static_cast<uint8_t>(side->scheme + 10);
+}
+
 } // namespace mapgen

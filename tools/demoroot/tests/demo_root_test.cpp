@@ -174,6 +174,32 @@ TEST_F(DemoRootTest, TheProgramsFilesLieAtTheTopAndTheTownIsDescribedBesideIt)
     EXPECT_EQ(HostText(Root().parent_path() / demoroot::kTownFileName), facts_.Text());
 }
 
+// Mended: the numbers named every number of the street ("1-200"), also those of its part in the
+// next town, where the address input does not offer them for the town named. The numbers lie
+// along each road, rising with their place in the road's range.
+TEST_F(DemoRootTest, TheNamedNumbersAreTheTownsAndLieAlongTheirRoads)
+{
+    const mapgen::RoadNetwork town = demoroot::MakeDemoTown();
+    int roadsInTown = 0;
+    for (const mapgen::Road& road : town.roads) {
+        if (road.street < 0 || town.streets[road.street].name != facts_.street)
+            continue;
+        const bool inTown = town.cities[road.city].name == facts_.town;
+        for (const mapgen::HouseNumberRange& side : {road.left, road.right}) {
+            if (side.scheme == 0)
+                continue;
+            // Keep-all schemes: the data layer places each number within its side.
+            EXPECT_TRUE(side.scheme == 12 || side.scheme == 13 || side.scheme == 14) << int(side.scheme);
+            for (uint32_t number : {side.first, side.last}) {
+                const bool listed = number >= facts_.lowestNumber && number <= facts_.highestNumber;
+                EXPECT_EQ(listed, inTown) << number << " in " << town.cities[road.city].name;
+            }
+        }
+        roadsInTown += inTown;
+    }
+    EXPECT_GT(roadsInTown, 1);
+}
+
 // The route simulation writes its drive into the device's documents folder and fails without it.
 TEST_F(DemoRootTest, TheDocumentsFolderTheRouteSimulationWritesIntoIsThere)
 {

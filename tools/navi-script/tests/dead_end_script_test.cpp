@@ -33,6 +33,17 @@ TEST_F(ScriptNearbyInfo, OpensTheInfoPopupOfTheChosenPlace)
     EXPECT_EQ(Play("nearby_info.script"), 0) << ReportText();
 }
 
+// The header names the places of the list (the Info button took the focus, the list dropped
+// its search and the popup showed the category chosen before), the popup keeps its layout and
+// draws whole, and Select takes the place shown (it took the category list's first entry).
+class ScriptPoiInfoPage : public DeadEndScript {};
+
+TEST_F(ScriptPoiInfoPage, NamesTheListsPlacesAndSelectsThePlaceShownAtBothSizes)
+{
+    for (const char* size : {"800x480", "480x272"})
+        EXPECT_EQ(Play("poi_info_page.script", {"--size", size}), 0) << size << "\n" << ReportText();
+}
+
 class ScriptEveryButton : public DeadEndScript {};
 
 TEST_F(ScriptEveryButton, EachScreenOfTheDestinationSelectionAndTheMapMenusIsLeftUsable)

@@ -2,6 +2,7 @@
 // plan built, edited and calculated, its route list, abstract route and storage, the TMC
 // dialogs with the demo's replayed messages, and route mode's picture.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,31 @@ TEST_F(ScriptRouteDestinations, AnAddressItsRecentEntryAndItsFavouriteShowTheRou
         const scriptrun::Shot shot = scriptrun::ReadShot(file);
         ASSERT_EQ(shot.error, "") << file;
         EXPECT_TRUE(scriptrun::HoldsRouteColour(shot)) << "no pixel of the route line in " << file;
+    }
+}
+
+// A fuel station found through Nearby: "Start navigation" and its favourite, then the place
+// shown on the map with "Go here" and "Navigate" (which had no route at all: "error 1"). Each
+// route's length shows and its line is drawn.
+class ScriptRoutePoi : public ScriptRunOnDemoRoot {};
+
+TEST_F(ScriptRoutePoi, StartNavigationItsFavouriteAndGoHereShowTheRoutesLength)
+{
+    for (const auto& [script, count] : {std::pair<const char*, size_t>{"route_poi.script", 2}, {"route_poi_map.script", 1}}) {
+        SCOPED_TRACE(script);
+        if (scriptrun::fs::is_directory(root() / "NaviShots"))
+            scriptrun::fs::remove_all(root() / "NaviShots");
+        ASSERT_EQ(Play(script), 0) << ReportText();
+        std::vector<path> shots;
+        if (scriptrun::fs::is_directory(root() / "NaviShots"))
+            for (const auto& entry : scriptrun::fs::directory_iterator(root() / "NaviShots"))
+                if (entry.path().extension() == ".bmp") shots.push_back(entry.path());
+        ASSERT_EQ(shots.size(), count);
+        for (const path& file : shots) {
+            const scriptrun::Shot shot = scriptrun::ReadShot(file);
+            ASSERT_EQ(shot.error, "") << file;
+            EXPECT_TRUE(scriptrun::HoldsRouteColour(shot)) << "no pixel of the route line in " << file;
+        }
     }
 }
 

@@ -35,6 +35,8 @@
 #include "app/controls/countdown.h"
 #include "app/controls/db_text_field.h"
 #include "app/controls/generic_button.h"
+#include "app/controls/page_view.h"
+#include "app/controls/scroll_bar.h"
 #include "app/controls/keyboard.h"
 #include "app/controls/keyboard_roll_menu.h"
 #include "app/controls/settings_control.h"
@@ -45,6 +47,7 @@
 #include "app/dialog_table.h"
 #include "app/general_helper.h"
 #include "app/my_factory.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_factory.h"
@@ -54,6 +57,7 @@
 #include "extcomp/gui/core/gui_properties.h"
 #include "extcomp/gui/core/gui_resource_manager.h"
 #include "extcomp/gui/core/gui_text.h"
+#include "extcomp/gui/core/gui_text_field.h"
 #include "extcomp/gui/core/tests/support/gui_test_tree.h"
 #include "tools/uires/tests/dialog_contract.h"
 #include "tools/uires/tests/ui_block_fixture.h"
@@ -910,5 +914,59 @@ TEST_F(DialogContract, TheDestinationDialogsStreamTheCommandsTheirButtonsCallFor
         EXPECT_EQ(handler->GetFadeRectangleId(), load->GetFadeRectangleId());
         EXPECT_EQ(handler->GetButton(), 0);
         EXPECT_EQ(handler->GetSearchMode(), 1);
+    }
+}
+
+// Mended: the Info buttons took the focus, so the list in input mode closed and dropped its
+// search, and the popup showed the category chosen before the places; the header's arrows showed
+// the page view's up and down pictures, the page view's scroll buttons lay the wrong way round
+// and the POI page's buttons were blank.
+TEST_F(DialogContract, TheInfoPopupShowsWhatItsPartsDo)
+{
+    for (const uires::Block& block : tables.blocks) {
+        ASSERT_NO_FATAL_FAILURE(EnterBlock(block));
+        SCOPED_TRACE(block.resolution);
+        for (const char* file : {"dialogs/AddressInputCity.dlg", "dialogs/AddressInputStreet.dlg", "dialogs/PoiInCity.dlg",
+                                 "dialogs/PoiInCountry.dlg", "dialogs/Nearby.dlg"}) {
+            std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString(file)));
+            ASSERT_NE(dialog, nullptr) << file;
+            CGUIObject* info = dialog->GetObjectByID(ui::OBJ_INFO_BUTTON);
+            ASSERT_NE(info, nullptr) << file;
+            EXPECT_FALSE(info->IsFocusable()) << file;
+        }
+
+        std::unique_ptr<CGUIObject> popup(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/InfoPopup.dlg")));
+        ASSERT_NE(popup, nullptr);
+        const struct {
+            int32_t id, icon, grayed;
+        } arrows[] = {{ui::OBJ_INFO_ARROW_LEFT, ui::IMG_INFO_ARROW_LEFT, ui::IMG_INFO_ARROW_LEFT_GRAYED},
+                      {ui::OBJ_INFO_ARROW_RIGHT, ui::IMG_INFO_ARROW_RIGHT, ui::IMG_INFO_ARROW_RIGHT_GRAYED}};
+        for (const auto& arrow : arrows) {
+            auto* button = dynamic_cast<CNavGenericButton*>(popup->GetObjectByID(arrow.id));
+            ASSERT_NE(button, nullptr) << arrow.id;
+            // Icons in the state order: normal, pressed, highlighted, grayed out, focused.
+            EXPECT_EQ(button->GetIconImages()[0], arrow.icon) << arrow.id;
+            EXPECT_EQ(button->GetIconImages()[3], arrow.grayed) << arrow.id;
+        }
+        auto* view = dynamic_cast<CNavPageView*>(popup->GetObjectByID(ui::OBJ_INFO_PAGE_VIEW));
+        ASSERT_TRUE(view && view->GetScrollBar());
+        CNavGenericButton* up = view->GetScrollBar()->GetUpButton();
+        CNavGenericButton* down = view->GetScrollBar()->GetDownButton();
+        ASSERT_TRUE(up && down);
+        EXPECT_LT(up->GetY(), down->GetY());
+
+        std::unique_ptr<CGUIObject> body(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/PoiBody.dlg")));
+        ASSERT_NE(body, nullptr);
+        for (int32_t id : {ui::OBJ_POI_BODY_SELECT, ui::OBJ_POI_BODY_PHONE, ui::OBJ_POI_BODY_LINK}) {
+            auto* sign = dynamic_cast<CNavGenericButton*>(body->GetObjectByID(id));
+            ASSERT_NE(sign, nullptr) << id;
+            EXPECT_NE(sign->GetIconImages()[0], 0) << id;
+            // A sign of its line, not a button that only takes the focus.
+            EXPECT_TRUE(sign->IsPassive()) << id;
+            EXPECT_FALSE(sign->IsFocusable()) << id;
+        }
+        auto* selectText = dynamic_cast<CGUITextField*>(body->GetObjectByID(ui::OBJ_POI_BODY_SELECT_TEXT));
+        ASSERT_TRUE(selectText && selectText->GetLabel());
+        EXPECT_GT(selectText->GetLabel()->GetText().GetLength(), 0);
     }
 }
