@@ -130,18 +130,25 @@ function(nav_write_layer_graph file)
     file(CONFIGURE OUTPUT ${file} CONTENT "${text}")
 endfunction()
 
-# nav_fuzz_target(<name> [LINKS <targets...>])
+# nav_fuzz_target(<name> [LINKS <targets...>] [COVER <libraries...>])
 # A libFuzzer target from <folder>/<name>.cpp. In a NAV_FUZZ build (clang) it links libFuzzer
 # and joins the list the fuzz runs read; elsewhere it links a main that replays files through
 # it and stays out of the default build. Either way the layer graph knows it as code of its
-# folder, so its includes are checked against its links.
+# folder, so its includes are checked against its links. COVER names the only libraries whose
+# coverage the target adds: one that links the application's upper floors would otherwise
+# instrument most of the tree, and every script run of the program would pay for it.
 function(nav_fuzz_target name)
-    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LINKS;COVER" ${ARGN})
     if(NAV_FUZZ)
         add_executable(${name} ${name}.cpp)
         target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-        set_property(GLOBAL APPEND PROPERTY NAV_FUZZ_TARGETS ${name})
+        set_property(GLOBAL APPEND PROPERTY NAV_FUZZ_RUNS ${name})
+        if(ARG_COVER)
+            set_property(GLOBAL APPEND PROPERTY NAV_FUZZ_COVER_ONLY ${ARG_COVER})
+        else()
+            set_property(GLOBAL APPEND PROPERTY NAV_FUZZ_TARGETS ${name})
+        endif()
     else()
         add_executable(${name} EXCLUDE_FROM_ALL ${name}.cpp ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
     endif()
@@ -171,6 +178,8 @@ function(nav_limit_fuzz_coverage)
             list(APPEND pending ${links})
         endif()
     endwhile()
+    get_property(named GLOBAL PROPERTY NAV_FUZZ_COVER_ONLY)
+    list(APPEND reached ${named})
     get_property(entries GLOBAL PROPERTY NAV_LAYER_TARGETS)
     foreach(entry IN LISTS entries)
         string(REPLACE "|" ";" fields "${entry}")
