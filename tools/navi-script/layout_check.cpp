@@ -14,6 +14,8 @@
 #include "app/controls/keyboard_roll_menu.h"
 #include "app/controls/roll_menu.h"
 #include "app/controls/scroll_bar.h"
+#include "app/controls/scrollable_list.h"
+#include "app/controls/settings_control.h"
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_composite_object.h"
@@ -148,6 +150,7 @@ public:
             Arrows(o);
             if (!Shown(o, m_root)) return;
             Texts(o);
+            OwnTexts(o);
             Frame(o);
             Screen(o);
             Background(o);
@@ -192,6 +195,80 @@ private:
             if (text->IsTruncated())
                 Fail(o, quoted + "is cut: it needs " + Size(Whole(w), Whole(h)) + ", its text area has " +
                             Size(areaWidth, areaHeight));
+        }
+    }
+
+    // The room a single-line text takes in its object as drawn: from its offset, its extent
+    // cut to its area, moved by its alignment inside the area.
+    static Box Ink(CGUIText& text)
+    {
+        int32_t w = 0, h = 0;
+        text.GetTextExtent(w, h);
+        const auto place = [](int32_t offset, int32_t extent, int32_t area, int32_t alignment, int32_t& at) {
+            const int32_t size = area > 0 ? std::min(extent, area) : extent;
+            at = offset;
+            if (area > size && alignment == 1) at += (area - size) / 2;
+            else if (area > size && alignment > 1) at += area - size;
+            return size;
+        };
+        int32_t left = 0, top = 0;
+        const int32_t width = place(Whole(text.GetOffsetX()), Whole(w), Whole(text.GetWidth()),
+                                    text.GetHorizontalAlignment(), left);
+        const int32_t height = place(Whole(text.GetOffsetY()), Whole(h), Whole(text.GetHeight()),
+                                     text.GetVerticalAlignment(), top);
+        return {left, top, left + width, top + height};
+    }
+
+    // What a control draws itself beside its label: a settings control's values or bar, a page
+    // list's title and page counter. Each lies inside its object, whole, and off the label and
+    // the buttons it shares its row with.
+    void OwnTexts(CGUIObject* o)
+    {
+        std::vector<std::pair<std::string, Box>> drawn; // what, where in the object
+        std::vector<std::pair<std::string, Box>> beside;
+        const auto addText = [&](CGUIText* text, std::vector<std::pair<std::string, Box>>& into) {
+            if (!text || text->GetText().GetByteLength() == 0) return;
+            const std::string shown = text->GetText().GetData();
+            if (shown.find_first_not_of(' ') == std::string::npos) return;
+            int32_t w = 0, h = 0;
+            text->GetTextExtent(w, h);
+            if (Whole(w) > Whole(text->GetWidth()) + 1)
+                Fail(o, "'" + shown + "' is cut: it needs " + std::to_string(Whole(w)) + " pixels, it has " +
+                            std::to_string(Whole(text->GetWidth())));
+            into.push_back({"'" + shown + "'", Ink(*text)});
+        };
+        if (auto* control = dynamic_cast<CNavSettingsControl*>(o)) {
+            if (control->GetMode() == 0) {
+                addText(control->GetCurrentText(), drawn);
+            } else if (control->GetMode() == 1) {
+                for (const CNavSettingsControl::Entry& entry : control->GetEntries()) addText(entry.text, drawn);
+            } else if (control->GetMode() == 2) {
+                const CNavSettingsControl::Area bar = control->GetBarArea();
+                if (bar.width > 0)
+                    drawn.push_back({"the bar", {Whole(bar.x), Whole(bar.y), Whole(bar.x + bar.width),
+                                                 Whole(bar.y + bar.height)}});
+            }
+            addText(control->GetLabel(), beside);
+        } else if (auto* list = dynamic_cast<CNavScrollableList*>(o); list && list->GetLayoutMode() == 2) {
+            addText(list->GetHeaderText(), drawn);
+            addText(list->GetPageIndicatorText(), drawn);
+            if (CNavScrollBar* bar = list->GetScrollBar())
+                for (CNavGenericButton* button : {bar->GetUpButton(), bar->GetDownButton()})
+                    if (button && !button->IsInvisible()) {
+                        const int32_t x = bar->GetX() + button->GetX(), y = bar->GetY() + button->GetY();
+                        beside.push_back({"its scroll button", {Whole(x), Whole(y), Whole(x + button->GetWidth()),
+                                                                Whole(y + button->GetHeight())}});
+                    }
+        }
+        const Box own{0, 0, Whole(o->GetWidth()), Whole(o->GetHeight())};
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            const auto& [what, box] = drawn[i];
+            if (!own.Contains(box, 1)) Fail(o, what + " of " + box.Text() + " reaches past its object of " + own.Text());
+            for (size_t j = 0; j < i; ++j)
+                if (box.Crosses(drawn[j].second))
+                    Fail(o, what + " at " + box.Text() + " lies over " + drawn[j].first + " at " + drawn[j].second.Text());
+            for (const auto& [other, at] : beside)
+                if (box.Crosses(at)) Fail(o, what + " at " + box.Text() + " lies over " + other + " at " + at.Text());
         }
     }
 

@@ -3,7 +3,9 @@
 // object or cut by its own layout, an object outside the frame of the popup it lies in or past
 // the screen's edge, two shown objects that carry text or take clicks lying partly over each
 // other in the same layer, a button label stuck to its top edge, a key field whose picture its
-// object cuts, a scroll button whose arrow points the other way. Measured with the current graphics wrapper's fonts and
+// object cuts, a scroll button whose arrow points the other way, and what a control draws itself
+// (a settings control's values or bar, a page list's title and page counter) cut, outside the
+// control or over its label or buttons. Measured with the current graphics wrapper's fonts and
 // pictures. Each fault names the object, its sizes and the rule.
 #include <cstdint>
 #include <map>

@@ -18,6 +18,7 @@
 #include "app/controls/generic_button.h"
 #include "app/controls/key_input_field.h"
 #include "app/controls/scroll_bar.h"
+#include "app/controls/settings_control.h"
 #include "app/controls/text_field.h"
 #include "app/dialog_table.h"
 #include "app/my_factory.h"
@@ -212,6 +213,51 @@ TEST_F(DialogLayout, AFaultNamesTheObjectTheRuleAndTheSizes)
             EXPECT_TRUE(named) << block.resolution << ": " << object << c.rule << "\n" << all;
         }
         EXPECT_EQ(all.find("object 900007"), std::string::npos) << all;
+    }
+}
+
+// The settings list's rows as the filler makes them from the templates: the longest name with
+// choices side by side, with more choices than fit (one at a time), with a summary of a
+// multiple choice and with a bar. What the control draws itself keeps off its name and inside
+// the row at every block.
+TEST_F(DialogLayout, ASettingsRowKeepsItsValuesOffItsName)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> choices; // none: a bar of eight steps
+        bool multiple;
+    };
+    const Case cases[] = {
+        {"side by side", {"No", "Low", "High"}, false},
+        {"one at a time", {"Shortest", "Fastest", "Economic", "Motorways avoided"}, false},
+        {"a summary", {"Fuel", "Parking", "Hotel", "Food"}, true},
+        {"a bar", {}, false},
+    };
+    for (const uires::Block& block : tables.blocks) {
+        ASSERT_NO_FATAL_FAILURE(EnterBlock(block));
+        std::unique_ptr<CGUIObject> templates(CGUIFactory::GetInstance()->LoadDialogFromFile(
+            CTextString((uires::kDialogFolder + std::string("SettingsTemplates.dlg")).c_str())));
+        auto* root = dynamic_cast<CGUICompositeObject*>(templates.get());
+        ASSERT_NE(root, nullptr);
+        auto* row = dynamic_cast<CNavSettingsControl*>(root->GetObjectByIndex(0));
+        ASSERT_NE(row, nullptr);
+        naviscript::LayoutRules rules;
+        for (const Case& c : cases) {
+            CNavSettingsControl control(*row);
+            control.SetLabelText(CTextString("Continue to the next destination"));
+            if (c.choices.empty()) {
+                control.SetBar(8, 363, 362); // the brightness bars' lit and dark steps
+                control.SetCurrentEntry(3);
+            } else {
+                for (size_t i = 0; i < c.choices.size(); ++i)
+                    control.AddEntry(CTextString(c.choices[i]), i == 1 || (c.multiple && i == 2), 0);
+                control.SetMultipleSelection(c.multiple);
+                control.UpdateEntries();
+            }
+            std::string all;
+            for (const naviscript::LayoutFault& f : naviscript::CheckLayout(control, rules)) all += f.Text() + "\n";
+            EXPECT_TRUE(all.empty()) << block.resolution << ", " << c.what << ":\n" << all;
+        }
     }
 }
 
