@@ -9,6 +9,7 @@
 #include "app/controls/enlarge_menu.h"
 #include "app/controls/fade_rectangle.h"
 #include "app/controls/generic_button.h"
+#include "app/controls/info.h"
 #include "app/controls/key_input_field.h"
 #include "app/controls/keyboard.h"
 #include "app/controls/keyboard_roll_menu.h"
@@ -99,6 +100,11 @@ std::vector<CGUIText*> TextsOf(CGUIObject* o)
     if (auto* button = dynamic_cast<CGUIButton*>(o)) texts.push_back(button->GetLabel());
     if (auto* field = dynamic_cast<CGUITextField*>(o)) texts.push_back(field->GetLabel());
     if (auto* generic = dynamic_cast<CNavGenericButton*>(o)) texts.push_back(generic->GetSecondLabel());
+    // A value and its unit, such as a trip box's distance.
+    if (auto* info = dynamic_cast<CNavTextInfo*>(o)) {
+        texts.push_back(info->GetFirstText());
+        texts.push_back(info->GetSecondText());
+    }
     texts.erase(std::remove(texts.begin(), texts.end(), nullptr), texts.end());
     return texts;
 }
@@ -151,12 +157,14 @@ public:
             if (!Shown(o, m_root)) return;
             Texts(o);
             OwnTexts(o);
+            InfoBox(o);
             Frame(o);
             Screen(o);
             Background(o);
             if (IsContent(o)) content.push_back(o);
         });
         Overlaps(content);
+        SeeThrough(content);
         return m_faults;
     }
 
@@ -270,6 +278,58 @@ private:
             for (const auto& [other, at] : beside)
                 if (box.Crosses(at)) Fail(o, what + " at " + box.Text() + " lies over " + other + " at " + at.Text());
         }
+    }
+
+    // An info box draws its background at the height its picture gives it: a field below that
+    // stands on the map, outside the box.
+    void InfoBox(CGUIObject* o)
+    {
+        auto* box = dynamic_cast<CNavInfo*>(o);
+        if (!box) return;
+        const Box place = Place(o, m_root);
+        for (uint32_t i = 0; i < box->GetNumberOfObjects(); ++i) {
+            CGUIObject* field = box->GetObjectByIndex(i);
+            if (!field || !Shown(field, m_root) || !IsContent(field)) continue;
+            const Box at = Place(field, m_root);
+            if (!place.Contains(at, 1))
+                Fail(field, "lies past its info box's background: " + at.Text() + ", the box " + place.Text());
+        }
+    }
+
+    // A menu without a picture of its own shows what lies under it between its entries: a text
+    // of the screen below must not show through where none of the menu's buttons or pictures
+    // covers it (gaps of a few pixels between entries aside).
+    void SeeThrough(const std::vector<CGUIObject*>& content)
+    {
+        Walk(m_root, [&](CGUIObject* o) {
+            auto* menu = dynamic_cast<CNavRollMenu*>(o);
+            if (!menu || menu->GetImageId() != 0 || !Shown(o, m_root)) return;
+            const Box area = Visible(o, m_root);
+            std::vector<Box> covers;
+            Walk(o, [&](CGUIObject* part) {
+                if (part == o || !Shown(part, m_root)) return;
+                const bool opaque = dynamic_cast<CGUIButton*>(part) ||
+                                    (dynamic_cast<CGUIImage*>(part) && static_cast<CGUIImage*>(part)->GetImage() != 0);
+                if (!opaque) return;
+                Box b = Visible(part, m_root);
+                covers.push_back({b.x1 - 2, b.y1 - 2, b.x2 + 2, b.y2 + 2});
+            });
+            for (CGUIObject* under : content) {
+                if (under->IsDescendantOf(o) || LayerOf(under, m_root) != LayerOf(o, m_root) || !HasText(under)) continue;
+                const Box b = Visible(under, m_root);
+                const Box cut{std::max(b.x1, area.x1), std::max(b.y1, area.y1), std::min(b.x2, area.x2),
+                              std::min(b.y2, area.y2)};
+                bool through = false;
+                for (int32_t y = cut.y1 + 1; y < cut.y2 - 1 && !through; y += 2)
+                    for (int32_t x = cut.x1 + 1; x < cut.x2 - 1 && !through; x += 2)
+                        through = std::none_of(covers.begin(), covers.end(), [&](const Box& c) {
+                            return x >= c.x1 && x < c.x2 && y >= c.y1 && y < c.y2;
+                        });
+                if (through)
+                    Fail(under, "shows through menu " + std::to_string(o->GetID()) + " at " + area.Text() +
+                                    ", which has no background of its own");
+            }
+        });
     }
 
     // An object of a popup lies inside the popup's frame: the open rectangle, or the final one

@@ -5,7 +5,8 @@
 // other in the same layer, a button label stuck to its top edge, a key field whose picture its
 // object cuts, a scroll button whose arrow points the other way, and what a control draws itself
 // (a settings control's values or bar, a page list's title and page counter) cut, outside the
-// control or over its label or buttons. Measured with the current graphics wrapper's fonts and
+// control or over its label or buttons, an info box's field past the background the box draws,
+// a text of the screen showing through a menu that has no background of its own. Measured with the current graphics wrapper's fonts and
 // pictures. Each fault names the object, its sizes and the rule.
 #include <cstdint>
 #include <map>
