@@ -240,7 +240,8 @@ private:
             if (shown.find_first_not_of(' ') == std::string::npos) return;
             int32_t w = 0, h = 0;
             text->GetTextExtent(w, h);
-            if (Whole(w) > Whole(text->GetWidth()) + 1)
+            // A label's own fit is the text rule's.
+            if (&into == &drawn && Whole(w) > Whole(text->GetWidth()) + 1)
                 Fail(o, "'" + shown + "' is cut: it needs " + std::to_string(Whole(w)) + " pixels, it has " +
                             std::to_string(Whole(text->GetWidth())));
             into.push_back({"'" + shown + "'", Ink(*text)});
