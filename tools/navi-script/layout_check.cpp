@@ -16,6 +16,7 @@
 #include "app/controls/roll_menu.h"
 #include "app/controls/scroll_bar.h"
 #include "app/controls/scrollable_list.h"
+#include "app/controls/selection_control.h"
 #include "app/controls/settings_control.h"
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui_button.h"
@@ -227,8 +228,8 @@ private:
         return {left, top, left + width, top + height};
     }
 
-    // What a control draws itself beside its label: a settings control's values or bar, a page
-    // list's title and page counter. Each lies inside its object, whole, and off the label and
+    // What a control draws itself beside its label: a settings control's values or bar, a
+    // choice's icon, a page list's title and page counter. Each lies inside its object, whole, and off the label and
     // the buttons it shares its row with.
     void OwnTexts(CGUIObject* o)
     {
@@ -258,6 +259,14 @@ private:
                                                  Whole(bar.y + bar.height)}});
             }
             addText(control->GetLabel(), beside);
+        } else if (auto* choice = dynamic_cast<CNavSelectionControl*>(o); choice && choice->GetIcon() != 0) {
+            // A choice's icon, drawn at its picture's size, beside its text.
+            if (CurrentGfxWrap) {
+                const int32_t x = Whole(choice->GetIconX()), y = Whole(choice->GetIconY());
+                drawn.push_back({"its icon", {x, y, x + CurrentGfxWrap->GetImgWidth(choice->GetIcon()),
+                                              y + CurrentGfxWrap->GetImgHeight(choice->GetIcon())}});
+            }
+            addText(choice->GetLabel(), beside);
         } else if (auto* list = dynamic_cast<CNavScrollableList*>(o); list && list->GetLayoutMode() == 2) {
             addText(list->GetHeaderText(), drawn);
             addText(list->GetPageIndicatorText(), drawn);
