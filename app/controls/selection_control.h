@@ -38,6 +38,9 @@ public:
     // icon's room from the icon's x, keeping its right edge.
     void SetIcon(int32_t imageId);
     int32_t GetIcon() const { return m_icon; }
+    // Where the icon stands in the control (16.16).
+    int32_t GetIconX() const { return m_iconX; }
+    int32_t GetIconY() const { return m_iconY; }
     // The texts of the label and the second label; a missing label is skipped.
     void SetTexts(const CTextString& first, const CTextString& second);
     // From pixels of the design resolution (16.16), times the position factors.

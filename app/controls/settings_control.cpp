@@ -363,14 +363,33 @@ void CNavSettingsControl::WriteBackSelection()
     if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(command);
 }
 
+int64_t CNavSettingsControl::SegmentStep() const
+{
+    return static_cast<int64_t>(static_cast<int16_t>(CurrentGfxWrap->GetImgWidth(m_segments[1])) + m_segmentSpacing) *
+           ImageScaleX;
+}
+
+CNavSettingsControl::Area CNavSettingsControl::GetBarArea() const
+{
+    Area area;
+    if (m_entryCount < 1 || !CurrentGfxWrap) return area;
+    CGfxWrap& gfx = *CurrentGfxWrap;
+    area.x = m_barX;
+    area.y = m_barY;
+    const int64_t width = static_cast<int64_t>(static_cast<int16_t>(gfx.GetImgWidth(m_segments[0]))) * ImageScaleX;
+    area.width = static_cast<int32_t>(SegmentStep() * (m_entryCount - 1) + width);
+    area.height = static_cast<int32_t>(static_cast<int64_t>(static_cast<int16_t>(gfx.GetImgHeight(m_segments[0]))) *
+                                       ImageScaleY);
+    return area;
+}
+
 void CNavSettingsControl::DrawBar()
 {
     if (m_entryCount < 1 || !CurrentGfxWrap) return;
     CGfxWrap& gfx = *CurrentGfxWrap;
     const int32_t x = GetScreenOffsetX() + m_x + m_barX;
     const int32_t y = GetScreenOffsetY() + m_y + m_barY;
-    const int64_t step = static_cast<int64_t>(static_cast<int16_t>(gfx.GetImgWidth(m_segments[1])) + m_segmentSpacing) *
-                         ImageScaleX;
+    const int64_t step = SegmentStep();
     // Every segment takes the filled image's size.
     const int16_t width = static_cast<int16_t>(gfx.GetImgWidth(m_segments[0]));
     const int16_t height = static_cast<int16_t>(gfx.GetImgHeight(m_segments[0]));

@@ -95,6 +95,13 @@ public:
     const int32_t* GetFirstArrows() const { return m_firstArrows; }
     const std::vector<int32_t>& GetFonts() const { return m_fonts; }
 
+    // The rectangle the bar's segments cover, relative to the control (16.16); of no size
+    // without steps or pictures.
+    struct Area {
+        int32_t x = 0, y = 0, width = 0, height = 0;
+    };
+    Area GetBarArea() const;
+
     bool DoDraw() override;
     // Version, the image button part, then the fields the mode calls for; a count beyond the
     // stream's end is a streaming error.
@@ -105,6 +112,8 @@ private:
     void PlaceAtTextPosition(CGUIText& text);
     void TakeSecondArrows();
     void DrawBar();
+    // From one segment's left edge to the next one's (16.16).
+    int64_t SegmentStep() const;
 
     std::vector<int32_t> m_fonts;
     int32_t m_backgrounds[3] = {};  // normal, pressed, grayed out

@@ -109,8 +109,14 @@ void CCalculateRouteModeFillerCmd::Do()
 
         box->SetInvisible(record.trip.boxHidden);
         if (!box->IsInvisible()) {
-            if (tripinfo::FillRows(rows, record.trip)) box->SetInvisible(true);
-            else box->RepositionElements();
+            if (tripinfo::FillRows(rows, record.trip)) {
+                box->SetInvisible(true);
+            } else {
+                box->RepositionElements();
+                // A new text draws itself only where it is invalid: the arrival time changes
+                // every minute at the same place.
+                box->InvalidateArea();
+            }
         }
     } catch (...) {
         ReportCaught("CCalculateRouteModeFillerCmd::Do: Caught an exception.\n");

@@ -9,11 +9,15 @@
 #include "app/controls/enlarge_menu.h"
 #include "app/controls/fade_rectangle.h"
 #include "app/controls/generic_button.h"
+#include "app/controls/info.h"
 #include "app/controls/key_input_field.h"
 #include "app/controls/keyboard.h"
 #include "app/controls/keyboard_roll_menu.h"
 #include "app/controls/roll_menu.h"
 #include "app/controls/scroll_bar.h"
+#include "app/controls/scrollable_list.h"
+#include "app/controls/selection_control.h"
+#include "app/controls/settings_control.h"
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_composite_object.h"
@@ -97,6 +101,11 @@ std::vector<CGUIText*> TextsOf(CGUIObject* o)
     if (auto* button = dynamic_cast<CGUIButton*>(o)) texts.push_back(button->GetLabel());
     if (auto* field = dynamic_cast<CGUITextField*>(o)) texts.push_back(field->GetLabel());
     if (auto* generic = dynamic_cast<CNavGenericButton*>(o)) texts.push_back(generic->GetSecondLabel());
+    // A value and its unit, such as a trip box's distance.
+    if (auto* info = dynamic_cast<CNavTextInfo*>(o)) {
+        texts.push_back(info->GetFirstText());
+        texts.push_back(info->GetSecondText());
+    }
     texts.erase(std::remove(texts.begin(), texts.end(), nullptr), texts.end());
     return texts;
 }
@@ -148,6 +157,8 @@ public:
             Arrows(o);
             if (!Shown(o, m_root)) return;
             Texts(o);
+            OwnTexts(o);
+            InfoBox(o);
             Frame(o);
             Screen(o);
             Background(o);
@@ -155,6 +166,7 @@ public:
         });
         Overlaps(content);
         KeysUnderPopups(content);
+        SeeThrough(content);
         return m_faults;
     }
 
@@ -200,6 +212,141 @@ private:
                 Fail(o, quoted + "is cut: it needs " + Size(Whole(w), Whole(h)) + ", its text area has " +
                             Size(areaWidth, areaHeight));
         }
+    }
+
+    // The room a single-line text takes in its object as drawn: from its offset, its extent
+    // cut to its area, moved by its alignment inside the area.
+    static Box Ink(CGUIText& text)
+    {
+        int32_t w = 0, h = 0;
+        text.GetTextExtent(w, h);
+        const auto place = [](int32_t offset, int32_t extent, int32_t area, int32_t alignment, int32_t& at) {
+            const int32_t size = area > 0 ? std::min(extent, area) : extent;
+            at = offset;
+            if (area > size && alignment == 1) at += (area - size) / 2;
+            else if (area > size && alignment > 1) at += area - size;
+            return size;
+        };
+        int32_t left = 0, top = 0;
+        const int32_t width = place(Whole(text.GetOffsetX()), Whole(w), Whole(text.GetWidth()),
+                                    text.GetHorizontalAlignment(), left);
+        const int32_t height = place(Whole(text.GetOffsetY()), Whole(h), Whole(text.GetHeight()),
+                                     text.GetVerticalAlignment(), top);
+        return {left, top, left + width, top + height};
+    }
+
+    // What a control draws itself beside its label: a settings control's values or bar, a
+    // choice's icon, a page list's title and page counter. Each lies inside its object, whole, and off the label and
+    // the buttons it shares its row with.
+    void OwnTexts(CGUIObject* o)
+    {
+        std::vector<std::pair<std::string, Box>> drawn; // what, where in the object
+        std::vector<std::pair<std::string, Box>> beside;
+        const auto addText = [&](CGUIText* text, std::vector<std::pair<std::string, Box>>& into) {
+            if (!text || text->GetText().GetByteLength() == 0) return;
+            const std::string shown = text->GetText().GetData();
+            if (shown.find_first_not_of(' ') == std::string::npos) return;
+            int32_t w = 0, h = 0;
+            text->GetTextExtent(w, h);
+            // A label's own fit is the text rule's.
+            if (&into == &drawn && Whole(w) > Whole(text->GetWidth()) + 1)
+                Fail(o, "'" + shown + "' is cut: it needs " + std::to_string(Whole(w)) + " pixels, it has " +
+                            std::to_string(Whole(text->GetWidth())));
+            into.push_back({"'" + shown + "'", Ink(*text)});
+        };
+        if (auto* control = dynamic_cast<CNavSettingsControl*>(o)) {
+            if (control->GetMode() == 0) {
+                addText(control->GetCurrentText(), drawn);
+            } else if (control->GetMode() == 1) {
+                for (const CNavSettingsControl::Entry& entry : control->GetEntries()) addText(entry.text, drawn);
+            } else if (control->GetMode() == 2) {
+                const CNavSettingsControl::Area bar = control->GetBarArea();
+                if (bar.width > 0)
+                    drawn.push_back({"the bar", {Whole(bar.x), Whole(bar.y), Whole(bar.x + bar.width),
+                                                 Whole(bar.y + bar.height)}});
+            }
+            addText(control->GetLabel(), beside);
+        } else if (auto* choice = dynamic_cast<CNavSelectionControl*>(o); choice && choice->GetIcon() != 0) {
+            // A choice's icon, drawn at its picture's size, beside its text.
+            if (CurrentGfxWrap) {
+                const int32_t x = Whole(choice->GetIconX()), y = Whole(choice->GetIconY());
+                drawn.push_back({"its icon", {x, y, x + CurrentGfxWrap->GetImgWidth(choice->GetIcon()),
+                                              y + CurrentGfxWrap->GetImgHeight(choice->GetIcon())}});
+            }
+            addText(choice->GetLabel(), beside);
+        } else if (auto* list = dynamic_cast<CNavScrollableList*>(o); list && list->GetLayoutMode() == 2) {
+            addText(list->GetHeaderText(), drawn);
+            addText(list->GetPageIndicatorText(), drawn);
+            if (CNavScrollBar* bar = list->GetScrollBar())
+                for (CNavGenericButton* button : {bar->GetUpButton(), bar->GetDownButton()})
+                    if (button && !button->IsInvisible()) {
+                        const int32_t x = bar->GetX() + button->GetX(), y = bar->GetY() + button->GetY();
+                        beside.push_back({"its scroll button", {Whole(x), Whole(y), Whole(x + button->GetWidth()),
+                                                                Whole(y + button->GetHeight())}});
+                    }
+        }
+        const Box own{0, 0, Whole(o->GetWidth()), Whole(o->GetHeight())};
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            const auto& [what, box] = drawn[i];
+            if (!own.Contains(box, 1)) Fail(o, what + " of " + box.Text() + " reaches past its object of " + own.Text());
+            for (size_t j = 0; j < i; ++j)
+                if (box.Crosses(drawn[j].second))
+                    Fail(o, what + " at " + box.Text() + " lies over " + drawn[j].first + " at " + drawn[j].second.Text());
+            for (const auto& [other, at] : beside)
+                if (box.Crosses(at)) Fail(o, what + " at " + box.Text() + " lies over " + other + " at " + at.Text());
+        }
+    }
+
+    // An info box draws its background at the height its picture gives it: a field below that
+    // stands on the map, outside the box.
+    void InfoBox(CGUIObject* o)
+    {
+        auto* box = dynamic_cast<CNavInfo*>(o);
+        if (!box) return;
+        const Box place = Place(o, m_root);
+        for (uint32_t i = 0; i < box->GetNumberOfObjects(); ++i) {
+            CGUIObject* field = box->GetObjectByIndex(i);
+            if (!field || !Shown(field, m_root) || !IsContent(field)) continue;
+            const Box at = Place(field, m_root);
+            if (!place.Contains(at, 1))
+                Fail(field, "lies past its info box's background: " + at.Text() + ", the box " + place.Text());
+        }
+    }
+
+    // A menu without a picture of its own shows what lies under it between its entries: a text
+    // of the screen below must not show through where none of the menu's buttons or pictures
+    // covers it (gaps of a few pixels between entries aside).
+    void SeeThrough(const std::vector<CGUIObject*>& content)
+    {
+        Walk(m_root, [&](CGUIObject* o) {
+            auto* menu = dynamic_cast<CNavRollMenu*>(o);
+            if (!menu || menu->GetImageId() != 0 || !Shown(o, m_root)) return;
+            const Box area = Visible(o, m_root);
+            std::vector<Box> covers;
+            Walk(o, [&](CGUIObject* part) {
+                if (part == o || !Shown(part, m_root)) return;
+                const bool opaque = dynamic_cast<CGUIButton*>(part) ||
+                                    (dynamic_cast<CGUIImage*>(part) && static_cast<CGUIImage*>(part)->GetImage() != 0);
+                if (!opaque) return;
+                Box b = Visible(part, m_root);
+                covers.push_back({b.x1 - 2, b.y1 - 2, b.x2 + 2, b.y2 + 2});
+            });
+            for (CGUIObject* under : content) {
+                if (under->IsDescendantOf(o) || LayerOf(under, m_root) != LayerOf(o, m_root) || !HasText(under)) continue;
+                const Box b = Visible(under, m_root);
+                const Box cut{std::max(b.x1, area.x1), std::max(b.y1, area.y1), std::min(b.x2, area.x2),
+                              std::min(b.y2, area.y2)};
+                bool through = false;
+                for (int32_t y = cut.y1 + 1; y < cut.y2 - 1 && !through; y += 2)
+                    for (int32_t x = cut.x1 + 1; x < cut.x2 - 1 && !through; x += 2)
+                        through = std::none_of(covers.begin(), covers.end(), [&](const Box& c) {
+                            return x >= c.x1 && x < c.x2 && y >= c.y1 && y < c.y2;
+                        });
+                if (through)
+                    Fail(under, "shows through menu " + std::to_string(o->GetID()) + " at " + area.Text() +
+                                    ", which has no background of its own");
+            }
+        });
     }
 
     // An object of a popup lies inside the popup's frame: the open rectangle, or the final one

@@ -28,6 +28,7 @@
 #include "app/controls/info.h"
 #include "app/controls/image.h"
 #include "app/controls/scrollable_list.h"
+#include "app/controls/settings_control.h"
 #include "platform/clock.h"
 #include "platform/device_listeners.h"
 #include "platform/process.h"
@@ -493,6 +494,11 @@ bool CScriptPlayer::ShowsText(CGUIObject& object, const std::string& text)
 
 std::string CScriptPlayer::LabelOf(CGUIObject& object)
 {
+    // A setting's name and the value it shows ("Route type Fastest", "POIs on the map Selected: 2 of 3").
+    if (auto* setting = dynamic_cast<CNavSettingsControl*>(&object)) {
+        const std::string name = TextOf(setting->GetLabel()), value = TextOf(setting->GetCurrentText());
+        return value.empty() ? name : name + " " + value;
+    }
     if (auto* button = dynamic_cast<CGUIButton*>(&object))
         return TextOf(button->GetLabel());
     if (auto* field = dynamic_cast<CGUITextField*>(&object))
@@ -503,9 +509,11 @@ std::string CScriptPlayer::LabelOf(CGUIObject& object)
         return TextOf(toggle->GetLabel());
     if (auto* image = dynamic_cast<CNavImage*>(&object))
         return TextOf(image->GetLabel());
-    // A page list's title, which names the page shown.
-    if (auto* list = dynamic_cast<CNavScrollableList*>(&object))
-        return TextOf(list->GetHeaderText());
+    // A page list's title, which names the page shown, and its page counter ("2 of 6").
+    if (auto* list = dynamic_cast<CNavScrollableList*>(&object)) {
+        const std::string title = TextOf(list->GetHeaderText()), page = TextOf(list->GetPageIndicatorText());
+        return page.empty() ? title : title + " " + page;
+    }
     // The lines of the search lists' headers and entries.
     if (auto* input = dynamic_cast<CGUIInputField*>(&object))
         return TextOf(input->GetContent());

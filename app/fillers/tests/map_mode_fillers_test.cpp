@@ -155,6 +155,20 @@ TEST(CalculateRouteModeFiller, PanelFollowsTheRoute)
     }
 }
 
+// A refill that only changes a row's text, as the arrival time does each minute, still has the
+// box drawn again.
+TEST(CalculateRouteModeFiller, ARefilledTripBoxIsDrawnAgain)
+{
+    RoutePanel panel;
+    panel.Run(Route(0, false, true, false));
+    ASSERT_FALSE(panel.box->IsInvisible());
+    CurrentGfxWrap->ResetInvalidArea();
+    RouteModeRecord later = Route(0, false, true, false);
+    later.trip.arrivalTime = CTextString("12:01");
+    panel.Run(later);
+    EXPECT_TRUE(CurrentGfxWrap->GetInvalidArea().IsValid());
+}
+
 TEST(CalculateRouteModeFiller, StartsGuidanceOnlyWhenNothingCoversTheMap)
 {
     struct Case {

@@ -18,6 +18,7 @@
 #include "app/controls/generic_button.h"
 #include "app/controls/key_input_field.h"
 #include "app/controls/scroll_bar.h"
+#include "app/controls/settings_control.h"
 #include "app/controls/text_field.h"
 #include "app/dialog_table.h"
 #include "app/my_factory.h"
@@ -209,6 +210,113 @@ TEST_F(DialogLayout, AFaultNamesTheObjectTheRuleAndTheSizes)
             EXPECT_TRUE(named) << block.resolution << ": " << object << c.rule << "\n" << all;
         }
         EXPECT_EQ(all.find("object 900007"), std::string::npos) << all;
+    }
+}
+
+// The settings list's rows as the filler makes them from the templates: the longest name with
+// choices side by side, with more choices than fit (one at a time), with a summary of a
+// multiple choice and with a bar. What the control draws itself keeps off its name and inside
+// the row at every block.
+TEST_F(DialogLayout, ASettingsRowKeepsItsValuesOffItsName)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> choices; // none: a bar of eight steps
+        bool multiple;
+    };
+    const Case cases[] = {
+        {"side by side", {"No", "Low", "High"}, false},
+        {"one at a time", {"Shortest", "Fastest", "Economic", "Motorways avoided"}, false},
+        {"a summary", {"Fuel", "Parking", "Hotel", "Food"}, true},
+        {"a bar", {}, false},
+    };
+    for (const uires::Block& block : tables.blocks) {
+        ASSERT_NO_FATAL_FAILURE(EnterBlock(block));
+        std::unique_ptr<CGUIObject> templates(CGUIFactory::GetInstance()->LoadDialogFromFile(
+            CTextString((uires::kDialogFolder + std::string("SettingsTemplates.dlg")).c_str())));
+        auto* root = dynamic_cast<CGUICompositeObject*>(templates.get());
+        ASSERT_NE(root, nullptr);
+        auto* row = dynamic_cast<CNavSettingsControl*>(root->GetObjectByIndex(0));
+        ASSERT_NE(row, nullptr);
+        naviscript::LayoutRules rules;
+        for (const Case& c : cases) {
+            CNavSettingsControl control(*row);
+            control.SetLabelText(CTextString("Continue to the next destination"));
+            if (c.choices.empty()) {
+                control.SetBar(8, 363, 362); // the brightness bars' lit and dark steps
+                control.SetCurrentEntry(3);
+            } else {
+                for (size_t i = 0; i < c.choices.size(); ++i)
+                    control.AddEntry(CTextString(c.choices[i]), i == 1 || (c.multiple && i == 2), 0);
+                control.SetMultipleSelection(c.multiple);
+                control.UpdateEntries();
+            }
+            std::string all;
+            for (const naviscript::LayoutFault& f : naviscript::CheckLayout(control, rules)) all += f.Text() + "\n";
+            EXPECT_TRUE(all.empty()) << block.resolution << ", " << c.what << ":\n" << all;
+        }
+    }
+}
+
+std::string Object(const char* cls, const std::string& fields, int32_t id, int32_t x, int32_t y, int32_t width,
+                   int32_t height, bool invisible, const std::string& children)
+{
+    return std::string("<") + cls + " " + fields + " ObjectVersion='1' X='" + std::to_string(x) + "' Y='" +
+           std::to_string(y) + "' Width='" + std::to_string(width) + "' Height='" + std::to_string(height) +
+           "' ID='" + std::to_string(id) + "' Focusable='false' Invisible='" + (invisible ? "true" : "false") +
+           "' GrayedOut='false' Passive='false' HasNeighbours='false'>" + children + "</" + cls + ">";
+}
+
+std::string Text(const char* text, int32_t width, int32_t height, int32_t x = 0)
+{
+    return "<CGUIText TextVersion='1' Template='NO_TEMPLATE' NormalColor='303030' FocusedColor='303030' "
+           "GrayedColor='A0A0A0' PressedColor='303030' Font='@FONT_SMALL' FontSize='11' FontParameter='0' "
+           "SingleLine='true' VerticalAlignment='0' HorizontalAlignment='0' OffsetX='" + std::to_string(x) +
+           "' OffsetY='0' TextWidth='" + std::to_string(width) + "' TextHeight='" + std::to_string(height) +
+           "' TextID='-1' Text='" + text + "'/>";
+}
+
+// A trip box whose picture is shorter than its two fields (stacked as the trip filler leaves
+// them), and a menu without a picture of its own whose one button leaves the text under it
+// showing.
+TEST_F(DialogLayout, AnInfoBoxFieldPastItsBackgroundAndATextUnderAMenuAreFaults)
+{
+    dialogc::Schema schema;
+    std::string why;
+    ASSERT_TRUE(schema.AddFile(dialogc::DefaultSchemaPath(), why)) << why;
+    const std::string field = "ClassVersion='1' BackgroundImage='0'";
+    const std::string info =
+        "ClassVersion='1' ImageNoHeaderOne='@IMG_LIST_ENTRY' ImageHeaderOne='@IMG_LIST_ENTRY' "
+        "ImageNoHeaderTwo='@IMG_LIST_ENTRY' ImageHeaderTwo='@IMG_LIST_ENTRY' ImageNoHeaderThree='@IMG_LIST_ENTRY' "
+        "ImageHeaderThree='@IMG_LIST_ENTRY' RepositionVersion='1' Stacking='0' Gap='0' CompositeVersion='1'";
+    const std::string source =
+        "<Dialog>" +
+        Object("CGUICompositeObject", "ClassVersion='1'", 900100, 0, 0, 480, 272, false,
+               Object("CGUITextField", "ClassVersion='1' BackgroundImageID='0'", 900101, 380, 60, 96, 20, false,
+                      Text("Speed 39", 96, 20)) +
+                   Object("CNavRollMenu", "ClassVersion='1' Direction='1' Duration='150' ImageID='0' CompositeVersion='1'",
+                          900102, 376, 4, 100, 150, false,
+                          Object("CNavRepositionCompositeObject", "ClassVersion='1' Stacking='0' Gap='2' CompositeVersion='1'",
+                                 0, 0, 0, 100, 150, false, Button(900103, 0, 0, 100, 30, "Louder"))) +
+                   Object("CNavInfo", info, 900104, 100, 100, 100, 78, false,
+                          Object("CGUITextField", "ClassVersion='1' BackgroundImageID='0'", 0, 0, 0, 100, 18, true,
+                                 Text("Destination", 100, 18)) +
+                              Object("CNavTextInfo", field, 900105, 0, 0, 100, 20, false,
+                                     Text("300", 50, 20) + Text("m", 40, 20, 56)) +
+                              Object("CNavTextInfo", field, 900106, 0, 20, 100, 20, false,
+                                     Text("00:00", 50, 20) + Text("", 40, 20, 56)))) +
+        "</Dialog>";
+    const dialogc::Result compiled = dialogc::Compile(source, schema, &tables.symbols);
+    ASSERT_TRUE(compiled.error.empty()) << compiled.error;
+    ASSERT_NO_FATAL_FAILURE(AddMembers({{"dialogs/Guidance.dlg", compiled.bytes}}));
+    for (const uires::Block& block : tables.blocks) {
+        if (block.resolution != "480x272" && block.resolution != "800x480") continue;
+        ASSERT_NO_FATAL_FAILURE(EnterBlock(block));
+        std::string all;
+        for (const std::string& f : Check("dialogs/Guidance.dlg")) all += f + "\n";
+        EXPECT_NE(all.find("object 900106: lies past its info box's background"), std::string::npos) << all;
+        EXPECT_EQ(all.find("object 900105: lies past"), std::string::npos) << all;
+        EXPECT_NE(all.find("object 900101: shows through menu 900102"), std::string::npos) << all;
     }
 }
 
