@@ -21,7 +21,8 @@ void AppendLegDescription(RouteDescriptionList& list, const RouteResult& route, 
             continue;
         RouteDescriptionEntry entry;
         advice->GetJunctionIterator(entry.mapItem);
-        entry.text = CutAtLastDestinationSign(advice->GetSpeechText(), entry.cut);
+        // A list shows the plain text: the recorded voices' sentences are tokens in brackets.
+        entry.text = CutAtLastDestinationSign(advice->GetPlainText(), entry.cut);
         entry.pictograms = advice->GetPictograms();
         entry.distance = advice->GetDistanceToJunction();
         MapObjectPtr object;

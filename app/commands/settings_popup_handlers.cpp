@@ -121,11 +121,11 @@ void CNavHandleSettings2PopupCmd::Do()
                 chosen[i] = choice && choice->IsSelected();
             }
             for (size_t i = 0; i < entries.size(); ++i) {
-                // The control offers no setter for an entry's flag; the entry is the control's own.
-                const_cast<CNavSettingsControl::Entry&>(entries[i]).flag = chosen[i];
+                control->SetEntryFlag(i, chosen[i]);
                 if (chosen[i]) control->SetCurrentEntry(static_cast<int32_t>(i));
             }
             control->UpdateEntries();
+            control->SetSecondState(false);
             GetGeneralHelper().ExecuteCommand(new CNavHandleSettings2PopupCmd(control->GetID(), kClose, 0));
         } else if (m_button == kClose) {
             control->SetFocus();

@@ -55,6 +55,17 @@ public:
     int32_t GetCurrentEntry() const { return m_currentEntry; }
     // Lays out the current text, builds the summary, then writes the selection back.
     void UpdateEntries();
+    // One entry's flag as the choice popup chose it; an index beyond the entries is ignored.
+    void SetEntryFlag(size_t index, bool flag)
+    {
+        if (index < m_entries.size()) m_entries[index].flag = flag;
+    }
+    // The state a choice popup's OK ends; changed only while the choices show as a text (mode 0).
+    void SetSecondState(bool on)
+    {
+        if (m_mode == 0) m_secondState = on;
+    }
+    bool IsSecondState() const { return m_secondState; }
     void SetMultipleSelection(bool multiple);
     bool IsMultipleSelection() const { return m_multipleSelection; }
     void SetBar(int32_t steps, int32_t filledImage, int32_t emptyImage);
@@ -146,4 +157,5 @@ private:
     int32_t m_textAreaRight = 0;
     int32_t m_optionIndex = 0;
     bool m_writeBack = false;
+    bool m_secondState = false;
 };

@@ -237,6 +237,24 @@ TEST_F(RouteDescriptionTest, OnlyCalculatedLegsAreDescribedInOrder)
     EXPECT_GE(first.attribute, 0) << "the junction item's map object is resolved";
 }
 
+TEST_F(RouteDescriptionTest, TextsReadAsWordsForBothKindsOfVoice)
+{
+    const RouteResult across = Calculate(0, 100);
+    ASSERT_EQ(across.status, kRouteStatusUsable);
+    // The recorded voices' sentences are written in tokens ("[After] [40] [metres]").
+    for (uint8_t tts : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(tts));
+        sources.settings.textToSpeech = tts;
+        const std::vector<std::wstring> texts = Texts(*Leg(across));
+        ASSERT_GE(texts.size(), 3u);
+        for (const std::wstring& t : texts) {
+            EXPECT_EQ(t.find_first_of(L"[]"), std::wstring::npos) << plat::WideToUtf8(t);
+            EXPECT_EQ(t.find_first_of(L"<>"), std::wstring::npos) << plat::WideToUtf8(t);
+        }
+        EXPECT_NE(texts.back().find(L"destination"), std::wstring::npos) << plat::WideToUtf8(texts.back());
+    }
+}
+
 TEST_F(RouteDescriptionTest, EntriesCarryTheAdvicesPictogramsDistancesAndTheDestination)
 {
     const RouteResult across = Calculate(0, 100);

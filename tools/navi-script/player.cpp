@@ -24,7 +24,9 @@
 #include "extcomp/gui/core/gui_trace.h"
 #include "app/controls/complex_list.h"
 #include "app/controls/db_text_field.h"
+#include "app/controls/generic_button.h"
 #include "app/controls/generic_button_toggle.h"
+#include "app/controls/route_list_entry.h"
 #include "app/controls/info.h"
 #include "app/controls/image.h"
 #include "app/controls/scrollable_list.h"
@@ -489,7 +491,21 @@ bool CScriptPlayer::InputBlocked()
 bool CScriptPlayer::ShowsText(CGUIObject& object, const std::string& text)
 {
     // A list's entries have no ids: the text may show on one of them.
-    return LabelOf(object).find(text) != std::string::npos || ShownLabelled(object, text) != nullptr;
+    if (LabelOf(object).find(text) != std::string::npos || ShownLabelled(object, text) != nullptr)
+        return true;
+    // A button's or a route list row's second label (the row's advice); clicks never match it.
+    std::vector<CGUIObject*> shown;
+    Walk(object, shown);
+    for (CGUIObject* o : shown) {
+        const CGUIText* second = nullptr;
+        if (auto* button = dynamic_cast<CNavGenericButton*>(o))
+            second = button->GetSecondLabel();
+        else if (auto* row = dynamic_cast<CNavRouteListEntry*>(o))
+            second = row->GetSecondLabel();
+        if (TextOf(second).find(text) != std::string::npos && !TextOf(second).empty() && IsShown(*o))
+            return true;
+    }
+    return false;
 }
 
 std::string CScriptPlayer::LabelOf(CGUIObject& object)

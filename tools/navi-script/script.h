@@ -19,7 +19,8 @@
 //   wait-result <list> [within <ms>]           the search list holds the last typed text and
 //                                offers a result for it: Enter now chooses one
 //   wait-text <object> "<text>" [within <ms>]   the object's label, or that of a shown object
-//                                below it, holds the text
+//                                below it (a button's or a route list row's second label too),
+//                                holds the text
 //   wait-speech "<text>" [within <ms>]          a transcript line holds the text
 //   compare-redraw ["<name>"] [within <ms>]   once the last change is drawn, the window as
 //                                shown against the whole window invalidated and drawn from

@@ -154,6 +154,33 @@ TEST_F(ChoicePopupTest, OkAppliesTheChoiceAndClosesThroughALaterHandler)
     EXPECT_EQ(control->GetID(), 0) << "object 506 gives its id back";
 }
 
+TEST_F(ChoicePopupTest, OkEndsTheSecondStateOfAControlShowingItsChoiceAsText)
+{
+    // The state changes only while the choices show as one text (mode 0, here by multiple
+    // selection); a bar of steps (mode 2) keeps it off.
+    struct Case {
+        bool text;
+        bool setBefore;
+    } cases[] = {{true, true}, {false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        control->ClearEntries();
+        while (list->GetEntryCount() > 0) list->RemoveEntry(list->GetEntryCount() - 1);
+        Entries({true, false}, {true, true});
+        if (c.text)
+            control->SetMultipleSelection(true);
+        else
+            control->SetBar(2, 0, 0);
+        control->SetSecondState(true);
+        EXPECT_EQ(control->IsSecondState(), c.setBefore);
+        Run(1);
+        EXPECT_FALSE(control->IsSecondState());
+        if (c.text) EXPECT_EQ(Flags(), (std::vector<bool>{true, true})) << "both chosen";
+        kit.Handler().DeleteAllCommands();
+        control->SetID(506);
+    }
+}
+
 TEST_F(ChoicePopupTest, CancelLeavesTheEntriesAndClosesPopup34)
 {
     Entries({true, false}, {false, true});

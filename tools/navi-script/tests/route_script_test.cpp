@@ -29,9 +29,10 @@ class ScriptRouteList : public ScriptRunOnDemoRoot {};
 TEST_F(ScriptRouteList, ALegBlockedRefreshesAndBackAsksFirst)
 {
     ASSERT_EQ(Play("route_list.script"), 0) << ReportText();
-    // The first row's texts in the value's grey (at 480x272 the row lies in this rectangle):
-    // the entry's own button, drawn last over the whole row, left it a blank field.
-    EXPECT_GT(scriptrun::FrameColourCount(report() / "route-list.bmp", 0x303030, 10, 32, 340, 76), 20);
+    // The first row's texts in the value's grey (at 480x272 the row lies in this rectangle, below
+    // the summary's two lines): the entry's own button, drawn last over the whole row, left it a
+    // blank field.
+    EXPECT_GT(scriptrun::FrameColourCount(report() / "route-list.bmp", 0x303030, 10, 52, 340, 96), 20);
 }
 
 class ScriptAbstractRoute : public ScriptRunOnDemoRoot {};

@@ -79,6 +79,11 @@ TEST_F(ScriptLogbookTrip, StartsUpdatesAndEndsATripFromTheMapOptions)
     ASSERT_FALSE(receiver.Device().empty());
     ASSERT_EQ(PlayOnTheMap("logbook_trip.script", {"--serial-port", "COM1=" + receiver.Device()}), 0)
         << ReportText();
+    // The start popup lies at the screen's top at 480x272: its title's letters begin below the
+    // frame's first rows (they touched the edge) and are drawn.
+    const fs::path popup = report() / "logbook-start.bmp";
+    EXPECT_EQ(scriptrun::FrameColourCount(popup, 0x303030, 12, 0, 250, 6), 0);
+    EXPECT_GT(scriptrun::FrameColourCount(popup, 0x303030, 12, 6, 250, 25), 100);
     // The trip's lines as typed: the start with its comment and mileage, the update's comment,
     // the end; and the workbook made from them at the end.
     const std::string trip = HostText(root() / "LogBook.xls.tmp");
