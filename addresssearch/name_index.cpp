@@ -1253,7 +1253,9 @@ bool NameIndex::HitStep()
             KeepHitsForTypingOn();
             return true;
         }
-        set.SelectClasses(classIndex_, classIndex_ + 1);
+        // The classes before this one are selected too: a name an earlier class takes only
+        // through a more tolerant comparison ("ÉCOLE" for "E") is that class's hit, not this one's.
+        set.SelectClasses(0, classIndex_ + 1);
         const std::vector<int32_t> classes{classIndex_};
         if (excludedSet_ != currentSet_ || excludedClass_ != classIndex_) {
             ComputeExclusion(classes);

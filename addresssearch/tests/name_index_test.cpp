@@ -411,8 +411,8 @@ TEST_F(NameIndexTest, TypingOnScansTheLastHitsAndEqualsAFullSearch)
         EXPECT_TRUE(full.StartSearch(text, nullptr));
         return Drain(full);
     };
-    // "MUELLER" and "Mul" meet names through a two-letter form or without an accent.
-    const char* typed[] = {"M\xFC" "ller 1", "MUELLER", "Mul", "Mill", "Am \xC4hren", "Bahnhofstra\xDF" "e",
+    // "MUELLER", "Mul" and "Ecol" meet names through a two-letter form or without an accent.
+    const char* typed[] = {"M\xFC" "ller 1", "MUELLER", "Mul", "Ecol", "Mill", "Am \xC4hren", "Bahnhofstra\xDF" "e",
                            "S\xFC" "d M", "  B"};
     const uint32_t masks[] = {0x001, 0x927, 0xFFF};
     for (uint32_t mask : masks) {
