@@ -747,9 +747,12 @@ void NameIndex::AddNgrams(const std::string& t, int32_t grade, int32_t kind)
     const size_t n = t.size();
     auto at = [&](size_t k) -> uint8_t { return k < n ? static_cast<uint8_t>(t[k]) : 0; };
     auto pair = [&](int32_t list, uint8_t a, uint8_t b) { AddNumber(grade, list, codes_.PairNumber(a, b, kind), true); };
-    // A trigram running past the text is not one of the text's.
+    // A trigram running past the text is not one of the text's. The trigram bitmaps hold the
+    // names' trigrams as stored, so a tolerant kind, which may meet a typed letter through
+    // another one (UE for the name's Ü, E for É), keeps only those of letters it takes as typed.
+    const auto asTyped = [&](uint8_t c) { return ComparesAsTyped(static_cast<MatchKind>(kind), c); };
     auto tri = [&](int32_t list, uint8_t a, uint8_t b, size_t third) {
-        if (third < n)
+        if (third < n && asTyped(a) && asTyped(b) && asTyped(at(third)))
             AddNumber(grade, list, codes_.TrigramNumber(a, b, at(third)), false);
     };
     if (n == 0)
@@ -1256,7 +1259,9 @@ bool NameIndex::HitStep()
             KeepHitsForTypingOn();
             return true;
         }
-        set.SelectClasses(classIndex_, classIndex_ + 1);
+        // The classes before this one are selected too: a name an earlier class takes only
+        // through a more tolerant comparison ("ÉCOLE" for "E") is that class's hit, not this one's.
+        set.SelectClasses(0, classIndex_ + 1);
         const std::vector<int32_t> classes{classIndex_};
         if (excludedSet_ != currentSet_ || excludedClass_ != classIndex_) {
             ComputeExclusion(classes);

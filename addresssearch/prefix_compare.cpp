@@ -1,6 +1,7 @@
 #include "addresssearch/prefix_compare.h"
 
 #include <algorithm>
+#include <array>
 
 #include "mapdata/char_tables.h"
 
@@ -309,6 +310,33 @@ FoldedQuery MakeFoldedQuery(std::string folded)
     query.text = std::move(folded);
     SplitQueryWords(query.text, query.rest, query.words);
     return query;
+}
+
+bool ComparesAsTyped(MatchKind kind, uint8_t c)
+{
+    static const std::array<std::array<bool, 256>, 4> loose = [] {
+        InitCharTables();
+        std::array<std::array<bool, 256>, 4> t{};
+        auto& umlaut = t[static_cast<int32_t>(MatchKind::Umlaut)];
+        auto& base = t[static_cast<int32_t>(MatchKind::Base)];
+        for (uint32_t x = 0; x < 256; ++x) {
+            if (UmlautPartnerTable[x] != x)
+                umlaut[x] = true; // the umlaut and its plain letter
+            if (UmlautSecondTable[x] != 0)
+                umlaut[UmlautSecondTable[x]] = true; // the E (S) of the two-letter form
+        }
+        for (uint32_t name = 0; name < 256; ++name) {
+            for (uint32_t typed = 0; typed < 256; ++typed) {
+                if (FoldBaseTable[name] == FoldBaseTable[typed] && FoldUpperTable[name] != typed)
+                    base[typed] = true;
+            }
+        }
+        for (uint32_t x = 0; x < 256; ++x)
+            t[static_cast<int32_t>(MatchKind::UmlautBase)][x] = umlaut[x] || base[x];
+        return t;
+    }();
+    const auto k = static_cast<int32_t>(kind);
+    return k < 0 || k > 3 || !loose[k][c];
 }
 
 MatchGrade ComparePrefix(MatchKind kind, const char* name, const char* query, int32_t& consumed,

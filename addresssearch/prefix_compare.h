@@ -51,6 +51,12 @@ struct FoldedQuery {
 void SplitQueryWords(const std::string& text, std::string& rest, std::vector<std::string>& words);
 FoldedQuery MakeFoldedQuery(std::string folded);
 
+// Whether the kind's comparison meets the typed (folded) character c only with a name
+// character of the same fold, one for one: c is no part of a two-letter form the kind
+// allows and has no accented twin it ignores. A run of such characters stands in every
+// name the kind matches just as typed.
+bool ComparesAsTyped(MatchKind kind, uint8_t c);
+
 // Compares the folded query as a prefix of the name under the kind. consumed receives how
 // many name characters the query covers (on every result but GradeNone). next, when given,
 // receives the characters that may be typed next (bits are only added, and only on a

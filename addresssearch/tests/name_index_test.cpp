@@ -393,6 +393,9 @@ TEST_F(NameIndexTest, TypingOnScansTheLastHitsAndEqualsAFullSearch)
     std::vector<std::string> names = SampleNames();
     for (int i = 0; i < 150; ++i)
         names.push_back("M\xFCller " + std::to_string(i)); // many blocks
+    for (int i = 0; i < 40; ++i)
+        names.push_back("Mueller " + std::to_string(i)); // the two-letter form of the umlaut
+    names.push_back("Mulde"); // "MUL" as stored, which "M\xFCller" has only without the accent
     const std::vector<NameIndexGroupInput> groups = OneGroup(names);
     NameIndexOptions o;
     o.bucketSize = 2;
@@ -409,7 +412,9 @@ TEST_F(NameIndexTest, TypingOnScansTheLastHitsAndEqualsAFullSearch)
         EXPECT_TRUE(full.StartSearch(text, nullptr));
         return Drain(full);
     };
-    const char* typed[] = {"M\xFC" "ller 1", "Mill", "Am \xC4hren", "Bahnhofstra\xDF" "e", "S\xFC" "d M", "  B"};
+    // "MUELLER", "Mul" and "Ecol" meet names through a two-letter form or without an accent.
+    const char* typed[] = {"M\xFC" "ller 1", "MUELLER", "Mul", "Ecol", "Mill", "Am \xC4hren", "Bahnhofstra\xDF" "e",
+                           "S\xFC" "d M", "  B"};
     const uint32_t masks[] = {0x001, 0x927, 0xFFF};
     for (uint32_t mask : masks) {
         for (bool umlaut : {false, true}) {
