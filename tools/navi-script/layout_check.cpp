@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "app/controls/animated_popup.h"
+#include "app/controls/db_text_field.h"
+#include "app/controls/search_input_field.h"
 #include "app/controls/enlarge_menu.h"
 #include "app/controls/fade_rectangle.h"
 #include "app/controls/generic_button.h"
@@ -151,6 +153,7 @@ public:
             Frame(o);
             Screen(o);
             Background(o);
+            LinesInBox(o);
             if (IsContent(o)) content.push_back(o);
         });
         Overlaps(content);
@@ -266,6 +269,25 @@ private:
         if (w > Whole(o->GetWidth()) + 1 || h > Whole(o->GetHeight()) + 1)
             Fail(o, "its picture of " + Size(w, h) + " is cut by its object of " +
                         Size(Whole(o->GetWidth()), Whole(o->GetHeight())));
+    }
+
+    // A two-line entry field draws its box at the picture's own size from its corner: a line
+    // whose middle lies past the box shows its text outside the box.
+    void LinesInBox(CGUIObject* o)
+    {
+        auto* field = dynamic_cast<CNavExtended2LineTextField*>(o);
+        CNavDbTextField* lines = field ? field->GetDoubleTextField() : nullptr;
+        if (!lines || field->GetNormalImage() == 0 || !CurrentGfxWrap) return;
+        const Box corner = Place(o, m_root);
+        const Box box{corner.x1, corner.y1, corner.x1 + CurrentGfxWrap->GetImgWidth(field->GetNormalImage()),
+                      corner.y1 + CurrentGfxWrap->GetImgHeight(field->GetNormalImage())};
+        for (int32_t i = 0; i < CNavDbTextField::kLineCount; ++i) {
+            CGUIObject* line = lines->GetLine(i);
+            if (!line || !Shown(line, m_root) || line->GetHeight() <= 0) continue;
+            const Box place = Place(line, m_root);
+            if ((place.y1 + place.y2) / 2 >= box.y2)
+                Fail(line, "its line " + place.Text() + " lies below the box of its entry field, " + box.Text());
+        }
     }
 
     // Two objects of one layer lie partly over each other; one inside the other is a label on
