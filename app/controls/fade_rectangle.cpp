@@ -98,6 +98,15 @@ void CNavFadeRectangle::StartFadeOut()
     Register();
 }
 
+void CNavFadeRectangle::Refreeze()
+{
+    if (!m_freeze) return;
+    ShowCoveredObjects();
+    ReleaseSnapshot();
+    m_snapshotTried = false;
+    InvalidateArea();
+}
+
 void CNavFadeRectangle::SetFadeDuration(int32_t milliseconds)
 {
     if (milliseconds < 0) return;
