@@ -154,6 +154,7 @@ public:
             Screen(o);
             Background(o);
             LinesInBox(o);
+            StaleDimming(o);
             if (IsContent(o)) content.push_back(o);
         });
         Overlaps(content);
@@ -287,6 +288,22 @@ private:
             const Box place = Place(line, m_root);
             if ((place.y1 + place.y2) / 2 >= box.y2)
                 Fail(line, "its line " + place.Text() + " lies below the box of its entry field, " + box.Text());
+        }
+    }
+
+    // A frozen dimming draws its snapshot and hides what it covered when it froze: a popup
+    // still shown below it came under it later and is hidden by a picture taken without it.
+    void StaleDimming(CGUIObject* o)
+    {
+        auto* fade = dynamic_cast<CNavFadeRectangle*>(o);
+        CGUICompositeObject* parent = fade ? fade->GetParent() : nullptr;
+        if (!parent || !fade->IsFrozen() || fade->GetSnapshotImageId() == 0) return;
+        const int32_t own = parent->GetDrawIndexOfObject(fade);
+        for (int32_t index = 0; index < own; ++index) {
+            CGUIObject* below = parent->GetObjectByDrawIndex(static_cast<uint32_t>(index));
+            if (dynamic_cast<CNavAnimatedPopup*>(below) && !below->IsInvisible())
+                Fail(below, "a popup under the frozen dimming of object " + std::to_string(fade->GetID()) +
+                                ", whose picture was taken without it");
         }
     }
 

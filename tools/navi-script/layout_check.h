@@ -4,7 +4,7 @@
 // the screen's edge, two shown objects that carry text or take clicks lying partly over each
 // other in the same layer, a button label stuck to its top edge, a label without a font of its
 // own, a key field whose picture its object cuts, a scroll button whose arrow points the other
-// way or that lies on the wrong end of its bar, keyboard keys under a popup drawn over them, an entry field's line outside its box. Measured with the current graphics wrapper's fonts and
+// way or that lies on the wrong end of its bar, keyboard keys under a popup drawn over them, an entry field's line outside its box, a popup under a dimming frozen without it. Measured with the current graphics wrapper's fonts and
 // pictures. Each fault names the object, its sizes and the rule.
 #include <cstdint>
 #include <map>
