@@ -107,6 +107,11 @@ void CNavFadeRectangle::Refreeze()
     InvalidateArea();
 }
 
+void CNavFadeRectangle::Uncover(CGUIObject* object)
+{
+    m_covered.erase(std::remove(m_covered.begin(), m_covered.end(), object), m_covered.end());
+}
+
 void CNavFadeRectangle::SetFadeDuration(int32_t milliseconds)
 {
     if (milliseconds < 0) return;

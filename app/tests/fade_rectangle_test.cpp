@@ -193,9 +193,15 @@ TEST_F(FadeRectangleTest, MovedWhileFrozenItTakesItsSnapshotAnewOverWhatItCovers
     EXPECT_TRUE(below->IsInvisible());
     EXPECT_FALSE(above->IsInvisible());
 
+    // Hidden for good while covered: the fade-out leaves it hidden.
+    below->SetInvisible(true);
+    fade->Uncover(below);
+
     // Not frozen: nothing to take anew.
     fade->StartFadeOut();
     Tick(5);
+    EXPECT_TRUE(below->IsInvisible());
+    EXPECT_FALSE(above->IsInvisible());
     fade->Refreeze();
     EXPECT_FALSE(fade->IsFrozen());
     EXPECT_EQ(fade->GetSnapshotImageId(), 0);
