@@ -143,6 +143,9 @@ void CNavOpenAnimatePopupCommand::Do()
                 if (m_fadeTime >= 0) fade->SetFadeDuration(m_fadeTime);
                 fade->StartFadeIn();
                 if (fade->GetParent()) fade->GetParent()->BringToFront(fade);
+                // Already frozen under the popup below: a snapshot without that popup would
+                // hide it while this one shows.
+                fade->Refreeze();
             }
             if (parent) parent->BringToFront(popup);
             if (!m_modal && parent) parent->SetPassiveRecursively(true, true);
@@ -235,7 +238,10 @@ void CNavCloseAnimatePopupCommand::Do()
                     fade->StartFadeOut();
                 } else if (parent) {
                     // The rectangle stays under the popup that was open below this one.
-                    parent->SetDrawIndex(FindObject(kRootFadeRectangleId), index);
+                    CGUIObject* moved = FindObject(kRootFadeRectangleId);
+                    parent->SetDrawIndex(moved, index);
+                    // Back under that popup, which it must no longer hide.
+                    if (auto* rectangle = dynamic_cast<CNavFadeRectangle*>(moved)) rectangle->Refreeze();
                 }
             }
         }

@@ -10,6 +10,7 @@
 #include "app/commands/kept_object.h"
 #include "app/commands/load_popup_cmd.h"
 #include "app/commands/requester.h"
+#include "app/controls/fade_rectangle.h"
 #include "app/controls/key_input_field.h"
 #include "app/controls/keyboard.h"
 #include "app/controls/keyboard_roll_menu.h"
@@ -440,7 +441,11 @@ void CNavHandlePinProtectionPopupCmd::Check()
     if (right) {
         if (CNavKeyboard* keyboard = Keyboard(false)) keyboard->SwitchLayout(kHiddenKeyboardLayout);
         // The locked screen covers the whole dialog and takes every press: unlocked, it goes.
-        if (CGUIObject* locked = FindRootObject(kLockedScreenObject)) locked->SetInvisible(true);
+        if (CGUIObject* locked = FindRootObject(kLockedScreenObject)) {
+            locked->SetInvisible(true);
+            // The dimming may cover it; its fade-out must not bring it back.
+            if (auto* fade = dynamic_cast<CNavFadeRectangle*>(FindRootObject(kFadeRectangle))) fade->Uncover(locked);
+        }
         CGUICommand* followUp = m_followUp;
         m_followUp = nullptr;
         GetGeneralHelper().ExecuteCommand(new CNavDestroyPopupCmd(m_popup, kFadeRectangle, false, followUp));

@@ -11,6 +11,7 @@
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navmgmt/frame/localised_text.h"
 #include "navmgmt/route/route_cmds.h"
+#include "navmgmt/route/route_plan_cmds.h"
 #include "navmgmt/route/stored_route_cmds.h"
 #include "navmgmt/search/search_result_cmds.h"
 
@@ -33,6 +34,11 @@ CGUICommand* CHistorySwitchCommands::MakeStopNavigationCommand(CGUICommand* foll
 {
     const uint8_t stopSimulation = 0; // a running simulation goes on
     return new CStopNavigationCmd(followUp, stopSimulation);
+}
+
+CGUICommand* CHistorySwitchCommands::MakeDeleteRouteCommand(int32_t mode, CGUICommand* followUp)
+{
+    return new CDeleteRouteCmd(mode, followUp);
 }
 
 CGUICommand* CHistorySwitchCommands::MakeAddTargetToRouteCommand(int32_t position)

@@ -18,7 +18,9 @@ public:
     // A destination input left with a result: the selected result becomes the target.
     CGUICommand* MakeSetSelectedResultAsTargetCommand() override;
     CGUICommand* MakeSelectStoredTargetCommand() override;
-    CGUICommand* MakeDeleteRouteCommand(int32_t, CGUICommand*) override { return nullptr; }
+    // Leaving the route planning with a plan: the plan cleared (mode 0 asks first), then the
+    // follow-up; without it the back step would end nowhere, input blocked.
+    CGUICommand* MakeDeleteRouteCommand(int32_t mode, CGUICommand* followUp) override;
     // Guidance stopped, simulation kept, the plan's routes forgotten; then the follow-up.
     CGUICommand* MakeStopNavigationCommand(CGUICommand* followUp) override;
     // The current target into the route plan at the position.

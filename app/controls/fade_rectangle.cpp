@@ -98,6 +98,20 @@ void CNavFadeRectangle::StartFadeOut()
     Register();
 }
 
+void CNavFadeRectangle::Refreeze()
+{
+    if (!m_freeze) return;
+    ShowCoveredObjects();
+    ReleaseSnapshot();
+    m_snapshotTried = false;
+    InvalidateArea();
+}
+
+void CNavFadeRectangle::Uncover(CGUIObject* object)
+{
+    m_covered.erase(std::remove(m_covered.begin(), m_covered.end(), object), m_covered.end());
+}
+
 void CNavFadeRectangle::SetFadeDuration(int32_t milliseconds)
 {
     if (milliseconds < 0) return;

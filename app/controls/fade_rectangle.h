@@ -32,6 +32,11 @@ public:
     void StartFadeIn();
     // Ignored without a fade-in.
     void StartFadeOut();
+    // A frozen rectangle moved in the draw order covers other objects now: what it hid shows
+    // again and the next draw takes the snapshot anew. Nothing while not frozen.
+    void Refreeze();
+    // An object hidden for good while covered: the fade-out leaves it hidden.
+    void Uncover(CGUIObject* object);
     // A negative duration is ignored; otherwise the current one is kept for the restore.
     void SetFadeDuration(int32_t milliseconds);
     // Puts back the kept duration when it is above 0.

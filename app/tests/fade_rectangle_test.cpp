@@ -156,6 +156,57 @@ TEST_F(FadeRectangleTest, TheFirstDrawAfterTheFadeInFreezesTheScreenAndHidesTheS
     EXPECT_EQ(screen.GetImage(id), nullptr);
 }
 
+// A second popup brings the frozen rectangle over the first one: the old snapshot, taken
+// without that popup, would hide it. The rectangle shows what it hid and freezes anew over
+// both; put back under the first popup, it shows that popup again.
+TEST_F(FadeRectangleTest, MovedWhileFrozenItTakesItsSnapshotAnewOverWhatItCoversNow)
+{
+    FadeInFully();
+    screen.ClearPixels(MemoryScreenGfxWrap::DeviceColour(0x203040));
+    fade->DoDraw();
+    const int32_t first = fade->GetSnapshotImageId();
+    ASSERT_GE(first, 880);
+    ASSERT_TRUE(below->IsInvisible());
+
+    const int32_t underAbove = dialog->GetDrawIndexOfObject(fade);
+    dialog->BringToFront(fade);
+    fade->Refreeze();
+    EXPECT_TRUE(fade->IsFrozen());
+    EXPECT_FALSE(below->IsInvisible());
+    EXPECT_EQ(fade->GetSnapshotImageId(), 0);
+    EXPECT_EQ(Uses(first), 0u);
+    const uint16_t withPopup = MemoryScreenGfxWrap::DeviceColour(0x405060);
+    screen.ClearPixels(withPopup);
+    fade->DoDraw();
+    const int32_t second = fade->GetSnapshotImageId();
+    ASSERT_GE(second, 880);
+    EXPECT_EQ(SnapshotPixel(second, kW / 2, kH / 2), withPopup);
+    EXPECT_TRUE(below->IsInvisible());
+    EXPECT_TRUE(above->IsInvisible());
+
+    dialog->SetDrawIndex(fade, underAbove);
+    fade->Refreeze();
+    EXPECT_FALSE(above->IsInvisible());
+    EXPECT_FALSE(below->IsInvisible());
+    EXPECT_TRUE(hidden->IsInvisible()); // hidden before any freeze
+    fade->DoDraw();
+    EXPECT_TRUE(below->IsInvisible());
+    EXPECT_FALSE(above->IsInvisible());
+
+    // Hidden for good while covered: the fade-out leaves it hidden.
+    below->SetInvisible(true);
+    fade->Uncover(below);
+
+    // Not frozen: nothing to take anew.
+    fade->StartFadeOut();
+    Tick(5);
+    EXPECT_TRUE(below->IsInvisible());
+    EXPECT_FALSE(above->IsInvisible());
+    fade->Refreeze();
+    EXPECT_FALSE(fade->IsFrozen());
+    EXPECT_EQ(fade->GetSnapshotImageId(), 0);
+}
+
 TEST_F(FadeRectangleTest, WithEveryDynamicIdTakenTheDimmingImageStaysOverTheDialog)
 {
     for (int32_t id = 880; id <= 1880; ++id) ASSERT_EQ(screen.SetImage(new CGfxImage(), id), nullptr);

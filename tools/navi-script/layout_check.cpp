@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "app/controls/animated_popup.h"
+#include "app/controls/db_text_field.h"
+#include "app/controls/search_input_field.h"
 #include "app/controls/enlarge_menu.h"
 #include "app/controls/fade_rectangle.h"
 #include "app/controls/generic_button.h"
@@ -162,6 +164,8 @@ public:
             Frame(o);
             Screen(o);
             Background(o);
+            LinesInBox(o);
+            StaleDimming(o);
             if (IsContent(o)) content.push_back(o);
         });
         Overlaps(content);
@@ -413,6 +417,41 @@ private:
         if (w > Whole(o->GetWidth()) + 1 || h > Whole(o->GetHeight()) + 1)
             Fail(o, "its picture of " + Size(w, h) + " is cut by its object of " +
                         Size(Whole(o->GetWidth()), Whole(o->GetHeight())));
+    }
+
+    // A two-line entry field draws its box at the picture's own size from its corner: a line
+    // whose middle lies past the box shows its text outside the box.
+    void LinesInBox(CGUIObject* o)
+    {
+        auto* field = dynamic_cast<CNavExtended2LineTextField*>(o);
+        CNavDbTextField* lines = field ? field->GetDoubleTextField() : nullptr;
+        if (!lines || field->GetNormalImage() == 0 || !CurrentGfxWrap) return;
+        const Box corner = Place(o, m_root);
+        const Box box{corner.x1, corner.y1, corner.x1 + CurrentGfxWrap->GetImgWidth(field->GetNormalImage()),
+                      corner.y1 + CurrentGfxWrap->GetImgHeight(field->GetNormalImage())};
+        for (int32_t i = 0; i < CNavDbTextField::kLineCount; ++i) {
+            CGUIObject* line = lines->GetLine(i);
+            if (!line || !Shown(line, m_root) || line->GetHeight() <= 0) continue;
+            const Box place = Place(line, m_root);
+            if ((place.y1 + place.y2) / 2 >= box.y2)
+                Fail(line, "its line " + place.Text() + " lies below the box of its entry field, " + box.Text());
+        }
+    }
+
+    // A frozen dimming draws its snapshot and hides what it covered when it froze: a popup
+    // still shown below it came under it later and is hidden by a picture taken without it.
+    void StaleDimming(CGUIObject* o)
+    {
+        auto* fade = dynamic_cast<CNavFadeRectangle*>(o);
+        CGUICompositeObject* parent = fade ? fade->GetParent() : nullptr;
+        if (!parent || !fade->IsFrozen() || fade->GetSnapshotImageId() == 0) return;
+        const int32_t own = parent->GetDrawIndexOfObject(fade);
+        for (int32_t index = 0; index < own; ++index) {
+            CGUIObject* below = parent->GetObjectByDrawIndex(static_cast<uint32_t>(index));
+            if (dynamic_cast<CNavAnimatedPopup*>(below) && !below->IsInvisible())
+                Fail(below, "a popup under the frozen dimming of object " + std::to_string(fade->GetID()) +
+                                ", whose picture was taken without it");
+        }
     }
 
     // Two objects of one layer lie partly over each other; one inside the other is a label on

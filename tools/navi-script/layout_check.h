@@ -4,8 +4,9 @@
 // the screen's edge, two shown objects that carry text or take clicks lying partly over each
 // other in the same layer, a button label stuck to its top edge, a label without a font of its
 // own, a key field whose picture its object cuts, a scroll button whose arrow points the other
-// way or that lies on the wrong end of its bar, keyboard keys under a popup drawn over them, and
-// what a control draws itself (a settings control's values or bar, a page list's title and page
+// way or that lies on the wrong end of its bar, keyboard keys under a popup drawn over them, an
+// entry field's line outside its box, a popup under a dimming frozen without it, and what a
+// control draws itself (a settings control's values or bar, a page list's title and page
 // counter) cut, outside the control or over its label or buttons, an info box's field past the
 // background the box draws, a text of the screen showing through a menu that has no background
 // of its own. Measured with the current graphics wrapper's fonts and

@@ -8,6 +8,7 @@
 #include "appcore/history_services.h"
 #include "base/service_slot.h"
 #include "navmgmt/route/route_cmds.h"
+#include "navmgmt/route/route_plan_cmds.h"
 #include "navmgmt/search/search_result_cmds.h"
 
 namespace {
@@ -27,6 +28,20 @@ TEST(HistoryCommandFactory, StopsNavigationAndAddsTheTargetToTheRoute)
         CGUICommand* add = commands->MakeAddTargetToRouteCommand(position);
         EXPECT_NE(dynamic_cast<CAddTargetToRouteCmd*>(add), nullptr) << position;
         kit.Handler().AddCommand(add);
+    }
+}
+
+// The back step out of the route planning with a plan clears it and then switches on; a factory
+// that made no delete command left the dialog with input blocked and no way out.
+TEST(HistoryCommandFactory, MakesTheDeleteRouteWithItsFollowUp)
+{
+    CommandTestKit kit;
+    const std::shared_ptr<IHistoryCommandFactory> commands = ServiceSlot<IHistoryCommandFactory>::Get();
+    ASSERT_TRUE(commands);
+    for (int32_t mode : {0, 1}) {
+        CGUICommand* clear = commands->MakeDeleteRouteCommand(mode, nullptr);
+        EXPECT_NE(dynamic_cast<CDeleteRouteCmd*>(clear), nullptr) << mode;
+        kit.Handler().AddCommand(clear);
     }
 }
 
