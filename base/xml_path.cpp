@@ -92,10 +92,21 @@ TiXmlText* EnsureText(TiXmlElement* element)
     return inserted ? inserted->ToText() : nullptr;
 }
 
-void SetText(TiXmlElement* element, const std::wstring& value)
+// An empty value keeps no text node: the printer puts a text beside child elements on a
+// line of its own, and the parser drops a blank one, so the saved bytes would change on
+// every read and save.
+bool SetText(TiXmlElement* element, const std::wstring& value)
 {
-    if (TiXmlText* text = EnsureText(element))
-        text->SetValue(Narrow(value));
+    if (value.empty()) {
+        if (TiXmlText* text = DirectText(element))
+            element->RemoveChild(text);
+        return true;
+    }
+    TiXmlText* text = EnsureText(element);
+    if (!text)
+        return false;
+    text->SetValue(Narrow(value));
+    return true;
 }
 
 // Only names the parser reads back are created: one bad key must not make the saved
@@ -341,7 +352,6 @@ bool XmlPath::Resolve(TiXmlElement* start, const wchar_t* key, bool create)
     for (size_t s = failedAt; s < m_steps.size(); ++s) {
         const XmlPathSegment& step = m_steps[s];
         TiXmlElement* element = NewElement(step.name, step.attributeName, step.attributeValue);
-        element->LinkEndChild(new TiXmlText(""));
         parent->LinkEndChild(element);
         parent = element;
         made = element;
@@ -352,16 +362,10 @@ bool XmlPath::Resolve(TiXmlElement* start, const wchar_t* key, bool create)
 
 // --- single values ---
 
-TiXmlText* XmlPath::FirstText()
-{
-    if (m_matches.empty())
-        return nullptr;
-    return EnsureText(m_matches.front());
-}
-
+// A read leaves the document as it is.
 bool XmlPath::ReadString(std::wstring& out)
 {
-    TiXmlText* text = FirstText();
+    TiXmlText* text = m_matches.empty() ? nullptr : DirectText(m_matches.front());
     if (!text || text->ValueStr().empty())
         return false;
     out = Widen(text->ValueStr());
@@ -370,11 +374,7 @@ bool XmlPath::ReadString(std::wstring& out)
 
 bool XmlPath::WriteString(const std::wstring& value)
 {
-    TiXmlText* text = FirstText();
-    if (!text)
-        return false;
-    text->SetValue(Narrow(value));
-    return true;
+    return !m_matches.empty() && SetText(m_matches.front(), value);
 }
 
 bool XmlPath::ReadInt(int32_t& out)
@@ -587,7 +587,6 @@ bool XmlPath::WriteMapList(const std::vector<XmlStringMap>& values)
             TiXmlElement* e = NewListElement();
             if (!e)
                 return e;
-            e->LinkEndChild(new TiXmlText(""));
             for (const auto& [name, value] : values[i]) {
                 if (TiXmlElement* made = NewTextElement(name, value))
                     e->LinkEndChild(made);

@@ -11,7 +11,6 @@
 #include <vector>
 
 class TiXmlElement;
-class TiXmlText;
 
 // One step of a key.
 struct XmlPathSegment {
@@ -102,8 +101,6 @@ private:
     bool Resolve(TiXmlElement* start, const wchar_t* key, bool create);
     void AddMatch(TiXmlElement* element);
     void AppendStep();
-    // The first match's text node, made empty when it has none; nullptr without a match.
-    TiXmlText* FirstText();
     // Shared by the list writers: write(i, match) updates, make(i) builds a new element.
     template <class SetFn, class MakeFn>
     bool WriteList(size_t count, SetFn set, MakeFn make);

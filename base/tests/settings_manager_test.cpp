@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "base/tests/settings_fakes.h"
@@ -232,6 +233,70 @@ TEST_F(SettingsStoreTest, SaveWritesValuesAndKeepsBackups)
     std::wstring position;
     EXPECT_TRUE(store->GetString(kSettingsUserData, L"/Settings/LastGpsPosition", position));
     EXPECT_EQ(position, L"1.500000");
+}
+
+bool HasBlankLine(const std::string& text)
+{
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        if (text.find_first_not_of(' ', start) >= end)
+            return true;
+    return false;
+}
+
+// A file read back and saved again has the same bytes: containers such as the hidden POI
+// list keep no blank text that would be written as an empty line.
+TEST_F(SettingsStoreTest, SavedFileReadBackSavesTheSameBytes)
+{
+    using Change = std::function<void(CSettingsManager&)>;
+    const std::vector<std::wstring> hidden{L"a", L"b"};
+    const struct Case {
+        const char* name;
+        std::string inner;
+        Change change;
+    } cases[] = {
+        {"list made under a new container", "",
+         [&](CSettingsManager& s) { EXPECT_TRUE(s.SetStringList(kSettingsUser, L"/Settings/POI/HidePOI", hidden)); }},
+        {"container read as a value", "<POI><HidePOI>a</HidePOI></POI>",
+         [&](CSettingsManager& s) {
+             std::wstring text;
+             EXPECT_FALSE(s.GetString(kSettingsUser, L"/Settings/POI", text));
+             EXPECT_TRUE(s.SetStringList(kSettingsUser, L"/Settings/POI/HidePOI", hidden));
+         }},
+        {"empty value beside child elements", "<POI><HidePOI>a</HidePOI></POI>",
+         [&](CSettingsManager& s) {
+             EXPECT_TRUE(s.SetString(kSettingsUser, L"/Settings/POI", L""));
+             EXPECT_TRUE(s.SetStringList(kSettingsUser, L"/Settings/POI/HidePOI", hidden));
+         }},
+        {"empty leaf value", "<POI><HidePOI>a</HidePOI><HidePOI>b</HidePOI></POI><Name>x</Name>",
+         [&](CSettingsManager& s) { EXPECT_TRUE(s.SetString(kSettingsUser, L"/Settings/Name", L"")); }},
+        {"row added to a map list", "<POI><HidePOI>a</HidePOI><HidePOI>b</HidePOI></POI><Rows><Row><N>1</N></Row></Rows>",
+         [&](CSettingsManager& s) {
+             EXPECT_TRUE(s.SetMapList(kSettingsUser, L"/Settings/Rows/Row", {{{L"N", L"1"}}, {{L"N", L"2"}}}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteUserFiles();
+        dir.Write("App/User/UserSettings.xml", Doc(c.inner));
+        {
+            auto store = Start();
+            ASSERT_EQ(store->LoadSettings(), 1);
+            c.change(*store);
+            EXPECT_EQ(store->SaveUserSettings(), kSettingsSaved);
+        }
+        const std::string first = dir.Read("App/User/UserSettings.xml");
+        EXPECT_FALSE(HasBlankLine(first)) << first;
+        for (int round = 0; round < 2; ++round) {
+            auto store = Start();
+            ASSERT_EQ(store->LoadSettings(), 1);
+            std::vector<std::wstring> list;
+            EXPECT_TRUE(store->GetStringList(kSettingsUser, L"/Settings/POI/HidePOI", list));
+            EXPECT_EQ(list, hidden);
+            EXPECT_EQ(store->SaveUserSettings(), kSettingsSaved);
+            EXPECT_EQ(dir.Read("App/User/UserSettings.xml"), first);
+        }
+    }
 }
 
 TEST_F(SettingsStoreTest, InvalidMainFileLoadsBackupAndNeverReplacesIt)

@@ -103,7 +103,8 @@ TEST(XmlPathTest, IndexSelectsAndCreateAppendsOnce)
     EXPECT_FALSE(sel.Select(two.Root(), L"/Settings/FavoritePOIs/POI[2]"));
     XmlPath cre;
     EXPECT_TRUE(cre.Create(two.Root(), L"/Settings/FavoritePOIs/POI[2]"));
-    EXPECT_EQ(two.Print(), "<Settings><FavoritePOIs><POI>a</POI><POI>b</POI><POI></POI></FavoritePOIs></Settings>");
+    // Made without a text: an empty one would be written as "<POI></POI>" and read back as "<POI />".
+    EXPECT_EQ(two.Print(), "<Settings><FavoritePOIs><POI>a</POI><POI>b</POI><POI /></FavoritePOIs></Settings>");
 
     // An inner index descends into the second element of that name.
     Doc inner("<Settings><Block><V>1</V></Block><Block><V>2</V></Block></Settings>");
